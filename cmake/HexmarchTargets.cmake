@@ -1,0 +1,31 @@
+# Helpers shared by every folder's CMakeLists.
+
+# hexmarch_library(<name> [PUBLIC_LINK ...] [PRIVATE_LINK ...])
+# A static library made of every .cpp in the calling folder (not its subfolders, which are
+# libraries or parts of their own). Headers are included by their path from the repository
+# root: #include "utility/Var.h".
+function(hexmarch_library name)
+    cmake_parse_arguments(ARG "" "" "PUBLIC_LINK;PRIVATE_LINK;SOURCES_FROM" ${ARGN})
+    set(folders ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_SOURCES_FROM})
+    set(sources)
+    foreach(folder IN LISTS folders)
+        file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+        list(APPEND sources ${folder_sources})
+    endforeach()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+endfunction()
+
+# hexmarch_test(<name> LINK ...)
+# One GoogleTest program made of every .cpp in the calling folder, registered with CTest.
+function(hexmarch_test name)
+    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LINK} hexmarch_test_support GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${HEXMARCH_TEST_ENVIRONMENT}")
+endfunction()

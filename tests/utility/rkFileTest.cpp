@@ -1,0 +1,83 @@
+#include "utility/rkFile.h"
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(rkFile, OperationsOnAClosedFileDoNothing)
+{
+    rkFile file;
+    char buffer[4];
+    EXPECT_FALSE(file.Open(nullptr, "rb"));
+    EXPECT_FALSE(file.Read(buffer, 4));
+    EXPECT_FALSE(file.Write("abcd", 4));
+    EXPECT_EQ(file.GetSize(), 0);
+    EXPECT_EQ(file.Close(), 0);
+}
+
+TEST(rkFile, GetSizeKeepsTheReadPosition)
+{
+    TempDirectory folder;
+    const std::string path = folder.Write("data.bin", "abcdefgh");
+    rkFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), "rb"));
+    char half[5] = {};
+    ASSERT_TRUE(file.Read(half, 4));
+    EXPECT_EQ(file.GetSize(), 8);
+    char rest[5] = {};
+    ASSERT_TRUE(file.Read(rest, 4));
+    EXPECT_STREQ(rest, "efgh");
+    EXPECT_FALSE(file.Read(rest, 1)) << "a short read is a failure";
+}
+
+TEST(WriteFileAtomically, ReplacesTheOldFileAndLeavesNoTemporary)
+{
+    TempDirectory folder;
+    const std::string path = folder.Write("save.sav", "old");
+    ASSERT_TRUE(WriteFileAtomically(path, "new content", 11));
+    EXPECT_EQ(ReadWholeFile(path), "new content");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST(WriteFileAtomically, AnInterruptedEarlierWriteLosesNothing)
+{
+    // A crash between writing the temporary file and renaming it leaves the old file whole.
+    TempDirectory folder;
+    const std::string path = folder.Write("save.sav", "old");
+    folder.Write("save.sav.tmp", "half-writ");
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    ASSERT_TRUE(WriteFileAtomically(path, "new", 3));
+    EXPECT_EQ(ReadWholeFile(path), "new");
+}
+
+TEST(WriteFileAtomically, AFailedWriteIsReportedAndKeepsTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    TempDirectory folder;
+    const std::string path = folder.Write("locked/save.sav", "old");
+    ::chmod(folder.File("locked").c_str(), 0500);
+    LogCapture log;
+    const bool written = WriteFileAtomically(path, "new", 3);
+    ::chmod(folder.File("locked").c_str(), 0700);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(log.Reported("save.sav"));
+    EXPECT_EQ(ReadWholeFile(path), "old");
+}
+
+TEST(WriteFileAtomically, AMissingFolderIsReported)
+{
+    TempDirectory folder;
+    LogCapture log;
+    EXPECT_FALSE(WriteFileAtomically(folder.File("no/such/folder/save.sav"), "x", 1));
+    EXPECT_TRUE(log.Reported("save.sav"));
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "utility/rkFile.h"
+
+#include "utility/Log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+rkFile::~rkFile()
+{
+    Close();
+}
+
+bool rkFile::Open(const char* path, const char* mode)
+{
+    if (!path)
+        return false;
+    Close();
+    m_stream = std::fopen(path, mode);
+    return m_stream != nullptr;
+}
+
+bool rkFile::Read(void* buffer, size_t length)
+{
+    return buffer && m_stream && std::fread(buffer, 1, length, m_stream) == length;
+}
+
+bool rkFile::Write(const void* data, size_t length)
+{
+    return data && m_stream && std::fwrite(data, 1, length, m_stream) == length;
+}
+
+int64_t rkFile::GetSize()
+{
+    if (!m_stream)
+        return 0;
+    const long position = std::ftell(m_stream);
+    if (position < 0 || std::fseek(m_stream, 0, SEEK_END) != 0)
+        return 0;
+    const long size = std::ftell(m_stream);
+    std::fseek(m_stream, position, SEEK_SET);
+    return size < 0 ? 0 : size;
+}
+
+int rkFile::Close()
+{
+    if (!m_stream)
+        return 0;
+    const int result = std::fclose(m_stream);
+    m_stream = nullptr;
+    return result;
+}
+
+namespace {
+
+bool SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
+{
+    if (path.empty()) {
+        LogError("cannot save a file without a name");
+        return false;
+    }
+    const std::string temporary = path + ".tmp";
+    FILE* stream = std::fopen(temporary.c_str(), "wb");
+    if (!stream) {
+        LogError("cannot create %s: %s", temporary.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool written = (size == 0 || std::fwrite(data, 1, size, stream) == size) && std::fflush(stream) == 0 &&
+                   ::fsync(fileno(stream)) == 0;
+    const int savedErrno = errno;
+    written = (std::fclose(stream) == 0) && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        LogError("cannot save %s: %s", path.c_str(), std::strerror(written ? errno : savedErrno));
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // The rename itself lives in the folder: sync it so the new name survives a power cut.
+    SyncFolderOf(path);
+    return true;
+}

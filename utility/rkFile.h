@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The stdio wrapper every reader and writer of binary files goes through.
+class rkFile {
+public:
+    rkFile() = default;
+    ~rkFile();
+    rkFile(const rkFile&) = delete;
+    rkFile& operator=(const rkFile&) = delete;
+
+    // Closes any open file first; false for a null path or when the file cannot be opened.
+    bool Open(const char* path, const char* mode);
+    // True only when exactly length bytes were transferred.
+    bool Read(void* buffer, size_t length);
+    bool Write(const void* data, size_t length);
+    // Total size in bytes, 0 when nothing is open or seeking fails; the position is kept.
+    int64_t GetSize();
+    int Close();
+    bool IsOpen() const { return m_stream != nullptr; }
+
+private:
+    FILE* m_stream = nullptr;
+};
+
+// Every file the game writes goes through here: the bytes go to a temporary file beside the
+// target, which is synced and then renamed over it, so a crash or a full disk never leaves a
+// half-written file in place of the old one. A failure is logged and returns false; the old
+// file then stands unchanged.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
