@@ -1,5 +1,7 @@
 #include "utility/Utility.h"
 
+#include "utility/Clock.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -323,4 +325,9 @@ int GameRandRange(int a, int b)
     // for every range that fits.
     const int64_t span = static_cast<int64_t>(b) - a;
     return static_cast<int>(a + NextGameDraw() % span);
+}
+
+int64_t GetTickCountMs()
+{
+    return static_cast<int64_t>(GetTimeSinceStart() * 1000.0);
 }

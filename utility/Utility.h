@@ -101,3 +101,6 @@ int32_t GetGameSeed();
 int GameRand(int n);
 // a to b - 1; GameRandRange(a, a) is a and takes no step.
 int GameRandRange(int a, int b);
+
+// Whole milliseconds since the program started.
+int64_t GetTickCountMs();

@@ -1,5 +1,7 @@
 #include "utility/Utility.h"
 
+#include "utility/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -404,6 +406,17 @@ TEST(Clamp, MovesTheValueIntoTheRange)
     SwapInt(a, b);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 1);
+}
+
+// ---- Clock ----------------------------------------------------------------------------------
+
+TEST(GetTickCountMs, IsTheClockInWholeMilliseconds)
+{
+    const double before = GetTimeSinceStart();
+    const int64_t ticks = GetTickCountMs();
+    const double after = GetTimeSinceStart();
+    EXPECT_GE(ticks, static_cast<int64_t>(before * 1000.0));
+    EXPECT_LE(ticks, static_cast<int64_t>(after * 1000.0));
 }
 
 } // namespace
