@@ -32,7 +32,8 @@ std::string TestBundle::WriteSave(const std::string& name, const std::vector<uns
     const std::string path = rkFileUtils::GetInstance()->GetWritablePath(name);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        if (!bytes.empty())
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
     }
     return path;

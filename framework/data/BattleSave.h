@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Names and header of the battle saves. A save is outside input (it lives in the writable
+// folder and may be damaged or foreign), so its header is decoded field by field from the bytes,
+// never copied over a struct.
+
+constexpr size_t kBattleSaveHeaderSize = 84;
+constexpr int32_t kBattleSaveVersion = 4;
+
+// Battle modes that keep a save.
+constexpr int kBattleModeCampaign = 1;
+constexpr int kBattleModeConquest = 2;
+constexpr int kBattleModeExpedition = 3;
+
+// The 84-byte header at the start of a battle save (little-endian).
+struct BattleSaveHeader {
+    uint8_t magic[4] = {};     // 0: "QORV"
+    int32_t version = 0;       // 4
+    int32_t battleId = 0;      // 8
+    int32_t battleMode = 0;    // 12
+    int32_t playerCountry = 0; // 16: country setting id, 0 when none
+    int32_t difficulty = 0;    // 20
+    float cameraX = 0;         // 24
+    float cameraY = 0;         // 28
+    float cameraZoom = 0;      // 32
+    int32_t turnCursor = 0;    // 36
+    int32_t gameRound = 0;     // 40
+    int32_t warReportSize = 0; // 52 (44..51 are zero)
+    int32_t year = 0;          // 56
+    int32_t month = 0;         // 60
+    int32_t day = 0;           // 64
+    int32_t hour = 0;          // 68
+    int32_t minute = 0;        // 72
+    uint8_t gameOver = 0;      // 77: the battle was won (76, 78, 79 are zero)
+    int32_t saveCode = 0;      // 80: the stage save code the save was written under
+};
+
+// False when fewer than 84 bytes are given; the version is not judged here.
+bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHeader* header);
+
+// "campaign.sav" (mode 1), "conquest<id>.sav" (2), "expedition.sav" (3); empty for any other
+// mode, which keeps no save.
+std::string BattleSaveFileName(int mode, int id);
+
+// Reads the header of the save of that name in the writable folder. True when the header is
+// complete and its version is the current one; false for a missing, short or other-version save.
+bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header);

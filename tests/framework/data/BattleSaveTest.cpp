@@ -1,0 +1,141 @@
+#include "framework/data/BattleSave.h"
+#include "tests/framework/data/TestBundle.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+void PutInt32(std::vector<unsigned char>& bytes, size_t offset, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+// A header whose every field holds a different value, so a field read at a wrong offset shows.
+std::vector<unsigned char> SampleHeader(int32_t version = 4, int32_t mode = 1)
+{
+    std::vector<unsigned char> bytes(kBattleSaveHeaderSize, 0);
+    std::memcpy(bytes.data(), "QORV", 4);
+    PutInt32(bytes, 4, version);
+    PutInt32(bytes, 8, 1207);
+    PutInt32(bytes, 12, mode);
+    PutInt32(bytes, 16, 33);
+    PutInt32(bytes, 20, 2);
+    const float camera[3] = {512.5f, -64.25f, 1.5f};
+    std::memcpy(bytes.data() + 24, camera, sizeof(camera));
+    PutInt32(bytes, 36, 3);
+    PutInt32(bytes, 40, 17);
+    PutInt32(bytes, 52, 96);
+    PutInt32(bytes, 56, 2024);
+    PutInt32(bytes, 60, 12);
+    PutInt32(bytes, 64, 31);
+    PutInt32(bytes, 68, 23);
+    PutInt32(bytes, 72, 59);
+    bytes[77] = 1;
+    PutInt32(bytes, 80, -123456789);
+    return bytes;
+}
+
+TEST(BattleSaveFileName, OneSavePerModeThatKeepsOne)
+{
+    const struct {
+        int mode;
+        int id;
+        const char* name;
+    } cases[] = {
+        {1, 7, "campaign.sav"},
+        {2, 5, "conquest5.sav"},
+        {2, -1, "conquest-1.sav"},
+        {3, 9, "expedition.sav"},
+        {4, 1, ""},
+        {5, 1, ""},
+        {0, 1, ""},
+        {-2, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BattleSaveFileName(c.mode, c.id), c.name) << c.mode << ", " << c.id;
+}
+
+TEST(BattleSaveHeader, DecodesEveryFieldAtItsOffset)
+{
+    const std::vector<unsigned char> bytes = SampleHeader();
+    BattleSaveHeader header;
+    ASSERT_TRUE(DecodeBattleSaveHeader(bytes.data(), bytes.size(), &header));
+    EXPECT_EQ(std::memcmp(header.magic, "QORV", 4), 0);
+    EXPECT_EQ(header.version, 4);
+    EXPECT_EQ(header.battleId, 1207);
+    EXPECT_EQ(header.battleMode, 1);
+    EXPECT_EQ(header.playerCountry, 33);
+    EXPECT_EQ(header.difficulty, 2);
+    EXPECT_EQ(header.cameraX, 512.5f);
+    EXPECT_EQ(header.cameraY, -64.25f);
+    EXPECT_EQ(header.cameraZoom, 1.5f);
+    EXPECT_EQ(header.turnCursor, 3);
+    EXPECT_EQ(header.gameRound, 17);
+    EXPECT_EQ(header.warReportSize, 96);
+    EXPECT_EQ(header.year, 2024);
+    EXPECT_EQ(header.month, 12);
+    EXPECT_EQ(header.day, 31);
+    EXPECT_EQ(header.hour, 23);
+    EXPECT_EQ(header.minute, 59);
+    EXPECT_EQ(header.gameOver, 1);
+    EXPECT_EQ(header.saveCode, -123456789);
+}
+
+TEST(BattleSaveHeader, TooFewBytesLeaveTheRecordAlone)
+{
+    const std::vector<unsigned char> bytes = SampleHeader();
+    BattleSaveHeader header;
+    header.battleId = 99;
+    EXPECT_FALSE(DecodeBattleSaveHeader(bytes.data(), kBattleSaveHeaderSize - 1, &header));
+    EXPECT_FALSE(DecodeBattleSaveHeader(nullptr, 0, &header));
+    EXPECT_EQ(header.battleId, 99);
+}
+
+TEST(ReadBattleSaveHeader, AcceptsOnlyACompleteSaveOfTheCurrentVersion)
+{
+    std::vector<unsigned char> withBody = SampleHeader();
+    withBody.resize(4000, 0x7F);
+    std::vector<unsigned char> oneShort = SampleHeader();
+    oneShort.pop_back();
+    const struct {
+        const char* what;
+        const char* name;
+        std::optional<std::vector<unsigned char>> bytes; // nullopt: no file
+        bool accepted;
+    } cases[] = {
+        {"header alone", "campaign.sav", SampleHeader(), true},
+        {"header and body", "campaign.sav", withBody, true},
+        {"missing", "campaign.sav", std::nullopt, false},
+        {"empty", "campaign.sav", std::vector<unsigned char>{}, false},
+        {"one byte short", "campaign.sav", oneShort, false},
+        {"older version", "campaign.sav", SampleHeader(3), false},
+        {"outside the folder", "../campaign.sav", SampleHeader(), false},
+    };
+    for (const auto& c : cases) {
+        TestBundle folders;
+        if (c.bytes)
+            folders.WriteSave("campaign.sav", *c.bytes);
+        BattleSaveHeader header;
+        EXPECT_EQ(ReadBattleSaveHeader(c.name, &header), c.accepted) << c.what;
+        if (c.accepted) {
+            EXPECT_EQ(header.battleId, 1207) << c.what;
+        }
+    }
+}
+
+TEST(ReadBattleSaveHeader, ReportsAShortSave)
+{
+    TestBundle folders;
+    folders.WriteSave("expedition.sav", std::vector<unsigned char>(40, 1));
+    LogCapture log;
+    BattleSaveHeader header;
+    EXPECT_FALSE(ReadBattleSaveHeader("expedition.sav", &header));
+    EXPECT_TRUE(log.Reported("expedition.sav is damaged"));
+}
+
+} // namespace
