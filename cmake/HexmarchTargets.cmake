@@ -26,6 +26,13 @@ function(hexmarch_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LINK} hexmarch_test_support GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${HEXMARCH_TEST_ENVIRONMENT}")
+        DISCOVERY_TIMEOUT 60)
+    # The discovery script splits a list-valued property into separate arguments, so only the
+    # first variable would arrive; the environment is set on the discovered tests afterwards.
+    set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${environment_script}
+        "if(DEFINED ${name}_TESTS)\n"
+        "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${HEXMARCH_TEST_ENVIRONMENT}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()

@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"a comment cut off by the end of the text ends it", "k=v\n; no end", "{k=v}"},
         IniCase{"a repeated header starts a second section", "[A]\nx=1\n[B]\ny=2\n[A]\nz=3\n", "A{x=1}B{y=2}A{...}"},
         IniCase{"duplicate keys are all kept", "[S]\nk=1\nk=2\n", "S{k=1|k=2}"},
-        IniCase{"an empty file has no sections", "", ""}));
+        IniCase{"an empty file has no sections", "", ""}),
+    [](const testing::TestParamInfo<IniCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(IniReader, AMissingFileFails)
 {
