@@ -3,6 +3,7 @@
 #include "utility/Assert.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
+#include "utility/Var.h"
 #include "utility/rkFile.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -14,9 +15,9 @@
 
 namespace {
 
-// Calls visit(part) for the comma-separated parts of the attribute's text. Each part is read in
-// place with atof/atoi, which stop at the ',' that ends it, so no copy (and no fixed buffer) is
-// needed.
+// Calls visit(part) for the comma-separated parts of the attribute's text, however long it is.
+// Numbers are read in place with atof/atoi, which stop at the ',' that ends their part, so no
+// copy into a fixed buffer is needed.
 template <typename Visit> int ForEachCommaPart(const XmlAttribute& attribute, Visit&& visit)
 {
     return ForEachToken(attribute.value(), ",", std::forward<Visit>(visit));
@@ -138,6 +139,20 @@ uint32_t CXmlNode::GetColor(const char* name, uint32_t defaultColor) const
         return count < 4;
     });
     return color;
+}
+
+int CXmlNode::GetStringList(const char* name, IVarSet& set) const
+{
+    const XmlAttribute* attribute = FindAttribute(name);
+    if (!attribute)
+        return 0;
+    std::string item;
+    ForEachCommaPart(*attribute, [&](std::string_view part) {
+        item.assign(part);
+        set.AddString(item.c_str());
+        return true;
+    });
+    return set.Count();
 }
 
 // ---- CXmlDocument -----------------------------------------------------------------------------

@@ -13,6 +13,7 @@ template <class Ch> class xml_document;
 } // namespace rapidxml
 
 class CXmlDocument;
+class IVarSet;
 
 using XmlNodeData = rapidxml::xml_node<char>;
 using XmlAttribute = rapidxml::xml_attribute<char>;
@@ -57,6 +58,9 @@ public:
     // "r,g,b,a" as a packed colour (red in the lowest byte); each value keeps its low 8 bits and
     // missing parts are 0, so "255,0,0" is a transparent red.
     uint32_t GetColor(const char* name, uint32_t defaultColor) const;
+    // Appends every part to the set as a text and returns the set's Count; 0, appending nothing,
+    // when the attribute is missing.
+    int GetStringList(const char* name, IVarSet& set) const;
 
 private:
     friend class CXmlDocument;

@@ -1,6 +1,8 @@
 #include "utility/Utility.h"
 
+#include "utility/Assert.h"
 #include "utility/Clock.h"
+#include "utility/Var.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -229,6 +231,28 @@ const char* ReplaceParams(const char* text, const std::vector<std::string>& stri
     // Built apart first: the text may be the previous result itself.
     g_placeholderText = std::move(result);
     return g_placeholderText.c_str();
+}
+
+const char* ParseParamString(const char* text, const IVarSet& args)
+{
+    std::vector<std::string> strings;
+    strings.reserve(static_cast<size_t>(args.Count()));
+    for (int i = 0; i < args.Count(); ++i) {
+        switch (args.GetType(i)) {
+        case VAR_TYPE_STRING:
+            strings.emplace_back(args.GetString(i));
+            break;
+        case VAR_TYPE_INT:
+            strings.emplace_back(IntToStr(args.GetInt(i)));
+            break;
+        case VAR_TYPE_FLOAT:
+            strings.emplace_back(FloatToStr(args.GetFloat(i)));
+            break;
+        default:
+            RK_ASSERT(!"no this type");
+        }
+    }
+    return ReplaceParams(text, strings);
 }
 
 int ClampInt(int& value, int low, int high)

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+class IVarSet;
+
 // Text, number and random-number helpers shared by every layer.
 //
 // Functions that return const char* hand out process-wide buffers: the result stays valid until
@@ -71,6 +73,10 @@ char* FormatStringTo(char* destination, size_t size, const char* format, ...) __
 // text itself are replaced: a string inserted for {0} that contains "{1}" is kept as it is. An
 // empty list returns the text itself.
 const char* ReplaceParams(const char* text, const std::vector<std::string>& strings);
+// ReplaceParams with the items of the set as the strings: texts as they are, ints by "%d", floats
+// by "%0.2f" (through IntToStr and FloatToStr, whose buffers it overwrites). Any other item type
+// is a programming error.
+const char* ParseParamString(const char* text, const IVarSet& args);
 
 // The value is moved into [low, high] and returned.
 int ClampInt(int& value, int low, int high);

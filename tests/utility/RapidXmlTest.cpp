@@ -1,5 +1,7 @@
 #include "utility/RapidXml.h"
 
+#include "utility/Var.h"
+
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 
@@ -136,6 +138,32 @@ TEST(CXmlNode, CommaListGetters)
          {ColorCase{"color", 0xFF0080FFu}, ColorCase{"wrap", 0u}, ColorCase{"red", 0x000000FFu},
           ColorCase{"low", 0x00002CFFu}, ColorCase{"long", 0x01030101u}, ColorCase{"missing", 0x12345678u}})
         EXPECT_EQ(node.GetColor(c.name, 0x12345678u), c.expected) << c.name;
+}
+
+TEST(CXmlNode, StringListAppendsTheNonEmptyParts)
+{
+    std::string longList;
+    for (int i = 0; i < 100; ++i)
+        longList += "name" + std::to_string(i) + ",";
+    CXmlDocument document;
+    ASSERT_TRUE(document.Parse(Text(R"(<n list="a,b,,c" one="solo" long=")" + longList + R"("/>)")));
+    const CXmlNode node = document.FirstChild();
+
+    CVarSet set;
+    set.AddInt(1);
+    EXPECT_EQ(node.GetStringList("list", set), 4);
+    EXPECT_EQ(set.GetInt(0), 1);
+    EXPECT_STREQ(set.GetString(1), "a");
+    EXPECT_STREQ(set.GetString(2), "b");
+    EXPECT_STREQ(set.GetString(3), "c");
+
+    EXPECT_EQ(node.GetStringList("missing", set), 0);
+    EXPECT_EQ(set.Count(), 4);
+
+    CVarSet names;
+    ASSERT_GT(longList.size(), 600u);
+    EXPECT_EQ(node.GetStringList("long", names), 100) << "a list longer than 519 characters is read whole";
+    EXPECT_STREQ(names.GetString(99), "name99");
 }
 
 TEST(CXmlNode, OverrideAttributesWinOverTheTemplates)

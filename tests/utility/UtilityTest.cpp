@@ -1,6 +1,7 @@
 #include "utility/Utility.h"
 
 #include "utility/Clock.h"
+#include "utility/Var.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,32 @@ TEST(ReplaceParams, AcceptsItsOwnPreviousResult)
 {
     const char* first = ReplaceParams("{0}-{1}", {"a", "{0}"});
     EXPECT_STREQ(ReplaceParams(first, {"b"}), "a-b");
+}
+
+TEST(ParseParamString, FormatsEachItemByItsType)
+{
+    CVarSet args;
+    args.AddInt(3);
+    args.AddString("ten");
+    args.AddFloat(2.5f);
+    EXPECT_STREQ(ParseParamString("{1} of {0} at {2}", args), "ten of 3 at 2.50");
+    EXPECT_STREQ(ParseParamString("{0}{0}", args), "3{0}");
+
+    CVarSet inserted;
+    inserted.AddString("{1}");
+    inserted.AddInt(-7);
+    EXPECT_STREQ(ParseParamString("{0} and {1}", inserted), "{1} and -7");
+
+    const CVarSet none;
+    const char* text = "{0} stays";
+    EXPECT_EQ(ParseParamString(text, none), text);
+}
+
+TEST(ParseParamString, OtherItemTypesAreProgrammingErrors)
+{
+    CVarSet args;
+    args.AddBool(true);
+    EXPECT_DEATH(ParseParamString("{0}", args), "no this type");
 }
 
 // ---- Clamps ---------------------------------------------------------------------------------
