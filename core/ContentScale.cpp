@@ -1,0 +1,3 @@
+#include "core/ContentScale.h"
+
+float contentScale = 1.0f;
