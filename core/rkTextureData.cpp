@@ -436,7 +436,11 @@ bool rkTextureData::DecodePKM(const uint8_t* bytes, size_t size)
         return false;
     const int width = GetPkmWidth(bytes);
     const int height = GetPkmHeight(bytes);
-    if (width == 0 || height == 0 || m_caps.etc1)
+    if (width == 0 || height == 0) {
+        LogError("PKM: empty image");
+        return false;
+    }
+    if (m_caps.etc1)
         return false;
     return DecodeCompressedLevel(bytes + kPkmHeaderSize, size - kPkmHeaderSize, kPixelFormatETC1, width, height);
 }
