@@ -5,6 +5,7 @@
 #include "core/support/etc1.h"
 #include "core/support/pvr.h"
 #include "utility/Log.h"
+#include "utility/Utility.h"
 #include "utility/rkFile.h"
 #include "utility/rkFileUtils.h"
 
@@ -239,18 +240,10 @@ bool rkTextureData::Load(const std::string& name)
 
 std::string rkTextureData::ResolvePath(const std::string& name, float* scale) const
 {
-    // The directory keeps its separator: the last '\\', else the last '/'. The extension follows
-    // the last '.' of the whole name.
-    size_t separator = name.find_last_of('\\');
-    if (separator == std::string::npos)
-        separator = name.find_last_of('/');
-    const size_t baseStart = separator == std::string::npos ? 0 : separator + 1;
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos)
-        dot = name.size();
-    const std::string directory = name.substr(0, baseStart);
-    const std::string base = dot > baseStart ? name.substr(baseStart, dot - baseStart) : std::string();
-    const std::string extension = dot < name.size() ? name.substr(dot + 1) : std::string();
+    std::string directory;
+    std::string base;
+    std::string extension;
+    SplitPath(name, directory, base, extension);
 
     if (extension != "xxx") {
         const std::string path = FindFile(name, scale);
