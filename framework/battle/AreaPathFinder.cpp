@@ -1,0 +1,187 @@
+#include "framework/battle/AreaPathFinder.h"
+
+#include "framework/battle/EntityMap.h"
+#include "framework/battle/UnitArea.h"
+#include "framework/battle/UnitCountry.h"
+
+#include <algorithm>
+
+namespace {
+
+// Feature buff that prices every land area like the plain.
+constexpr int kPlainPriceBuff = 2;
+
+// Sea modes of an army: 0 goes anywhere, 1 keeps to the sea, 2 keeps to the land.
+constexpr int kSeaModeSeaOnly = 1;
+constexpr int kSeaModeLandOnly = 2;
+
+// Camps: 1 and 3 are at war on sides 1 and 2; 2 and 4 will join side 1 and side 2.
+constexpr int kCampWarSide1 = 1;
+constexpr int kCampJoinsSide1 = 2;
+constexpr int kCampWarSide2 = 3;
+constexpr int kCampJoinsSide2 = 4;
+
+} // namespace
+
+CAreaPathFinder::CAreaPathFinder(const CEntityMap& map) : m_map(map)
+{
+}
+
+void CAreaPathFinder::StartSearch()
+{
+    const size_t cells = size_t(m_map.GetNumAreas());
+    if (m_nodes.size() != cells) {
+        m_nodes.assign(cells, Node());
+        m_openList.assign(cells, 0);
+        m_searchNumber = 0;
+    }
+    // A new number forgets the last search without touching the tables; when the counter wraps,
+    // the tables are cleared once so that no stale node can match.
+    if (++m_searchNumber == 0) {
+        std::fill(m_nodes.begin(), m_nodes.end(), Node());
+        m_searchNumber = 1;
+    }
+    m_openCount = 0;
+}
+
+void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps)
+{
+    StartSearch();
+    m_start = start;
+    m_onlyEmpty = onlyEmpty;
+    m_avoidLeaningCamps = avoidLeaningCamps;
+
+    const CUnitArea* startArea = m_map.GetArea(start);
+    const CUnitArmy* army = startArea ? startArea->GetArmy() : nullptr;
+    const int first = startNode < 0 ? start : startNode;
+    if (!army || !m_map.GetArea(first))
+        return;
+    m_camp = army->GetOwner() ? army->GetOwner()->GetCamp() : -1;
+    m_plainPrice = army->HasFeature(kPlainPriceBuff, true);
+    m_seaMode = army->GetAISeaMode();
+    m_armyType = army->GetType();
+    m_movement = army->GetMovement();
+    m_budget = budget >= 1 ? budget : m_movement;
+
+    Node& node = m_nodes[size_t(first)];
+    node.previous = -1;
+    node.remaining = m_budget;
+    node.depth = 0;
+    node.search = m_searchNumber;
+    m_openList[0] = first;
+    m_openCount = 1;
+    // The open list grows while it is walked: a breadth-first walk in the order areas were
+    // first reached.
+    for (int cursor = 0; cursor < m_openCount; ++cursor)
+        Expand(cursor);
+}
+
+bool CAreaPathFinder::LeansToOtherSide(int id) const
+{
+    const CUnitArea* area = m_map.GetArea(id);
+    const CUnitCountry* owner = area->GetOwner();
+    if (!owner && area->GetCityLink())
+        owner = area->GetCityLink()->GetOwner();
+    if (!owner)
+        return false;
+    return (owner->GetCamp() == kCampJoinsSide1 && m_camp == kCampWarSide2) ||
+           (owner->GetCamp() == kCampJoinsSide2 && m_camp == kCampWarSide1);
+}
+
+void CAreaPathFinder::Expand(int cursor)
+{
+    const int from = m_openList[size_t(cursor)];
+    const CUnitArea* fromArea = m_map.GetArea(from);
+    const CHexGrid& grid = m_map.GetGrid();
+    for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+        const int to = grid.GetAdjacentAreaID(from, d);
+        const CUnitArea* toArea = m_map.GetArea(to);
+        if (!toArea || !toArea->IsInPlay())
+            continue;
+        int price = toArea->GetMoveCost(CHexGrid::OppositeDirection(d), m_armyType, m_onlyEmpty, 0, m_plainPrice);
+        if (price < 0)
+            continue;
+        if (m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(to))
+            continue;
+        // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
+        if (fromArea->IsSea() != toArea->IsSea()) {
+            const bool landing = fromArea->IsSea();
+            if ((landing && m_seaMode == kSeaModeSeaOnly) || (!landing && m_seaMode == kSeaModeLandOnly))
+                continue;
+            price = m_movement;
+        }
+        const Node& fromNode = m_nodes[size_t(from)];
+        // The first step is always allowed while any movement is left.
+        if (fromNode.remaining < price && !(cursor == 0 && fromNode.remaining >= 1))
+            continue;
+
+        const int remaining = fromNode.remaining - price;
+        Node& toNode = m_nodes[size_t(to)];
+        if (!IsReached(to)) {
+            toNode.search = m_searchNumber;
+            m_openList[size_t(m_openCount++)] = to;
+        } else if (remaining <= toNode.remaining) {
+            continue;
+        }
+        toNode.previous = from;
+        toNode.remaining = remaining;
+        toNode.depth = fromNode.depth + 1;
+    }
+}
+
+void CAreaPathFinder::GetReachableAreas(std::vector<int>& ids) const
+{
+    for (int i = 1; i < m_openCount; ++i) {
+        const int id = m_openList[size_t(i)];
+        if (m_onlyEmpty && m_map.GetArea(id)->GetArmy())
+            continue;
+        ids.push_back(id);
+    }
+}
+
+const PathNode* CAreaPathFinder::GetNode(int id) const
+{
+    if (id < 0 || size_t(id) >= m_nodes.size() || !IsReached(id))
+        return nullptr;
+    return &m_nodes[size_t(id)];
+}
+
+void CAreaPathFinder::GetPath(int end, std::vector<int>& ids) const
+{
+    if (!GetNode(end))
+        return;
+    const size_t first = ids.size();
+    // Every step of a chain leads to a node reached with more movement, so chains end at the
+    // start; the bound only guards the walk.
+    for (int id = end; id != -1 && ids.size() - first < m_nodes.size(); id = m_nodes[size_t(id)].previous)
+        ids.push_back(id);
+    std::reverse(ids.begin() + std::ptrdiff_t(first), ids.end());
+}
+
+void CAreaPathFinder::GetPathThisTurn(int end, std::vector<int>& ids) const
+{
+    const CUnitArea* endArea = m_map.GetArea(end);
+    if (!endArea || m_movement >= m_budget)
+        return;
+    if (!GetNode(end) && endArea->GetArmy()) {
+        int best = -1;
+        for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+            const CUnitArea* n = endArea->GetNeighbour(d);
+            if (!n || !n->IsInPlay() || !GetNode(n->GetID()))
+                continue;
+            if (best < 0 || m_nodes[size_t(n->GetID())].remaining > m_nodes[size_t(best)].remaining)
+                best = n->GetID();
+        }
+        if (best < 0)
+            return;
+        end = best;
+    }
+    std::vector<int> path;
+    GetPath(end, path);
+    for (int id : path) {
+        // Points spent so far must fit into this turn's movement.
+        if (m_budget - m_nodes[size_t(id)].remaining > m_movement)
+            break;
+        ids.push_back(id);
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CEntityMap;
+
+// What the search knows of one area it reached.
+struct PathNode {
+    // Area the node was reached from; -1 for the start.
+    int previous = -1;
+    // Movement points left on arrival; negative after a first step dearer than the points left.
+    int remaining = 0;
+    // Steps from the start.
+    int depth = 0;
+};
+
+// Finds the areas an army can reach from its area with its movement points, and the path to one
+// of them. One finder is kept and reused for many searches: its tables are sized to the map once
+// and a search touches only the areas it reaches.
+//
+// The walk is the game's own rule, not a textbook shortest-path search: areas are expanded in the
+// order they were first reached, and an area that is later reached with more movement left takes
+// the better values without being expanded again, so the areas beyond it keep what the first
+// visit gave them. The reachable sets and the movement left that players see (and that two
+// devices of a two-player battle must agree on) are those of this walk: keep it as it is.
+class CAreaPathFinder {
+public:
+    explicit CAreaPathFinder(const CEntityMap& map);
+
+    // Searches from the army standing in the start area (nothing when there is none). A budget
+    // below 1 means the army's movement left; a larger one plans moves over several turns. The
+    // walk starts at startNode (the start area when negative). With onlyEmpty, armies of other
+    // sides and garrisons of other countries block and occupied areas are not listed; with
+    // avoidLeaningCamps, areas of countries not yet at war that will join the other side are
+    // avoided.
+    void Search(int start, bool onlyEmpty, int budget, int startNode = -1, bool avoidLeaningCamps = false);
+
+    // Appends the reached areas but the start, in the order reached.
+    void GetReachableAreas(std::vector<int>& ids) const;
+    // Appends the path from the start to the end, start first; nothing when the end was not
+    // reached.
+    void GetPath(int end, std::vector<int>& ids) const;
+    // Of a search with a budget beyond the army's movement: the part of the path towards the end
+    // that this turn's movement covers. An occupied end that was not reached is replaced by its
+    // neighbour reached with the most movement left.
+    void GetPathThisTurn(int end, std::vector<int>& ids) const;
+    // Null for an id the last search did not reach.
+    const PathNode* GetNode(int id) const;
+
+    int GetStart() const { return m_start; }
+    int GetBudget() const { return m_budget; }
+    int GetMovement() const { return m_movement; }
+
+private:
+    struct Node : PathNode {
+        // The node belongs to the search of this number; older numbers mean not reached.
+        uint32_t search = 0;
+    };
+
+    bool IsReached(int id) const { return m_nodes[size_t(id)].search == m_searchNumber; }
+    void StartSearch();
+    void Expand(int cursor);
+    bool LeansToOtherSide(int id) const;
+
+    const CEntityMap& m_map;
+    int m_start = -1;
+    int m_armyType = 0;
+    int m_budget = 0;
+    int m_movement = 0;
+    std::vector<int> m_openList;
+    std::vector<Node> m_nodes;
+    int m_openCount = 0;
+    uint32_t m_searchNumber = 0;
+    bool m_onlyEmpty = false;
+    bool m_avoidLeaningCamps = false;
+    bool m_plainPrice = false;
+    int m_seaMode = 0;
+    int m_camp = -1;
+};

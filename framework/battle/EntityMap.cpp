@@ -1,0 +1,123 @@
+#include "framework/battle/EntityMap.h"
+
+#include "framework/battle/AreaPathFinder.h"
+#include "framework/battle/EntityArea.h"
+#include "framework/battle/MapFile.h"
+#include "utility/Log.h"
+#include "utility/rkFileUtils.h"
+
+CEntityMap::CEntityMap(CEntityArea& areas, CEntityCountry& countries, const CTerrainTable& terrain)
+    : m_areas(areas), m_countries(countries), m_terrain(terrain), m_pathFinder(std::make_unique<CAreaPathFinder>(*this))
+{
+}
+
+CEntityMap::~CEntityMap() = default;
+
+bool CEntityMap::Init(int mapId, const BattleMapSetting* setting, const PlayableRegion& region)
+{
+    Clear();
+    if (!setting) {
+        LogError("battle map: map id %d has no map setting", mapId);
+        return false;
+    }
+    m_mapId = mapId;
+    m_region = region;
+    m_hasMapSetting = true;
+    m_mapWidth = setting->width;
+    m_mapHeight = setting->height;
+    if (!LoadMapFile(setting->file)) {
+        // The battle's own cell block may still supply the terrain.
+        const int columns = setting->width / CHexGrid::COLUMN_STEP;
+        const int rows = setting->height / CHexGrid::ROW_STEP + 2;
+        if (!CMapFile::IsValidSize(columns, rows)) {
+            LogError("battle map %d: %d x %d pixels make no usable grid", mapId, setting->width, setting->height);
+            Clear();
+            return false;
+        }
+        CreateGrid(columns, rows, nullptr);
+    }
+    return true;
+}
+
+bool CEntityMap::LoadMapFile(const std::string& fileName)
+{
+    std::string path = fileName;
+    if (!path.empty() && path[0] != '/' && rkFileUtils::GetInstance()) {
+        path = GetResourceFullPath(fileName.c_str());
+        if (path.empty()) {
+            LogError("map file %s: not found", fileName.c_str());
+            return false;
+        }
+    }
+    const std::optional<CMapFile> map = CMapFile::Load(path);
+    if (!map)
+        return false;
+    LoadMap(*map);
+    return true;
+}
+
+void CEntityMap::LoadMap(const CMapFile& map)
+{
+    CreateGrid(map.columns, map.rows, &map);
+    for (int id = 0; id < GetNumAreas(); ++id) {
+        CUnitArea* area = GetArea(id);
+        // A link of -1 or beyond the grid means the cell belongs to no city.
+        area->SetCityLink(area->IsInPlay() ? GetArea(map.cityLinks[size_t(id)]) : nullptr);
+    }
+}
+
+void CEntityMap::CreateGrid(int columns, int rows, const CMapFile* map)
+{
+    m_grid = CHexGrid(columns, rows, m_hasMapSetting);
+    m_areas.CreateAreas(*this, map ? map->cells.data() : nullptr, columns, rows);
+}
+
+void CEntityMap::Clear()
+{
+    m_areas.DeleteAreas();
+    m_grid = CHexGrid();
+    m_region = PlayableRegion();
+    m_hasMapSetting = false;
+    m_mapId = 0;
+    m_mapWidth = 0;
+    m_mapHeight = 0;
+}
+
+CUnitArea* CEntityMap::GetArea(int id) const
+{
+    return m_areas.GetArea(id);
+}
+
+CUnitArea* CEntityMap::GetAreaByCell(int column, int row) const
+{
+    return GetArea(m_grid.GetAreaID(column, row));
+}
+
+CUnitArea* CEntityMap::GetAdjacentArea(int id, int direction) const
+{
+    return GetArea(m_grid.GetAdjacentAreaID(id, direction));
+}
+
+int CEntityMap::CollectAreas(const std::vector<int>& ids, std::vector<CUnitArea*>& areas) const
+{
+    areas.clear();
+    for (int id : ids)
+        areas.push_back(GetArea(id));
+    return int(areas.size());
+}
+
+int CEntityMap::GetAreasInRadius(const CUnitArea* center, int radius, std::vector<CUnitArea*>& areas) const
+{
+    std::vector<int> ids;
+    if (center)
+        m_grid.GetAreasInRadius(center->GetID(), radius, ids);
+    return CollectAreas(ids, areas);
+}
+
+int CEntityMap::GetAreasAtDistance(const CUnitArea* center, int distance, std::vector<CUnitArea*>& areas) const
+{
+    std::vector<int> ids;
+    if (center)
+        m_grid.GetAreasAtDistance(center->GetID(), distance, ids);
+    return CollectAreas(ids, areas);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <vector>
+
+// Number of sides of a cell; directions run 0..5 clockwise from the top, and the side opposite
+// to d is (d + 3) % 6.
+constexpr int NUM_ADJACENT_AREAS = 6;
+
+// The part of the grid a battle is played on. A region may run past the grid's right edge: its
+// columns then wrap onto the first ones.
+struct PlayableRegion {
+    int startColumn = 0;
+    int startRow = 0;
+    int columnCount = 0;
+    int rowCount = 0;
+};
+
+// A rectangle of the map plane in pixels.
+struct MapRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+// An inclusive range of cells; -1 everywhere until it is first computed.
+struct CellRange {
+    int firstColumn = -1;
+    int lastColumn = -1;
+    int firstRow = -1;
+    int lastRow = -1;
+};
+
+// Geometry of the battle map's grid of flat-topped hexagons: cells are 72 x 64 pixels, columns lie
+// 54 apart and odd columns 32 lower than even ones. Area ids are column + row x columns. With a
+// map setting every cell lies one row (64 pixels) higher, so row 0 starts above the map plane.
+// Everything here is closed arithmetic over column and row; nothing searches.
+class CHexGrid {
+public:
+    static constexpr int COLUMN_STEP = 54;
+    static constexpr int ROW_STEP = 64;
+    static constexpr int CELL_WIDTH = 72;
+    static constexpr int CELL_HEIGHT = 64;
+    static constexpr int ODD_COLUMN_SHIFT = 32;
+
+    CHexGrid() = default;
+    CHexGrid(int columns, int rows, bool hasMapSetting);
+
+    int GetColumns() const { return m_columns; }
+    int GetRows() const { return m_rows; }
+    int GetNumAreas() const { return m_columns * m_rows; }
+    bool HasMapSetting() const { return m_hasMapSetting; }
+
+    // Top-left corner of the cell rectangle.
+    void CellToPixel(int column, int row, float& x, float& y) const;
+    // Top-left corner plus (36, 32).
+    void CellCenter(int column, int row, float& x, float& y) const;
+    // The cell that holds the point; may lie outside the grid.
+    void PixelToCell(float x, float y, int& column, int& row) const;
+    void ClampCellRange(CellRange& range) const;
+
+    // -1 outside the grid; columns columns..2 x columns - 1 wrap onto 0..columns - 1 so that a
+    // playable region may run over the right edge.
+    int GetAreaID(int column, int row) const;
+    bool IsValidID(int id) const { return id >= 0 && id < GetNumAreas(); }
+    int GetColumn(int id) const { return id % m_columns; }
+    int GetRow(int id) const { return id / m_columns; }
+
+    // Neighbour of the id across side d, -1 at the grid's edge (adjacency does not wrap).
+    int GetAdjacentAreaID(int id, int direction) const;
+    // First direction whose neighbour of a is b; -1 when b is no neighbour of a.
+    int GetAdjacentDirection(int a, int b) const;
+    bool CheckAdjacent(int a, int b) const;
+    static int OppositeDirection(int direction) { return (direction + 3) % NUM_ADJACENT_AREAS; }
+
+    static int GetCellDistance(int column1, int row1, int column2, int row2);
+    int GetAreaDistance(int id1, int id2) const;
+    // Ids of the cells whose distance from the centre is at most (or exactly) the distance, row
+    // by row, columns left to right. Nothing for an invalid centre or a negative distance.
+    int GetAreasInRadius(int centerId, int radius, std::vector<int>& ids) const;
+    int GetAreasAtDistance(int centerId, int distance, std::vector<int>& ids) const;
+
+    // Whether the cell lies in the playable region (with a map setting) or off the grid's outer
+    // border (without one).
+    bool IsInPlay(int column, int row, const PlayableRegion& region) const;
+    // The pixel rectangle that holds the playable region (the whole grid without a map setting).
+    MapRect GetMapBounds(const PlayableRegion& region) const;
+    // The cells to update and draw: the cells under three screen corners unprojected to the map
+    // plane (top-left, bottom-right, top-right), widened by two cells on each side and clamped.
+    CellRange GetVisibleRange(float leftX, float topY, float bottomRightX, float bottomRightY, float topRightX,
+                              float topRightY) const;
+
+private:
+    template <typename Keep> int CollectAreas(int centerId, int reach, Keep&& keep, std::vector<int>& ids) const;
+
+    int m_columns = 0;
+    int m_rows = 0;
+    bool m_hasMapSetting = false;
+};

@@ -1,0 +1,44 @@
+#include "framework/battle/TerrainTable.h"
+
+void CTerrainTable::SetMapTerrainType(int terrain, int type)
+{
+    if (terrain >= 0 && terrain < NUM_MAP_TERRAINS && type >= 0 && type <= 255)
+        m_terrainType[size_t(terrain)] = uint8_t(type);
+}
+
+void CTerrainTable::SetTypeCosts(int type, const TypeCosts& costs)
+{
+    if (type >= 0 && type < NUM_TERRAIN_TYPES)
+        m_typeCosts[size_t(type)] = costs;
+}
+
+int CTerrainTable::GetTerrainType(int terrain) const
+{
+    if (terrain < 0 || terrain >= NUM_MAP_TERRAINS)
+        return NO_TYPE;
+    return m_terrainType[size_t(terrain)];
+}
+
+int CTerrainTable::GetMovementCost(int type) const
+{
+    if (type < 0 || type >= NUM_TERRAIN_TYPES)
+        return 0;
+    return m_typeCosts[size_t(type)].movementCost;
+}
+
+int CTerrainTable::GetPenalty(int type, int armyType) const
+{
+    if (type < 0 || type >= NUM_TERRAIN_TYPES)
+        return 0;
+    const TypeCosts& costs = m_typeCosts[size_t(type)];
+    switch (armyType) {
+    case 2:
+        return costs.penaltyCavalry;
+    case 3:
+        return costs.penaltyArtillery;
+    case 4:
+        return costs.penaltyNavy;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,312 @@
+#include "framework/battle/UnitArea.h"
+
+#include "framework/battle/EntityCountry.h"
+#include "framework/battle/EntityMap.h"
+#include "framework/battle/TerrainTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// Terrain types that take no structure: the rough ground where cities cannot raise one.
+bool IsUnbuildableType(int type)
+{
+    return type == 3 || type == 4 || type == 5;
+}
+
+// On a map without a map setting, terrain of this type cannot be entered at all.
+constexpr int kImpassableWithoutSettingType = 5;
+
+constexpr int kMaxBuildingOffset = 100;
+
+} // namespace
+
+void CUnitArea::Init(CEntityMap* map, int id, int column, int row, int left, int top)
+{
+    // Everything else goes back to a new area's state; the map link and place come from here.
+    *this = CUnitArea();
+    m_map = map;
+    m_id = id;
+    m_column = column;
+    m_row = row;
+    m_centerX = left + CHexGrid::CELL_WIDTH / 2;
+    m_centerY = top + CHexGrid::CELL_HEIGHT / 2;
+    m_rect = AreaRect{left, top, CHexGrid::CELL_WIDTH, CHexGrid::CELL_HEIGHT, m_centerX, m_centerY};
+}
+
+void CUnitArea::SetCellRecord(const MapCellRecord& record)
+{
+    m_cell = record;
+    const CTerrainTable& terrain = m_map->GetTerrainTable();
+    const int type = terrain.GetTerrainType(m_cell.baseTerrain);
+    if (type == kImpassableWithoutSettingType && !m_map->GetGrid().HasMapSetting())
+        m_moveCost = -1;
+    else
+        m_moveCost = terrain.GetMovementCost(type);
+}
+
+MapCellRecord CUnitArea::GetCellRecord() const
+{
+    // Only the overlay and decoration layers are "empty" at variant 255; a base layer without a
+    // variant (the sea, plain ground) keeps its terrain.
+    MapCellRecord record = m_cell;
+    if (record.overlayVariant == MapCellRecord::NO_VARIANT)
+        record.overlayTerrain = MapCellRecord::EMPTY_TERRAIN;
+    if (record.decorationVariant == MapCellRecord::NO_VARIANT)
+        record.decorationTerrain = MapCellRecord::EMPTY_TERRAIN;
+    return record;
+}
+
+bool CUnitArea::IsSea() const
+{
+    return m_cell.baseTerrain == CTerrainTable::SEA_TERRAIN;
+}
+
+int CUnitArea::GetTerrainClass() const
+{
+    return m_map->GetTerrainTable().GetTerrainType(m_cell.baseTerrain);
+}
+
+int CUnitArea::GetOverlayTerrainClass() const
+{
+    if (m_cell.overlayTerrain == MapCellRecord::EMPTY_TERRAIN)
+        return CTerrainTable::NO_TYPE;
+    return m_map->GetTerrainTable().GetTerrainType(m_cell.overlayTerrain);
+}
+
+int CUnitArea::GetTerrainPenalty(int armyType) const
+{
+    if (armyType < CUnitArmy::CAVALRY || armyType > CUnitArmy::NAVY || m_building)
+        return 0;
+    if (m_army && m_army->IsStationaryType())
+        return 0;
+    const CTerrainTable& terrain = m_map->GetTerrainTable();
+    int penalty = 0;
+    for (int type : {GetTerrainClass(), GetOverlayTerrainClass()}) {
+        if (type != CTerrainTable::NO_TYPE)
+            penalty = std::max(penalty, terrain.GetPenalty(type, armyType));
+    }
+    return penalty;
+}
+
+int CUnitArea::GetMoveCost(int entrySide, int armyType, bool ownTurnCheck, int reduction, bool plainPrice) const
+{
+    const CUnitCountry* current = m_map->GetCountries().GetCurrentCountry();
+    if (!current)
+        return -1;
+    if (ownTurnCheck) {
+        // An army nobody owns is on nobody's side, so it blocks too.
+        if (m_army && (!m_army->GetOwner() || m_army->GetOwner()->GetSide() != current->GetSide()))
+            return -1;
+        const CUnitArmy* garrison = GetLiveCityGarrison();
+        if (garrison && garrison->GetOwner() != current)
+            return -1;
+    }
+    if (m_building && m_building->BlocksPassage())
+        return -1;
+
+    const CTerrainTable& terrain = m_map->GetTerrainTable();
+    const int sideBit = 1 << entrySide;
+    if (IsSea()) {
+        if (m_cell.seaEdgeMask & sideBit)
+            return -1;
+        return terrain.GetMovementCost(CTerrainTable::SEA_TYPE);
+    }
+    if (m_moveCost < 0)
+        return m_moveCost;
+    if (armyType == CUnitArmy::NAVY)
+        return -1;
+
+    const bool crossing = (m_cell.landEdgeMask & sideBit) && !(m_bridgeMask & sideBit);
+    int price = crossing ? terrain.GetMovementCost(CTerrainTable::CROSSING_TYPE) : m_moveCost;
+    const int plain = terrain.GetMovementCost(CTerrainTable::PLAIN_TYPE);
+    if (reduction >= 1 && price > plain)
+        price = std::max(price - reduction, plain);
+    // A crossing costs its price even into a city or for an army that prices land as plain.
+    if (crossing)
+        return price;
+    if (plainPrice || m_building)
+        return plain;
+    return price;
+}
+
+bool CUnitArea::IsCoastalSea() const
+{
+    if (!IsSea())
+        return false;
+    return std::any_of(m_neighbours.begin(), m_neighbours.end(), [](const CUnitArea* n) { return n && !n->IsSea(); });
+}
+
+bool CUnitArea::IsBorderOutside() const
+{
+    if (m_inPlay)
+        return false;
+    return std::any_of(m_neighbours.begin(), m_neighbours.end(), [](const CUnitArea* n) { return n && n->m_inPlay; });
+}
+
+bool CUnitArea::CanBuildOnLinkedCity(bool sea) const
+{
+    if (!m_inPlay || IsSea() != sea || m_army || m_building)
+        return false;
+    if (!m_cityLink || m_cityLink == this || !m_cityLink->m_building)
+        return false;
+    return !IsUnbuildableType(GetTerrainClass()) && !IsUnbuildableType(GetOverlayTerrainClass());
+}
+
+void CUnitArea::SetOwner(CUnitCountry* owner)
+{
+    m_owner = owner;
+    if (CUnitArmy* garrison = GetCityGarrison())
+        garrison->SetOwner(owner);
+}
+
+bool CUnitArea::IsEnemyOwned(const CUnitArea& other) const
+{
+    if (!m_owner || !other.m_owner)
+        return false;
+    return m_owner->GetSettingId() != other.m_owner->GetSettingId() ||
+           m_owner->IsAIControlled() != other.m_owner->IsAIControlled();
+}
+
+bool CUnitArea::PlaceArmy(std::unique_ptr<CUnitArmy>& army)
+{
+    if (m_army || !army)
+        return false;
+    m_army = std::move(army);
+    m_army->SetArea(this);
+    return true;
+}
+
+std::unique_ptr<CUnitArmy> CUnitArea::ClearArmy()
+{
+    return std::move(m_army);
+}
+
+bool CUnitArea::RefreshEncirclement()
+{
+    if (!m_army || m_army->IsDefenseType() || m_army->IsTypeSixOrSeven())
+        return false;
+    const int ownSide = m_owner ? m_owner->GetSide() : -1;
+    const auto hostileArmy = [ownSide](const CUnitArea* n) {
+        return n && n->m_army && n->m_owner && n->m_owner->GetSide() != ownSide;
+    };
+
+    // Surrounded: every neighbour in play holds an army of a country at war (side other than 0)
+    // that is not on this area's side.
+    bool surrounded = m_owner != nullptr;
+    for (const CUnitArea* n : m_neighbours) {
+        if (n && n->m_inPlay && !(hostileArmy(n) && n->m_owner->GetSide() != 0))
+            surrounded = false;
+    }
+    int penalty = 0;
+    if (surrounded) {
+        penalty = 2;
+    } else {
+        for (int d = 0; d < NUM_ADJACENT_AREAS / 2; ++d) {
+            if (hostileArmy(m_neighbours[size_t(d)]) && hostileArmy(m_neighbours[size_t(d + 3)]))
+                penalty = 1;
+        }
+    }
+    if (penalty == m_army->GetMoralePenalty())
+        return false;
+    m_army->SetMoralePenalty(penalty);
+    return true;
+}
+
+void CUnitArea::SetBuilding(std::unique_ptr<CUnitBuilding> building)
+{
+    if (building && !IsSea()) {
+        // A city or building levels the ground it stands on; the edge masks are the cell's
+        // sides, not its ground, so rivers stay.
+        MapCellRecord flat;
+        flat.landEdgeMask = m_cell.landEdgeMask;
+        flat.seaEdgeMask = m_cell.seaEdgeMask;
+        m_cell = flat;
+        const CTerrainTable& terrain = m_map->GetTerrainTable();
+        m_moveCost = terrain.GetMovementCost(terrain.GetTerrainType(0));
+    }
+    m_building = std::move(building);
+}
+
+CUnitArmy* CUnitArea::GetLiveCityGarrison() const
+{
+    CUnitArmy* garrison = GetCityGarrison();
+    return garrison && garrison->GetHP() > 0 ? garrison : nullptr;
+}
+
+bool CUnitArea::Ignite(int level)
+{
+    if (IsSea())
+        return false;
+    if (m_fireLevel < level) {
+        m_fireLevel = level;
+        m_fireCountry = m_map->GetCountries().GetCurrentIndex();
+        m_fireTurns = level == 1 ? 2 : 3;
+    }
+    return m_fireLevel > 0;
+}
+
+void CUnitArea::CountDownFire(int countryIndex)
+{
+    if (m_fireLevel <= 0 || (countryIndex != -1 && countryIndex != m_fireCountry))
+        return;
+    if (m_fireTurns > 0)
+        --m_fireTurns;
+    if (m_fireTurns == 0)
+        m_fireLevel = 0;
+}
+
+void CUnitArea::SetBuildingOffset(int x, int y)
+{
+    m_buildingOffsetX = std::clamp(x, -kMaxBuildingOffset, kMaxBuildingOffset);
+    m_buildingOffsetY = std::clamp(y, -kMaxBuildingOffset, kMaxBuildingOffset);
+}
+
+bool CUnitArea::HasState() const
+{
+    return m_marker != 0 || m_fortificationId != 0 || m_occupationTrigger > 0 || m_cityNameIndex > 0 ||
+           m_fireLevel != 0 || m_seaSite != 0;
+}
+
+AreaStateRecord CUnitArea::WriteStateRecord() const
+{
+    AreaStateRecord record;
+    record.areaId = uint16_t(m_id);
+    record.cityNameIndex = int16_t(m_cityNameIndex);
+    record.marker = uint8_t(m_marker);
+    record.occupationTrigger = int8_t(m_occupationTrigger);
+    record.fireLevel = uint8_t(m_fireLevel);
+    record.fireCountry = uint8_t(m_fireCountry);
+    record.fireTurns = uint8_t(m_fireTurns);
+    record.fortificationId = uint8_t(m_fortificationId);
+    record.buildingOffsetX = int8_t(m_buildingOffsetX);
+    record.seaSite = int8_t(m_seaSite);
+    record.buildingOffsetY = int8_t(m_buildingOffsetY);
+    return record;
+}
+
+void CUnitArea::ReadStateRecord(const AreaStateRecord& record)
+{
+    m_cityNameIndex = record.cityNameIndex;
+    m_marker = record.marker;
+    m_occupationTrigger = record.occupationTrigger;
+    m_fireLevel = record.fireLevel;
+    m_fireCountry = record.fireCountry;
+    m_fireTurns = record.fireTurns;
+    SetFortification(record.fortificationId);
+    SetBuildingOffset(record.buildingOffsetX, record.buildingOffsetY);
+    m_seaSite = record.seaSite;
+}
+
+void CUnitArea::Reset()
+{
+    SetOwner(nullptr);
+    m_building.reset();
+    m_fireLevel = 0;
+    m_fireCountry = 0;
+    m_fireTurns = 0;
+    m_marker = 0;
+    m_occupationTrigger = 0;
+    m_marked = false;
+    m_cityNameIndex = 0;
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "framework/battle/AreaStateRecord.h"
+#include "framework/battle/HexGrid.h"
+#include "framework/battle/MapCellRecord.h"
+#include "framework/battle/UnitArmy.h"
+#include "framework/battle/UnitBuilding.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CEntityMap;
+class CUnitCountry;
+
+// The cell rectangle of an area, with its centre.
+struct AreaRect {
+    int x = 0;
+    int y = 0;
+    int width = CHexGrid::CELL_WIDTH;
+    int height = CHexGrid::CELL_HEIGHT;
+    int centerX = 0;
+    int centerY = 0;
+};
+
+// One hex cell of the battle map: its place in the grid, its terrain, owner, army, building, fire
+// and markers, and the prices of entering it. At most one army stands in an area; an area without
+// a building keeps an owner only while an army stands in it.
+class CUnitArea {
+public:
+    // Area markers from the battle file.
+    static constexpr int MARKER_KEY_AREA = 1;
+    static constexpr int MARKER_OBJECTIVE = 2;
+    // Every area starts with this price of entering by land.
+    static constexpr int DEFAULT_MOVE_COST = 3;
+
+    // Sets the position and clears every other state: in play, an empty cell record, the
+    // default move cost, no owner, army, building, fire, marks or names.
+    void Init(CEntityMap* map, int id, int column, int row, int left, int top);
+
+    int GetID() const { return m_id; }
+    int GetColumn() const { return m_column; }
+    int GetRow() const { return m_row; }
+    int GetCenterX() const { return m_centerX; }
+    int GetCenterY() const { return m_centerY; }
+    const AreaRect& GetRect() const { return m_rect; }
+    bool IsInPlay() const { return m_inPlay; }
+    void SetInPlay(bool inPlay) { m_inPlay = inPlay; }
+
+    CUnitArea* GetNeighbour(int direction) const { return m_neighbours[size_t(direction)]; }
+    void SetNeighbour(int direction, CUnitArea* area) { m_neighbours[size_t(direction)] = area; }
+    // The city area this cell belongs to (perhaps itself); null for none.
+    CUnitArea* GetCityLink() const { return m_cityLink; }
+    void SetCityLink(CUnitArea* city) { m_cityLink = city; }
+
+    // Terrain.
+    // Copies the record; the land price becomes the movement cost of the base terrain's type
+    // (impassable for type 5 on a map without a map setting).
+    void SetCellRecord(const MapCellRecord& record);
+    // The record, with an empty overlay or decoration layer (variant 255) written as terrain 63.
+    MapCellRecord GetCellRecord() const;
+    int GetBaseTerrain() const { return m_cell.baseTerrain; }
+    int GetDecorationTerrain() const { return m_cell.decorationTerrain; }
+    bool IsSea() const;
+    // Terrain types of the base and overlay layers; NO_TYPE (14) where there is none.
+    int GetTerrainClass() const;
+    int GetOverlayTerrainClass() const;
+    int GetMoveCost() const { return m_moveCost; }
+    int GetBridgeMask() const { return m_bridgeMask; }
+    void SetBridgeMask(int mask) { m_bridgeMask = mask; }
+    // Combat penalty of army type 2, 3 or 4 here: the larger of the base and overlay types'.
+    int GetTerrainPenalty(int armyType) const;
+    // The price for an army of the type to enter across side entrySide, -1 when it cannot. With
+    // the own-turn check, armies of other sides and garrisons of other countries block; the
+    // reduction lowers a price towards the plain price; the plain-price flag prices every land
+    // area like the plain.
+    int GetMoveCost(int entrySide, int armyType, bool ownTurnCheck, int reduction, bool plainPrice) const;
+    bool IsCoastalSea() const;
+    // Out of play, next to an area in play.
+    bool IsBorderOutside() const;
+    // The area may take a structure for the city it is linked to.
+    bool CanBuildOnLinkedCity(bool sea) const;
+
+    // Owner.
+    CUnitCountry* GetOwner() const { return m_owner; }
+    // The building's garrison takes the same owner.
+    void SetOwner(CUnitCountry* owner);
+    // Both have owners, and the owners are different countries or exactly one of them is
+    // controlled by the computer.
+    bool IsEnemyOwned(const CUnitArea& other) const;
+
+    // Army.
+    CUnitArmy* GetArmy() const { return m_army.get(); }
+    int GetArmyCount() const { return m_army ? 1 : 0; }
+    // Takes the army and stands it here; false, leaving both unchanged, when an army stands here.
+    bool PlaceArmy(std::unique_ptr<CUnitArmy>& army);
+    // Deletes the army.
+    void RemoveArmy() { m_army.reset(); }
+    // Hands the army back to the caller without deleting it.
+    std::unique_ptr<CUnitArmy> ClearArmy();
+    // Morale penalty 2 when enemies stand on every side in play, 1 when they stand on two
+    // opposite sides; true when the army's penalty changed.
+    bool RefreshEncirclement();
+
+    // Building.
+    CUnitBuilding* GetBuilding() const { return m_building.get(); }
+    // Null removes the building. On land the cell is flattened to plain ground first (the edge
+    // masks stay).
+    void SetBuilding(std::unique_ptr<CUnitBuilding> building);
+    int GetBuildingType() const { return m_building ? m_building->GetType() : 0; }
+    CUnitArmy* GetCityGarrison() const { return m_building ? m_building->GetGarrison() : nullptr; }
+    CUnitArmy* GetLiveCityGarrison() const;
+    int GetFortificationId() const { return m_fortificationId; }
+    // Ids below 1 remove the fortification.
+    void SetFortification(int id) { m_fortificationId = id < 1 ? 0 : id; }
+
+    // Fire.
+    int GetFireLevel() const { return m_fireLevel; }
+    int GetFireCountry() const { return m_fireCountry; }
+    int GetFireTurns() const { return m_fireTurns; }
+    // Raises the fire to the level (never lowers it); false on sea or when nothing burns.
+    bool Ignite(int level);
+    // At the turn start of the country of that index (-1: any), a burning area counts down.
+    void CountDownFire(int countryIndex);
+
+    // Markers, marks and names.
+    int GetMarker() const { return m_marker; }
+    void SetMarker(int marker) { m_marker = marker; }
+    int GetMark() const { return m_mark; }
+    void SetMark(int mark) { m_mark = mark; }
+    bool IsSelected() const { return m_selected; }
+    void SetSelected(bool selected) { m_selected = selected; }
+    bool IsMarked() const { return m_marked; }
+    void SetMarked(bool marked) { m_marked = marked; }
+    int GetOccupationTrigger() const { return m_occupationTrigger; }
+    void SetOccupationTrigger(int trigger) { m_occupationTrigger = trigger; }
+    int GetSeaSite() const { return m_seaSite; }
+    void SetSeaSite(int site) { m_seaSite = site; }
+    int GetCityNameIndex() const { return m_cityNameIndex; }
+    void SetCityNameIndex(int index) { m_cityNameIndex = index; }
+    int GetBuildingOffsetX() const { return m_buildingOffsetX; }
+    int GetBuildingOffsetY() const { return m_buildingOffsetY; }
+    // Clamped to -100..100.
+    void SetBuildingOffset(int x, int y);
+
+    // Battle file and battle save records.
+    bool HasState() const;
+    AreaStateRecord WriteStateRecord() const;
+    // Takes everything but the id, which the caller has matched to this area.
+    void ReadStateRecord(const AreaStateRecord& record);
+
+    // No owner (also for the garrison), building, fire, markers, trigger, marked flag or name.
+    void Reset();
+
+private:
+    CEntityMap* m_map = nullptr;
+    int m_column = 0;
+    int m_row = 0;
+    int m_id = 0;
+    int m_centerX = 0;
+    int m_centerY = 0;
+    AreaRect m_rect;
+    bool m_inPlay = true;
+    CUnitArea* m_cityLink = nullptr;
+    std::array<CUnitArea*, NUM_ADJACENT_AREAS> m_neighbours{};
+    int m_marker = 0;
+    MapCellRecord m_cell;
+    int m_moveCost = DEFAULT_MOVE_COST;
+    std::unique_ptr<CUnitBuilding> m_building;
+    int m_fortificationId = 0;
+    int m_fireLevel = 0;
+    int m_fireCountry = 0;
+    int m_fireTurns = 0;
+    int m_bridgeMask = 0;
+    CUnitCountry* m_owner = nullptr;
+    std::unique_ptr<CUnitArmy> m_army;
+    bool m_selected = false;
+    int m_mark = 0;
+    int m_occupationTrigger = 0;
+    int m_seaSite = 0;
+    int m_buildingOffsetX = 0;
+    int m_buildingOffsetY = 0;
+    int m_cityNameIndex = 0;
+    bool m_marked = false;
+};

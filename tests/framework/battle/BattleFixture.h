@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/battle/AreaPathFinder.h"
+#include "framework/battle/EntityArea.h"
+#include "framework/battle/EntityCountry.h"
+#include "framework/battle/EntityMap.h"
+#include "framework/battle/TerrainTable.h"
+#include "tests/support/TempDirectory.h"
+
+#include <string>
+
+// Terrain of the fixture maps: terrain number n is of type n. Descriptions use
+//   . plain (1)   ~ sea (1)   f forest (2)   ^ mountain (3)   s swamp (type 5, 3)   X cliff (impassable)
+// and a crossing costs 3.
+CTerrainTable FixtureTerrain();
+// The legend lines for the symbols above.
+extern const char* const kFixtureLegend;
+
+// A small battle map built from a description (the grid part: "size", "grid" ... "end" and the
+// side lines; the fixture legend is added), loaded through a real map file with the whole grid in
+// play. Two countries: "blue" (side 1, camp 1, player) whose turn it is, and "red" (side 2, camp 3,
+// computer).
+class BattleFixture {
+public:
+    explicit BattleFixture(const std::string& description);
+    BattleFixture(const std::string& description, const PlayableRegion& region);
+
+    int Id(int column, int row) const { return map.GetGrid().GetAreaID(column, row); }
+    CUnitArea& Area(int column, int row) const { return *map.GetAreaByCell(column, row); }
+    // Stands a new army of the type and movement in the cell; its area takes the owner.
+    CUnitArmy& AddArmy(int column, int row, int type, CUnitCountry* owner, int movement = 0);
+
+    CTerrainTable terrain = FixtureTerrain();
+    CEntityArea areas;
+    CEntityCountry countries;
+    CEntityMap map{areas, countries, terrain};
+    CUnitCountry* blue = nullptr;
+    CUnitCountry* red = nullptr;
+
+private:
+    TempDirectory m_folder;
+};
