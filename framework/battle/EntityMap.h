@@ -9,7 +9,7 @@
 class CAreaPathFinder;
 class CEntityArea;
 class CEntityCountry;
-class CMapFile;
+struct CMapFile;
 class CTerrainTable;
 class CUnitArea;
 

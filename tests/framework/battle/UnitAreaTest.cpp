@@ -1,0 +1,435 @@
+#include "framework/battle/UnitArea.h"
+
+#include "framework/battle/MapFile.h"
+
+#include "tests/framework/battle/BattleFixture.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kPlainMap = "size 5 4\n"
+                              "grid\n"
+                              ". . . . .\n"
+                              ". . . . .\n"
+                              ". . . . .\n"
+                              ". . . . .\n"
+                              "end\n";
+
+TEST(AreaStateRecord, PacksFireIntoOneByteAndRoundTrips)
+{
+    AreaStateRecord record;
+    record.areaId = 0x1234;
+    record.cityNameIndex = -3;
+    record.marker = 2;
+    record.occupationTrigger = -5;
+    record.fireLevel = 3;
+    record.fireCountry = 21;
+    record.fireTurns = 2;
+    record.fortificationId = 7;
+    record.buildingOffsetX = -100;
+    record.seaSite = 1;
+    record.buildingOffsetY = 99;
+    uint8_t bytes[AreaStateRecord::SIZE];
+    record.Write(bytes);
+    EXPECT_EQ(bytes[0], 0x34);
+    EXPECT_EQ(bytes[1], 0x12);
+    EXPECT_EQ(bytes[6], 87) << "level 3 in bits 0-1, country 21 in bits 2-7";
+    EXPECT_EQ(bytes[7], 2);
+    EXPECT_EQ(bytes[9], uint8_t(-100));
+    EXPECT_EQ(AreaStateRecord::Read(bytes), record);
+}
+
+TEST(UnitArea, StateRecordsRoundTripThroughAreas)
+{
+    BattleFixture f(kPlainMap);
+    CUnitArea& area = f.Area(3, 2);
+    area.SetMarker(CUnitArea::MARKER_OBJECTIVE);
+    area.SetOccupationTrigger(12);
+    area.SetCityNameIndex(41);
+    area.SetFortification(5);
+    area.SetBuildingOffset(-30, 250);
+    area.SetSeaSite(1);
+    f.countries.SetCurrentIndex(1);
+    ASSERT_TRUE(area.Ignite(2));
+
+    const AreaStateRecord record = area.WriteStateRecord();
+    EXPECT_EQ(record.areaId, f.Id(3, 2));
+    EXPECT_EQ(record.buildingOffsetY, 100) << "offsets are kept within -100..100";
+    uint8_t bytes[AreaStateRecord::SIZE];
+    record.Write(bytes);
+
+    BattleFixture g(kPlainMap);
+    ASSERT_TRUE(g.areas.ApplyStateRecord(AreaStateRecord::Read(bytes)));
+    const CUnitArea& copy = g.Area(3, 2);
+    EXPECT_EQ(copy.GetMarker(), 2);
+    EXPECT_EQ(copy.GetOccupationTrigger(), 12);
+    EXPECT_EQ(copy.GetCityNameIndex(), 41);
+    EXPECT_EQ(copy.GetFortificationId(), 5);
+    EXPECT_EQ(copy.GetBuildingOffsetX(), -30);
+    EXPECT_EQ(copy.GetBuildingOffsetY(), 100);
+    EXPECT_EQ(copy.GetSeaSite(), 1);
+    EXPECT_EQ(copy.GetFireLevel(), 2);
+    EXPECT_EQ(copy.GetFireCountry(), 1);
+    EXPECT_EQ(copy.GetFireTurns(), 3);
+    EXPECT_TRUE(copy.HasState());
+}
+
+TEST(UnitArea, OffsetsBeyondAHundredAreClampedOnRead)
+{
+    BattleFixture f(kPlainMap);
+    AreaStateRecord record;
+    record.areaId = uint16_t(f.Id(1, 1));
+    record.buildingOffsetX = -128;
+    record.buildingOffsetY = 127;
+    ASSERT_TRUE(f.areas.ApplyStateRecord(record));
+    EXPECT_EQ(f.Area(1, 1).GetBuildingOffsetX(), -100);
+    EXPECT_EQ(f.Area(1, 1).GetBuildingOffsetY(), 100);
+}
+
+TEST(UnitArea, ARecordNamingNoAreaIsRefused)
+{
+    BattleFixture f(kPlainMap);
+    AreaStateRecord record;
+    record.areaId = 20; // a 5 x 4 map has ids 0..19
+    record.marker = 1;
+    LogCapture log;
+    EXPECT_FALSE(f.areas.ApplyStateRecord(record));
+    EXPECT_TRUE(log.Reported("names area 20"));
+    for (int id = 0; id < f.map.GetNumAreas(); ++id)
+        EXPECT_FALSE(f.map.GetArea(id)->HasState());
+}
+
+TEST(UnitArea, HasStateOnlyWithSomethingToWrite)
+{
+    struct StateCase {
+        const char* what;
+        void (*set)(CUnitArea&);
+        bool hasState;
+    };
+    const StateCase cases[] = {
+        {"nothing", [](CUnitArea&) {}, false},
+        {"marker", [](CUnitArea& a) { a.SetMarker(1); }, true},
+        {"fortification", [](CUnitArea& a) { a.SetFortification(3); }, true},
+        {"fortification id 0 is none", [](CUnitArea& a) { a.SetFortification(0); }, false},
+        {"trigger", [](CUnitArea& a) { a.SetOccupationTrigger(4); }, true},
+        {"negative trigger", [](CUnitArea& a) { a.SetOccupationTrigger(-4); }, false},
+        {"city name", [](CUnitArea& a) { a.SetCityNameIndex(1); }, true},
+        {"fire", [](CUnitArea& a) { a.Ignite(1); }, true},
+        {"sea site", [](CUnitArea& a) { a.SetSeaSite(-1); }, true},
+        {"building offset alone", [](CUnitArea& a) { a.SetBuildingOffset(10, 10); }, false},
+    };
+    for (const StateCase& c : cases) {
+        BattleFixture f(kPlainMap);
+        c.set(f.Area(2, 2));
+        EXPECT_EQ(f.Area(2, 2).HasState(), c.hasState) << c.what;
+    }
+}
+
+TEST(UnitArea, FireLastsTwoOrThreeOfItsCountrysTurnStarts)
+{
+    BattleFixture f(kPlainMap);
+    CUnitArea& area = f.Area(2, 2);
+    f.countries.SetCurrentIndex(1);
+    ASSERT_TRUE(area.Ignite(1));
+    area.CountDownFire(0);
+    EXPECT_EQ(area.GetFireTurns(), 2) << "another country's turn start does not count";
+    area.CountDownFire(1);
+    EXPECT_EQ(area.GetFireLevel(), 1);
+    area.CountDownFire(-1);
+    EXPECT_EQ(area.GetFireLevel(), 0);
+
+    ASSERT_TRUE(area.Ignite(2));
+    EXPECT_FALSE(area.Ignite(0) && area.GetFireLevel() != 2) << "a lower level never lowers the fire";
+    for (int turn = 0; turn < 2; ++turn)
+        area.CountDownFire(1);
+    EXPECT_EQ(area.GetFireLevel(), 2);
+    area.CountDownFire(1);
+    EXPECT_EQ(area.GetFireLevel(), 0);
+
+    BattleFixture sea("size 3 3\nterrain w base=1\ngrid\nw w w\nw w w\nw w w\nend\n");
+    EXPECT_FALSE(sea.Area(1, 1).Ignite(1));
+    EXPECT_EQ(sea.Area(1, 1).GetFireLevel(), 0);
+}
+
+TEST(UnitArea, MoveCostCases)
+{
+    // (2, 1) is entered from (1, 1) across its side 4; a river runs along that side.
+    BattleFixture f("size 5 4\n"
+                    "grid\n"
+                    ". . . . .\n"
+                    ". . ^ ~ .\n"
+                    ". . f ~ .\n"
+                    ". . . . .\n"
+                    "end\n"
+                    "crossing 2 1 4\n"
+                    "closed 3 1 5\n");
+    const CUnitArea& mountain = f.Area(2, 1);
+    const CUnitArea& forest = f.Area(2, 2);
+    const CUnitArea& sea = f.Area(3, 1);
+    struct CostCase {
+        const char* what;
+        const CUnitArea& area;
+        int side, armyType, reduction;
+        bool plainPrice;
+        int expected;
+    };
+    const CostCase cases[] = {
+        {"mountain across an open side", mountain, 0, 1, 0, false, 3},
+        {"mountain across the river", mountain, 4, 1, 0, false, 3},
+        {"forest", forest, 0, 1, 0, false, 2},
+        {"forest with a reduction of 1", forest, 0, 1, 1, false, 1},
+        {"a reduction never goes below the plain", forest, 0, 1, 5, false, 1},
+        {"the plain price", forest, 0, 1, 0, true, 1},
+        {"the river is paid even at the plain price", mountain, 4, 1, 0, true, 3},
+        {"a reduction lowers the crossing too", mountain, 4, 1, 1, false, 2},
+        {"navies cannot land", forest, 0, 4, 0, false, -1},
+        {"open sea side", sea, 0, 4, 0, false, 1},
+        {"closed sea side", sea, 5, 4, 0, false, -1},
+        {"land armies pay the sea price", sea, 0, 1, 0, false, 1},
+    };
+    for (const CostCase& c : cases)
+        EXPECT_EQ(c.area.GetMoveCost(c.side, c.armyType, false, c.reduction, c.plainPrice), c.expected) << c.what;
+}
+
+TEST(UnitArea, MoveCostWithBuildingsBridgesAndTurns)
+{
+    BattleFixture f("size 4 3\n"
+                    "grid\n"
+                    ". ^ . .\n"
+                    ". ^ . .\n"
+                    ". . . .\n"
+                    "end\n"
+                    "crossing 1 1 4\n");
+    CUnitArea& area = f.Area(1, 1);
+    area.SetBuilding(std::make_unique<CUnitBuilding>(1, false));
+    EXPECT_EQ(area.GetMoveCost(0, 1, false, 0, false), 1) << "a city is entered at the plain price";
+    EXPECT_EQ(area.GetMoveCost(4, 1, false, 0, false), 3) << "but its river still costs the crossing";
+    area.SetBridgeMask(1 << 4);
+    EXPECT_EQ(area.GetMoveCost(4, 1, false, 0, false), 1);
+
+    CUnitArea& blocked = f.Area(1, 0);
+    blocked.SetBuilding(std::make_unique<CUnitBuilding>(2, true));
+    EXPECT_EQ(blocked.GetMoveCost(0, 1, false, 0, false), -1) << "a building flagged as blocking";
+
+    // Own-turn check: armies of another side block; allies do not.
+    f.AddArmy(2, 1, 1, f.red);
+    f.AddArmy(3, 1, 1, f.blue);
+    EXPECT_EQ(f.Area(2, 1).GetMoveCost(0, 1, true, 0, false), -1);
+    EXPECT_EQ(f.Area(2, 1).GetMoveCost(0, 1, false, 0, false), 1);
+    EXPECT_EQ(f.Area(3, 1).GetMoveCost(0, 1, true, 0, false), 1);
+}
+
+TEST(UnitArea, NoCurrentCountryMeansNoMove)
+{
+    CTerrainTable terrain = FixtureTerrain();
+    CEntityArea areas;
+    CEntityCountry countries;
+    CEntityMap map(areas, countries, terrain);
+    map.LoadMap(CMapFile::MakeEmpty(3, 3));
+    ASSERT_EQ(map.GetNumAreas(), 9);
+    EXPECT_EQ(map.GetArea(4)->GetMoveCost(0, 1, false, 0, false), -1);
+    countries.AddCountry();
+    countries.SetCurrentIndex(0);
+    EXPECT_EQ(map.GetArea(4)->GetMoveCost(0, 1, false, 0, false), 1);
+}
+
+TEST(UnitArea, EncirclementCases)
+{
+    // Blue's infantry at (2, 2) (even column); its neighbours by direction:
+    // 0 (2, 1), 1 (3, 1), 2 (3, 2), 3 (2, 3), 4 (1, 2), 5 (1, 1).
+    const int around[6][2] = {{2, 1}, {3, 1}, {3, 2}, {2, 3}, {1, 2}, {1, 1}};
+    struct EncircleCase {
+        const char* what;
+        std::vector<int> redSides; // directions holding red armies
+        int neutralSide;           // a direction holding a neutral army, -1 none
+        int expected;
+    };
+    const EncircleCase cases[] = {
+        {"free", {}, -1, 0},
+        {"one enemy", {0}, -1, 0},
+        {"two enemies side by side", {0, 1}, -1, 0},
+        {"flanked from top and bottom", {0, 3}, -1, 1},
+        {"flanked from the lower right and upper left", {2, 5}, -1, 1},
+        {"surrounded", {0, 1, 2, 3, 4, 5}, -1, 2},
+        {"a neutral army does not close the ring", {0, 1, 2, 3, 4}, 5, 1},
+    };
+    for (const EncircleCase& c : cases) {
+        BattleFixture f(kPlainMap);
+        CUnitCountry* neutral = f.countries.AddCountry();
+        neutral->SetSide(0);
+        CUnitArmy& army = f.AddArmy(2, 2, CUnitArmy::INFANTRY, f.blue);
+        for (int d : c.redSides)
+            f.AddArmy(around[d][0], around[d][1], CUnitArmy::INFANTRY, f.red);
+        if (c.neutralSide >= 0)
+            f.AddArmy(around[c.neutralSide][0], around[c.neutralSide][1], CUnitArmy::INFANTRY, neutral);
+        EXPECT_EQ(f.Area(2, 2).RefreshEncirclement(), c.expected != 0) << c.what;
+        EXPECT_EQ(army.GetMoralePenalty(), c.expected) << c.what;
+        EXPECT_FALSE(f.Area(2, 2).RefreshEncirclement()) << c.what << ": nothing changed the second time";
+    }
+}
+
+TEST(UnitArea, EncirclementIgnoresDefencesAndCountsOnlyNeighboursInPlay)
+{
+    // Region of columns 1..3: (0, 1) and (0, 2) next to (1, 1)... are out of play, so enemies on
+    // (1, 1)'s four neighbours in play surround it.
+    BattleFixture f(kPlainMap, PlayableRegion{1, 0, 3, 4});
+    CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
+    // (1, 1) is odd: neighbours 0 (1, 0), 1 (2, 1), 2 (2, 2), 3 (1, 2), 4 (0, 2), 5 (0, 1).
+    for (const auto& cell : {std::pair{1, 0}, {2, 1}, {2, 2}, {1, 2}})
+        f.AddArmy(cell.first, cell.second, CUnitArmy::INFANTRY, f.red);
+    EXPECT_TRUE(f.Area(1, 1).RefreshEncirclement());
+    EXPECT_EQ(army.GetMoralePenalty(), 2);
+
+    CUnitArmy& defence = f.AddArmy(3, 3, CUnitArmy::DEFENSE, f.blue);
+    f.AddArmy(3, 2, CUnitArmy::INFANTRY, f.red);
+    defence.SetMoralePenalty(0);
+    EXPECT_FALSE(f.Area(3, 3).RefreshEncirclement());
+}
+
+TEST(UnitArea, CellRecordsKeepTheBaseAndEmptyTheUnusedLayers)
+{
+    BattleFixture f(kPlainMap);
+    MapCellRecord record;
+    record.baseTerrain = 1;
+    record.baseVariant = MapCellRecord::NO_VARIANT;
+    record.overlayTerrain = 12;
+    record.overlayVariant = MapCellRecord::NO_VARIANT;
+    record.decorationTerrain = 50;
+    record.decorationVariant = 3;
+    record.landEdgeMask = 9;
+    CUnitArea& area = f.Area(0, 0);
+    area.SetCellRecord(record);
+    const MapCellRecord out = area.GetCellRecord();
+    EXPECT_EQ(out.baseTerrain, 1) << "the sea without a variant stays sea";
+    EXPECT_EQ(out.overlayTerrain, 63) << "a layer without a variant is empty";
+    EXPECT_EQ(out.decorationTerrain, 50);
+    EXPECT_EQ(out.landEdgeMask, 9);
+
+    // Set and read back through the whole map.
+    std::vector<MapCellRecord> tiles(size_t(f.map.GetNumAreas()));
+    f.areas.GetMapTiles(tiles.data(), int(tiles.size()));
+    tiles[7].baseTerrain = 4;
+    f.areas.SetMapTiles(tiles.data(), int(tiles.size()));
+    EXPECT_EQ(f.map.GetArea(7)->GetMoveCost(), 3);
+    EXPECT_EQ(f.map.GetArea(0)->GetBaseTerrain(), 1);
+}
+
+TEST(UnitArea, SwampIsImpassableOnlyOnAMapWithoutSetting)
+{
+    BattleFixture f("size 3 3\ngrid\n. . .\n. s .\n. . .\nend\n");
+    EXPECT_EQ(f.Area(1, 1).GetMoveCost(), 3);
+
+    CTerrainTable terrain = FixtureTerrain();
+    CEntityArea areas;
+    CEntityCountry countries;
+    CEntityMap bare(areas, countries, terrain);
+    CMapFile file = CMapFile::MakeEmpty(3, 3);
+    file.cells[4].baseTerrain = 5;
+    bare.LoadMap(file);
+    EXPECT_EQ(bare.GetArea(4)->GetMoveCost(), -1);
+}
+
+TEST(UnitArea, ABuildingFlattensLandButKeepsTheEdges)
+{
+    BattleFixture f("size 3 3\nterrain w base=4:2 overlay=12:1\ngrid\n. . .\n. w .\n. . .\nend\ncrossing 1 1 0\n");
+    CUnitArea& area = f.Area(1, 1);
+    EXPECT_EQ(area.GetMoveCost(), 3);
+    area.SetBuilding(std::make_unique<CUnitBuilding>(1, false));
+    const MapCellRecord cell = area.GetCellRecord();
+    EXPECT_EQ(cell.baseTerrain, 0);
+    EXPECT_EQ(cell.baseVariant, 255);
+    EXPECT_EQ(cell.overlayTerrain, 63);
+    EXPECT_EQ(cell.landEdgeMask, 1);
+    EXPECT_EQ(area.GetMoveCost(), 1);
+    EXPECT_EQ(area.GetBuildingType(), 1);
+    area.SetBuilding(nullptr);
+    EXPECT_EQ(area.GetBuilding(), nullptr);
+}
+
+TEST(UnitArea, OwnersArmiesAndGarrisons)
+{
+    BattleFixture f(kPlainMap);
+    CUnitArea& area = f.Area(2, 1);
+    auto city = std::make_unique<CUnitBuilding>(1, false);
+    city->SetGarrison(std::make_unique<CUnitArmy>(CUnitArmy::DEFENSE));
+    area.SetBuilding(std::move(city));
+    area.SetOwner(f.red);
+    EXPECT_EQ(area.GetCityGarrison()->GetOwner(), f.red) << "the garrison follows the area's owner";
+    EXPECT_EQ(area.GetLiveCityGarrison(), area.GetCityGarrison());
+
+    f.AddArmy(2, 1, CUnitArmy::INFANTRY, f.red);
+    auto second = std::make_unique<CUnitArmy>(CUnitArmy::CAVALRY);
+    EXPECT_FALSE(area.PlaceArmy(second)) << "one army per area";
+    EXPECT_NE(second, nullptr) << "a refused army stays with the caller";
+    EXPECT_EQ(area.GetArmyCount(), 1);
+    EXPECT_EQ(area.GetArmy()->GetAreaID(), area.GetID());
+    std::unique_ptr<CUnitArmy> taken = area.ClearArmy();
+    EXPECT_NE(taken, nullptr);
+    EXPECT_EQ(area.GetArmyCount(), 0);
+
+    area.SetMarker(2);
+    area.Reset();
+    EXPECT_EQ(area.GetOwner(), nullptr);
+    EXPECT_EQ(area.GetBuilding(), nullptr);
+    EXPECT_EQ(area.GetMarker(), 0);
+}
+
+TEST(UnitArea, EnemiesCoastsBordersAndBuildingSites)
+{
+    BattleFixture f("size 5 4\n"
+                    "grid\n"
+                    "~ ~ . . .\n"
+                    "~ ~ . ^ .\n"
+                    "~ . . . .\n"
+                    "~ . . . .\n"
+                    "end\n"
+                    "city 2 2 1\n",
+                    PlayableRegion{0, 0, 4, 4});
+    CUnitCountry* ally = f.countries.AddCountry();
+    ally->SetSettingId(1);
+    ally->SetAIControlled(false);
+    f.Area(2, 2).SetOwner(f.blue);
+    f.Area(3, 2).SetOwner(f.red);
+    f.Area(1, 3).SetOwner(ally);
+    EXPECT_TRUE(f.Area(2, 2).IsEnemyOwned(f.Area(3, 2)));
+    EXPECT_FALSE(f.Area(2, 2).IsEnemyOwned(f.Area(1, 3))) << "same country setting, both played by people";
+    ally->SetAIControlled(true);
+    EXPECT_TRUE(f.Area(2, 2).IsEnemyOwned(f.Area(1, 3))) << "exactly one is the computer's";
+    EXPECT_FALSE(f.Area(2, 2).IsEnemyOwned(f.Area(0, 0))) << "an area without owner is nobody's enemy";
+
+    EXPECT_TRUE(f.Area(1, 1).IsCoastalSea());
+    EXPECT_FALSE(f.Area(0, 1).IsCoastalSea());
+    EXPECT_FALSE(f.Area(2, 1).IsCoastalSea()) << "land is no coastal sea";
+    EXPECT_TRUE(f.Area(4, 1).IsBorderOutside());
+    EXPECT_FALSE(f.Area(3, 1).IsBorderOutside());
+
+    // No city building yet: nothing can be built for it.
+    EXPECT_FALSE(f.Area(2, 1).CanBuildOnLinkedCity(false));
+    f.Area(2, 2).SetBuilding(std::make_unique<CUnitBuilding>(1, false));
+    EXPECT_TRUE(f.Area(2, 1).CanBuildOnLinkedCity(false));
+    EXPECT_FALSE(f.Area(2, 1).CanBuildOnLinkedCity(true));
+    EXPECT_TRUE(f.Area(1, 2).CanBuildOnLinkedCity(false));
+    EXPECT_FALSE(f.Area(3, 1).CanBuildOnLinkedCity(false)) << "mountains take no structure";
+    EXPECT_FALSE(f.Area(2, 2).CanBuildOnLinkedCity(false)) << "the city itself";
+    EXPECT_FALSE(f.Area(4, 2).CanBuildOnLinkedCity(false)) << "not linked to the city";
+    f.AddArmy(2, 3, CUnitArmy::INFANTRY, f.blue);
+    EXPECT_FALSE(f.Area(2, 3).CanBuildOnLinkedCity(false)) << "an army stands there";
+}
+
+TEST(UnitArea, TerrainPenaltiesTakeTheWorseLayer)
+{
+    BattleFixture f("size 4 3\nterrain w base=2 overlay=4:0\ngrid\n. . . .\n. w f .\n. . . .\nend\n");
+    // Fixture penalties: cavalry 10 per type number, artillery 5, navy 100 on land.
+    EXPECT_EQ(f.Area(1, 1).GetTerrainPenalty(CUnitArmy::CAVALRY), 40) << "the mountain overlay beats the forest";
+    EXPECT_EQ(f.Area(2, 1).GetTerrainPenalty(CUnitArmy::ARTILLERY), 10);
+    EXPECT_EQ(f.Area(2, 1).GetTerrainPenalty(CUnitArmy::INFANTRY), 0);
+    EXPECT_EQ(f.Area(2, 1).GetOverlayTerrainClass(), CTerrainTable::NO_TYPE);
+    f.AddArmy(2, 1, CUnitArmy::DEFENSE, f.blue);
+    EXPECT_EQ(f.Area(2, 1).GetTerrainPenalty(CUnitArmy::CAVALRY), 0) << "a stationary army ignores the ground";
+    f.Area(1, 1).SetBuilding(std::make_unique<CUnitBuilding>(1, false));
+    EXPECT_EQ(f.Area(1, 1).GetTerrainPenalty(CUnitArmy::CAVALRY), 0);
+}
+
+} // namespace
