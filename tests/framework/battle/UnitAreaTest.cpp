@@ -141,7 +141,9 @@ TEST(UnitArea, FireLastsTwoOrThreeOfItsCountrysTurnStarts)
     EXPECT_EQ(area.GetFireLevel(), 0);
 
     ASSERT_TRUE(area.Ignite(2));
-    EXPECT_FALSE(area.Ignite(0) && area.GetFireLevel() != 2) << "a lower level never lowers the fire";
+    EXPECT_TRUE(area.Ignite(1)) << "the area still burns";
+    EXPECT_EQ(area.GetFireLevel(), 2) << "a lower level never lowers the fire";
+    EXPECT_EQ(area.GetFireTurns(), 3);
     for (int turn = 0; turn < 2; ++turn)
         area.CountDownFire(1);
     EXPECT_EQ(area.GetFireLevel(), 2);
