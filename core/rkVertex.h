@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// Vertex layouts the device uploads as they are. Colours are packed RGBA words (red in the lowest
+// byte), which in memory read R, G, B, A: the colour attribute takes them as four normalised bytes.
+
+// A vertex of the draw batch (24 bytes).
+struct rkBatchVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+
+// A vertex with coordinates for texture units 0 and 1 (32 bytes).
+struct rkTwoTexVertex {
+    float x, y, z;
+    uint32_t color;
+    float u0, v0;
+    float u1, v1;
+};
+
+// An untextured vertex of lines and filled shapes (12 bytes).
+struct rkPrimitiveVertex {
+    float x, y;
+    uint32_t color;
+};
+
+static_assert(sizeof(rkBatchVertex) == 24);
+static_assert(sizeof(rkTwoTexVertex) == 32);
+static_assert(sizeof(rkPrimitiveVertex) == 12);
