@@ -1,0 +1,82 @@
+// A frame of 10,000 sprites through the GL device on an offscreen software context: CPU time per
+// frame and draw calls per frame. With one texture, shader and blend mode the only flushes come
+// from the batch's fixed capacity (4,000 vertices, 666 quads); alternating textures shows the cost
+// of a state change per sprite.
+#include "core/gl2/rkGL2Graphics.h"
+#include "core/gl2/rkGL2OffscreenContext.h"
+#include "core/rkSprite.h"
+#include "core/rkTexture.h"
+#include "platform/linux/rkFileUtilsLinux.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSprites = 10000;
+constexpr int kFrameSize = 256;
+
+rkGL2OffscreenContext* Context()
+{
+    static std::unique_ptr<rkGL2OffscreenContext> context = [] {
+        auto made = rkGL2OffscreenContext::Create(kFrameSize, kFrameSize);
+        if (made) {
+            rkFileUtils::SetInstance(
+                std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, HEXMARCH_BUNDLE_DIR}));
+            rkGL2Graphics::GetInstance().Init(kFrameSize, kFrameSize, 0, kFrameSize, kFrameSize, false, false);
+        }
+        return made;
+    }();
+    return context.get();
+}
+
+rkTexture* MakeTexture(uint32_t colour)
+{
+    std::vector<uint32_t> pixels(32 * 32, colour);
+    return rkGL2Graphics::GetInstance().CreateTextureFromData(pixels.data(), pixels.size() * 4, kPixelFormatRGBA8888,
+                                                               32, 32, 1);
+}
+
+void DrawFrames(benchmark::State& state, int textureCount)
+{
+    if (!Context()) {
+        state.SkipWithError("no offscreen OpenGL ES 2 context");
+        return;
+    }
+    rkGL2Graphics& device = rkGL2Graphics::GetInstance();
+    std::vector<rkTexture*> textures;
+    std::vector<std::unique_ptr<rkSprite>> sprites;
+    for (int i = 0; i < textureCount; ++i)
+        textures.push_back(MakeTexture(0xFF102030u * (i + 1)));
+    for (int i = 0; i < kSprites; ++i)
+        sprites.push_back(std::make_unique<rkSprite>(textures[i % textureCount], 0, 0, 16, 16, 8, 8));
+    int drawCalls = 0;
+    for (auto _ : state) {
+        device.BeginFrame();
+        for (int i = 0; i < kSprites; ++i)
+            sprites[i]->Draw(static_cast<float>(i % kFrameSize), static_cast<float>((i / kFrameSize) * 6 % kFrameSize));
+        device.EndFrame();
+        drawCalls = device.GetFrameDrawCalls();
+    }
+    state.counters["draw_calls_per_frame"] = drawCalls;
+    state.counters["sprites_per_frame"] = kSprites;
+    sprites.clear();
+    for (rkTexture* texture : textures)
+        device.ReleaseTexture(texture);
+}
+
+void BM_SpritesSharingOneTexture(benchmark::State& state)
+{
+    DrawFrames(state, 1);
+}
+BENCHMARK(BM_SpritesSharingOneTexture)->Unit(benchmark::kMillisecond);
+
+void BM_SpritesAlternatingTwoTextures(benchmark::State& state)
+{
+    DrawFrames(state, 2);
+}
+BENCHMARK(BM_SpritesAlternatingTwoTextures)->Unit(benchmark::kMillisecond);
+
+} // namespace
