@@ -1,5 +1,6 @@
 #include "core/gl2/rkGL2Graphics.h"
 
+#include "core/SysFontText.h"
 #include "core/gl2/rkGL2Shader.h"
 #include "core/rkRenderTexture.h"
 #include "core/rkSprite.h"
@@ -227,6 +228,54 @@ TEST_F(rkGL2GraphicsPixels, TexturesRepeatOnlyWhenTheirSidesArePowersOfTwo)
     // No compressed family is available here: such data is converted before it gets this far.
     EXPECT_EQ(m_device.CreateTextureFromData(pixels.data(), 32, kPixelFormatPVRTC4RGBA, 8, 8, 1), nullptr);
     EXPECT_EQ(m_device.CreateTextureFromData(pixels.data(), 32, kPixelFormatETC1, 8, 8, 1), nullptr);
+}
+
+TEST_F(rkGL2GraphicsPixels, TheViewTransformMovesAndScalesWhatIsDrawn)
+{
+    m_device.SetViewTransform(16, 8, 2, 2);
+    rkSprite sprite(Solid(Pack(255, 0, 0, 255)), 0, 0, 2, 2, 0, 0);
+    sprite.DrawStretched(20, 12, 8, 8); // world (20, 12)-(28, 20) shows at (8, 8)-(24, 24)
+    const auto frame = Frame("view_transform");
+    m_device.SetViewTransform(0, 0, 1, 1);
+    ExpectPixel(frame, 9, 9, kRed);
+    ExpectPixel(frame, 22, 22, kRed);
+    ExpectPixel(frame, 6, 9, kClear);
+    ExpectPixel(frame, 26, 22, kClear);
+}
+
+// Draws "text" as a 5 x 3 pixel block in the top-left corner of an 8 x 4 buffer.
+bool FakeSysFont(const char* text, const char*, int fontSize, int, int, int, rkSysFontTextResult* result)
+{
+    if (fontSize <= 0 || std::string(text) != "text")
+        return false;
+    result->width = 8;
+    result->height = 4;
+    result->textWidth = 5;
+    result->textHeight = 3;
+    result->pixels.assign(8 * 4 * 4, 255);
+    return true;
+}
+
+TEST_F(rkGL2GraphicsPixels, TextTexturesReportTheirTextSize)
+{
+    int width = -1;
+    int height = -1;
+    SetSysFontRenderer(nullptr);
+    EXPECT_EQ(m_device.CreateTextureFromText("font.ttf", 12, "text", &width, &height), nullptr);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 12);
+    SetSysFontRenderer(FakeSysFont);
+    rkTexture* texture = Keep(m_device.CreateTextureFromText("font.ttf", 12, "text", &width, &height));
+    SetSysFontRenderer(nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(height, 3);
+    EXPECT_EQ(texture->GetWidth(), 8);
+    EXPECT_EQ(texture->GetContentHeight(), 3);
+    EXPECT_EQ(texture->GetName(), "text");
+    EXPECT_FALSE(texture->IsPowerOfTwo());
+    EXPECT_FALSE(texture->IsCachedByName());
+    EXPECT_EQ(m_device.GetTexture(0), texture);
 }
 
 class rkGL2ShaderFiles : public rkGL2GraphicsPixels {
