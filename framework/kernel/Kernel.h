@@ -1,0 +1,262 @@
+#pragma once
+
+#include "framework/kernel/IEntity.h"
+#include "framework/kernel/KernelRegistration.h"
+#include "framework/kernel/TimerSystem.h"
+#include "utility/Property.h"
+#include "utility/Var.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEditBox;
+class CEntityProperty;
+class CGameSystem;
+class CSceneBase;
+class CSceneManager;
+class IKeyboard;
+class ITouch;
+
+// Called synchronously after the new value is stored; old and new value have the property's type.
+using PropertyCallback = void (*)(CKernel* kernel, const char* name, const CVar& oldValue, const CVar& newValue,
+                                  void* userData);
+
+struct KernelSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// In design points, in the order of a GUI element margin.
+struct SafeAreaInsets {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+// The one object through which every part of the game reaches every other: it owns the systems
+// for the whole run, keeps the entities by name with a reference count, holds the properties
+// with their change callbacks, runs the frame, routes touches and passes pause, resume and
+// shutdown on. Everything here runs on the main thread.
+class CKernel {
+public:
+    enum State { Stopped = 0, Running = 1, StoreTransaction = 2 };
+
+    // Registers the listed systems and entities in order; entities are initialised at once,
+    // systems by Init.
+    explicit CKernel(const CKernelRegistration& registration);
+    // Shuts down when that has not happened yet.
+    ~CKernel();
+    CKernel(const CKernel&) = delete;
+    CKernel& operator=(const CKernel&) = delete;
+
+    // The game's kernel, built by the shell from its registration list. Instance never builds
+    // one: nothing on the way through the constructor may reach for the kernel being built (the
+    // objects it registers get it as an argument).
+    static CKernel& CreateInstance(const CKernelRegistration& registration);
+    static CKernel& Instance();
+    static bool HasInstance();
+    // Shuts the game's kernel down and destroys it; CreateInstance may build a new one.
+    static void DestroyInstance();
+
+    // Screen width is the longer side in pixels; layout class 0 phone, 1 phone with a notch, 2
+    // tablet, 3 tablet with a home indicator; a null or empty layout file keeps "layout.xml".
+    // Initialises the systems in registration order and starts running.
+    void Init(int screenWidth, int screenHeight, int orientation, int layoutClass, const char* layoutFile,
+              float contentScale);
+    int GetState() const { return m_state; }
+    // The shell sets StoreTransaction while a store purchase or restore is in progress.
+    void SetState(int state) { m_state = state; }
+    // Releases the entities in reverse creation order, then exits and deletes the systems in
+    // reverse registration order.
+    void Shutdown();
+    // Replaces every open screen by the named one through the loading screen, without its form.
+    void Restart(const std::string& sceneName);
+    void RequestExit() { m_exitRequested = true; }
+    // 0 logo, 1 menus, 2 battle.
+    void SetSceneMode(int mode) { m_sceneMode = mode; }
+
+    IEntity* GetSystem(const std::string& name) const;
+    IEntity* GetEntity(const std::string& name) const;
+    // A new name: initialises the entity and keeps it with count 1. A taken name: the entity
+    // passed in is deleted and the registered one, its count raised, is returned. Callers use
+    // the returned pointer.
+    IEntity* AddEntity(const std::string& name, std::unique_ptr<IEntity> entity);
+    // 0 for a name that is not registered, else 1. The release that brings the count to 0
+    // exits and deletes the entity; during the entity update or draw that happens right after
+    // the walk, so nothing is freed under it.
+    int ReleaseEntity(const std::string& name);
+    void ReleaseAllEntities();
+    std::vector<std::string> GetSystemNames() const; // registration order
+    std::vector<std::string> GetEntityNames() const; // creation order
+
+    CSceneManager* GetSceneManager() const { return m_pSceneManager; }
+    CGameSystem* GetGameSystem() const { return m_pGameSystem; }
+    CTimerSystem* GetTimerSystem() const { return m_pTimerSystem; }
+    CEntityProperty* GetPropertyEntity() const { return m_pPropertyEntity; }
+
+    KernelSize GetDesignSize() const { return m_designSize; }
+    KernelSize GetScreenSize() const { return m_screenSize; }
+    KernelSize GetResourceSize() const { return m_resourceSize; }
+    const SafeAreaInsets& GetSafeAreaInsets() const { return m_safeAreaInsets; }
+    int GetOrientation() const { return m_orientation; }
+    float GetContentScale() const { return m_contentScale; }
+    int GetLayoutClass() const { return m_layoutClass; }
+    const std::string& GetLayoutFile() const { return m_layoutFile; }
+    bool IsRetina() const { return m_contentScale > 1.0f; }
+    // The tablet classes, which select tablet-sized resources.
+    bool IsPadLayout() const { return m_pixelRatio > 0.5f; }
+    // Set by the shell on devices with less than 600 MiB of memory: smaller images are chosen.
+    bool IsLowMemory() const { return m_lowMemory; }
+    void SetLowMemory(bool lowMemory) { m_lowMemory = lowMemory; }
+    // Factor on the entities' frame time (fast computer turns).
+    float GetTimeScale() const { return m_timeScale; }
+    void SetTimeScale(float timeScale) { m_timeScale = timeScale; }
+
+    // The properties. Every operation on a name that is not defined is a programming error.
+    CProperty& GetProperties() { return m_properties; }
+    // Stores a changed int and then calls the name's change callbacks in the order they were
+    // added; an unchanged value calls nothing.
+    void SetInt(const char* name, int value);
+    // 0 for a property that is not an int.
+    int QueryInt(const char* name);
+    int AddInt(const char* name, int delta);
+    // A null text changes nothing; strings call no callbacks.
+    void SetString(const char* name, const char* text);
+    // "" for a property that is not a string.
+    const char* QueryString(const char* name);
+    // Bit (bit mod 32) of an int property, kept by the "Property" entity; no callbacks.
+    void SetPropBit(const char* name, int bit, bool on);
+    bool TestPropBit(const char* name, int bit);
+    // Refuses a (callback, user data) pair already registered for the name. An int or float
+    // property calls the new callback at once with zero as the old value.
+    bool AddPropCallBack(const char* name, PropertyCallback callback, void* userData);
+    bool RemovePropCallBack(const char* name, PropertyCallback callback, void* userData);
+
+    // Screens, through the scene manager (nothing happens without one).
+    std::vector<CSceneBase*> GetSceneList() const;
+    CSceneBase* FindScene(const std::string& name) const;
+    CSceneBase* GetTopScene() const;
+    CSceneBase* GetSceneBelow(const CSceneBase* scene) const;
+    CSceneBase* OpenScene(const std::string& name, const CVarSet& args);
+    // An empty name closes the top screen.
+    CSceneBase* CloseScene(const std::string& name);
+    CSceneBase* CloseSceneInstance(const CSceneBase* scene);
+    bool ShowLoading(const std::string& name, const CVarSet& args, bool withForm);
+    bool IsLoading() const;
+    bool HasPendingSceneChange() const;
+    bool IsSceneAlive(const CSceneBase* scene) const;
+
+    // A named screen event with its one machine-word argument.
+    void FireEvent(const char* eventName, intptr_t argument);
+
+    // Deletes a previously installed keyboard.
+    void SetKeyboard(std::unique_ptr<IKeyboard> keyboard);
+    void OpenKeyboard(CEditBox* editBox);
+    void CloseKeyboard();
+    // Installed and removed by its owner around a tutorial; deleted at shutdown if still set.
+    void SetTouchHook(ITouch* hook) { m_pTouchHook = hook; }
+    ITouch* GetTouchHook() const { return m_pTouchHook; }
+
+    // Through the timer system; false without one.
+    bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData, int32_t repeatCount,
+                  bool enabled);
+    bool RemoveTimer(const char* name);
+
+    // Seconds since the epoch as the server counts them.
+    int64_t GetServerTime() const;
+    void SetServerTime(int64_t serverSeconds);
+
+    // One frame: every system, then every entity (with dt times the time scale), each in
+    // ascending byte order of their names. dt is capped by the caller.
+    void Update(float dt);
+    // Entities in creation order, the motion effects, the open screens, then the GUI.
+    void Render();
+    void RenderEntities();
+    // One entity, then its children's trees in child order.
+    void RenderEntityTree(IEntity* entity);
+
+    // Touches in design points; cancelled touches come in as ended.
+    void OnTouchBegan(int touchId, float x, float y);
+    void OnTouchMoved(int touchId, float x, float y);
+    void OnTouchEnded(int touchId, float x, float y);
+
+    // The application goes to the background and comes back.
+    void Pause();
+    void Resume();
+
+private:
+    struct PropertyListener {
+        PropertyCallback callback;
+        void* userData;
+        bool operator==(const PropertyListener&) const = default;
+    };
+    struct EntityRecord {
+        std::unique_ptr<IEntity> entity;
+        int32_t refCount;
+    };
+    struct NamedEntity {
+        std::string name;
+        IEntity* entity;
+    };
+
+    void Register(const CKernelRegistration::Entry& entry);
+    void AddSystem(const std::string& name, std::unique_ptr<IEntity> system);
+    void SetStartProperties(const std::vector<CKernelRegistration::PropertyValue>& values);
+    void ForgetCachedSystem(const IEntity* system);
+    void UpdateEntityTree(IEntity* entity, float dt);
+    // Takes the entity out of both containers; exits and deletes it now, or after the walk
+    // under way.
+    void RetireEntity(std::map<std::string, EntityRecord, std::less<>>::iterator record);
+    void DestroyEntity(std::unique_ptr<IEntity> entity);
+    bool IsRetired(const IEntity* entity) const;
+    void BeginWalk() { ++m_walkDepth; }
+    void EndWalk();
+    void NotifyPropertyChanged(const char* name, const CVar& oldValue, const CVar& newValue);
+    bool IsListening(const char* name, const PropertyListener& listener) const;
+    void MarkSettingsChanged(const char* name);
+    bool TouchesAccepted() const;
+
+    CProperty m_properties;
+    KernelSize m_designSize;
+    KernelSize m_screenSize;
+    KernelSize m_resourceSize;
+    SafeAreaInsets m_safeAreaInsets;
+    int m_state = Stopped;
+    int m_orientation = 0;
+    float m_contentScale = 0.0f;
+    float m_pixelRatio = 0.0f;
+    bool m_exitRequested = false;
+    int m_layoutClass = 0;
+    std::string m_layoutFile = "layout.xml";
+    ITouch* m_pTouchHook = nullptr;
+    std::unique_ptr<IKeyboard> m_keyboard;
+
+    std::vector<std::pair<std::string, std::unique_ptr<IEntity>>> m_systems; // registration order
+    std::map<std::string, IEntity*, std::less<>> m_systemsByName;            // update order
+    std::vector<NamedEntity> m_entitiesInOrder;                              // draw order
+    std::map<std::string, EntityRecord, std::less<>> m_entitiesByName;       // update order
+    std::map<std::string, std::vector<PropertyListener>, std::less<>> m_propertyListeners;
+    uint64_t m_listenerRemovals = 0;
+
+    CSceneManager* m_pSceneManager = nullptr;
+    CGameSystem* m_pGameSystem = nullptr;
+    CTimerSystem* m_pTimerSystem = nullptr;
+    IEntity* m_pMotionSystem = nullptr;
+    IEntity* m_pGuiSystem = nullptr;
+    CEntityProperty* m_pPropertyEntity = nullptr;
+
+    float m_timeScale = 1.0f;
+    bool m_lowMemory = false;
+    int m_sceneMode = -1;
+    int64_t m_serverTimeOffset = 0;
+
+    // Entity walks under way, and the entities released during them, exited and deleted when
+    // the outermost walk ends.
+    int m_walkDepth = 0;
+    std::vector<std::unique_ptr<IEntity>> m_retired;
+    bool m_shutDown = false;
+};

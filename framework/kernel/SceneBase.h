@@ -1,0 +1,60 @@
+#pragma once
+
+#include "framework/kernel/IEntity.h"
+#include "framework/kernel/IEvent.h"
+#include "framework/kernel/SceneEventRegistry.h"
+
+#include <string>
+#include <vector>
+
+class CVarSet;
+struct CGuiEvent;
+
+// Base of every screen. The scene manager creates a screen by name, sets its kernel, calls Init
+// and OnEntry, keeps it in its list while it is open and pops it with OnExit, Exit and delete.
+class CSceneBase : public IEntity, public IEvent {
+public:
+    // Leaves nothing behind: its timers and scene-event registrations go with it.
+    ~CSceneBase() override;
+
+    // Called right after Init with the arguments given to the open.
+    virtual bool OnEntry(const CVarSet& args) = 0;
+    virtual void OnExit() {}
+    // The loading screen has revealed this screen.
+    virtual void OnLoadingFinished() {}
+    // Screens above this one were popped; the name is the last popped screen's.
+    virtual void OnReturn(const std::string& /*poppedName*/) {}
+
+    void OnZoom(CKernel*, float, float) override {}
+    void OnTouchBegan(CKernel*, int, float, float) override {}
+    void OnTouchMoved(CKernel*, int, float, float) override {}
+    void OnTouchEnded(CKernel*, int, float, float) override {}
+    // A popup answers true to close itself; the base stops the touch too.
+    bool OnTouchOutsideForm(CKernel*) override { return true; }
+    // Closes this screen.
+    bool OnBack(CKernel* kernel) override;
+    void OnPause(CKernel*) override {}
+    void OnResume(CKernel*) override {}
+
+    // GUI notifications for this screen; true when handled.
+    virtual bool OnGuiEvent(const CGuiEvent&) { return false; }
+
+    const std::string& GetName() const { return m_name; }
+    bool IsClosing() const { return m_closing; }
+    void SetClosing() { m_closing = true; }
+    // The name of the top screen when the screens were last all closed.
+    const std::string& GetPrevSceneName() const { return m_prevSceneName; }
+    void SetPrevSceneName(const std::string& name) { m_prevSceneName = name; }
+
+    // Listens to a named event fired through the kernel, with this screen as user data.
+    void RegisterEvent(const char* eventName, SceneEventCallback callback);
+
+protected:
+    explicit CSceneBase(std::string name) : m_name(std::move(name)) {}
+
+private:
+    std::string m_name;
+    std::string m_prevSceneName;
+    bool m_closing = false;
+    std::vector<std::string> m_eventNames;
+};

@@ -1,0 +1,25 @@
+#include "framework/kernel/SceneLoading.h"
+
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneManager.h"
+
+void CSceneLoading::SetNextScene(const std::string& name, const IVarSet& args)
+{
+    m_nextScene = name;
+    m_nextArgs.CopyFrom(args);
+}
+
+void CSceneLoading::SwitchScene()
+{
+    CSceneManager* scenes = GetKernel()->GetSceneManager();
+    scenes->CloseAllScenes();
+    scenes->OpenScene(m_nextScene, m_nextArgs);
+    m_nextScene.clear();
+    m_nextArgs.Clear();
+}
+
+void CSceneLoading::FinishLoading()
+{
+    GetKernel()->GetSceneManager()->NotifyLoadingFinished();
+    m_finished = true;
+}
