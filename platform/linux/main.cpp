@@ -1,10 +1,28 @@
+#include "framework/kernel/Kernel.h"
+#include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
+
+// Without a window the kernel runs a phone-sized screen for a second of frames.
+constexpr int kHeadlessScreenWidth = 1334;
+constexpr int kHeadlessScreenHeight = 750;
+constexpr int kHeadlessFrames = 60;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+std::string JoinNames(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined.empty() ? "none" : joined;
+}
 
 void PrintUsage()
 {
@@ -33,6 +51,19 @@ int main(int argc, char** argv)
     std::printf("bundle:    %s\n", folders.bundle.c_str());
     std::printf("documents: %s\n", folders.documents.c_str());
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(folders));
-    std::printf("The engine foundation is in place; the kernel and the battle are not built yet.\n");
+
+    CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode()));
+    kernel.Init(kHeadlessScreenWidth, kHeadlessScreenHeight, 0, 0, nullptr, 1.0f);
+    std::printf("kernel systems:  %s\n", JoinNames(kernel.GetSystemNames()).c_str());
+    std::printf("kernel entities: %s\n", JoinNames(kernel.GetEntityNames()).c_str());
+    std::printf("properties:      %d defined\n", kernel.GetProperties().Count());
+    for (int frame = 0; frame < kHeadlessFrames; ++frame) {
+        kernel.Update(kFrameSeconds);
+        kernel.Render();
+    }
+    CKernel::DestroyInstance();
+    std::printf("Ran %d frames headless and shut down. The window, the data system, the battle, the GUI and the "
+                "screens do not run in the game yet.\n",
+                kHeadlessFrames);
     return 0;
 }

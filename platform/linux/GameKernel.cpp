@@ -1,0 +1,54 @@
+#include "platform/linux/GameKernel.h"
+
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/GameSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneManager.h"
+#include "framework/kernel/TimerSystem.h"
+
+#include <cctype>
+#include <cstdlib>
+
+CKernelRegistration GameKernelRegistration(const std::string& countryCode)
+{
+    GameSystemHooks hooks;
+    // Of everything going to the background saves, only the settings exist so far.
+    hooks.saveAll = [](CKernel& kernel) {
+        if (CEntityProperty* properties = kernel.GetPropertyEntity())
+            properties->SaveSettings();
+    };
+
+    CKernelRegistration registration;
+    registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
+        .SetProperties({{"CountryCode", countryCode}})
+        .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })
+        .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
+        .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); });
+    return registration;
+}
+
+std::string DeviceCountryCode()
+{
+    const char* locale = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = std::getenv(variable);
+        if (locale && *locale)
+            break;
+    }
+    if (!locale)
+        return {};
+    // language[_territory][.codeset][@modifier]; the territory is two or three letters.
+    const std::string name = locale;
+    const size_t underscore = name.find('_');
+    if (underscore == std::string::npos)
+        return {};
+    const size_t end = name.find_first_of(".@", underscore);
+    const std::string territory = name.substr(underscore + 1, end == std::string::npos ? end : end - underscore - 1);
+    if (territory.size() < 2 || territory.size() > 3)
+        return {};
+    for (char letter : territory) {
+        if (!std::isalpha(static_cast<unsigned char>(letter)))
+            return {};
+    }
+    return territory;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "framework/kernel/KernelRegistration.h"
+
+#include <string>
+
+// Everything the game's kernel registers, in the game's fixed order; what is not built yet is
+// left out. The country code is the device's (see DeviceCountryCode).
+CKernelRegistration GameKernelRegistration(const std::string& countryCode);
+
+// The country of the user's locale ("en_US.UTF-8" gives "US"); empty when the locale names none.
+std::string DeviceCountryCode();

@@ -1,0 +1,125 @@
+#include "platform/linux/GameKernel.h"
+
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/Kernel.h"
+#include "platform/linux/rkFileUtilsLinux.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+// The order in which the game registers its systems; the built ones must keep it.
+const std::vector<std::string> kSystemOrder = {
+    "AudioSystem", "DataSystem", "RenderSystem", "TextSystem", "GUISystem", "MotionSystem", "SceneManager",
+    "GameSystem",  "Network",    "TimerSystem",  "UserSystem", "IAPSystem", "AdSystem"};
+
+bool KeepsTheOrder(const std::vector<std::string>& names)
+{
+    auto position = kSystemOrder.begin();
+    for (const std::string& name : names) {
+        position = std::find(position, kSystemOrder.end(), name);
+        if (position == kSystemOrder.end())
+            return false;
+    }
+    return true;
+}
+
+class GameKernelTest : public testing::Test {
+protected:
+    GameKernelTest()
+    {
+        rkFileUtils::SetInstance(
+            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_DATA_DIR, m_documents.Path()}));
+    }
+    ~GameKernelTest() override { rkFileUtils::SetInstance(nullptr); }
+
+    TempDirectory m_documents;
+};
+
+TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
+{
+    CKernel kernel(GameKernelRegistration("NZ"));
+    EXPECT_TRUE(KeepsTheOrder(kernel.GetSystemNames()));
+    EXPECT_THAT(kernel.GetSystemNames(), testing::Contains("TimerSystem"));
+    EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property"));
+    EXPECT_STREQ(kernel.QueryString("CountryCode"), "NZ");
+
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    for (int frame = 0; frame < 10; ++frame) {
+        kernel.Update(1.0f / 60.0f);
+        kernel.Render();
+    }
+    kernel.Shutdown();
+    EXPECT_THAT(kernel.GetSystemNames(), testing::IsEmpty());
+}
+
+TEST_F(GameKernelTest, GoingToTheBackgroundSavesChangedSettings)
+{
+    CKernel kernel(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    kernel.SetInt("MusicVol", 35);
+    kernel.Pause();
+    EXPECT_TRUE(std::filesystem::exists(m_documents.File("settings.cfg")));
+    kernel.Resume();
+}
+
+struct LocaleCase {
+    const char* lcAll;
+    const char* lang;
+    const char* country;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LocaleCase& locale, std::ostream* os)
+{
+    *os << (locale.lcAll ? locale.lcAll : "-") << " " << (locale.lang ? locale.lang : "-");
+}
+
+class DeviceCountryTest : public testing::TestWithParam<LocaleCase> {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_P(DeviceCountryTest, ComesFromTheLocale)
+{
+    if (GetParam().lcAll)
+        setenv("LC_ALL", GetParam().lcAll, 1);
+    if (GetParam().lang)
+        setenv("LANG", GetParam().lang, 1);
+    EXPECT_EQ(DeviceCountryCode(), GetParam().country);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DeviceCountryTest,
+                         testing::Values(LocaleCase{nullptr, "en_US.UTF-8", "US"},
+                                         LocaleCase{"de_AT@euro", "en_US.UTF-8", "AT"}, LocaleCase{"", "pt_BR", "BR"},
+                                         LocaleCase{nullptr, "C.UTF-8", ""}, LocaleCase{nullptr, "POSIX", ""},
+                                         LocaleCase{nullptr, nullptr, ""},
+                                         LocaleCase{nullptr, "xx_1;rm -rf.UTF-8", ""}));
+
+} // namespace
