@@ -3,6 +3,7 @@
 #include "framework/data/GeneralSettings.h"
 #include "framework/data/SettingsReport.h"
 #include "framework/data/SettingsRow.h"
+#include "framework/data/XmlRows.h"
 #include "utility/Utility.h"
 
 #include <cstdio>
@@ -300,10 +301,18 @@ void CCampaignSettings::LoadMissionTypeSettings(const rapidjson::Value& rows, CS
     });
 }
 
-void CCampaignSettings::AddShareAppCampaign(const ShareAppCampaign& campaign)
+void CCampaignSettings::LoadShareAppCampaigns(const CXmlDocument& document, CSettingsReport& report)
 {
-    // The first entry of an id is kept.
-    m_shareAppCampaigns.emplace(campaign.id, campaign);
+    const CXmlNode root = FindXmlTableRoot(document, "ShareAPPCampaign", "ShareAppCampaign", report);
+    ForEachXmlChild(document, root, [&](const CXmlNode& row) {
+        ShareAppCampaign campaign;
+        campaign.id = row.GetInt("id", 0);
+        campaign.year = row.GetInt("year", 0);
+        campaign.country = row.GetInt("country", 0);
+        campaign.enemy = row.GetInt("enemy", 0);
+        // The first entry of an id is kept.
+        m_shareAppCampaigns.emplace(campaign.id, campaign);
+    });
 }
 
 void CCampaignSettings::Release()

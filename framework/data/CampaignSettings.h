@@ -9,6 +9,7 @@
 #include <vector>
 
 class CGeneralSettings;
+class CXmlDocument;
 class CSettingsReport;
 
 // The tables of the ways into battle and of what the player earns: stages, campaigns, cities,
@@ -31,7 +32,7 @@ public:
     void LoadAchievementSettings(const rapidjson::Value& rows, CSettingsReport& report);
     void LoadMissionLevelSettings(const rapidjson::Value& rows, CSettingsReport& report);
     void LoadMissionTypeSettings(const rapidjson::Value& rows, CSettingsReport& report);
-    void AddShareAppCampaign(const ShareAppCampaign& campaign);
+    void LoadShareAppCampaigns(const CXmlDocument& document, CSettingsReport& report);
     void Release();
 
     const StageSetting* GetStageSetting(int id) const { return m_stages.Find(id); }

@@ -3,6 +3,7 @@
 #include "framework/data/GeneralSettings.h"
 #include "framework/data/SettingsReport.h"
 #include "tests/framework/data/SettingsText.h"
+#include "utility/RapidXml.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -174,11 +175,15 @@ TEST_F(CampaignSettingsTest, RandomMissionTypeComesFromTheList)
 
 TEST_F(CampaignSettingsTest, ShareCampaignsKeepTheFirstEntryOfAnIdAndOutliveRelease)
 {
-    m_campaigns.AddShareAppCampaign({4, 1900, 1, 2});
-    m_campaigns.AddShareAppCampaign({4, 1950, 3, 4});
+    CXmlDocument document;
+    ASSERT_TRUE(document.Parse(XmlText(R"(<ShareAppCampaign>
+        <c id="4" year="1900" country="1" enemy="2"/><c id="4" year="1950"/><c id="6"/></ShareAppCampaign>)")));
+    m_campaigns.LoadShareAppCampaigns(document, m_report);
     m_campaigns.Release();
     ASSERT_NE(m_campaigns.GetShareAppCampaign(4), nullptr);
     EXPECT_EQ(m_campaigns.GetShareAppCampaign(4)->year, 1900);
+    EXPECT_EQ(m_campaigns.GetShareAppCampaign(4)->enemy, 2);
+    EXPECT_EQ(m_campaigns.GetShareAppCampaign(6)->country, 0);
     EXPECT_EQ(m_campaigns.GetShareAppCampaign(5), nullptr);
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 // A table written inline in a test, parsed as the data system parses a table's plaintext.
 inline rapidjson::Document ParseTable(const char* text)
 {
@@ -11,4 +14,13 @@ inline rapidjson::Document ParseTable(const char* text)
     document.Parse(text);
     EXPECT_FALSE(document.HasParseError()) << text;
     return document;
+}
+
+// A NUL-terminated copy of an XML text, as CXmlDocument::Parse takes it.
+inline std::unique_ptr<char[]> XmlText(const char* text)
+{
+    const size_t length = std::strlen(text);
+    auto copy = std::make_unique<char[]>(length + 1);
+    std::memcpy(copy.get(), text, length + 1);
+    return copy;
 }
