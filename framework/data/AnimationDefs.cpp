@@ -2,6 +2,7 @@
 
 #include "framework/data/CountryRecords.h"
 #include "framework/data/MilitaryRecords.h"
+#include "framework/data/SettingsReport.h"
 #include "framework/data/XmlRows.h"
 
 #include <cstring>
@@ -41,9 +42,8 @@ constexpr const char* kArmyMotionDefault = "Soldier";
 
 } // namespace
 
-void CAnimationDefs::LoadMotionDefs(const CXmlDocument& document, CSettingsReport& report)
+void CAnimationDefs::LoadMotionDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_motion", "Units", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         MotionDef motion;
         motion.name = row.GetString("name", "");
@@ -80,9 +80,8 @@ void CAnimationDefs::LoadMotionDefs(const CXmlDocument& document, CSettingsRepor
     });
 }
 
-void CAnimationDefs::LoadEffectAnimDefs(const CXmlDocument& document, CSettingsReport& report)
+void CAnimationDefs::LoadEffectAnimDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_effectsanim", "EffectsAnimations", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         EffectAnimDef animation;
         animation.name = row.GetString("name", "");
@@ -116,9 +115,8 @@ void CAnimationDefs::LoadEffectAnimDefs(const CXmlDocument& document, CSettingsR
     });
 }
 
-void CAnimationDefs::LoadElementAnimDefs(const CXmlDocument& document, CSettingsReport& report)
+void CAnimationDefs::LoadElementAnimDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_elementanim", "Animations", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         ElementAnimDef animation;
         animation.name = row.GetString("name", "");

@@ -7,15 +7,16 @@
 
 class CSettingsReport;
 class CXmlDocument;
+class CXmlNode;
 struct ArmySetting;
 struct CountrySetting;
 
 // The XML tables of what moves on the map: unit motions, effect animations and element animations.
 class CAnimationDefs {
 public:
-    void LoadMotionDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadEffectAnimDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadElementAnimDefs(const CXmlDocument& document, CSettingsReport& report);
+    void LoadMotionDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadEffectAnimDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadElementAnimDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
     void Release();
 
     const MotionDef* GetMotionDef(const std::string& name) const;

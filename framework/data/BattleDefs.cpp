@@ -1,6 +1,7 @@
 #include "framework/data/BattleDefs.h"
 
 #include "framework/data/MilitaryRecords.h"
+#include "framework/data/SettingsReport.h"
 #include "framework/data/XmlRows.h"
 #include "utility/Utility.h"
 
@@ -70,9 +71,8 @@ template <class Map> const typename Map::mapped_type* FindForArmy(const Map& map
 
 } // namespace
 
-void CBattleDefs::LoadDialogueDefs(const CXmlDocument& document, CSettingsReport& report)
+void CBattleDefs::LoadDialogueDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_dialogues", "dialogues", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         DialogueDef dialogue;
         dialogue.id = row.GetInt("id", -1);
@@ -87,9 +87,8 @@ void CBattleDefs::LoadDialogueDefs(const CXmlDocument& document, CSettingsReport
     });
 }
 
-void CBattleDefs::LoadTutorialDefs(const CXmlDocument& document, CSettingsReport& report)
+void CBattleDefs::LoadTutorialDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_tutorials", "tutorials", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         TutorialDef tutorial;
         tutorial.id = row.GetInt("id", 0);
@@ -108,9 +107,8 @@ void CBattleDefs::LoadTutorialDefs(const CXmlDocument& document, CSettingsReport
     });
 }
 
-void CBattleDefs::LoadArrayDef(const CXmlDocument& document, CSettingsReport& report)
+void CBattleDefs::LoadArrayDef(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_array", "Arrays", report);
     int rowNumber = 0;
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         ++rowNumber;
@@ -169,9 +167,8 @@ void CBattleDefs::LoadArrayDef(const CXmlDocument& document, CSettingsReport& re
     });
 }
 
-void CBattleDefs::LoadStrengthDefs(const CXmlDocument& document, CSettingsReport& report)
+void CBattleDefs::LoadStrengthDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_strength", "Defs", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         StrengthDef strength;
         strength.name = row.GetString("name", "");
@@ -184,9 +181,8 @@ void CBattleDefs::LoadStrengthDefs(const CXmlDocument& document, CSettingsReport
     });
 }
 
-void CBattleDefs::LoadStrategyDefs(const CXmlDocument& document, CSettingsReport& report)
+void CBattleDefs::LoadStrategyDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_strategy", "strategies", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         auto strategy = std::make_unique<StrategyDef>();
         strategy->id = row.GetInt("id", 0);

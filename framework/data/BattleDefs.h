@@ -10,17 +10,18 @@
 
 class CSettingsReport;
 class CXmlDocument;
+class CXmlNode;
 struct ArmySetting;
 
 // The XML tables that battles and the tutorial read: dialogues, tutorials, army formations,
 // strength steps and computer strategies.
 class CBattleDefs {
 public:
-    void LoadDialogueDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadTutorialDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadArrayDef(const CXmlDocument& document, CSettingsReport& report);
-    void LoadStrengthDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadStrategyDefs(const CXmlDocument& document, CSettingsReport& report);
+    void LoadDialogueDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadTutorialDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadArrayDef(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadStrengthDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadStrategyDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
     void Release();
 
     const DialogueDef* GetDialogueDef(int id) const;

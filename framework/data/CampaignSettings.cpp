@@ -301,9 +301,8 @@ void CCampaignSettings::LoadMissionTypeSettings(const rapidjson::Value& rows, CS
     });
 }
 
-void CCampaignSettings::LoadShareAppCampaigns(const CXmlDocument& document, CSettingsReport& report)
+void CCampaignSettings::LoadShareAppCampaigns(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "ShareAPPCampaign", "ShareAppCampaign", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         ShareAppCampaign campaign;
         campaign.id = row.GetInt("id", 0);

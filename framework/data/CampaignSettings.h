@@ -10,6 +10,7 @@
 
 class CGeneralSettings;
 class CXmlDocument;
+class CXmlNode;
 class CSettingsReport;
 
 // The tables of the ways into battle and of what the player earns: stages, campaigns, cities,
@@ -32,7 +33,7 @@ public:
     void LoadAchievementSettings(const rapidjson::Value& rows, CSettingsReport& report);
     void LoadMissionLevelSettings(const rapidjson::Value& rows, CSettingsReport& report);
     void LoadMissionTypeSettings(const rapidjson::Value& rows, CSettingsReport& report);
-    void LoadShareAppCampaigns(const CXmlDocument& document, CSettingsReport& report);
+    void LoadShareAppCampaigns(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
     void Release();
 
     const StageSetting* GetStageSetting(int id) const { return m_stages.Find(id); }

@@ -1,5 +1,6 @@
 #include "framework/data/MapDefs.h"
 
+#include "framework/data/SettingsReport.h"
 #include "framework/data/XmlRows.h"
 
 #include <cstring>
@@ -17,9 +18,8 @@ TerrainElementImage ReadTerrainElementImage(const CXmlNode& node)
 
 } // namespace
 
-void CMapDefs::LoadMapDefs(const CXmlDocument& document, CSettingsReport& report)
+void CMapDefs::LoadMapDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_map", "maps", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         auto map = std::make_unique<MapDef>();
         map->id = row.GetInt("id", 0);
@@ -36,9 +36,8 @@ void CMapDefs::LoadMapDefs(const CXmlDocument& document, CSettingsReport& report
     });
 }
 
-void CMapDefs::LoadTacticalMapDefs(const CXmlDocument& document, CSettingsReport& report)
+void CMapDefs::LoadTacticalMapDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_tacticalmap", "TacticalMaps", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         TacticalMapDef map;
         map.id = row.GetInt("id", 0);
@@ -57,9 +56,8 @@ void CMapDefs::LoadTacticalMapDefs(const CXmlDocument& document, CSettingsReport
     });
 }
 
-void CMapDefs::LoadTerrainElementDefs(const CXmlDocument& document, CSettingsReport& report)
+void CMapDefs::LoadTerrainElementDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport&)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_terrainelement", "Library", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         if (std::strcmp(row.GetNodeName(), "Item") == 0) {
             TerrainElementDef element;
@@ -74,9 +72,8 @@ void CMapDefs::LoadTerrainElementDefs(const CXmlDocument& document, CSettingsRep
     });
 }
 
-void CMapDefs::LoadTerrainTypeDefs(const CXmlDocument& document, CSettingsReport& report)
+void CMapDefs::LoadTerrainTypeDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_terraintype", "terraintypes", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         const int type = row.GetInt("type", 0);
         if (type < 0 || type >= TERRAIN_TYPE_NUMS) {
@@ -93,9 +90,8 @@ void CMapDefs::LoadTerrainTypeDefs(const CXmlDocument& document, CSettingsReport
     });
 }
 
-void CMapDefs::LoadMapTerrainDefs(const CXmlDocument& document, CSettingsReport& report)
+void CMapDefs::LoadMapTerrainDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report)
 {
-    const CXmlNode root = FindXmlTableRoot(document, "def_mapterrain", "terrains", report);
     ForEachXmlChild(document, root, [&](const CXmlNode& row) {
         const int terrain = row.GetInt("terrain", 0);
         if (terrain < 0 || terrain >= MAP_TERRAIN_NUMS) {

@@ -11,16 +11,17 @@
 
 class CSettingsReport;
 class CXmlDocument;
+class CXmlNode;
 
 // The XML tables of the maps: map definitions, tactical maps, terrain elements, terrain types and
 // map terrains.
 class CMapDefs {
 public:
-    void LoadMapDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadTacticalMapDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadTerrainElementDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadTerrainTypeDefs(const CXmlDocument& document, CSettingsReport& report);
-    void LoadMapTerrainDefs(const CXmlDocument& document, CSettingsReport& report);
+    void LoadMapDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadTacticalMapDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadTerrainElementDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadTerrainTypeDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
+    void LoadMapTerrainDefs(const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report);
     // Empties the lists and indexes; the fixed tables stay as they are.
     void Release();
 

@@ -178,7 +178,7 @@ TEST_F(CampaignSettingsTest, ShareCampaignsKeepTheFirstEntryOfAnIdAndOutliveRele
     CXmlDocument document;
     ASSERT_TRUE(document.Parse(XmlText(R"(<ShareAppCampaign>
         <c id="4" year="1900" country="1" enemy="2"/><c id="4" year="1950"/><c id="6"/></ShareAppCampaign>)")));
-    m_campaigns.LoadShareAppCampaigns(document, m_report);
+    m_campaigns.LoadShareAppCampaigns(document, document.FirstChild(), m_report);
     m_campaigns.Release();
     ASSERT_NE(m_campaigns.GetShareAppCampaign(4), nullptr);
     EXPECT_EQ(m_campaigns.GetShareAppCampaign(4)->year, 1900);

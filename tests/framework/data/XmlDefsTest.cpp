@@ -22,6 +22,12 @@ protected:
         EXPECT_TRUE(m_documents.back()->Parse(XmlText(text)));
         return *m_documents.back();
     }
+    // Loads the text with the loader, handing it the document's root element.
+    template <class Defs, class Loader> void LoadXml(Defs& defs, Loader loader, const char* text)
+    {
+        const CXmlDocument& document = Xml(text);
+        (defs.*loader)(document, document.FirstChild(), m_report);
+    }
     static ArmySetting Army(const char* model, int type)
     {
         ArmySetting army;
@@ -40,15 +46,13 @@ protected:
 
 TEST_F(XmlDefsTest, MapsTacticalMapsAndTerrainElements)
 {
-    m_maps.LoadMapDefs(Xml(R"(<maps><map id="2" name="first" w="640" h="480" file="a.map"/>
-        <map id="2" name="second"/><map id="3" tilesize="64" textpos="t.xml"/></maps>)"),
-                       m_report);
-    m_maps.LoadTacticalMapDefs(Xml(R"(<TacticalMaps><m id="1" map="west" centerx="3.5" age="1900" agex="4">
-        <label name="river" x="1" y="2"/><label name="hill" x="5" y="6"/></m></TacticalMaps>)"),
-                               m_report);
-    m_maps.LoadTerrainElementDefs(Xml(R"(<Library><Item name="pines"><i name="pine1" tx="1.5" ty="2"/>
-        <i name="pine2"/></Item><Image name="rock" tx="7" ty="8"/><Other name="skip"/></Library>)"),
-                                  m_report);
+    LoadXml(m_maps, &CMapDefs::LoadMapDefs, R"(<maps><map id="2" name="first" w="640" h="480" file="a.map"/>
+        <map id="2" name="second"/><map id="3" tilesize="64" textpos="t.xml"/></maps>)");
+    LoadXml(m_maps, &CMapDefs::LoadTacticalMapDefs,
+            R"(<TacticalMaps><m id="1" map="west" centerx="3.5" age="1900" agex="4">
+        <label name="river" x="1" y="2"/><label name="hill" x="5" y="6"/></m></TacticalMaps>)");
+    LoadXml(m_maps, &CMapDefs::LoadTerrainElementDefs, R"(<Library><Item name="pines"><i name="pine1" tx="1.5" ty="2"/>
+        <i name="pine2"/></Item><Image name="rock" tx="7" ty="8"/><Other name="skip"/></Library>)");
     EXPECT_EQ(m_maps.GetMapDef(2)->name, "first");
     EXPECT_EQ(m_maps.GetMapDef(2)->width, 640);
     EXPECT_EQ(m_maps.GetMapDef(3)->tileSize, 64);
@@ -72,13 +76,11 @@ TEST_F(XmlDefsTest, MapsTacticalMapsAndTerrainElements)
 
 TEST_F(XmlDefsTest, FixedTerrainTables)
 {
-    m_maps.LoadTerrainTypeDefs(Xml(R"(<terraintypes><t type="2" movementcost="3" penalty_navy="100"/>
-        <t type="13" movementcost="9"/><t type="-1" movementcost="9"/></terraintypes>)"),
-                               m_report);
-    m_maps.LoadMapTerrainDefs(Xml(R"(<terrains>
+    LoadXml(m_maps, &CMapDefs::LoadTerrainTypeDefs, R"(<terraintypes><t type="2" movementcost="3" penalty_navy="100"/>
+        <t type="13" movementcost="9"/><t type="-1" movementcost="9"/></terraintypes>)");
+    LoadXml(m_maps, &CMapDefs::LoadMapTerrainDefs, R"(<terrains>
         <t terrain="5" name="forest" type="2" layerupperdoodad="false"><i image="f1" n="3"/></t>
-        <t terrain="5" name="woods"><i image="f2"/></t><t terrain="63" name="out"/></terrains>)"),
-                              m_report);
+        <t terrain="5" name="woods"><i image="f2"/></t><t terrain="63" name="out"/></terrains>)");
     EXPECT_EQ(m_maps.GetTerrainMovementCost(2), 3);
     EXPECT_EQ(m_maps.GetTerrainTypeDef(2)->penaltyNavy, 100);
     EXPECT_EQ(m_maps.GetTerrainMovementCost(4), 0);
@@ -103,11 +105,11 @@ TEST_F(XmlDefsTest, FixedTerrainTables)
 
 TEST_F(XmlDefsTest, MotionsAreCountedByDirectionAndType)
 {
-    m_animations.LoadMotionDefs(Xml(R"(<Units><u name="Horse" res="horse.bin" color="255,0,0,128">
+    LoadXml(m_animations, &CAnimationDefs::LoadMotionDefs,
+            R"(<Units><u name="Horse" res="horse.bin" color="255,0,0,128">
         <m name="a1" type="attack" dir="right"/><m name="a2" type="attack" dir="left"/>
         <m name="a3" type="attack" dir="right"/><m name="j" type="jump"/><m name="s" type="standby"/>
-        <m name="d" type="die" dir="up"/></u></Units>)"),
-                                m_report);
+        <m name="d" type="die" dir="up"/></u></Units>)");
     const MotionDef* horse = m_animations.GetMotionDef("Horse");
     ASSERT_NE(horse, nullptr);
     EXPECT_EQ(horse->color, 0x800000FFu);
@@ -132,9 +134,9 @@ TEST_F(XmlDefsTest, MotionsAreCountedByDirectionAndType)
 
 TEST_F(XmlDefsTest, ArmyMotionTakesTheCountryVariantThenTheModelThenSoldier)
 {
-    m_animations.LoadMotionDefs(Xml(R"(<Units><u name="Horse"/><u name="Horse 3"/><u name="Soldier"/>
-        <u name="Gun"/></Units>)"),
-                                m_report);
+    LoadXml(m_animations, &CAnimationDefs::LoadMotionDefs,
+            R"(<Units><u name="Horse"/><u name="Horse 3"/><u name="Soldier"/>
+        <u name="Gun"/></Units>)");
     CountrySetting country;
     country.cavalryMod = 3;
     country.artilleryMod = 2;
@@ -158,14 +160,13 @@ TEST_F(XmlDefsTest, ArmyMotionTakesTheCountryVariantThenTheModelThenSoldier)
 
 TEST_F(XmlDefsTest, EffectAnimationsStoreRadiansAndElementAnimationsDegrees)
 {
-    m_animations.LoadEffectAnimDefs(Xml(R"(<EffectsAnimations><e name="blast">
+    LoadXml(m_animations, &CAnimationDefs::LoadEffectAnimDefs, R"(<EffectsAnimations><e name="blast">
         <g type="image"><i name="flash" rot="90"/></g><g type="effect"><i name="smoke" rot="180" at="0.5"/></g>
         <g type="animation"><i res="fx.bin" name="boom"/></g><g type="sound"><i name="ignored"/></g>
-        </e></EffectsAnimations>)"),
-                                    m_report);
-    m_animations.LoadElementAnimDefs(Xml(R"(<Animations><a name="flag"><e res="f.bin" rot="90" loop="false"/>
-        <e res="g.bin"/></a></Animations>)"),
-                                     m_report);
+        </e></EffectsAnimations>)");
+    LoadXml(m_animations, &CAnimationDefs::LoadElementAnimDefs,
+            R"(<Animations><a name="flag"><e res="f.bin" rot="90" loop="false"/>
+        <e res="g.bin"/></a></Animations>)");
     const EffectAnimDef* blast = m_animations.GetEffectAnimDef("blast");
     ASSERT_NE(blast, nullptr);
     ASSERT_EQ(blast->images.size(), 1u);
@@ -183,10 +184,9 @@ TEST_F(XmlDefsTest, EffectAnimationsStoreRadiansAndElementAnimationsDegrees)
 
 TEST_F(XmlDefsTest, DialoguesNeedAnIdAndASpeaker)
 {
-    m_battle.LoadDialogueDefs(Xml(R"(<dialogues><d id="5" commander="" textid="1"/>
+    LoadXml(m_battle, &CBattleDefs::LoadDialogueDefs, R"(<dialogues><d id="5" commander="" textid="1"/>
         <d id="6" commander="2" left="true" textid="10,11,,12"/><d commander="1"/><d id="0" commander="x"/>
-        </dialogues>)"),
-                              m_report);
+        </dialogues>)");
     EXPECT_EQ(m_battle.GetDialogueDef(5), nullptr);
     EXPECT_EQ(m_battle.GetDialogueDef(-1), nullptr);
     const DialogueDef* line = m_battle.GetDialogueDef(6);
@@ -199,9 +199,9 @@ TEST_F(XmlDefsTest, DialoguesNeedAnIdAndASpeaker)
 
 TEST_F(XmlDefsTest, TutorialsAreFoundByStageAndSceneInIdOrder)
 {
-    m_battle.LoadTutorialDefs(Xml(R"(<tutorials><t id="9" stageid="1" scene="SceneBattle" mandatory="true"/>
-        <t id="4" stageid="1" scene="SceneBattle"/><t id="5" stageid="2" scene="SceneMain"/></tutorials>)"),
-                              m_report);
+    LoadXml(m_battle, &CBattleDefs::LoadTutorialDefs,
+            R"(<tutorials><t id="9" stageid="1" scene="SceneBattle" mandatory="true"/>
+        <t id="4" stageid="1" scene="SceneBattle"/><t id="5" stageid="2" scene="SceneMain"/></tutorials>)");
     EXPECT_EQ(m_battle.FindTutorialDef(1, "SceneBattle")->id, 4);
     EXPECT_EQ(m_battle.FindTutorialDef(2, "SceneBattle"), nullptr);
     EXPECT_TRUE(m_battle.GetTutorialDef(9)->mandatory);
@@ -217,7 +217,7 @@ TEST_F(XmlDefsTest, FormationsFillTheVariantOfTheirSoldierCount)
         <l soldier="5,5,6,6,7,7,8"/><l soldier="1,1,2,2,3,3,4,4"/><l motionidx="4"/>
         <l soldier=")" + cut +
                              R"("/><l soldier="9"/></a><a name="Broken" n="0"/></Arrays>)";
-    m_battle.LoadArrayDef(Xml(text.c_str()), m_report);
+    LoadXml(m_battle, &CBattleDefs::LoadArrayDef, text.c_str());
     const ArrayDef* infantry = m_battle.GetArrayDef("Infantry");
     ASSERT_NE(infantry, nullptr);
     ASSERT_EQ(infantry->variants.size(), 3u);
@@ -239,12 +239,10 @@ TEST_F(XmlDefsTest, FormationsFillTheVariantOfTheirSoldierCount)
 
 TEST_F(XmlDefsTest, FormationsAndStrengthsForAnArmyFallBackByTypeThenToDefault)
 {
-    m_battle.LoadArrayDef(Xml(R"(<Arrays><a name="Lancers" n="1"/><a name="Cavalry" n="1"/>
-        <a name="Navy" n="1"/><a name="Default" n="1"/></Arrays>)"),
-                          m_report);
-    m_battle.LoadStrengthDefs(Xml(R"(<Defs><s name="Navy"><p percent="50" attack="80"/><p/></s>
-        <s name="Default"/></Defs>)"),
-                              m_report);
+    LoadXml(m_battle, &CBattleDefs::LoadArrayDef, R"(<Arrays><a name="Lancers" n="1"/><a name="Cavalry" n="1"/>
+        <a name="Navy" n="1"/><a name="Default" n="1"/></Arrays>)");
+    LoadXml(m_battle, &CBattleDefs::LoadStrengthDefs, R"(<Defs><s name="Navy"><p percent="50" attack="80"/><p/></s>
+        <s name="Default"/></Defs>)");
     const struct {
         const char* model;
         int type;
@@ -271,10 +269,10 @@ TEST_F(XmlDefsTest, FormationsAndStrengthsForAnArmyFallBackByTypeThenToDefault)
 
 TEST_F(XmlDefsTest, StrategiesAreGroupedByTypeWithTheLaterWinning)
 {
-    m_battle.LoadStrategyDefs(Xml(R"(<strategies><s id="1" group="3" type="produce" chance="10,20,30"/>
+    LoadXml(m_battle, &CBattleDefs::LoadStrategyDefs,
+            R"(<strategies><s id="1" group="3" type="produce" chance="10,20,30"/>
         <s id="2" group="3" type="produce" chance="5"/><s id="3" group="3" type="attack"/>
-        <s id="4" group="0" type="produce"/></strategies>)"),
-                              m_report);
+        <s id="4" group="0" type="produce"/></strategies>)");
     const StrategyGroupDef* group = m_battle.GetStrategyGroupDef(3);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->strategies.at("produce")->id, 2);
@@ -283,14 +281,6 @@ TEST_F(XmlDefsTest, StrategiesAreGroupedByTypeWithTheLaterWinning)
     EXPECT_NE(m_battle.GetStrategyDef(4), nullptr);
     EXPECT_EQ(m_battle.GetStrategyGroupDef(0), nullptr);
     EXPECT_EQ(m_battle.GetStrategyList().size(), 4u);
-}
-
-TEST_F(XmlDefsTest, AMissingRootElementIsReportedAndLoadsNothing)
-{
-    m_battle.LoadStrategyDefs(Xml(R"(<strategy><s id="1" group="1"/></strategy>)"), m_report);
-    EXPECT_EQ(m_battle.GetStrategyDef(1), nullptr);
-    ASSERT_EQ(m_report.Problems().size(), 1u);
-    EXPECT_EQ(m_report.Problems()[0].table, "def_strategy");
 }
 
 } // namespace
