@@ -1,17 +1,27 @@
 // hexmarch_pack: the build-time tool that turns the readable data sources under data/ into the
 // files of the bundle.
 //
-//   hexmarch_pack table SOURCE OUTPUT
+//   hexmarch_pack table SOURCE OUTPUT [SUBSET]
 //       Checks that SOURCE (a .json or .xml table) parses and writes it to OUTPUT in the settings
-//       envelope, sealed with the project's cipher.
+//       envelope, sealed with the project's cipher. With SUBSET (a subset file such as
+//       data/minimal.json) a JSON table keeps only the rows the subset lists for it.
+//   hexmarch_pack check BUNDLE
+//       Loads every settings table of BUNDLE as the game does and runs the data check; any
+//       problem (a broken row, a key of the wrong type, a reference to a missing row, a missing
+//       required row) is printed and fails the build.
 //   hexmarch_pack battles BUNDLE [BATTLE_FILE...]
 //       Copies each battle file to BUNDLE/stage/ and writes BUNDLE/ch_battle.bin with their
 //       digests. Battle files are named stage<id>.btl or conquest<id>.btl.
 //
 // The cipher and digest suffix come from settings/game.ini; the tool never prints them.
 
+#include "framework/data/SettingsCheck.h"
+#include "framework/data/SettingsReport.h"
+#include "framework/data/SettingsSubset.h"
+#include "framework/data/SettingsTables.h"
 #include "framework/data/format/BattleDigestIndex.h"
 #include "framework/data/format/SettingsEnvelope.h"
+#include "framework/data/format/SettingsFile.h"
 #include "utility/Log.h"
 #include "utility/MD5.h"
 #include "utility/rkFile.h"
@@ -93,11 +103,26 @@ bool CheckTableSyntax(const std::string& path, const std::string& text)
     return false;
 }
 
-int PackTable(const std::string& source, const std::string& output)
+// The logical name of a table source: its folder and file name ("json/BuffSettings.json").
+std::string LogicalTableName(const std::string& source)
 {
-    const std::optional<std::string> text = ReadSource(source);
+    const std::filesystem::path path(source);
+    return (path.parent_path().filename() / path.filename()).generic_string();
+}
+
+int PackTable(const std::string& source, const std::string& output, const std::string& subsetFile)
+{
+    std::optional<std::string> text = ReadSource(source);
     if (!text || !CheckTableSyntax(source, *text))
         return 1;
+    if (!subsetFile.empty()) {
+        const std::optional<std::string> subsetText = ReadSource(subsetFile);
+        CSettingsSubset subset;
+        std::string cut;
+        if (!subsetText || !subset.Parse(subsetText->c_str()) || !subset.Apply(LogicalTableName(source), *text, cut))
+            return 1;
+        text = std::move(cut);
+    }
     const std::vector<unsigned char> envelope = SealSettingsEnvelope(*text, GameSettingsCipher());
     if (envelope.empty()) {
         LogError("%s: the cipher failed", source.c_str());
@@ -149,9 +174,31 @@ int PackBattles(const std::filesystem::path& bundle, const std::vector<std::stri
     return WriteOutput(bundle / kBattleDigestFileName, index.data(), index.size()) ? 0 : 1;
 }
 
+int CheckBundle(const std::filesystem::path& bundle)
+{
+    CSettingsTables tables;
+    CSettingsReport report;
+    tables.LoadTables(
+        [&](const char* logicalName) -> std::unique_ptr<char[]> {
+            const std::optional<std::string> stored = ReadSource((bundle / StoredSettingsName(logicalName)).string());
+            if (!stored)
+                return nullptr;
+            return OpenSettingsEnvelope(logicalName, reinterpret_cast<const unsigned char*>(stored->data()),
+                                        stored->size(), GameSettingsCipher());
+        },
+        report);
+    CheckSettingsTables(tables, report);
+    if (!report.Empty()) {
+        std::fprintf(stderr, "%s: the data check found %zu problems\n", bundle.c_str(), report.Problems().size());
+        return 1;
+    }
+    return 0;
+}
+
 void PrintUsage()
 {
-    std::fprintf(stderr, "Usage: hexmarch_pack table SOURCE OUTPUT\n"
+    std::fprintf(stderr, "Usage: hexmarch_pack table SOURCE OUTPUT [SUBSET]\n"
+                         "       hexmarch_pack check BUNDLE\n"
                          "       hexmarch_pack battles BUNDLE [BATTLE_FILE...]\n");
 }
 
@@ -160,8 +207,10 @@ void PrintUsage()
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 3 && arguments[0] == "table")
-        return PackTable(arguments[1], arguments[2]);
+    if ((arguments.size() == 3 || arguments.size() == 4) && arguments[0] == "table")
+        return PackTable(arguments[1], arguments[2], arguments.size() == 4 ? arguments[3] : std::string());
+    if (arguments.size() == 2 && arguments[0] == "check")
+        return CheckBundle(arguments[1]);
     if (arguments.size() >= 2 && arguments[0] == "battles")
         return PackBattles(arguments[1], {arguments.begin() + 2, arguments.end()});
     PrintUsage();

@@ -1,6 +1,9 @@
 #include "framework/data/SettingsCheck.h"
 #include "framework/data/SettingsReport.h"
+#include "framework/data/SettingsSubset.h"
 #include "framework/data/SettingsTables.h"
+#include "framework/data/format/SettingsFile.h"
+#include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 
@@ -192,7 +195,8 @@ TEST_F(FullSampleSet, AnswersItsGetters)
     EXPECT_FALSE(t.GetGeneralSetting(1)->noSeat);
     EXPECT_EQ(t.GetPaySetting(1)->dollars, "0.99");
     EXPECT_EQ(t.GetStageSetting(4)->campaign, 2);
-    EXPECT_EQ(t.GetStageSetting(102)->city, 2);
+    EXPECT_EQ(t.GetStageSetting(101)->city, 2);
+    EXPECT_EQ(t.GetStageSetting(104)->city, 1);
     EXPECT_NE(t.GetConquerEventSetting(1, 2, 10), nullptr);
     EXPECT_EQ(t.GetConquerEventSetting(1, 2, 11), nullptr);
     EXPECT_EQ(t.GetMotionDef("Lancers")->name, "Lancers");
@@ -202,6 +206,44 @@ TEST_F(FullSampleSet, AnswersItsGetters)
     EXPECT_EQ(t.GetArmyArrayDef(*t.GetArmySetting(32))->name, "Default");
     EXPECT_EQ(t.GetArmyStrengthDef(*t.GetArmySetting(32))->name, "Navy");
     EXPECT_EQ(t.GetArmyStrengthDef(*t.GetArmySetting(4201))->name, "Default");
+}
+
+TEST(MinimalSampleSet, IsASmallerSetThatPassesTheCheck)
+{
+    CSettingsSubset subset;
+    ASSERT_TRUE(subset.Parse(SourceText("minimal.json").c_str()));
+    CSettingsTables tables;
+    CSettingsReport report;
+    tables.LoadTables(
+        [&](const char* logicalName) -> std::unique_ptr<char[]> {
+            std::string cut;
+            EXPECT_TRUE(subset.Apply(logicalName, SourceText(logicalName), cut)) << logicalName;
+            return Plaintext(cut);
+        },
+        report);
+    CheckSettingsTables(tables, report);
+    EXPECT_TRUE(report.Empty()) << report.Text();
+    EXPECT_EQ(tables.GetCountrySettings().size(), 2u);
+    EXPECT_EQ(tables.GetGeneralList().size(), 4u);
+    EXPECT_EQ(tables.GetCampaignCount(), 1);
+    EXPECT_NE(tables.GetArmySettingByCountry(ARMY_SEA_TRANSPORT, 0), nullptr);
+    EXPECT_EQ(tables.GetFortificationSettings().size(), 4u);
+}
+
+// The build packs both sets into their bundles; each loads through the settings envelope as the
+// game reads it and passes the check.
+TEST(PackedSampleSets, LoadFromTheirBundlesAndPassTheCheck)
+{
+    for (const char* bundle : {HEXMARCH_BUNDLE_DIR, HEXMARCH_MINIMAL_BUNDLE_DIR}) {
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{bundle, ""}));
+        CSettingsTables tables;
+        CSettingsReport report;
+        tables.LoadTables([](const char* logicalName) { return ReadSettingsFile(logicalName); }, report);
+        CheckSettingsTables(tables, report);
+        EXPECT_TRUE(report.Empty()) << bundle << ":\n" << report.Text();
+        EXPECT_EQ(tables.GetFortificationSettings().size(), 4u) << bundle;
+        rkFileUtils::SetInstance(nullptr);
+    }
 }
 
 struct DamagedCase {
