@@ -157,6 +157,43 @@ TEST_F(FullSampleSet, HoldsEnoughForRealBattles)
     EXPECT_NE(t.GetStrategyGroupDef(1), nullptr);
 }
 
+// Mean damage of one strike before terrain, generals and technologies: the mean attack roll
+// through the defence divisor, times the damage percent of the two modes.
+double MeanStrike(const CSettingsTables& t, const ArmySetting& striker, const ArmySetting& target)
+{
+    const double roll = striker.attack * (100.0 + striker.damageInterval) / 200.0;
+    return roll * 100.0 / (target.defense + 100) * t.GetDamagePercent(striker.attackMode, target.defenseMode) / 100.0;
+}
+
+// Balance that lets battles between computer players end: any land army brings down any other
+// land army in a few turns of strikes, infantry and guns a small city's garrison too; a small city
+// pays for an army every other turn.
+TEST_F(FullSampleSet, FightsAndSiegesEndInAFewStrikes)
+{
+    const CSettingsTables& t = *s_tables;
+    const ArmySetting* smallGarrison = t.GetArmySetting(t.GetBuildingSettingByType(9, 1)->armyId);
+    ASSERT_NE(smallGarrison, nullptr);
+    for (const auto& [strikerId, striker] : t.GetArmySettings()) {
+        if (striker->type < 1 || striker->type > 3) {
+            continue;
+        }
+        for (const auto& [targetId, target] : t.GetArmySettings()) {
+            if (target->type >= 1 && target->type <= 3) {
+                EXPECT_LE(target->hp / MeanStrike(t, *striker, *target), 10.0)
+                    << striker->name << " against " << target->name;
+            }
+        }
+        // Cavalry rides down armies; infantry and guns take cities.
+        if (striker->type != 2) {
+            EXPECT_LE(smallGarrison->hp / MeanStrike(t, *striker, *smallGarrison), 12.0) << striker->name;
+        }
+    }
+    const FacilitySetting* centre = t.GetFacilitySetting(7, 1);
+    const ArmySetting* militia = t.GetArmySettingByCountry(1, 1);
+    EXPECT_GE(2 * centre->produceStageMaterial, militia->stageCostMaterial);
+    EXPECT_GE(2 * centre->produceStageIndustry, militia->stageCostIndustry);
+}
+
 // The getters on the shipped data, with the rules that are easy to get wrong.
 TEST_F(FullSampleSet, AnswersItsGetters)
 {
