@@ -2,18 +2,64 @@
 #include "framework/battle/EntityArea.h"
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityMap.h"
+#include "framework/battle/IGameContext.h"
 #include "framework/battle/TerrainTable.h"
 #include "framework/battle/UnitArea.h"
+#include "framework/data/SettingsReport.h"
+#include "framework/data/SettingsTables.h"
 #include "tools/maptool/MapDescription.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
+
+std::string ReadSource(const std::string& path)
+{
+    std::ifstream input(path);
+    std::stringstream text;
+    text << input.rdbuf();
+    return text.str();
+}
+
+// The rules' outside world of the benchmark: the sample settings from the data sources, and no
+// kernel behind the properties.
+class SampleDataContext : public IGameContext {
+public:
+    SampleDataContext()
+    {
+        CSettingsReport report;
+        m_settings.LoadTables(
+            [](const char* name) -> std::unique_ptr<char[]> {
+                const std::string text = ReadSource(std::string(HEXMARCH_SOURCE_DIR) + "/data/" + name);
+                if (text.empty())
+                    return nullptr;
+                auto plaintext = std::make_unique<char[]>(text.size() + 1);
+                std::memcpy(plaintext.get(), text.c_str(), text.size() + 1);
+                return plaintext;
+            },
+            report);
+    }
+
+    const CSettingsTables& GetSettings() const override { return m_settings; }
+    int QueryInt(const char*) const override { return 0; }
+    void SetInt(const char*, int) override {}
+    void SetString(const char*, const char*) override {}
+    CCorps* GetCorps() override { return nullptr; }
+    bool IsStageUnlocked(int) const override { return false; }
+    bool IsStageAreaResFinished(int, int) const override { return false; }
+    bool IsCampaignUnlocked(int) const override { return false; }
+    int GetStationaryHitPointPercent() const override { return 100; }
+    void PlaySound(const char*) override {}
+
+private:
+    CSettingsTables m_settings;
+};
 
 // The large sample map with an infantry army on the land cell nearest its middle.
 class LargeMapBattle {
@@ -33,10 +79,7 @@ public:
         m_terrain.SetTypeCosts(CTerrainTable::CROSSING_TYPE, crossing);
 
         const std::string source = std::string(HEXMARCH_SOURCE_DIR) + "/data/map/greatlands.txt";
-        std::ifstream input(source);
-        std::stringstream text;
-        text << input.rdbuf();
-        const std::optional<CMapFile> file = CMapDescription::Parse(text.str(), source);
+        const std::optional<CMapFile> file = CMapDescription::Parse(ReadSource(source), source);
         const std::string path = (std::filesystem::temp_directory_path() / "hexmarch_bench_greatlands.map").string();
         if (!file || !file->Save(path))
             return;
@@ -44,7 +87,7 @@ public:
         m_map.Init(2, &setting, PlayableRegion{0, 0, file->columns, file->rows});
         std::remove(path.c_str());
 
-        CUnitCountry* country = m_countries.AddCountry();
+        CUnitCountry* country = m_countries.CreateCountry();
         country->SetSide(1);
         country->SetCamp(1);
         m_countries.SetCurrentIndex(0);
@@ -54,8 +97,14 @@ public:
             if (area && !area->IsSea())
                 m_start = area->GetID();
         }
-        auto army = std::make_unique<CUnitArmy>(CUnitArmy::INFANTRY);
-        army->SetOwner(country);
+        // The first infantry army of the sample data.
+        std::vector<int> infantry;
+        m_context.GetSettings().GetArmyIdsOfType(CUnitArmy::INFANTRY, infantry);
+        const ArmySetting* armySetting =
+            infantry.empty() ? nullptr : m_context.GetSettings().GetArmySettingByCountry(infantry.front(), 0);
+        auto army = std::make_unique<CUnitArmy>(m_context);
+        if (!armySetting || !army->Init(*armySetting, country, 1))
+            m_start = -1;
         army->SetMovement(6);
         if (m_start >= 0)
             m_map.GetArea(m_start)->PlaceArmy(army);
@@ -66,9 +115,10 @@ public:
     CAreaPathFinder& GetPathFinder() { return m_map.GetPathFinder(); }
 
 private:
+    SampleDataContext m_context;
     CTerrainTable m_terrain;
     CEntityArea m_areas;
-    CEntityCountry m_countries;
+    CEntityCountry m_countries{m_context};
     CEntityMap m_map{m_areas, m_countries, m_terrain};
     int m_start = -1;
 };

@@ -1,9 +1,17 @@
 #include "framework/battle/EntityCountry.h"
 
-CUnitCountry* CEntityCountry::AddCountry()
+#include <algorithm>
+
+CUnitCountry* CEntityCountry::CreateCountry()
 {
-    m_countries.push_back(std::make_unique<CUnitCountry>());
+    m_countries.push_back(std::make_unique<CUnitCountry>(*m_context));
     return m_countries.back().get();
+}
+
+void CEntityCountry::Clear()
+{
+    m_countries.clear();
+    m_playerCountry = nullptr;
 }
 
 CUnitCountry* CEntityCountry::GetCountry(int index) const
@@ -13,8 +21,57 @@ CUnitCountry* CEntityCountry::GetCountry(int index) const
     return m_countries[size_t(index)].get();
 }
 
+int CEntityCountry::GetCountryIndex(const CUnitCountry* country) const
+{
+    for (size_t i = 0; i < m_countries.size(); ++i) {
+        if (m_countries[i].get() == country)
+            return int(i);
+    }
+    return -1;
+}
+
+CUnitCountry* CEntityCountry::FindCountry(int countryId) const
+{
+    for (const auto& country : m_countries) {
+        if (country->GetCountryId() == countryId)
+            return country.get();
+    }
+    return nullptr;
+}
+
+void CEntityCountry::MovePlayerToFront()
+{
+    const auto player = std::find_if(m_countries.begin(), m_countries.end(),
+                                     [](const auto& country) { return country->IsPlayerControlled(); });
+    if (player != m_countries.end())
+        std::rotate(m_countries.begin(), player, player + 1);
+}
+
 void CEntityCountry::SetCurrentIndex(int index)
 {
     if (index >= 0 && index < GetCountryCount())
         m_turnCursor = index;
+}
+
+CUnitCountry* CEntityCountry::GetPlayerCountry()
+{
+    if (m_playerCountry && m_playerCountry->IsPlayerControlled())
+        return m_playerCountry;
+    m_playerCountry = nullptr;
+    for (const auto& country : m_countries) {
+        if (country->IsPlayerControlled()) {
+            m_playerCountry = country.get();
+            break;
+        }
+    }
+    return m_playerCountry;
+}
+
+int CEntityCountry::AdvanceTurnCursor()
+{
+    if (++m_turnCursor >= GetCountryCount()) {
+        m_turnCursor = 0;
+        return 1;
+    }
+    return 0;
 }

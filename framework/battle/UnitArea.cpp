@@ -2,7 +2,10 @@
 
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityMap.h"
+#include "framework/battle/General.h"
 #include "framework/battle/TerrainTable.h"
+#include "framework/battle/UnitCountry.h"
+#include "framework/data/MilitaryRecords.h"
 
 #include <algorithm>
 
@@ -18,6 +21,11 @@ bool IsUnbuildableType(int type)
 constexpr int kImpassableWithoutSettingType = 5;
 
 constexpr int kMaxBuildingOffset = 100;
+
+// Generals' auras reach at most this many cells.
+constexpr int kAuraRadius = 3;
+// The buff of a city's princess that heals the defences of her city's areas.
+constexpr int kPrincessDefenceHeal = 102;
 
 } // namespace
 
@@ -309,4 +317,61 @@ void CUnitArea::Reset()
     m_occupationTrigger = 0;
     m_marked = false;
     m_cityNameIndex = 0;
+}
+
+CGeneral* CUnitArea::GetArmyGeneral() const
+{
+    return m_army ? m_army->GetGeneral() : nullptr;
+}
+
+void CUnitArea::CollectGeneralAuras(int buffType, std::vector<const BuffSetting*>& out) const
+{
+    if (!m_owner)
+        return;
+    std::vector<CUnitArea*> nearby;
+    m_map->GetAreasInRadius(this, kAuraRadius, nearby);
+    for (const CUnitArea* area : nearby) {
+        const CGeneral* general = area->GetArmyGeneral();
+        if (!general || !area->m_owner || area->m_owner->GetSide() != m_owner->GetSide())
+            continue;
+        const BuffSetting* aura = general->FindSkillBuff(buffType);
+        if (aura && aura->range >= m_map->GetGrid().GetAreaDistance(area->m_id, m_id))
+            out.push_back(aura);
+    }
+}
+
+void CUnitArea::StartOfTurn()
+{
+    if (m_building)
+        m_building->BeginTurn();
+    if (m_army)
+        m_army->BeginTurn();
+}
+
+void CUnitArea::EndOfTurn()
+{
+    // Healing values are percents of the army's maximum hit points.
+    const CUnitBuilding* cityBuilding = m_cityLink ? m_cityLink->GetBuilding() : nullptr;
+    if ((m_army || m_building) && cityBuilding && m_owner == m_cityLink->GetOwner()) {
+        if (const BuffSetting* heal = cityBuilding->FindPrincessBuff(kPrincessDefenceHeal)) {
+            if (m_army && m_army->IsDefenseType())
+                m_army->HealPercent(heal->damageNum);
+            if (CUnitArmy* garrison = GetLiveCityGarrison())
+                garrison->HealPercent(heal->damageNum);
+        }
+    }
+    if (m_building)
+        m_building->EndTurn();
+    if (!m_army)
+        return;
+    const int buildingHeal = m_building ? m_building->GetHealPercent() : 0;
+    if (buildingHeal > 0)
+        m_army->HealPercent(buildingHeal);
+    const int generalHeal = m_army->GetGeneral() ? m_army->GetGeneral()->GetRecover() : 0;
+    if (generalHeal > 0)
+        m_army->HealPercent(generalHeal);
+    m_army->EndTurn();
+    RefreshEncirclement();
+    if (m_fireLevel > 0)
+        m_army->BurnDamage(m_fireLevel);
 }

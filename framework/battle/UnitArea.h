@@ -11,7 +11,9 @@
 #include <vector>
 
 class CEntityMap;
+class CGeneral;
 class CUnitCountry;
+struct BuffSetting;
 
 // The cell rectangle of an area, with its centre.
 struct AreaRect {
@@ -38,6 +40,7 @@ public:
     // default move cost, no owner, army, building, fire, marks or names.
     void Init(CEntityMap* map, int id, int column, int row, int left, int top);
 
+    CEntityMap* GetMap() const { return m_map; }
     int GetID() const { return m_id; }
     int GetColumn() const { return m_column; }
     int GetRow() const { return m_row; }
@@ -91,6 +94,7 @@ public:
 
     // Army.
     CUnitArmy* GetArmy() const { return m_army.get(); }
+    CGeneral* GetArmyGeneral() const;
     int GetArmyCount() const { return m_army ? 1 : 0; }
     // Takes the army and stands it here; false, leaving both unchanged, when an army stands here.
     bool PlaceArmy(std::unique_ptr<CUnitArmy>& army);
@@ -108,6 +112,11 @@ public:
     // masks stay).
     void SetBuilding(std::unique_ptr<CUnitBuilding> building);
     int GetBuildingType() const { return m_building ? m_building->GetType() : 0; }
+    int GetBuildingLevel() const { return m_building ? m_building->GetLevel() : 0; }
+    // The building's per-turn output; 0 without a building.
+    int GetMaterialOutput() const { return m_building ? m_building->GetMaterialOutput() : 0; }
+    int GetIndustryOutput() const { return m_building ? m_building->GetIndustryOutput() : 0; }
+    int GetKnowledgeOutput() const { return m_building ? m_building->GetKnowledgeOutput() : 0; }
     CUnitArmy* GetCityGarrison() const { return m_building ? m_building->GetGarrison() : nullptr; }
     CUnitArmy* GetLiveCityGarrison() const;
     int GetFortificationId() const { return m_fortificationId; }
@@ -142,6 +151,17 @@ public:
     int GetBuildingOffsetY() const { return m_buildingOffsetY; }
     // Clamped to -100..100.
     void SetBuildingOffset(int x, int y);
+
+    // Auras: for every area within three cells whose owner is on this area owner's side and
+    // whose army has a general, that general's skill buff of the type when its Range reaches
+    // here. Nothing for an area without owner.
+    void CollectGeneralAuras(int buffType, std::vector<const BuffSetting*>& out) const;
+
+    // The owner's turn: the building's step, then the army's.
+    void StartOfTurn();
+    // The owner's turn ends: the city princess heals defences, the building ends its turn, the
+    // army heals, ends its turn, is checked for encirclement and burns in a fire.
+    void EndOfTurn();
 
     // Battle file and battle save records.
     bool HasState() const;

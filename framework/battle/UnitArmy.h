@@ -1,13 +1,26 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+class CGeneral;
 class CUnitArea;
 class CUnitCountry;
+class IArmyView;
+class IGameContext;
+struct ArmyLevelSetting;
+struct ArmySetting;
+struct BuffSetting;
+struct StrengthDef;
 
-// An army on the battle map, as far as the areas and the path search read it. Its type is the
-// army setting's Type: 1 infantry, 2 cavalry, 3 artillery, 4 navy, 5 defence, 6 and 7 the two
-// stationary facility kinds. The army rules fill in the rest.
+// One army on the battle map: an instance of an army setting owned by a country, standing in at
+// most one area, with its level and experience, hit points, movement points, morale, timed status
+// effects, an optional general and its save record. Its type is the army setting's Type: 1
+// infantry, 2 cavalry, 3 artillery, 4 navy, 5 defence, 6 and 7 the two stationary facility kinds.
+// A land army (types 1..3) crosses the sea on the sea transport (army number 37), whose setting
+// then stands in for its own for modes, ranges, defence, mobility and features.
 class CUnitArmy {
 public:
     static constexpr int INFANTRY = 1;
@@ -15,50 +28,229 @@ public:
     static constexpr int ARTILLERY = 3;
     static constexpr int NAVY = 4;
     static constexpr int DEFENSE = 5;
+    // The army kind of a record that restores a city's garrison instead of creating an army.
+    static constexpr int GARRISON_KIND = 41;
+    static constexpr int RECORD_SIZE = 52;
+    using Record = std::array<uint8_t, RECORD_SIZE>;
 
-    explicit CUnitArmy(int type) : m_type(type) {}
+    explicit CUnitArmy(IGameContext& context);
+    ~CUnitArmy();
+    CUnitArmy(const CUnitArmy&) = delete;
+    CUnitArmy& operator=(const CUnitArmy&) = delete;
 
-    int GetType() const { return m_type; }
-    bool IsNavy() const { return m_type == NAVY; }
-    bool IsDefenseType() const { return m_type == DEFENSE; }
-    bool IsTypeSixOrSeven() const { return m_type == 6 || m_type == 7; }
-    bool IsStationaryType() const { return m_type >= DEFENSE && m_type <= 7; }
-    bool IsLandType() const { return m_type >= INFANTRY && m_type <= ARTILLERY; }
+    // False (logged) when the army type has no level setting of that level.
+    bool Init(const ArmySetting& setting, CUnitCountry* owner, int level);
+    // The army a record describes, for the owner's country variant of the record's kind, at the
+    // record's level and with its state; null (logged) for a kind outside 1..42, the garrison
+    // kind, or a kind or level without setting.
+    static std::unique_ptr<CUnitArmy> CreateFromRecord(IGameContext& context, const Record& record,
+                                                       CUnitCountry* owner);
+    // Fills bytes 2..51; the caller writes the area id.
+    void SaveRecord(Record& record) const;
+    // Restores an army made by Init (or a city's garrison) from its record; false (logged) when
+    // the record's level has no setting, leaving the army as it was.
+    bool LoadRecord(const Record& record);
 
+    IGameContext& GetContext() const { return *m_context; }
+    const ArmySetting* GetSetting() const { return m_setting; }
+    const ArmySetting* GetTransportSetting() const { return m_transport; }
+    const ArmyLevelSetting* GetLevelSetting() const { return m_levelSetting; }
+    int GetLevel() const;
+    void SetView(IArmyView* view) { m_view = view; }
+
+    // Type and setting.
+    int GetType() const;
+    bool IsInfantry() const { return GetType() == INFANTRY; }
+    bool IsCavalry() const { return GetType() == CAVALRY; }
+    bool IsArtillery() const { return GetType() == ARTILLERY; }
+    bool IsNavy() const { return GetType() == NAVY; }
+    bool IsDefenseType() const { return GetType() == DEFENSE; }
+    bool IsTypeSix() const { return GetType() == 6; }
+    bool IsTypeSixOrSeven() const { return GetType() == 6 || GetType() == 7; }
+    bool IsStationaryType() const { return GetType() >= DEFENSE && GetType() <= 7; }
+    bool IsLandType() const { return GetType() >= INFANTRY && GetType() <= ARTILLERY; }
+    bool IsAtSea() const;
+    bool IsTransportedAtSea() const { return !IsNavy() && IsAtSea(); }
+    // Sea aware: an army at sea on its transport looks among the transport's features.
+    bool HasFeature(int buffType, bool seaAware) const { return FindFeatureBuff(buffType, seaAware) != nullptr; }
+    const BuffSetting* FindFeatureBuff(int buffType, bool seaAware) const;
+    void CollectBuffs(std::vector<const BuffSetting*>& out, bool seaAware, bool withGeneral) const;
+    int GetAttackMode() const;
+    int GetDefenseMode() const;
+    int GetMinRange() const;
+    int GetMaxRange() const;
+    int GetSeaMinRange() const;
+    int GetSeaMaxRange() const;
+    int GetPopulationCost() const;
+    void GetFireChance(int& chance, int& rounds) const;
+
+    // Owner and place.
     CUnitCountry* GetOwner() const { return m_owner; }
     void SetOwner(CUnitCountry* owner) { m_owner = owner; }
     CUnitArea* GetArea() const { return m_area; }
     int GetAreaID() const { return m_areaId; }
     void SetArea(CUnitArea* area);
-    // Standing on a sea area.
-    bool IsAtSea() const;
 
+    // Hit points.
     int GetHP() const { return m_hp; }
-    void SetHP(int hp) { m_hp = hp; }
+    int GetMaxHP() const { return m_maxHp; }
+    int GetStrengthPercent() const { return m_strengthPercent; }
+    void RefreshMaxHP();
+    int GetHPPercent() const;
+    // True when the army is destroyed.
+    bool Damage(int amount);
+    void Heal(int amount);
+    int HealPercent(int percent);
+    void SetHPPercent(int percent);
+    void BurnDamage(int burning);
+    void SetStrengthPercent(int percent);
+
+    // Experience, level and morale.
+    static int GetBattleArmyExp(const IGameContext& context);
+    int GetExp() const { return m_exp; }
+    bool AddExp(int points, bool quiet);
+    bool LevelUp();
+    // False (logged) for a level without setting; the army keeps its level.
+    bool SetLevel(int level);
+    int GetMorale() const { return m_morale; }
+    int GetMoraleRounds() const { return m_moraleRounds; }
+    int GetEffectiveMorale() const { return m_effectiveMorale; }
+    // 0, 1 (flanked) or 2 (surrounded).
+    int GetMoralePenalty() const { return m_moralePenalty; }
+    void SetMoralePenalty(int penalty);
+    void SetMorale(int morale, int rounds);
+    void AddMorale(int delta, int rounds);
+    void RefreshMorale();
+    bool IsMoraleImmune() const;
+
+    // Status effects and movement.
+    int GetConstructionRounds() const { return m_constructionRounds; }
+    void SetConstructionRounds(int rounds) { m_constructionRounds = rounds; }
+    int GetChaosRounds() const { return m_chaosRounds; }
+    void SetChaosRounds(int rounds);
+    int GetDamageOverTimeRounds() const { return m_dotRounds; }
+    int GetDamageOverTimePercent() const { return m_dotPercent; }
+    void SetDamageOverTime(int rounds, int percent, int kind);
+    void AddMovementPercent(int percent);
+    int GetBurning() const { return m_burning; }
+    int GetBurningRounds() const { return m_burningRounds; }
+    void SetBurning(int burning, int country, int rounds);
+    void CountDownBurning(int countryIndex);
+    int GetBuffEffectId() const;
+    int GetMobility(bool atSea) const;
     int GetMovement() const { return m_movement; }
     void SetMovement(int movement) { m_movement = movement; }
+    int GetMovementBonus() const { return m_movementBonus; }
+    void RefreshMovement();
+    void RefreshMovementIfAny();
+    int GetPathLength() const { return m_pathLength; }
+    void SetPathLength(int length) { m_pathLength = length; }
+    bool HasActed() const { return m_acted; }
+    void SetActed(bool acted) { m_acted = acted; }
+    bool IsAttackAllowed() const { return m_attackAllowed; }
+    void SetAttackAllowed(bool allowed) { m_attackAllowed = allowed; }
+    int GetRoleCode() const { return m_roleCode; }
+    void SetRoleCode(int code) { m_roleCode = code; }
+    int GetDirection() const { return m_direction; }
+    int GetRoundsLived() const { return m_roundsLived; }
+
+    // Computer-player parameters, stored and saved here.
+    int GetAIPriority() const { return m_aiPriority; }
+    void SetAIPriority(int priority) { m_aiPriority = priority; }
+    int GetAIMode() const { return m_aiMode; }
+    void SetAIMode(int mode) { m_aiMode = mode; }
     // 0 no restriction, 1 keeps to the sea, 2 keeps to the land.
     int GetAISeaMode() const { return m_aiSeaMode; }
     void SetAISeaMode(int mode) { m_aiSeaMode = mode; }
-    // 0, 1 (flanked) or 2 (surrounded).
-    int GetMoralePenalty() const { return m_moralePenalty; }
-    void SetMoralePenalty(int penalty) { m_moralePenalty = penalty; }
+    int GetAITargetArea() const { return m_aiTargetArea; }
+    void SetAITargetArea(int area) { m_aiTargetArea = area; }
+    int GetAIConfigId() const { return m_aiConfigId; }
+    // Below 1 clears it.
+    void SetAIConfig(int id) { m_aiConfigId = id < 1 ? 0 : id; }
+    int GetDeathTrigger() const { return m_deathTrigger; }
 
-    // Buff types of the army's features, and of its sea transport's (land types only).
-    void SetFeatureBuffTypes(std::vector<int> own, std::vector<int> transport);
-    // Whether a feature buff of the type exists; sea aware, an army at sea with a transport
-    // looks among the transport's features instead of its own.
-    bool HasFeature(int buffType, bool seaAware) const;
+    // Generals.
+    CGeneral* GetGeneral() const { return m_general; }
+    // A general made for this battle; an id below 1 leaves the army without one.
+    void AssignNewGeneral(int generalId, int militaryRankId, int nobilityRankId);
+    // The general of that id from the owner's corps, which keeps owning him.
+    void AssignCorpsGeneral(int generalId);
+    // Unlinks a corps general or deletes a battle general.
+    void RemoveGeneral(bool refresh);
+    bool HasCorpsGeneral() const;
+
+    // Combat values.
+    int GetAttack() const;
+    int GetAttackPercent() const;
+    int GetDefense() const;
+    int GetDefensePercent() const;
+    int GetDodge(const CUnitArmy& attacker) const;
+    int GetCritChance() const;
+    int GetCritDamage() const;
+
+    // The owner's turn starts and ends (called by the army's area).
+    void BeginTurn();
+    void EndTurn();
 
 private:
-    int m_type;
-    CUnitCountry* m_owner = nullptr;
-    CUnitArea* m_area = nullptr;
+    bool SeaTransportActive() const { return m_transport && IsAtSea(); }
+    // The transport's setting while it carries the army, else its own.
+    const ArmySetting& EffectiveSetting() const;
+    // The army type that country technologies and generals see: the transport's while at sea.
+    int EffectiveType() const;
+    int CountryTechValue(int effectType, int armyType) const;
+    const BuffSetting* OwnerWonderBuff() const;
+    int SumGeneralAuras(int buffType) const;
+    void LinkGeneral(CGeneral* general);
+    void NotifySoldierCount(bool animate);
+    void LoadGeneral(const Record& record);
+
+    IGameContext* m_context;
+    IArmyView* m_view = nullptr;
     int m_areaId = -1;
-    int m_hp = 1;
+    const ArmySetting* m_setting = nullptr;
+    const ArmyLevelSetting* m_levelSetting = nullptr;
+    const StrengthDef* m_strength = nullptr;
+    const ArmySetting* m_transport = nullptr;
+    CUnitCountry* m_owner = nullptr;
+    CGeneral* m_general = nullptr;
+    // Set when the general was made for this battle: the army owns him.
+    std::unique_ptr<CGeneral> m_battleGeneral;
+    int m_exp = 0;
+    int m_strengthPercent = 100;
+    int m_hp = 0;
+    int m_maxHp = 0;
     int m_movement = 0;
-    int m_aiSeaMode = 0;
+    int m_movementBonus = 0;
+    int m_moveStep = 0;
+    int m_pathLength = 0;
+    int m_morale = 0;
+    int m_moraleRounds = 0;
+    int m_effectiveMorale = 0;
     int m_moralePenalty = 0;
-    std::vector<int> m_featureBuffTypes;
-    std::vector<int> m_transportBuffTypes;
+    int m_constructionRounds = 0;
+    int m_chaosRounds = 0;
+    int m_dotRounds = 0;
+    int m_dotPercent = 0;
+    int m_burning = 0;
+    int m_burningCountry = 0;
+    int m_burningRounds = 0;
+    int m_direction = 1;
+    int m_roleCode = 0;
+    bool m_acted = true;
+    bool m_extraActionUsed = false;
+    bool m_attackAllowed = true;
+    bool m_shield = false;
+    int m_roundsLived = 0;
+    int m_aiPriority = 0;
+    int m_aiMode = 0;
+    int m_aiSeaMode = 0;
+    int m_aiTargetArea = -1;
+    int m_deathTrigger = 0;
+    int m_aiRange = 0;
+    int m_aiConfigId = 0;
+    CUnitArea* m_area = nullptr;
+    bool m_cardMarked = false;
+    // 1 for buff 106, 0 for buff 109.
+    int m_dotKind = 0;
 };

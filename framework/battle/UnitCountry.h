@@ -1,23 +1,268 @@
 #pragma once
 
-// A country of the running battle, as far as the map and the path search read it: its side (0
-// neutral, 1 or 2 one of the two sides, 4 everybody's enemy), its camp (-1 none; 1 at war on side
-// 1; 2 not yet at war, joins side 1; 3 at war on side 2; 4 not yet at war, joins side 2), its
-// country setting's id and whether the computer controls it. The country rules fill in the rest.
+#include "framework/battle/CountryTech.h"
+#include "framework/battle/Technology.h"
+#include "framework/data/CountryRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CCorps;
+class CEntityMap;
+class CUnitArea;
+class CUnitArmy;
+class IGameContext;
+struct BuffSetting;
+struct CountrySetting;
+struct FortificationSetting;
+struct WonderSetting;
+
+// A country of the running battle: its resources (material, industry, knowledge, each within
+// 0..9999), the areas it owns, its side (0 neutral, 1 or 2 one of the two sides, 4 everybody's
+// enemy) and camp (-1 none; 1 at war on side 1; 2 not yet at war, joins side 1; 3 at war on side
+// 2; 4 not yet at war, joins side 2), its tactical cards, assigned generals and placed
+// princesses, its wonder, its technologies and research tree, and the per-turn counters.
 class CUnitCountry {
 public:
+    static constexpr int RECORD_SIZE = 312;
+    static constexpr int FULL_RECORD_SIZE = 436;
+    using Record = std::array<uint8_t, RECORD_SIZE>;
+    using FullRecord = std::array<uint8_t, FULL_RECORD_SIZE>;
+    static constexpr int MAX_RESOURCE = 9999;
+    static constexpr int CARD_TYPE_FIRST = 1;
+    static constexpr int CARD_TYPE_LAST = 6;
+    static constexpr int MAX_CARDS = 9;
+    static constexpr int MAX_ASSIGN_GENERALS = 16;
+    static constexpr int RECRUIT_TYPES = 7;
+    // Bits of the flags word, read by the star conditions.
+    enum Flag {
+        FLAG_WONDER_BUILT = 0,
+        FLAG_WONDER_USED = 1,
+        FLAG_CARD_PLAYED = 2,
+        FLAG_RECRUITED_INFANTRY = 3,
+        FLAG_RECRUITED_CAVALRY = 4,
+        FLAG_RECRUITED_ARTILLERY = 5,
+        FLAG_RECRUITED_NAVY = 6,
+        FLAG_TECH_FINISHED = 7,
+    };
+
+    explicit CUnitCountry(IGameContext& context);
+    ~CUnitCountry();
+    CUnitCountry(const CUnitCountry&) = delete;
+    CUnitCountry& operator=(const CUnitCountry&) = delete;
+
+    // False (logged) when the country setting or its technology group is missing.
+    bool Init(CEntityMap* map, int countrySettingId, int countryId);
+    // The battle file's record. False (logged) for an unknown country setting or a damaged
+    // research block; the country is left as it was.
+    bool SetCountryInfo(const uint8_t* record);
+    void SaveRecord(uint8_t* record) const;
+    void SaveFullRecord(uint8_t* record) const;
+    // The battle save's record; false (logged) as SetCountryInfo.
+    bool LoadFullRecord(const uint8_t* record);
+    // Per facility type, the highest level whose stage is unlocked (every level in conquest).
+    void RefreshUnlockedFacilityLevels();
+    int GetUnlockedFacilityLevel(int facilityType) const;
+
+    IGameContext& GetContext() const { return *m_context; }
+    CEntityMap* GetMap() const { return m_map; }
+    int GetCountryId() const { return m_countryId; }
+    const CountrySetting* GetCountrySetting() const { return m_setting; }
+    int GetSettingId() const;
+    CTechnology& GetTechnology() { return m_technology; }
+    const CTechnology& GetTechnology() const { return m_technology; }
+    CCountryTech& GetCountryTech() { return m_countryTech; }
+    const CCountryTech& GetCountryTech() const { return m_countryTech; }
+
+    // Sides and control.
     int GetSide() const { return m_side; }
     void SetSide(int side) { m_side = side; }
     int GetCamp() const { return m_camp; }
     void SetCamp(int camp) { m_camp = camp; }
-    int GetSettingId() const { return m_settingId; }
-    void SetSettingId(int id) { m_settingId = id; }
+    int GetRelation() const { return m_relation; }
+    void SetRelation(int relation) { m_relation = relation; }
+    int GetDefeatRule() const { return m_defeatRule; }
+    bool IsDefeated() const { return m_defeated; }
     bool IsAIControlled() const { return m_aiControlled; }
     void SetAIControlled(bool aiControlled) { m_aiControlled = aiControlled; }
+    // Outside two-player battles: the country the computer does not play.
+    bool IsPlayerControlled() const { return !m_aiControlled; }
+    // The corps of the player who controls the country; null for a computer country.
+    CCorps* GetOwnerCorps() const;
+    bool IsPassive() const { return m_passive; }
+    uint32_t GetColor() const { return m_color; }
+    float GetHitPointFactor() const { return m_hitPointFactor; }
+    float GetIncomeFactor() const { return m_incomeFactor; }
+    void SetIncomeFactor(float factor) { m_incomeFactor = factor; }
+    int GetIncomeBonusPercent() const { return m_incomeBonus; }
+    void SetIncomeBonusPercent(int percent) { m_incomeBonus = percent; }
+    float GetIncomePenalty() const { return m_incomePenalty; }
+    int GetPopulationBonus() const { return m_populationBonus; }
+    int GetRecruitAISeaMode() const { return m_recruitAISeaMode; }
+    int GetStrategyGroupId() const { return m_strategyGroupId; }
+    bool IsTurnInProgress() const { return m_turnInProgress; }
+
+    // Resources. The Set operations publish a player country's values to the HUD.
+    int GetMaterial() const { return m_material; }
+    int GetIndustry() const { return m_industry; }
+    int GetKnowledge() const { return m_knowledge; }
+    void SetMaterial(int value);
+    void SetIndustry(int value);
+    void SetKnowledge(int value);
+    void AddMaterial(int delta);
+    void AddIndustry(int delta);
+    void AddKnowledge(int delta);
+    int GetMaterialIncome() const;
+    int GetIndustryIncome() const;
+    int GetKnowledgeIncome() const;
+    void AddIncomes();
+    int GetPopulationLimit() const;
+    int GetPopulation() const;
+    int GetArmyPopulation() const;
+
+    // Areas.
+    const std::vector<CUnitArea*>& GetAreas() const { return m_areas; }
+    void AddArea(CUnitArea* area);
+    void RemoveArea(CUnitArea* area);
+    CUnitArea* GetCapitalArea() const { return m_capital; }
+    // The capital while it holds a building and this country owns it.
+    CUnitArea* GetOwnedCapital() const;
+    int GetMainCityLevel() const;
+
+    // Cards, types 1..6.
+    int GetNumCards(int cardType) const;
+    int GetCardsGained(int cardType) const;
+    void AddCard(int cardType, int delta);
+    void AddCardById(int cardSettingId, int delta);
+    int GetTotalCards() const;
+    int GetCardsInProduction() const;
+    void AddCardTargetArea(int areaId) { m_cardTargets.insert(areaId); }
+    const std::set<int>& GetCardTargetAreas() const { return m_cardTargets; }
+
+    // Generals of the corps put at the head of its armies.
+    bool HasFreeGeneralSlot() const { return m_assignedGeneralCount < m_generalSlots; }
+    int GetAssignedGeneral(int idx) const;
+    int GetAssignedGeneralCount() const { return m_assignedGeneralCount; }
+    void AddAssignedGeneral(int id);
+    int GetGeneralSlots() const { return m_generalSlots; }
+    void SetGeneralSlots(int slots) { m_generalSlots = slots; }
+    // Drops the generals the corps no longer holds (battle set-up).
+    void ValidateAssignedGenerals();
+    // The first own area whose army has that general (only battle generals when asked).
+    CUnitArea* FindAreaByGeneral(int generalId, bool battleGeneralsOnly) const;
+
+    // Princesses placed in its cities, by princess group.
+    bool IsPrincessAssigned(int group) const { return m_placedPrincesses.count(group) != 0; }
+    void AddPlacedPrincess(int group) { m_placedPrincesses.insert(group); }
+    int GetPlacedPrincessCount() const { return int(m_placedPrincesses.size()); }
+    int GetPlacedPrincesses(std::vector<int>& out) const;
+    // Drops the princesses who joined the corps with their generals (battle set-up).
+    void ValidatePlacedPrincesses();
+
+    // Wonders.
+    int GetUsableWonders(std::vector<int>& out) const;
+    // The buff of the wonder used this turn, null when none.
+    const BuffSetting* GetActiveWonderEffect() const;
+    const WonderSetting* GetWonderUsed() const { return m_wonderUsed; }
+    void SetWonderUsed(const WonderSetting* wonder) { m_wonderUsed = wonder; }
+    int GetWonderCoolDown() const { return m_wonderCoolDown; }
+    void SetWonderCoolDown(int rounds);
+
+    // Armies.
+    int GetStrongestArmyArea() const;
+    int GetStrongestReadyArmyArea(int& strength) const;
+    int CountKeyUnits() const;
+    int CountFieldArmies() const;
+    int CountBuildingsOfType(int type) const;
+    int CountFacilitiesOfType(int facilityType) const;
+    int CountFortifyCandidates() const;
+    // Kind 1..42.
+    void IncArmy(int armyKind, int delta);
+    int GetLivingArmies(int armyKind) const;
+    void CountArmiesByKind();
+    void SetArmiesMorale(int morale);
+    void SetArmiesAIPriority(int value);
+    void SetArmiesAIMode(int value);
+    void SetArmiesAISeaMode(int value);
+    int GetTechAddAttack(const ArmySetting& army) const { return m_technology.GetAddAttack(army); }
+    int GetTechAddDefence(const ArmySetting& army) const { return m_technology.GetAddDefence(army); }
+    int GetTechAddHP(const ArmySetting& army) const { return m_technology.GetAddHP(army); }
+    int GetTechAddMobility(const ArmySetting& army) const { return m_technology.GetAddMobility(army); }
+    // A fortification's defence: its buff's value plus the technology's addition to that buff.
+    int GetBuffValue(const FortificationSetting& fortification) const;
+    int GetEnemyArmiesDestroyed() const { return m_enemyArmiesDestroyed; }
+    int GetKeyArmiesDestroyed() const { return m_keyArmiesDestroyed; }
+
+    uint32_t GetFlags() const { return m_flags; }
+    void SetFlag(int bit, bool on);
+    bool HasFlag(int bit) const { return (m_flags >> bit) & 1u; }
+
+    // The battle flow calls these when its turn starts and ends.
+    void BeginTurn();
+    void EndTurn();
 
 private:
+    // Clamped to 0..MAX_RESOURCE, then published for a player country.
+    void StoreResource(int& resource, int value, const char* property);
+    int ApplyIncome(int output) const;
+    // Runs over the armies standing in its areas.
+    template <class F> void ForEachArmy(F&& f) const;
+    bool CanStillAct(const CUnitArmy& army) const;
+
+    IGameContext* m_context;
+    int m_countryId = 0;
+    const CountrySetting* m_setting = nullptr;
+    CCountryTech m_countryTech;
     int m_side = 4;
+    int m_relation = 0;
+    int m_defeatRule = 0;
+    bool m_defeated = false;
     int m_camp = -1;
-    int m_settingId = 0;
+    int m_warEntryRound = 0;
+    int m_influenceCount = 0;
+    bool m_influenced = false;
+    int m_incomeBonus = 0;
+    std::vector<CUnitArea*> m_areas;
+    CUnitArea* m_capital = nullptr;
+    int m_material = 0;
+    int m_industry = 0;
+    int m_knowledge = 0;
+    std::array<int, CARD_TYPE_LAST> m_cards{};
+    std::array<int, CARD_TYPE_LAST> m_cardsGained{};
+    std::set<int> m_cardTargets;
+    std::array<int, RECRUIT_TYPES> m_recruitCoolDowns{};
+    const WonderSetting* m_wonderUsed = nullptr;
+    int m_wonderCoolDown = 0;
+    int m_populationBonus = 100;
+    float m_incomePenalty = 0.0f;
+    float m_hitPointFactor = 1.0f;
+    float m_incomeFactor = 1.0f;
+    uint32_t m_color = 0x80808080;
     bool m_aiControlled = true;
+    bool m_announcedDefeated = false;
+    int m_armyStructuresBuilt = 0;
+    int m_fortificationsBuilt = 0;
+    int m_facilitiesBuilt = 0;
+    int m_facilityInterval = 0;
+    int m_facilityCountdown = 0;
+    int m_cardsPlayed = 0;
+    int m_enemyArmiesDestroyed = 0;
+    int m_keyArmiesDestroyed = 0;
+    uint32_t m_flags = 0;
+    bool m_turnInProgress = false;
+    bool m_passive = false;
+    int m_recruitAISeaMode = 0;
+    // The computer strategy group of the record, kept for the strategy and written back.
+    int m_strategyGroupId = 0;
+    CTechnology m_technology;
+    std::array<int, FACILITY_NUMS> m_unlockedFacilityLevels{};
+    std::array<int, ARMY_LAST> m_livingArmies{};
+    std::array<int, MAX_ASSIGN_GENERALS> m_assignedGenerals{};
+    int m_assignedGeneralCount = 0;
+    int m_generalSlots = 6;
+    std::set<int> m_placedPrincesses;
+    CEntityMap* m_map = nullptr;
 };

@@ -153,14 +153,15 @@ TEST(AreaPathFinder, RiversCostTheCrossingPriceUnlessBridged)
                     "end\n"
                     "river 1 0 1\n");
     CAreaPathFinder& finder = f.map.GetPathFinder();
-    CUnitArmy& army = f.AddArmy(1, 0, CUnitArmy::INFANTRY, f.blue, 4);
+    f.AddArmy(1, 0, CUnitArmy::INFANTRY, f.blue, 4);
     finder.Search(f.Id(1, 0), false, 0);
     EXPECT_EQ(Remaining(finder, f.Id(2, 0)), 1) << "the crossing costs 3";
     EXPECT_EQ(Remaining(finder, f.Id(3, 0)), 0);
     EXPECT_EQ(Remaining(finder, f.Id(0, 0)), 3) << "the other side has no river";
 
     // An army that prices land like the plain still pays the crossing.
-    army.SetFeatureBuffTypes({2}, {});
+    f.Area(1, 0).RemoveArmy();
+    f.AddArmyOfSetting(1, 0, 2, f.blue, 4);
     finder.Search(f.Id(1, 0), false, 0);
     EXPECT_EQ(Remaining(finder, f.Id(2, 0)), 1);
 
@@ -224,18 +225,17 @@ TEST(AreaPathFinder, GarrisonsOfOtherCountriesAndBlockingBuildingsStopTheWay)
                     "end\n");
     CAreaPathFinder& finder = f.map.GetPathFinder();
     f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue, 5);
-    auto city = std::make_unique<CUnitBuilding>(1, false);
-    city->SetGarrison(std::make_unique<CUnitArmy>(CUnitArmy::DEFENSE));
-    f.Area(2, 0).SetBuilding(std::move(city));
+    f.Area(2, 0).SetBuilding(f.MakeBuilding(1, 2, 0));
     f.Area(2, 0).SetOwner(f.red);
 
     finder.Search(f.Id(0, 0), true, 0);
     EXPECT_EQ(Reachable(finder), (std::vector<int>{f.Id(1, 0)}));
-    f.Area(2, 0).GetCityGarrison()->SetHP(0);
+    CUnitArmy* garrison = f.Area(2, 0).GetCityGarrison();
+    garrison->Damage(garrison->GetHP());
     finder.Search(f.Id(0, 0), true, 0);
     EXPECT_EQ(Reachable(finder).size(), 4u) << "a fallen garrison no longer blocks";
 
-    f.Area(3, 0).SetBuilding(std::make_unique<CUnitBuilding>(CUnitBuilding::BLOCKING_TYPE, false));
+    f.Area(3, 0).SetBuilding(f.MakeBuilding(5, 3, 0));
     finder.Search(f.Id(0, 0), false, 0);
     EXPECT_EQ(Reachable(finder), (std::vector<int>{f.Id(1, 0), f.Id(2, 0)}));
 }
@@ -249,7 +249,7 @@ TEST(AreaPathFinder, AvoidsCountriesAboutToJoinTheOtherSide)
                     "end\n");
     CAreaPathFinder& finder = f.map.GetPathFinder();
     f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue, 5);
-    CUnitCountry* leaning = f.countries.AddCountry();
+    CUnitCountry* leaning = f.countries.CreateCountry();
     leaning->SetCamp(4); // not yet at war, joins side 2
     // (2, 0) belongs to no one but to a city of the leaning country.
     f.Area(3, 0).SetOwner(leaning);

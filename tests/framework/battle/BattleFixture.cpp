@@ -50,22 +50,52 @@ BattleFixture::BattleFixture(const std::string& description, const PlayableRegio
     const PlayableRegion whole{0, 0, file->columns, file->rows};
     EXPECT_TRUE(map.Init(1, &setting, region.columnCount > 0 ? region : whole));
 
-    blue = countries.AddCountry();
+    blue = countries.CreateCountry();
+    EXPECT_TRUE(blue->Init(&map, 1, 1));
     blue->SetSide(1);
     blue->SetCamp(1);
-    blue->SetSettingId(1);
     blue->SetAIControlled(false);
-    red = countries.AddCountry();
+    red = countries.CreateCountry();
+    EXPECT_TRUE(red->Init(&map, 2, 2));
     red->SetSide(2);
     red->SetCamp(3);
-    red->SetSettingId(2);
     countries.SetCurrentIndex(0);
+}
+
+int BattleFixture::ArmySettingOfType(int type)
+{
+    const int settings[] = {0, 1, 13, 24, 31, 38, 39};
+    RK_ASSERT(type >= 1 && type <= 6);
+    return settings[type];
+}
+
+std::unique_ptr<CUnitArmy> BattleFixture::MakeArmy(int type, CUnitCountry* owner)
+{
+    auto army = std::make_unique<CUnitArmy>(context);
+    const ArmySetting* setting = context.GetSettings().GetArmySetting(ArmySettingOfType(type));
+    const bool ready = setting && army->Init(*setting, owner, 1);
+    RK_ASSERT(ready);
+    return army;
+}
+
+std::unique_ptr<CUnitBuilding> BattleFixture::MakeBuilding(int settingId, int column, int row)
+{
+    auto building = std::make_unique<CUnitBuilding>(context);
+    EXPECT_TRUE(building->Init(settingId, &Area(column, row)));
+    return building;
 }
 
 CUnitArmy& BattleFixture::AddArmy(int column, int row, int type, CUnitCountry* owner, int movement)
 {
-    auto army = std::make_unique<CUnitArmy>(type);
-    army->SetOwner(owner);
+    return AddArmyOfSetting(column, row, ArmySettingOfType(type), owner, movement);
+}
+
+CUnitArmy& BattleFixture::AddArmyOfSetting(int column, int row, int settingId, CUnitCountry* owner, int movement)
+{
+    auto army = std::make_unique<CUnitArmy>(context);
+    const ArmySetting* setting = context.GetSettings().GetArmySetting(settingId);
+    const bool ready = setting && army->Init(*setting, owner, 1);
+    RK_ASSERT(ready);
     army->SetMovement(movement);
     CUnitArmy& placed = *army;
     CUnitArea& area = Area(column, row);

@@ -5,6 +5,7 @@
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/TerrainTable.h"
+#include "tests/framework/fixture/TestGameContext.h"
 #include "tests/support/TempDirectory.h"
 
 #include <string>
@@ -18,8 +19,8 @@ extern const char* const kFixtureLegend;
 
 // A small battle map built from a description (the grid part: "size", "grid" ... "end" and the
 // side lines; the fixture legend is added), loaded through a real map file with the whole grid in
-// play. Two countries: "blue" (side 1, camp 1, player) whose turn it is, and "red" (side 2, camp 3,
-// computer).
+// play, over the standard rules fixture. Two countries: "blue" (country setting 1, side 1, camp 1,
+// player) whose turn it is, and "red" (setting 2, side 2, camp 3, computer).
 class BattleFixture {
 public:
     explicit BattleFixture(const std::string& description);
@@ -29,10 +30,20 @@ public:
     CUnitArea& Area(int column, int row) const { return *map.GetAreaByCell(column, row); }
     // Stands a new army of the type and movement in the cell; its area takes the owner.
     CUnitArmy& AddArmy(int column, int row, int type, CUnitCountry* owner, int movement = 0);
+    // The same with an army setting of the fixture ("Pathfinder", 2, prices land as plain).
+    CUnitArmy& AddArmyOfSetting(int column, int row, int settingId, CUnitCountry* owner, int movement = 0);
+    // A new army of the type that stands nowhere yet.
+    std::unique_ptr<CUnitArmy> MakeArmy(int type, CUnitCountry* owner = nullptr);
+    // A building of a fixture setting (1 a city of level 1, 6 a stable) made for the cell.
+    std::unique_ptr<CUnitBuilding> MakeBuilding(int settingId, int column, int row);
 
+    // The army setting of each army type in the fixture.
+    static int ArmySettingOfType(int type);
+
+    CTestGameContext context{StandardTables()};
     CTerrainTable terrain = FixtureTerrain();
     CEntityArea areas;
-    CEntityCountry countries;
+    CEntityCountry countries{context};
     CEntityMap map{areas, countries, terrain};
     CUnitCountry* blue = nullptr;
     CUnitCountry* red = nullptr;

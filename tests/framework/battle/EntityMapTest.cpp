@@ -16,9 +16,10 @@ namespace {
 
 class EntityMapTest : public ::testing::Test {
 protected:
+    CTestGameContext context{StandardTables()};
     CTerrainTable terrain = FixtureTerrain();
     CEntityArea areas;
-    CEntityCountry countries;
+    CEntityCountry countries{context};
     CEntityMap map{areas, countries, terrain};
     TempDirectory folder;
 };

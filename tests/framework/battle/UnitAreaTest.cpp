@@ -205,14 +205,16 @@ TEST(UnitArea, MoveCostWithBuildingsBridgesAndTurns)
                     "end\n"
                     "crossing 1 1 4\n");
     CUnitArea& area = f.Area(1, 1);
-    area.SetBuilding(std::make_unique<CUnitBuilding>(1, false));
+    area.SetBuilding(f.MakeBuilding(1, 1, 1));
     EXPECT_EQ(area.GetMoveCost(0, 1, false, 0, false), 1) << "a city is entered at the plain price";
     EXPECT_EQ(area.GetMoveCost(4, 1, false, 0, false), 3) << "but its river still costs the crossing";
     area.SetBridgeMask(1 << 4);
     EXPECT_EQ(area.GetMoveCost(4, 1, false, 0, false), 1);
 
     CUnitArea& blocked = f.Area(1, 0);
-    blocked.SetBuilding(std::make_unique<CUnitBuilding>(2, true));
+    std::unique_ptr<CUnitBuilding> flagged = f.MakeBuilding(6, 1, 0);
+    flagged->SetBlocking(true);
+    blocked.SetBuilding(std::move(flagged));
     EXPECT_EQ(blocked.GetMoveCost(0, 1, false, 0, false), -1) << "a building flagged as blocking";
 
     // Own-turn check: armies of another side block; allies do not.
@@ -225,14 +227,15 @@ TEST(UnitArea, MoveCostWithBuildingsBridgesAndTurns)
 
 TEST(UnitArea, NoCurrentCountryMeansNoMove)
 {
+    CTestGameContext context(StandardTables());
     CTerrainTable terrain = FixtureTerrain();
     CEntityArea areas;
-    CEntityCountry countries;
+    CEntityCountry countries(context);
     CEntityMap map(areas, countries, terrain);
     map.LoadMap(CMapFile::MakeEmpty(3, 3));
     ASSERT_EQ(map.GetNumAreas(), 9);
     EXPECT_EQ(map.GetArea(4)->GetMoveCost(0, 1, false, 0, false), -1);
-    countries.AddCountry();
+    countries.CreateCountry();
     countries.SetCurrentIndex(0);
     EXPECT_EQ(map.GetArea(4)->GetMoveCost(0, 1, false, 0, false), 1);
 }
@@ -259,7 +262,7 @@ TEST(UnitArea, EncirclementCases)
     };
     for (const EncircleCase& c : cases) {
         BattleFixture f(kPlainMap);
-        CUnitCountry* neutral = f.countries.AddCountry();
+        CUnitCountry* neutral = f.countries.CreateCountry();
         neutral->SetSide(0);
         CUnitArmy& army = f.AddArmy(2, 2, CUnitArmy::INFANTRY, f.blue);
         for (int d : c.redSides)
@@ -323,9 +326,10 @@ TEST(UnitArea, SwampIsImpassableOnlyOnAMapWithoutSetting)
     BattleFixture f("size 3 3\ngrid\n. . .\n. s .\n. . .\nend\n");
     EXPECT_EQ(f.Area(1, 1).GetMoveCost(), 3);
 
+    CTestGameContext context(StandardTables());
     CTerrainTable terrain = FixtureTerrain();
     CEntityArea areas;
-    CEntityCountry countries;
+    CEntityCountry countries(context);
     CEntityMap bare(areas, countries, terrain);
     CMapFile file = CMapFile::MakeEmpty(3, 3);
     file.cells[4].baseTerrain = 5;
@@ -338,14 +342,14 @@ TEST(UnitArea, ABuildingFlattensLandButKeepsTheEdges)
     BattleFixture f("size 3 3\nterrain w base=4:2 overlay=12:1\ngrid\n. . .\n. w .\n. . .\nend\ncrossing 1 1 0\n");
     CUnitArea& area = f.Area(1, 1);
     EXPECT_EQ(area.GetMoveCost(), 3);
-    area.SetBuilding(std::make_unique<CUnitBuilding>(1, false));
+    area.SetBuilding(f.MakeBuilding(6, 1, 1));
     const MapCellRecord cell = area.GetCellRecord();
     EXPECT_EQ(cell.baseTerrain, 0);
     EXPECT_EQ(cell.baseVariant, 255);
     EXPECT_EQ(cell.overlayTerrain, 63);
     EXPECT_EQ(cell.landEdgeMask, 1);
     EXPECT_EQ(area.GetMoveCost(), 1);
-    EXPECT_EQ(area.GetBuildingType(), 1);
+    EXPECT_EQ(area.GetBuildingType(), 6);
     area.SetBuilding(nullptr);
     EXPECT_EQ(area.GetBuilding(), nullptr);
 }
@@ -354,15 +358,13 @@ TEST(UnitArea, OwnersArmiesAndGarrisons)
 {
     BattleFixture f(kPlainMap);
     CUnitArea& area = f.Area(2, 1);
-    auto city = std::make_unique<CUnitBuilding>(1, false);
-    city->SetGarrison(std::make_unique<CUnitArmy>(CUnitArmy::DEFENSE));
-    area.SetBuilding(std::move(city));
+    area.SetBuilding(f.MakeBuilding(1, 2, 1));
     area.SetOwner(f.red);
     EXPECT_EQ(area.GetCityGarrison()->GetOwner(), f.red) << "the garrison follows the area's owner";
     EXPECT_EQ(area.GetLiveCityGarrison(), area.GetCityGarrison());
 
     f.AddArmy(2, 1, CUnitArmy::INFANTRY, f.red);
-    auto second = std::make_unique<CUnitArmy>(CUnitArmy::CAVALRY);
+    std::unique_ptr<CUnitArmy> second = f.MakeArmy(CUnitArmy::CAVALRY);
     EXPECT_FALSE(area.PlaceArmy(second)) << "one army per area";
     EXPECT_NE(second, nullptr) << "a refused army stays with the caller";
     EXPECT_EQ(area.GetArmyCount(), 1);
@@ -389,8 +391,8 @@ TEST(UnitArea, EnemiesCoastsBordersAndBuildingSites)
                     "end\n"
                     "city 2 2 1\n",
                     PlayableRegion{0, 0, 4, 4});
-    CUnitCountry* ally = f.countries.AddCountry();
-    ally->SetSettingId(1);
+    CUnitCountry* ally = f.countries.CreateCountry();
+    ASSERT_TRUE(ally->Init(&f.map, 1, 3));
     ally->SetAIControlled(false);
     f.Area(2, 2).SetOwner(f.blue);
     f.Area(3, 2).SetOwner(f.red);
@@ -409,7 +411,7 @@ TEST(UnitArea, EnemiesCoastsBordersAndBuildingSites)
 
     // No city building yet: nothing can be built for it.
     EXPECT_FALSE(f.Area(2, 1).CanBuildOnLinkedCity(false));
-    f.Area(2, 2).SetBuilding(std::make_unique<CUnitBuilding>(1, false));
+    f.Area(2, 2).SetBuilding(f.MakeBuilding(6, 2, 2));
     EXPECT_TRUE(f.Area(2, 1).CanBuildOnLinkedCity(false));
     EXPECT_FALSE(f.Area(2, 1).CanBuildOnLinkedCity(true));
     EXPECT_TRUE(f.Area(1, 2).CanBuildOnLinkedCity(false));
@@ -430,7 +432,7 @@ TEST(UnitArea, TerrainPenaltiesTakeTheWorseLayer)
     EXPECT_EQ(f.Area(2, 1).GetOverlayTerrainClass(), CTerrainTable::NO_TYPE);
     f.AddArmy(2, 1, CUnitArmy::DEFENSE, f.blue);
     EXPECT_EQ(f.Area(2, 1).GetTerrainPenalty(CUnitArmy::CAVALRY), 0) << "a stationary army ignores the ground";
-    f.Area(1, 1).SetBuilding(std::make_unique<CUnitBuilding>(1, false));
+    f.Area(1, 1).SetBuilding(f.MakeBuilding(6, 1, 1));
     EXPECT_EQ(f.Area(1, 1).GetTerrainPenalty(CUnitArmy::CAVALRY), 0);
 }
 

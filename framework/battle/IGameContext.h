@@ -1,0 +1,33 @@
+#pragma once
+
+class CCorps;
+class CSettingsTables;
+
+// What the battle objects and the corps reach outside themselves: the settings tables, the
+// kernel's int and string properties, the local player's corps, the answers of the progression
+// stores and sound. The game binds it over the kernel; tests bind a small fixture, so the rules
+// run without one.
+class IGameContext {
+public:
+    virtual ~IGameContext() = default;
+
+    virtual const CSettingsTables& GetSettings() const = 0;
+    // Kernel properties; an int that is not set reads 0.
+    virtual int QueryInt(const char* name) const = 0;
+    virtual void SetInt(const char* name, int value) = 0;
+    virtual void SetString(const char* name, const char* text) = 0;
+    // The local player's corps; null while there is none.
+    virtual CCorps* GetCorps() = 0;
+    virtual bool IsStageUnlocked(int stageId) const = 0;
+    // Whether the special resource of the area in that stage battle was already taken.
+    virtual bool IsStageAreaResFinished(int stageId, int areaId) const = 0;
+    virtual bool IsCampaignUnlocked(int campaignId) const = 0;
+    // Hit-point percent of type-6 armies from the running battle's header; 100 without a battle.
+    virtual int GetStationaryHitPointPercent() const = 0;
+    virtual void PlaySound(const char* name) = 0;
+
+    // Battle mode 2: the settings of the "Conquer" column apply, else those of the "Stage" column.
+    bool IsConquest() const { return QueryInt("BattleMode") == 2; }
+    // While a tutorial runs the banks answer from their tutorial lists.
+    bool IsTutorialRunning() const { return QueryInt("Tutorial") > 0; }
+};

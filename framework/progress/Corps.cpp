@@ -1,0 +1,152 @@
+#include "framework/progress/Corps.h"
+
+#include "framework/battle/IGameContext.h"
+#include "framework/battle/Technology.h"
+#include "framework/progress/EquipmentBank.h"
+#include "framework/progress/GeneralBank.h"
+#include "framework/progress/ItemBank.h"
+#include "framework/progress/PrincessBank.h"
+#include "utility/Log.h"
+
+#include <algorithm>
+
+namespace {
+
+// The items of the version reward, two of each.
+constexpr int kVersionRewardItems[] = {601, 602};
+constexpr int kVersionRewardCount = 2;
+constexpr int kRewardVersion = 2;
+
+} // namespace
+
+CCorps::CCorps() = default;
+
+CCorps::~CCorps()
+{
+    DeleteBanks();
+}
+
+void CCorps::CreateBanks()
+{
+    m_itemBank = std::make_unique<CItemBank>();
+    m_equipmentBank = std::make_unique<CEquipmentBank>();
+    m_princessBank = std::make_unique<CPrincessBank>();
+    m_generalBank = std::make_unique<CGeneralBank>();
+    m_technology = std::make_unique<CTechnology>();
+    m_itemBank->Init(m_context, this);
+    m_equipmentBank->Init(m_context, this);
+    m_princessBank->Init(m_context, this);
+    m_generalBank->Init(m_context, this);
+    m_technology->Init(m_context, this);
+}
+
+void CCorps::DeleteBanks()
+{
+    m_itemBank.reset();
+    m_equipmentBank.reset();
+    m_princessBank.reset();
+    m_generalBank.reset();
+    m_technology.reset();
+}
+
+void CCorps::Init(IGameContext* context, bool mirrored)
+{
+    m_context = context;
+    m_mirrored = mirrored;
+    CreateBanks();
+    // A remote player's corps keeps what it has until the peer's record arrives.
+    if (!m_mirrored)
+        return;
+    PublishProgress();
+    SetGold(START_GOLD);
+    SetMedal(START_MEDALS);
+}
+
+void CCorps::Reset()
+{
+    DeleteBanks();
+    m_level = 1;
+    m_exp = 0;
+    m_reputeId = 1;
+    m_rewardVersion = 1;
+    Init(m_context, m_mirrored);
+}
+
+void CCorps::PublishProgress()
+{
+    m_context->SetInt("Exp", m_exp);
+    m_context->SetInt("CorpsLevel", m_level);
+    m_context->SetInt("ReputeId", m_reputeId);
+}
+
+bool CCorps::SetGold(int gold)
+{
+    if (gold < 0) {
+        LogError("Corps: gold %d refused, gold stays %d", gold, m_gold);
+        return false;
+    }
+    m_gold = std::min(gold, MAX_CURRENCY);
+    if (m_mirrored)
+        m_context->SetInt("Gold", m_gold);
+    return true;
+}
+
+bool CCorps::SetMedal(int medal)
+{
+    if (medal < 0) {
+        LogError("Corps: medals %d refused, medals stay %d", medal, m_medal);
+        return false;
+    }
+    m_medal = std::min(medal, MAX_CURRENCY);
+    if (m_mirrored)
+        m_context->SetInt("Medal", m_medal);
+    return true;
+}
+
+int CCorps::AddGold(int amount)
+{
+    if (amount == 0)
+        return m_gold;
+    // Widened so that a huge amount cannot wrap round.
+    const long long sum = static_cast<long long>(m_gold) + amount;
+    if (sum < 0) {
+        LogError("Corps: paying %d gold with %d held refused", -amount, m_gold);
+        return m_gold;
+    }
+    SetGold(int(std::min<long long>(sum, MAX_CURRENCY)));
+    return m_gold;
+}
+
+int CCorps::AddMedal(int amount, int weight)
+{
+    if (amount == 0)
+        return m_medal;
+    const long long sum = static_cast<long long>(m_medal) + amount;
+    if (sum < 0) {
+        LogError("Corps: paying %d medals with %d held refused", -amount, m_medal);
+        return m_medal;
+    }
+    if (amount > 0)
+        m_value += amount * weight;
+    SetMedal(int(std::min<long long>(sum, MAX_CURRENCY)));
+    return m_medal;
+}
+
+void CCorps::SetPlayerName(const char* name)
+{
+    m_name = name ? name : "";
+    if (m_mirrored)
+        m_context->SetString("PlayerName", m_name.c_str());
+}
+
+bool CCorps::GiveVersionReward(std::vector<std::pair<int, int>>& out)
+{
+    if (m_rewardVersion > 1)
+        return false;
+    m_rewardVersion = kRewardVersion;
+    for (int item : kVersionRewardItems) {
+        out.emplace_back(item, kVersionRewardCount);
+        m_itemBank->AddItem(item, kVersionRewardCount);
+    }
+    return true;
+}

@@ -1,0 +1,199 @@
+#include "framework/progress/GeneralBank.h"
+
+#include "framework/battle/General.h"
+#include "framework/battle/IGameContext.h"
+#include "framework/data/SettingsTables.h"
+#include "framework/progress/Corps.h"
+#include "utility/Log.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+// Dismissing a general gives back this share of the medals spent on him.
+constexpr double kDismissRefundShare = 0.8;
+
+CGeneral* FindIn(const std::vector<std::unique_ptr<CGeneral>>& list, int id)
+{
+    for (const auto& general : list) {
+        if (general->GetId() == id)
+            return general.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CGeneralBank::CGeneralBank() = default;
+
+CGeneralBank::~CGeneralBank()
+{
+    Clear();
+}
+
+void CGeneralBank::Init(IGameContext* context, CCorps* corps)
+{
+    m_context = context;
+    m_corps = corps;
+    m_lockedSeats.clear();
+    for (const PaySetting* product : m_context->GetSettings().GetPayList()) {
+        if (product->seat > 0)
+            m_lockedSeats.insert(product->seat);
+    }
+}
+
+void CGeneralBank::Clear()
+{
+    m_generals.clear();
+    m_tutorialGenerals.clear();
+    m_prizeGenerals.clear();
+    m_lockedSeats.clear();
+}
+
+CGeneral* CGeneralBank::GetGeneral(int id) const
+{
+    return FindIn(m_context->IsTutorialRunning() ? m_tutorialGenerals : m_generals, id);
+}
+
+std::unique_ptr<CGeneral> CGeneralBank::CreateGeneral(int id)
+{
+    const GeneralSetting* setting = m_context->GetSettings().GetGeneralSetting(id);
+    if (!setting) {
+        LogError("General bank: general %d has no general setting", id);
+        return nullptr;
+    }
+    auto general = std::make_unique<CGeneral>(*m_context);
+    if (!general->Init(id, setting->initMilitary, setting->initTitleLv)) {
+        LogError("General bank: general %d starts at a military rank %d or nobility %d without setting", id,
+                 setting->initMilitary, setting->initTitleLv);
+        return nullptr;
+    }
+    general->SetBank(this);
+    return general;
+}
+
+CGeneral* CGeneralBank::UnlockGeneral(int id)
+{
+    if (GetGeneral(id))
+        return nullptr;
+    std::unique_ptr<CGeneral> general = CreateGeneral(id);
+    if (!general)
+        return nullptr;
+    m_generals.push_back(std::move(general));
+    return m_generals.back().get();
+}
+
+bool CGeneralBank::AddPrizeGeneral(int id)
+{
+    if (!m_prizeGenerals.insert(id).second)
+        return false;
+    if (GetGeneralCount() < GetSeatCount())
+        UnlockGeneral(id);
+    return true;
+}
+
+bool CGeneralBank::TakesNoSeat(const CGeneral& general)
+{
+    return general.GetSetting() && general.GetSetting()->noSeat;
+}
+
+int CGeneralBank::GetNoSeatGeneralCount() const
+{
+    return int(std::count_if(m_generals.begin(), m_generals.end(),
+                             [](const auto& general) { return TakesNoSeat(*general); }));
+}
+
+int CGeneralBank::GetSeatCount() const
+{
+    return GetNoSeatGeneralCount() + BASE_SEATS - int(m_lockedSeats.size());
+}
+
+bool CGeneralBank::IsSeatFull() const
+{
+    return GetGeneralCount() >= GetSeatCount();
+}
+
+int CGeneralBank::GetNoSeatGenerals(std::vector<CGeneral*>& out) const
+{
+    for (const auto& general : m_generals) {
+        if (TakesNoSeat(*general))
+            out.push_back(general.get());
+    }
+    return int(out.size());
+}
+
+int CGeneralBank::GetSeatGenerals(std::vector<CGeneral*>& out) const
+{
+    for (const auto& general : m_generals) {
+        if (!TakesNoSeat(*general))
+            out.push_back(general.get());
+    }
+    return int(out.size());
+}
+
+int CGeneralBank::GetSortedGenerals(std::vector<CGeneral*>& out) const
+{
+    if (m_context->IsTutorialRunning()) {
+        for (const auto& general : m_tutorialGenerals)
+            out.push_back(general.get());
+        return int(out.size());
+    }
+    const auto byQuality = [](const CGeneral* a, const CGeneral* b) {
+        return std::make_tuple(a->GetSetting()->quality, a->GetSetting()->armyType, a->GetId()) <
+               std::make_tuple(b->GetSetting()->quality, b->GetSetting()->armyType, b->GetId());
+    };
+    const size_t start = out.size();
+    GetNoSeatGenerals(out);
+    const size_t seatStart = out.size();
+    GetSeatGenerals(out);
+    std::sort(out.begin() + std::ptrdiff_t(start), out.begin() + std::ptrdiff_t(seatStart), byQuality);
+    std::sort(out.begin() + std::ptrdiff_t(seatStart), out.end(), byQuality);
+    return int(out.size());
+}
+
+int CGeneralBank::GetDismissRefund(int id) const
+{
+    const CGeneral* general = GetGeneral(id);
+    return general ? int(general->GetConsumeMedal() * kDismissRefundShare) : 0;
+}
+
+bool CGeneralBank::DismissGeneral(int id)
+{
+    CGeneral* general = GetGeneral(id);
+    if (!general)
+        return false;
+    for (int slot = 0; slot < CGeneral::EQUIPMENT_SLOTS; ++slot)
+        general->UnmountEquipment(slot);
+    m_corps->AddMedal(GetDismissRefund(id), 0);
+    ReleaseGeneral(id);
+    return true;
+}
+
+void CGeneralBank::ReleaseGeneral(int id)
+{
+    const auto found = std::find_if(m_generals.begin(), m_generals.end(),
+                                    [id](const auto& general) { return general->GetId() == id; });
+    if (found != m_generals.end())
+        m_generals.erase(found);
+}
+
+void CGeneralBank::AddTutorialsGeneral(int id)
+{
+    if (FindIn(m_tutorialGenerals, id))
+        return;
+    if (std::unique_ptr<CGeneral> general = CreateGeneral(id))
+        m_tutorialGenerals.push_back(std::move(general));
+}
+
+void CGeneralBank::ClearTutorialsGenerals()
+{
+    m_tutorialGenerals.clear();
+}
+
+void CGeneralBank::ClearBattleLinks()
+{
+    for (const auto& general : m_generals)
+        general->SetArmy(nullptr);
+    ClearTutorialsGenerals();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class CCorps;
+class CGeneral;
+class IGameContext;
+
+// The corps' generals with their ranks, equipment, skills and the medals spent on them; the
+// general seats and which are still locked; the generals already granted as prizes; and the
+// generals of a running tutorial, which are never saved.
+//
+// Seats: generals that a store product gives take no seat; the others share 12 seats less the
+// seats still locked, so the seat count is (no-seat generals held) + 12 - (locked seats).
+class CGeneralBank {
+public:
+    static constexpr int BASE_SEATS = 12;
+
+    CGeneralBank();
+    ~CGeneralBank();
+    CGeneralBank(const CGeneralBank&) = delete;
+    CGeneralBank& operator=(const CGeneralBank&) = delete;
+
+    // The locked seats become the seats of the store products.
+    void Init(IGameContext* context, CCorps* corps);
+    // Deletes every general of both lists and empties both sets.
+    void Clear();
+
+    CCorps* GetCorps() const { return m_corps; }
+    // From the tutorial list while a tutorial runs, else from the corps' generals; null when
+    // not held.
+    CGeneral* GetGeneral(int id) const;
+    int GetGeneralCount() const { return int(m_generals.size()); }
+    // A new general at the setting's first ranks; null when already held, or (logged) when the
+    // general or its ranks have no setting.
+    CGeneral* UnlockGeneral(int id);
+    // Records the prize (false when already granted) and gives the general when a seat is free.
+    bool AddPrizeGeneral(int id);
+    bool IsSeatFull() const;
+    int GetSeatCount() const;
+    int GetNoSeatGeneralCount() const;
+    int GetNoSeatGenerals(std::vector<CGeneral*>& out) const;
+    int GetSeatGenerals(std::vector<CGeneral*>& out) const;
+    // No-seat generals, then seat generals, each part by quality, army type and id; the tutorial
+    // generals unsorted while a tutorial runs.
+    int GetSortedGenerals(std::vector<CGeneral*>& out) const;
+    bool IsSeatUnlocked(int seat) const { return m_lockedSeats.count(seat) == 0; }
+    void UnlockSeat(int seat) { m_lockedSeats.erase(seat); }
+    // Four fifths of the medals spent on the general, truncated.
+    int GetDismissRefund(int id) const;
+    // Returns the general's equipment to the equipment bank, refunds medals and lets him go.
+    bool DismissGeneral(int id);
+    void ReleaseGeneral(int id);
+    void AddTutorialsGeneral(int id);
+    void ClearTutorialsGenerals();
+    // The battle screen closes: no general commands an army any more.
+    void ClearBattleLinks();
+
+    const std::vector<std::unique_ptr<CGeneral>>& GetGenerals() const { return m_generals; }
+    const std::set<int>& GetPrizeGenerals() const { return m_prizeGenerals; }
+    const std::set<int>& GetLockedSeats() const { return m_lockedSeats; }
+
+private:
+    std::unique_ptr<CGeneral> CreateGeneral(int id);
+    static bool TakesNoSeat(const CGeneral& general);
+
+    IGameContext* m_context = nullptr;
+    CCorps* m_corps = nullptr;
+    std::vector<std::unique_ptr<CGeneral>> m_generals;
+    std::vector<std::unique_ptr<CGeneral>> m_tutorialGenerals;
+    std::set<int> m_prizeGenerals;
+    std::set<int> m_lockedSeats;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+class CCorps;
+class IGameContext;
+struct ItemSetting;
+
+// One item of the bank and how many are held.
+struct ItemSlot {
+    int id = 0;
+    int count = 0;
+};
+
+// The corps' stock of items, one slot per item. Item 101 stands for the corps' gold and 102 for
+// its medals; item 201 is the rose that princesses take.
+class CItemBank {
+public:
+    using ItemList = std::vector<std::pair<int, int>>;
+
+    void Init(IGameContext* context, CCorps* corps);
+    // One empty slot per bank item of the settings, in their order.
+    void Reset();
+
+    // Returns the slot index, 0 for gold (which goes to the corps), -1 when a full slot takes
+    // nothing or the item has no setting (logged). What passes the limit is lost.
+    int AddItem(int id, int count);
+    int GetNumSlots() const { return int(m_ItemSlotVec.size()); }
+    int GetItemId(int idx) const;
+    int GetItemCountByIndex(int idx) const;
+    // Null outside the list.
+    const ItemSlot* GetSlot(int idx) const;
+    int GetSlotIndex(int id) const;
+    const ItemSlot* GetSlotByItemId(int id) const;
+    // 101 the corps' gold, 102 its medals, else the slot's count (0 without a slot).
+    int GetItemCount(int id) const;
+    // Whether one more purchase of the item fits; false (logged) for an item without a setting.
+    bool HasEnoughSpace(int id) const;
+    bool HasItems(const ItemList& items) const;
+    void RemoveItems(const ItemList& items);
+    // 101 is paid in gold; any other item is taken from its slot.
+    void ConsumeItem(int id, int count);
+    bool RemoveItem(int id, int count);
+    // False for an index outside the list; the slot must hold the count (callers check first).
+    bool RemoveItemByIndex(int idx, int count);
+    // Sells one item for its buy-back gold plus its gold value.
+    bool SellItemByIndex(int idx);
+    bool SellItem(int id);
+
+private:
+    const ItemSetting* FindSetting(int id) const;
+
+    IGameContext* m_context = nullptr;
+    CCorps* m_corps = nullptr;
+    std::vector<ItemSlot> m_ItemSlotVec;
+};

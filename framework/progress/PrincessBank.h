@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+class CCorps;
+class IGameContext;
+struct PrincessSetting;
+
+// A princess of the bank: the setting of her current level and the experience towards the next.
+struct PrincessSlot {
+    const PrincessSetting* setting = nullptr;
+    int exp = 0;
+};
+
+// The corps' princesses, at most one of each group (the setting's Type). While a tutorial runs
+// the counting and index look-ups answer from a separate tutorial list that is never saved.
+class CPrincessBank {
+public:
+    void Init(IGameContext* context, CCorps* corps);
+
+    int GetNumPrincesses() const;
+    const PrincessSetting* GetPrincessSetting(int idx) const;
+    int GetPrincessIndex(int id) const;
+    int GetPrincessIndexByGroup(int type) const;
+    // In the princesses list; null when the corps has no princess of that group.
+    const PrincessSlot* FindPrincessByGroup(int type) const;
+    // False for an unknown id or a group already held.
+    bool AddPrincess(int id);
+    // Adds the experience of count roses; true when she rose at least one level.
+    bool GiveRoseToPrincess(int idx, int count);
+    void AddTutorialsPrincess(int id);
+    void ClearTutorialsPrincesses() { m_tutorialPrincesses.clear(); }
+
+private:
+    const std::vector<PrincessSlot>& ChosenList() const;
+
+    IGameContext* m_context = nullptr;
+    CCorps* m_corps = nullptr;
+    std::vector<PrincessSlot> m_princesses;
+    std::vector<PrincessSlot> m_tutorialPrincesses;
+};
