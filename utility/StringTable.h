@@ -17,6 +17,7 @@ public:
     // The empty text for a null or empty key; the key itself (the caller's pointer) when the
     // table lacks it. A text stays valid until the table changes.
     const char* GetString(const char* key) const;
+    bool HasString(const char* key) const { return key && m_texts.count(key) != 0; }
 
 private:
     bool LoadIni(const std::string& path);

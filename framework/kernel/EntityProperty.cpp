@@ -55,10 +55,17 @@ std::vector<uint8_t> StoredBytes(const CVarSet& packed)
 
 } // namespace
 
-bool CEntityProperty::Init(CKernel*)
+bool CEntityProperty::Init(CKernel* kernel)
 {
     LoadConfig(kConfigFile);
     LoadSettings();
+    // The saved volumes reach the sound output before anything plays. Definitions without them
+    // (a damaged file) leave the output at its own start volumes.
+    const CProperty& properties = Properties();
+    if (properties.Type("MusicVol") == VAR_TYPE_INT)
+        kernel->SetMusicVolume(properties.GetInt("MusicVol"));
+    if (properties.Type("SoundVol") == VAR_TYPE_INT)
+        kernel->SetSoundVolume(properties.GetInt("SoundVol"));
     return true;
 }
 

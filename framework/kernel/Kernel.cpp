@@ -1,19 +1,24 @@
 #include "framework/kernel/Kernel.h"
 
+#include "framework/kernel/AdSystem.h"
+#include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/IKeyboard.h"
+#include "framework/kernel/ISoundBridge.h"
 #include "framework/kernel/ITouch.h"
 #include "framework/kernel/SceneBase.h"
 #include "framework/kernel/SceneEventRegistry.h"
 #include "framework/kernel/SceneLoading.h"
 #include "framework/kernel/SceneManager.h"
+#include "framework/kernel/TextSystem.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -109,6 +114,12 @@ void CKernel::AddSystem(const std::string& name, std::unique_ptr<IEntity> system
         m_pMotionSystem = added;
     else if (name == "GUISystem")
         m_pGuiSystem = added;
+    else if (name == "AudioSystem")
+        m_pAudioSystem = dynamic_cast<CAudioSystem*>(added);
+    else if (name == "TextSystem")
+        m_pTextSystem = dynamic_cast<CTextSystem*>(added);
+    else if (name == "AdSystem")
+        m_pAdSystem = dynamic_cast<CAdSystem*>(added);
 }
 
 void CKernel::ForgetCachedSystem(const IEntity* system)
@@ -123,6 +134,12 @@ void CKernel::ForgetCachedSystem(const IEntity* system)
         m_pMotionSystem = nullptr;
     if (system == m_pGuiSystem)
         m_pGuiSystem = nullptr;
+    if (system == m_pAudioSystem)
+        m_pAudioSystem = nullptr;
+    if (system == m_pTextSystem)
+        m_pTextSystem = nullptr;
+    if (system == m_pAdSystem)
+        m_pAdSystem = nullptr;
 }
 
 void CKernel::SetStartProperties(const std::vector<CKernelRegistration::PropertyValue>& values)
@@ -196,6 +213,10 @@ void CKernel::Shutdown()
 
 void CKernel::Restart(const std::string& sceneName)
 {
+    if (m_pAudioSystem) {
+        m_pAudioSystem->StopMusic();
+        m_pAudioSystem->StopAllSounds();
+    }
     ShowLoading(sceneName, CVarSet(), false);
 }
 
@@ -512,6 +533,51 @@ int64_t CKernel::GetServerTime() const
 void CKernel::SetServerTime(int64_t serverSeconds)
 {
     m_serverTimeOffset = serverSeconds - static_cast<int64_t>(std::time(nullptr));
+    if (m_pAdSystem)
+        m_pAdSystem->RefreshDaily(serverSeconds);
+}
+
+void CKernel::PlayMusic(const char* name, bool loop)
+{
+    if (m_pAudioSystem)
+        m_pAudioSystem->PlayMusic((std::string("audio/") + (name ? name : "")).c_str(), loop);
+}
+
+unsigned int CKernel::PlaySound(const char* name)
+{
+    if (!m_pAudioSystem)
+        return ISoundBridge::kNoSound;
+    return m_pAudioSystem->PlaySound((std::string("audio/") + (name ? name : "")).c_str(), false);
+}
+
+void CKernel::SetMusicVolume(int volume)
+{
+    if (m_pAudioSystem)
+        m_pAudioSystem->SetMusicVolume(volume);
+}
+
+void CKernel::SetSoundVolume(int volume)
+{
+    if (m_pAudioSystem)
+        m_pAudioSystem->SetSoundVolume(volume);
+}
+
+void CKernel::SetMusicScale(int scale)
+{
+    if (m_pAudioSystem)
+        m_pAudioSystem->SetMusicScale(scale);
+}
+
+const char* CKernel::GetText(const char* key) const
+{
+    if (m_pTextSystem)
+        return m_pTextSystem->GetString(key);
+    return key ? key : "";
+}
+
+bool CKernel::IsLanguage(const char* code) const
+{
+    return m_pTextSystem && code && std::strcmp(m_pTextSystem->GetLanguage(), code) == 0;
 }
 
 void CKernel::Update(float dt)

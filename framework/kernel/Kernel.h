@@ -3,20 +3,25 @@
 #include "framework/kernel/IEntity.h"
 #include "framework/kernel/KernelRegistration.h"
 #include "framework/kernel/TimerSystem.h"
+#include "utility/CheckedFormat.h"
 #include "utility/Property.h"
 #include "utility/Var.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CAdSystem;
+class CAudioSystem;
 class CEditBox;
 class CEntityProperty;
 class CGameSystem;
 class CSceneBase;
 class CSceneManager;
+class CTextSystem;
 class IKeyboard;
 class ITouch;
 
@@ -96,6 +101,8 @@ public:
     CSceneManager* GetSceneManager() const { return m_pSceneManager; }
     CGameSystem* GetGameSystem() const { return m_pGameSystem; }
     CTimerSystem* GetTimerSystem() const { return m_pTimerSystem; }
+    CAudioSystem* GetAudioSystem() const { return m_pAudioSystem; }
+    CTextSystem* GetTextSystem() const { return m_pTextSystem; }
     CEntityProperty* GetPropertyEntity() const { return m_pPropertyEntity; }
 
     KernelSize GetDesignSize() const { return m_designSize; }
@@ -165,6 +172,29 @@ public:
     bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData, int32_t repeatCount,
                   bool enabled);
     bool RemoveTimer(const char* name);
+
+    // Sound, through the audio system (nothing happens without one). Names are given without
+    // their folder: "audio/" is put in front.
+    void PlayMusic(const char* name, bool loop);
+    unsigned int PlaySound(const char* name);
+    // 0..100; the scale is a percentage of the music volume.
+    void SetMusicVolume(int volume);
+    void SetSoundVolume(int volume);
+    void SetMusicScale(int scale);
+
+    // Localised text, through the text system: the key itself when it has no text (or there is
+    // no text system), the empty text for an empty key.
+    const char* GetText(const char* key) const;
+    // The key's text used as a printf format with the arguments, cut to 1023 characters; a text
+    // that does not fit the arguments comes back unformatted (see CheckedFormat.h). Valid until
+    // the next call.
+    template <typename... Args> const char* FormatText(const char* key, const Args&... args)
+    {
+        m_formatTextBuffer.fill('\0');
+        FormatChecked(m_formatTextBuffer.data(), m_formatTextBuffer.size(), GetText(key), args...);
+        return m_formatTextBuffer.data();
+    }
+    bool IsLanguage(const char* code) const;
 
     // Seconds since the epoch as the server counts them.
     int64_t GetServerTime() const;
@@ -247,12 +277,16 @@ private:
     CTimerSystem* m_pTimerSystem = nullptr;
     IEntity* m_pMotionSystem = nullptr;
     IEntity* m_pGuiSystem = nullptr;
+    CAudioSystem* m_pAudioSystem = nullptr;
+    CTextSystem* m_pTextSystem = nullptr;
+    CAdSystem* m_pAdSystem = nullptr;
     CEntityProperty* m_pPropertyEntity = nullptr;
 
     float m_timeScale = 1.0f;
     bool m_lowMemory = false;
     int m_sceneMode = -1;
     int64_t m_serverTimeOffset = 0;
+    std::array<char, 1024> m_formatTextBuffer{};
 
     // Entity walks under way, and the entities released during them, exited and deleted when
     // the outermost walk ends.

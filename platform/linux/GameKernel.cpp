@@ -1,10 +1,14 @@
 #include "platform/linux/GameKernel.h"
 
+#include "framework/kernel/AdSystem.h"
+#include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneManager.h"
+#include "framework/kernel/TextSystem.h"
 #include "framework/kernel/TimerSystem.h"
+#include "platform/linux/rkRewardedVideoBridgeLinux.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -19,11 +23,17 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode)
     };
 
     CKernelRegistration registration;
-    registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
+    registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })
+        .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
         .SetProperties({{"CountryCode", countryCode}})
+        .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
         .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
-        .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); });
+        .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })
+        // No item bank exists yet for the rewards to go to; the service is never offered here.
+        .AddSystem("AdSystem", [] {
+            return std::make_unique<CAdSystem>(std::make_unique<rkRewardedVideoBridgeLinux>(), CAdSystem::ItemHooks{});
+        });
     return registration;
 }
 

@@ -1,4 +1,6 @@
+#include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/Kernel.h"
+#include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 
@@ -51,6 +53,8 @@ int main(int argc, char** argv)
     std::printf("bundle:    %s\n", folders.bundle.c_str());
     std::printf("documents: %s\n", folders.documents.c_str());
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(folders));
+    // Without a sound device the bridge runs muted: the game never fails to start for want of sound.
+    CAudioEngine::SetBridgeFactory([] { return std::make_unique<rkOpenALSoundBridge>(); });
 
     CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode()));
     kernel.Init(kHeadlessScreenWidth, kHeadlessScreenHeight, 0, 0, nullptr, 1.0f);

@@ -1,5 +1,6 @@
 #include "platform/linux/GameKernel.h"
 
+#include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
@@ -59,6 +60,19 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     }
     kernel.Shutdown();
     EXPECT_THAT(kernel.GetSystemNames(), testing::IsEmpty());
+}
+
+TEST_F(GameKernelTest, TheShippedTextsStartInEnglishAndTheAdServiceStaysHidden)
+{
+    CKernel kernel(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    EXPECT_TRUE(kernel.IsLanguage("en"));
+    auto* ads = dynamic_cast<CAdSystem*>(kernel.GetSystem("AdSystem"));
+    ASSERT_NE(ads, nullptr);
+    EXPECT_FALSE(CAdSystem::IsAdEnabled());
+    EXPECT_FALSE(ads->IsAdReady());
+    ads->ShowAd("hq");
+    EXPECT_EQ(ads->GetViewsLeft(), 4) << "no video is ever shown on this platform";
 }
 
 TEST_F(GameKernelTest, GoingToTheBackgroundSavesChangedSettings)

@@ -1,12 +1,14 @@
 #include "tests/platform/linux/audio/ToneFile.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sndfile.h>
 #include <stdexcept>
 #include <vector>
 
 std::string WriteTone(const std::string& path, double seconds, int channels, int format)
 {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     SF_INFO info{};
     info.samplerate = 22050;
     info.channels = channels;
