@@ -41,3 +41,11 @@ void rkTexture::SetContents(int format, int width, int height, int contentWidth,
     m_contentHeight = contentHeight;
     m_powerOfTwo = powerOfTwo;
 }
+
+void rkTexture::SetSize(int width, int height, int contentWidth, int contentHeight)
+{
+    m_width = width;
+    m_height = height;
+    m_contentWidth = contentWidth;
+    m_contentHeight = contentHeight;
+}

@@ -34,6 +34,9 @@ public:
     const std::string& GetName() const { return m_name; }
 
     void SetName(const std::string& name) { m_name = name; }
+    // Image catalogues measure some textures in their own units (a bitmap font's page in its
+    // file's pixels, every image at half size on a retina phone): they set the sizes directly.
+    void SetSize(int width, int height, int contentWidth, int contentHeight);
     void SetCachedByName(bool cached) { m_cachedByName = cached; }
 
 protected:
