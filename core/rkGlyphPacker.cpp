@@ -2,25 +2,25 @@
 
 #include <algorithm>
 
-rkGlyphPacker::rkGlyphPacker(int lineHeight) : m_lineHeight(lineHeight) {}
+rkGlyphPacker::rkGlyphPacker(int lineHeight, int pageSize) : m_lineHeight(lineHeight), m_pageSize(pageSize) {}
 
 rkGlyphPacker::Placement rkGlyphPacker::Place(int width, int height)
 {
     Placement placement;
-    placement.width = std::clamp(width, 0, kPageSize);
-    placement.height = std::clamp(height, 0, kPageSize);
+    placement.width = std::clamp(width, 0, m_pageSize);
+    placement.height = std::clamp(height, 0, m_pageSize);
 
     bool full = false;
-    if (m_x + placement.width > kPageSize) {
+    if (m_x + placement.width > m_pageSize) {
         m_y += m_rowHeight;
         m_rowHeight = 0;
         m_x = 0;
         // A new row keeps room for a whole line, as long as the line fits on a page at all.
-        full = m_y + std::min(m_lineHeight + 2, kPageSize) >= kPageSize;
+        full = m_y + std::min(m_lineHeight + 2, m_pageSize) >= m_pageSize;
     }
     // The cell's own height decides too: a glyph taller than the line would otherwise run past the
     // bottom of the page.
-    if (m_y + placement.height > kPageSize)
+    if (m_y + placement.height > m_pageSize)
         full = true;
     if (full && m_pageUsed) {
         StartPage();
@@ -37,7 +37,7 @@ rkGlyphPacker::Placement rkGlyphPacker::Place(int width, int height)
 
 int rkGlyphPacker::GetDirtyBottom() const
 {
-    return std::min(m_y + m_rowHeight, kPageSize);
+    return std::min(m_y + m_rowHeight, m_pageSize);
 }
 
 void rkGlyphPacker::StartPage()

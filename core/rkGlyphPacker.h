@@ -9,7 +9,7 @@ public:
     static constexpr int kPageSize = 512;
 
     // lineHeight: the font's line height in pixels; every row keeps room for a line plus padding.
-    explicit rkGlyphPacker(int lineHeight);
+    explicit rkGlyphPacker(int lineHeight, int pageSize = kPageSize);
 
     struct Placement {
         int x = 0;
@@ -35,11 +35,13 @@ public:
     int GetCursorX() const { return m_x; }
     int GetCursorY() const { return m_y; }
     int GetRowHeight() const { return m_rowHeight; }
+    int GetPageSize() const { return m_pageSize; }
 
 private:
     void StartPage();
 
     int m_lineHeight;
+    int m_pageSize;
     int m_page = 0;
     int m_x = 0;
     int m_y = 0;

@@ -1,8 +1,10 @@
+#include "core/SysFontText.h"
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/rkSysFontRasterizer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(folders));
     // Without a sound device the bridge runs muted: the game never fails to start for want of sound.
     CAudioEngine::SetBridgeFactory([] { return std::make_unique<rkOpenALSoundBridge>(); });
+    SetSysFontRenderer(RenderSysFontText);
 
     CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode()));
     kernel.Init(kHeadlessScreenWidth, kHeadlessScreenHeight, 0, 0, nullptr, 1.0f);
