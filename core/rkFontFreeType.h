@@ -25,7 +25,6 @@ public:
 
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     rkTexture* GetPage(int page) const { return m_pages[page]; }
-    const rkGlyphPacker& GetPacker() const { return *m_packer; }
 
 protected:
     ~rkFontFreeType() override;
