@@ -1,5 +1,6 @@
 #include "platform/linux/GameKernel.h"
 
+#include "framework/data/DataSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -25,6 +26,7 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode)
     CKernelRegistration registration;
     registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })
         .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
+        .AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
         .SetProperties({{"CountryCode", countryCode}})
         .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
         .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })

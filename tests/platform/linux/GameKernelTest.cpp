@@ -1,5 +1,6 @@
 #include "platform/linux/GameKernel.h"
 
+#include "framework/data/DataSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
@@ -50,6 +51,7 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     CKernel kernel(GameKernelRegistration("NZ"));
     EXPECT_TRUE(KeepsTheOrder(kernel.GetSystemNames()));
     EXPECT_THAT(kernel.GetSystemNames(), testing::Contains("TimerSystem"));
+    EXPECT_NE(CDataSystem::FromKernel(kernel), nullptr);
     EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property"));
     EXPECT_STREQ(kernel.QueryString("CountryCode"), "NZ");
 

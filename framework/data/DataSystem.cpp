@@ -1,0 +1,146 @@
+#include "framework/data/DataSystem.h"
+
+#include "framework/data/format/SettingsFile.h"
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/Kernel.h"
+#include "utility/Log.h"
+
+CDataSystem::CDataSystem(DataSystemHooks hooks) : m_hooks(std::move(hooks))
+{
+}
+
+CDataSystem::~CDataSystem() = default;
+
+CDataSystem* CDataSystem::FromKernel(const CKernel& kernel)
+{
+    return dynamic_cast<CDataSystem*>(kernel.GetSystem("DataSystem"));
+}
+
+bool CDataSystem::Init(CKernel* kernel)
+{
+    m_pPropertyEntity = kernel->GetPropertyEntity();
+    if (!m_pPropertyEntity)
+        LogWarning("the data system found no \"Property\" entity: setting changes are not kept");
+    LoadAll();
+    return true;
+}
+
+bool CDataSystem::Release(CKernel*)
+{
+    ReleaseTables();
+    m_battleDigests.Clear();
+    return true;
+}
+
+void CDataSystem::LoadAll()
+{
+    if (m_loaded)
+        return;
+    LoadTables([](const char* logicalName) { return ReadSettingsFile(logicalName); }, m_report);
+    LoadBattleDigests();
+    m_loaded = true;
+}
+
+void CDataSystem::LoadBattleDigests()
+{
+    m_battleDigests.Load();
+}
+
+void CDataSystem::SaveAll()
+{
+    CKernel* kernel = GetKernel();
+    if (!kernel)
+        return;
+    if (IEntity* headquarters = kernel->GetEntity("Headquarters"); headquarters && m_hooks.saveHeadquarters)
+        m_hooks.saveHeadquarters(*headquarters);
+    if (!kernel->GetTopScene())
+        return;
+    if (kernel->FindScene("SceneBattle"))
+        SaveBattle();
+    SaveSettings();
+}
+
+void CDataSystem::SaveBattle()
+{
+    CKernel* kernel = GetKernel();
+    IEntity* battle = kernel ? kernel->GetEntity("Battle") : nullptr;
+    if (!battle || !m_hooks.saveBattle)
+        return;
+    const std::string saveName = GetSaveFileName(kernel->QueryInt("BattleMode"), kernel->QueryInt("BattleIdent"));
+    if (!saveName.empty())
+        m_hooks.saveBattle(*battle, saveName.c_str());
+}
+
+void CDataSystem::SaveSettings()
+{
+    if (m_pPropertyEntity)
+        m_pPropertyEntity->SaveSettings();
+}
+
+void CDataSystem::SetProperty(const char* name, const CVar& value)
+{
+    if (m_pPropertyEntity)
+        m_pPropertyEntity->SetProperty(name, value);
+}
+
+void CDataSystem::SetPropertyBit(const char* name, int bit, bool on)
+{
+    if (m_pPropertyEntity)
+        m_pPropertyEntity->SetPropertyBit(name, bit, on);
+}
+
+bool CDataSystem::TestPropertyBit(const char* name, int bit)
+{
+    return m_pPropertyEntity && m_pPropertyEntity->TestPropertyBit(name, bit);
+}
+
+const char* CDataSystem::GetBattleFileName(int mode, int id)
+{
+    m_battleFileName = BattleFileName(mode, id);
+    return m_battleFileName.c_str();
+}
+
+bool CDataSystem::CheckBattleFileDigest(const char* battleFileName) const
+{
+    return m_battleDigests.Check(battleFileName);
+}
+
+bool CDataSystem::CheckBattleFile(int mode, int id)
+{
+    return CheckBattleFileDigest(GetBattleFileName(mode, id));
+}
+
+std::string CDataSystem::GetSaveFileName(int mode, int id)
+{
+    return BattleSaveFileName(mode, id);
+}
+
+bool CDataSystem::ReadSaveHeader(const char* saveName, BattleSaveHeader* header)
+{
+    return ReadBattleSaveHeader(saveName ? saveName : "", header);
+}
+
+bool CDataSystem::HasSave(int mode, int id)
+{
+    const std::string saveName = GetSaveFileName(mode, id);
+    if (saveName.empty())
+        return false;
+    BattleSaveHeader header;
+    if (!ReadBattleSaveHeader(saveName, &header) || header.battleMode != mode)
+        return false;
+    CKernel* kernel = GetKernel();
+    IEntity* stage = kernel ? kernel->GetEntity("Stage") : nullptr;
+    if (!stage || !m_hooks.checkSaveCode || !m_hooks.checkSaveCode(*stage, header.saveCode, mode, header.battleId))
+        return false;
+    return header.gameOver == 0;
+}
+
+void CDataSystem::SetLoadGame(int mode, int id)
+{
+    const std::string saveName = GetSaveFileName(mode, id);
+    CKernel* kernel = GetKernel();
+    if (saveName.empty() || !kernel)
+        return;
+    kernel->SetString("LoadFileName", saveName.c_str());
+    kernel->SetInt("NewGame", 2);
+}
