@@ -21,7 +21,9 @@ int CEquipmentBank::AddEquipment(int id)
         return -1;
     }
     const auto at = std::upper_bound(m_equipmentIds.begin(), m_equipmentIds.end(), id);
-    return int(m_equipmentIds.insert(at, id) - m_equipmentIds.begin());
+    const int index = int(at - m_equipmentIds.begin());
+    m_equipmentIds.insert(at, id);
+    return index;
 }
 
 int CEquipmentBank::GetEquipmentId(int idx) const
