@@ -1,6 +1,7 @@
 #include "framework/battle/General.h"
 
 #include "framework/battle/IGameContext.h"
+#include "framework/battle/TerrainTable.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/battle/UnitArmy.h"
 #include "framework/data/SettingsTables.h"
@@ -19,11 +20,11 @@ constexpr int kMainEquipmentType = 1;
 
 // Skill buffs that raise the attack of an army on a building, per army type 1..3.
 constexpr int kBuildingAttackBuff[] = {69, 77, 84};
-// Skill buffs of the ground the army stands on.
-constexpr int kPlainForestBuff = 61;
-constexpr int kHillBuff = 58;
-constexpr int kMountainBuff = 59;
-constexpr int kDesertSnowBuff = 60;
+// Skill buffs of the ground the army stands on, by terrain type.
+constexpr int kOpenGroundBuff = 61;
+constexpr int kForestBuff = 58;
+constexpr int kHighGroundBuff = 59;
+constexpr int kHarshGroundBuff = 60;
 // Skill buffs that raise the critical chance per category 1..4.
 constexpr int kCritChanceBuff[] = {67, 75, 82, 88};
 
@@ -435,16 +436,18 @@ int CGeneral::GetAttackBonus(int armyType) const
             bonus += FindSkillBuffValue(kBuildingAttackBuff[armyType - 1]);
         return bonus;
     }
+    // Three independent checks: open ground or else forest by the base layer, then high and
+    // harsh ground by either layer, so a forest under a mountain counts both.
     const int ground = area->GetTerrainClass();
     const int overlay = area->GetOverlayTerrainClass();
-    if (ground == 0 && IsOneOf(overlay, {10, 14}))
-        bonus += FindSkillBuffValue(kPlainForestBuff);
+    if (ground == 0 && IsOneOf(overlay, {10, CTerrainTable::NO_TYPE}))
+        bonus += FindSkillBuffValue(kOpenGroundBuff);
     else if (ground == 2)
-        bonus += FindSkillBuffValue(kHillBuff);
+        bonus += FindSkillBuffValue(kForestBuff);
     if (IsOneOf(ground, {3, 4, 5}) || IsOneOf(overlay, {3, 4, 5}))
-        bonus += FindSkillBuffValue(kMountainBuff);
+        bonus += FindSkillBuffValue(kHighGroundBuff);
     if (IsOneOf(ground, {6, 7}) || IsOneOf(overlay, {6, 7}))
-        bonus += FindSkillBuffValue(kDesertSnowBuff);
+        bonus += FindSkillBuffValue(kHarshGroundBuff);
     return bonus;
 }
 

@@ -182,6 +182,8 @@ int CUnitArmy::EffectiveType() const
     return SeaTransportActive() ? m_transport->type : GetType();
 }
 
+// Research options name the army type (1..7) their effects are limited to; 0 asks for the
+// effects bound to none, as the general effects do.
 int CUnitArmy::CountryTechValue(int effectType, int armyType) const
 {
     return m_owner ? m_owner->GetCountryTech().GetEffectValue(effectType, armyType) : 0;

@@ -210,6 +210,7 @@ int CUnitBuilding::GetFacilityCount() const
                              [](const FacilitySetting* facility) { return facility != nullptr; }));
 }
 
+// Effects on cities belong to no army type, so they are looked up as the general effects are.
 int CUnitBuilding::OwnerTechValue(int effectType) const
 {
     const CUnitCountry* owner = m_area ? m_area->GetOwner() : nullptr;
