@@ -1,0 +1,106 @@
+#include "framework/battle/General.h"
+#include "framework/battle/MapFile.h"
+#include "framework/battle/RecordBytes.h"
+#include "framework/battle/UnitArmy.h"
+#include "framework/battle/UnitBuilding.h"
+#include "framework/battle/UnitCountry.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/GeneralBank.h"
+#include "tests/framework/battle/BattleFixture.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Every table of the game's sample data, read from its source.
+FixtureTables SampleTables()
+{
+    FixtureTables tables;
+    const std::filesystem::path root(HEXMARCH_DATA_DIR);
+    for (const char* folder : {"json", "config"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            std::ifstream input(entry.path());
+            std::stringstream text;
+            text << input.rdbuf();
+            tables[std::string(folder) + "/" + entry.path().filename().string()] = text.str();
+        }
+    }
+    return tables;
+}
+
+// The rules run on the sample data without complaint: every army, country, city and general of
+// it can be made, and their records come back as they were written.
+TEST(SampleDataRules, EveryArmyCountryCityAndGeneralWorks)
+{
+    CTestGameContext context(SampleTables());
+    const CSettingsTables& settings = context.GetSettings();
+    ASSERT_FALSE(settings.GetCountrySettings().empty());
+    EXPECT_TRUE(context.GetReport().Empty()) << context.GetReport().Text();
+    LogCapture log;
+
+    CCorps corps;
+    corps.Init(&context, true);
+    for (const GeneralSetting* general : settings.GetGeneralList())
+        EXPECT_NE(corps.GetGeneralBank()->UnlockGeneral(general->id), nullptr) << "general " << general->id;
+
+    CEntityArea areas;
+    CTerrainTable terrain;
+    CEntityCountry countries(context);
+    CEntityMap map(areas, countries, terrain);
+    map.LoadMap(CMapFile::MakeEmpty(3, 3));
+    CUnitArea& land = *map.GetArea(4);
+    for (const auto& [id, setting] : settings.GetCountrySettings()) {
+        CUnitCountry* country = countries.CreateCountry();
+        ASSERT_TRUE(country->Init(&map, id, id)) << "country " << id;
+        CUnitCountry::FullRecord record{};
+        country->SaveFullRecord(record.data());
+        ASSERT_TRUE(country->LoadFullRecord(record.data())) << "country " << id;
+        CUnitCountry::FullRecord again{};
+        country->SaveFullRecord(again.data());
+        EXPECT_EQ(again, record) << "country " << id;
+    }
+    CUnitCountry* owner = countries.GetCountry(0);
+    land.SetOwner(owner);
+
+    for (const auto& [id, setting] : settings.GetArmySettings()) {
+        if (setting->army == CUnitArmy::GARRISON_KIND)
+            continue;
+        CUnitArmy army(context);
+        ASSERT_TRUE(army.Init(*setting, owner, 1)) << "army " << id;
+        CUnitArmy::Record record{};
+        army.SaveRecord(record);
+        CUnitArmy copy(context);
+        ASSERT_TRUE(copy.Init(*setting, owner, 1));
+        ASSERT_TRUE(copy.LoadRecord(record)) << "army " << id;
+        CUnitArmy::Record again{};
+        copy.SaveRecord(again);
+        EXPECT_EQ(again, record) << "army " << id;
+        EXPECT_GT(army.GetMaxHP(), 0) << "army " << id;
+    }
+
+    for (const auto& [id, setting] : settings.GetBuildingSettings()) {
+        if (!setting->land)
+            continue;
+        std::unique_ptr<CUnitBuilding> building = std::make_unique<CUnitBuilding>(context);
+        ASSERT_TRUE(building->Init(id, &land)) << "building " << id;
+        if (setting->type == CUnitBuilding::TYPE_CITY) {
+            EXPECT_NE(building->GetGarrison(), nullptr) << "city " << id;
+        }
+        CUnitBuilding::Record record{};
+        building->SaveRecord(record);
+        std::unique_ptr<CUnitBuilding> copy = CUnitBuilding::CreateFromRecord(context, record, &land);
+        ASSERT_NE(copy, nullptr) << "building " << id;
+        CUnitBuilding::Record again{};
+        copy->SaveRecord(again);
+        EXPECT_EQ(again, record) << "building " << id;
+    }
+    for (const std::string& line : log.Lines())
+        ADD_FAILURE() << line;
+}
+
+} // namespace
