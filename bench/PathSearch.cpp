@@ -7,6 +7,7 @@
 #include "framework/battle/UnitArea.h"
 #include "framework/data/SettingsReport.h"
 #include "framework/data/SettingsTables.h"
+#include "framework/data/MapDefRecords.h"
 #include "tools/maptool/MapDescription.h"
 
 #include <benchmark/benchmark.h>
@@ -83,7 +84,10 @@ public:
         const std::string path = (std::filesystem::temp_directory_path() / "hexmarch_bench_greatlands.map").string();
         if (!file || !file->Save(path))
             return;
-        const BattleMapSetting setting{path, file->columns * CHexGrid::COLUMN_STEP, file->rows * CHexGrid::ROW_STEP};
+        MapDef setting;
+        setting.file = path;
+        setting.width = file->columns * CHexGrid::COLUMN_STEP;
+        setting.height = file->rows * CHexGrid::ROW_STEP;
         m_map.Init(2, &setting, PlayableRegion{0, 0, file->columns, file->rows});
         std::remove(path.c_str());
 

@@ -4,6 +4,18 @@
 #include "utility/Assert.h"
 #include "utility/Log.h"
 
+bool CEntityArea::Init(CKernel*)
+{
+    return true;
+}
+
+bool CEntityArea::Exit(CKernel*)
+{
+    DeleteAreas();
+    ClearWonders();
+    return true;
+}
+
 void CEntityArea::CreateAreas(CEntityMap& map, const MapCellRecord* cells, int columns, int rows)
 {
     const CHexGrid& grid = map.GetGrid();

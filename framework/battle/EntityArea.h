@@ -2,6 +2,7 @@
 
 #include "framework/battle/MapCellRecord.h"
 #include "framework/battle/UnitArea.h"
+#include "framework/kernel/IEntity.h"
 
 #include <memory>
 #include <set>
@@ -10,9 +11,13 @@
 class CEntityMap;
 
 // Owns the areas of the battle map, one per cell, indexed by area id, and the set of wonders
-// standing on the map.
-class CEntityArea {
+// standing on the map (kernel entity "Area"; the map creates the areas through it).
+class CEntityArea : public IEntity {
 public:
+    bool Init(CKernel* kernel) override;
+    // Deletes the areas and forgets the wonders.
+    bool Exit(CKernel* kernel) override;
+
     // Replaces every area by a new grid of columns x rows areas: in play by the map's playable
     // region, placed by its geometry, with the cell records when given (one per cell in id
     // order), and linked to their neighbours.

@@ -2,19 +2,57 @@
 
 #include "framework/battle/AreaPathFinder.h"
 #include "framework/battle/EntityArea.h"
+#include "framework/battle/EntityCountry.h"
 #include "framework/battle/MapFile.h"
+#include "framework/data/MapDefs.h"
+#include "framework/kernel/Kernel.h"
+#include "utility/Assert.h"
 #include "utility/Log.h"
 #include "utility/rkFileUtils.h"
 
+CEntityMap::CEntityMap() : m_pathFinder(std::make_unique<CAreaPathFinder>(*this))
+{
+}
+
 CEntityMap::CEntityMap(CEntityArea& areas, CEntityCountry& countries, const CTerrainTable& terrain)
-    : m_areas(areas), m_countries(countries), m_terrain(terrain), m_pathFinder(std::make_unique<CAreaPathFinder>(*this))
+    : m_pAreas(&areas), m_pCountries(&countries), m_terrain(terrain),
+      m_pathFinder(std::make_unique<CAreaPathFinder>(*this))
 {
 }
 
 CEntityMap::~CEntityMap() = default;
 
-bool CEntityMap::Init(int mapId, const BattleMapSetting* setting, const PlayableRegion& region)
+bool CEntityMap::Init(CKernel* kernel)
 {
+    m_pAreas = dynamic_cast<CEntityArea*>(kernel->GetEntity("Area"));
+    m_pCountries = dynamic_cast<CEntityCountry*>(kernel->GetEntity("Country"));
+    return true;
+}
+
+bool CEntityMap::Exit(CKernel*)
+{
+    // The area entity may already be gone: its areas are not touched here.
+    m_grid = CHexGrid();
+    m_region = PlayableRegion();
+    m_hasMapSetting = false;
+    m_mapId = 0;
+    m_pAreas = nullptr;
+    m_pCountries = nullptr;
+    return true;
+}
+
+bool CEntityMap::Init(int mapId, const CMapDefs& settings, const PlayableRegion& region)
+{
+    m_terrain = CTerrainTable::FromSettings(settings);
+    return Init(mapId, settings.GetMapDef(mapId), region);
+}
+
+bool CEntityMap::Init(int mapId, const MapDef* setting, const PlayableRegion& region)
+{
+    if (!m_pAreas) {
+        LogError("battle map %d: there is no area entity to hold the areas", mapId);
+        return false;
+    }
     Clear();
     if (!setting) {
         LogError("battle map: map id %d has no map setting", mapId);
@@ -68,13 +106,15 @@ void CEntityMap::LoadMap(const CMapFile& map)
 
 void CEntityMap::CreateGrid(int columns, int rows, const CMapFile* map)
 {
+    RK_ASSERT(m_pAreas);
     m_grid = CHexGrid(columns, rows, m_hasMapSetting);
-    m_areas.CreateAreas(*this, map ? map->cells.data() : nullptr, columns, rows);
+    m_pAreas->CreateAreas(*this, map ? map->cells.data() : nullptr, columns, rows);
 }
 
 void CEntityMap::Clear()
 {
-    m_areas.DeleteAreas();
+    if (m_pAreas)
+        m_pAreas->DeleteAreas();
     m_grid = CHexGrid();
     m_region = PlayableRegion();
     m_hasMapSetting = false;
@@ -85,7 +125,23 @@ void CEntityMap::Clear()
 
 CUnitArea* CEntityMap::GetArea(int id) const
 {
-    return m_areas.GetArea(id);
+    return m_pAreas ? m_pAreas->GetArea(id) : nullptr;
+}
+
+CEntityArea& CEntityMap::GetAreas() const
+{
+    RK_ASSERT(m_pAreas);
+    return *m_pAreas;
+}
+
+CUnitCountry* CEntityMap::GetCurrentCountry() const
+{
+    return m_pCountries ? m_pCountries->GetCurrentCountry() : nullptr;
+}
+
+int CEntityMap::GetCurrentCountryIndex() const
+{
+    return m_pCountries ? m_pCountries->GetCurrentIndex() : -1;
 }
 
 CUnitArea* CEntityMap::GetAreaByCell(int column, int row) const

@@ -1,5 +1,27 @@
 #include "framework/battle/TerrainTable.h"
 
+#include "framework/data/MapDefs.h"
+
+CTerrainTable CTerrainTable::FromSettings(const CMapDefs& settings)
+{
+    CTerrainTable table;
+    for (int terrain = 0; terrain < NUM_MAP_TERRAINS; ++terrain) {
+        if (const MapTerrainDef* def = settings.GetMapTerrainDef(terrain))
+            table.SetMapTerrainType(terrain, def->type);
+    }
+    for (int type = 0; type < NUM_TERRAIN_TYPES; ++type) {
+        if (const TerrainTypeDef* def = settings.GetTerrainTypeDef(type)) {
+            TypeCosts costs;
+            costs.movementCost = def->movementCost;
+            costs.penaltyCavalry = def->penaltyCavalry;
+            costs.penaltyArtillery = def->penaltyArtillery;
+            costs.penaltyNavy = def->penaltyNavy;
+            table.SetTypeCosts(type, costs);
+        }
+    }
+    return table;
+}
+
 void CTerrainTable::SetMapTerrainType(int terrain, int type)
 {
     if (terrain >= 0 && terrain < NUM_MAP_TERRAINS && type >= 0 && type <= 255)

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CMapDefs;
+
 // What the area rules and the path search read of the terrain settings, kept flat because the
 // path search prices every neighbour it looks at: the terrain type of each map terrain number,
 // and the movement cost and army penalties of each terrain type.
@@ -25,6 +27,9 @@ public:
         int penaltyArtillery = 0;
         int penaltyNavy = 0;
     };
+
+    // The types of the map-terrain table and the costs of the terrain-type table.
+    static CTerrainTable FromSettings(const CMapDefs& settings);
 
     // Numbers outside 0..62, and types outside 0..12, are ignored.
     void SetMapTerrainType(int terrain, int type);

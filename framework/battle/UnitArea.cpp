@@ -99,7 +99,7 @@ int CUnitArea::GetTerrainPenalty(int armyType) const
 
 int CUnitArea::GetMoveCost(int entrySide, int armyType, bool ownTurnCheck, int reduction, bool plainPrice) const
 {
-    const CUnitCountry* current = m_map->GetCountries().GetCurrentCountry();
+    const CUnitCountry* current = m_map->GetCurrentCountry();
     if (!current)
         return -1;
     if (ownTurnCheck) {
@@ -248,7 +248,7 @@ bool CUnitArea::Ignite(int level)
         return false;
     if (m_fireLevel < level) {
         m_fireLevel = level;
-        m_fireCountry = m_map->GetCountries().GetCurrentIndex();
+        m_fireCountry = m_map->GetCurrentCountryIndex();
         m_fireTurns = level == 1 ? 2 : 3;
     }
     return m_fireLevel > 0;

@@ -13,6 +13,15 @@ const char* const kFixtureLegend = "terrain . base=0\n"
                                    "terrain s base=5\n"
                                    "terrain X base=6\n";
 
+MapDef MapSetting(const std::string& file, int width, int height)
+{
+    MapDef setting;
+    setting.file = file;
+    setting.width = width;
+    setting.height = height;
+    return setting;
+}
+
 CTerrainTable FixtureTerrain()
 {
     CTerrainTable terrain;
@@ -46,7 +55,7 @@ BattleFixture::BattleFixture(const std::string& description, const PlayableRegio
     RK_ASSERT(file);
     const std::string path = m_folder.File("fixture.map");
     EXPECT_TRUE(file->Save(path));
-    const BattleMapSetting setting{path, file->columns * CHexGrid::COLUMN_STEP, file->rows * CHexGrid::ROW_STEP};
+    const MapDef setting = MapSetting(path, file->columns * CHexGrid::COLUMN_STEP, file->rows * CHexGrid::ROW_STEP);
     const PlayableRegion whole{0, 0, file->columns, file->rows};
     EXPECT_TRUE(map.Init(1, &setting, region.columnCount > 0 ? region : whole));
 

@@ -5,6 +5,7 @@
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/TerrainTable.h"
+#include "framework/data/MapDefRecords.h"
 #include "tests/framework/fixture/TestGameContext.h"
 #include "tests/support/TempDirectory.h"
 
@@ -16,6 +17,8 @@
 CTerrainTable FixtureTerrain();
 // The legend lines for the symbols above.
 extern const char* const kFixtureLegend;
+// A map setting naming the file and the map's size in pixels.
+MapDef MapSetting(const std::string& file, int width, int height);
 
 // A small battle map built from a description (the grid part: "size", "grid" ... "end" and the
 // side lines; the fixture legend is added), loaded through a real map file with the whole grid in

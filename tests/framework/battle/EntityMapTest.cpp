@@ -5,6 +5,8 @@
 #include "framework/battle/MapFile.h"
 #include "framework/battle/TerrainTable.h"
 #include "framework/battle/UnitArea.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/KernelRegistration.h"
 #include "tests/framework/battle/BattleFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
@@ -44,7 +46,7 @@ TEST_F(EntityMapTest, AnUnreadableMapFileLeavesAnEmptyGridOfTheSettingsSize)
     for (const std::string& file : {folder.File("missing.map"), old}) {
         LogCapture log;
         // 600 / 54 = 11 columns, 500 / 64 + 2 = 9 rows.
-        const BattleMapSetting setting{file, 600, 500};
+        const MapDef setting = MapSetting(file, 600, 500);
         ASSERT_TRUE(map.Init(3, &setting, PlayableRegion{1, 1, 9, 7})) << file;
         EXPECT_EQ(map.GetGrid().GetColumns(), 11);
         EXPECT_EQ(map.GetGrid().GetRows(), 9);
@@ -54,7 +56,7 @@ TEST_F(EntityMapTest, AnUnreadableMapFileLeavesAnEmptyGridOfTheSettingsSize)
         EXPECT_FALSE(log.Lines().empty()) << "the unreadable file is reported";
     }
 
-    const BattleMapSetting tiny{folder.File("missing.map"), 20, 20};
+    const MapDef tiny = MapSetting(folder.File("missing.map"), 20, 20);
     LogCapture log;
     EXPECT_FALSE(map.Init(4, &tiny, PlayableRegion{}));
     EXPECT_TRUE(log.Reported("make no usable grid"));
@@ -71,7 +73,7 @@ TEST_F(EntityMapTest, LoadsAreasTheirCellsNeighboursAndCityLinks)
     file.cityLinks[14] = 14; // the city itself
     const std::string path = folder.File("links.map");
     ASSERT_TRUE(file.Save(path));
-    const BattleMapSetting setting{path, 6 * 54, 5 * 64};
+    const MapDef setting = MapSetting(path, 6 * 54, 5 * 64);
     ASSERT_TRUE(map.Init(2, &setting, PlayableRegion{1, 1, 4, 3}));
 
     EXPECT_EQ(map.GetMapID(), 2);
@@ -117,6 +119,38 @@ TEST_F(EntityMapTest, ADamagedMapFileIsReportedAndLeavesTheOldMapAlone)
     EXPECT_FALSE(map.LoadMapFile(folder.File("cut.map")));
     EXPECT_TRUE(log.Reported("truncated"));
     EXPECT_EQ(map.GetNumAreas(), 16);
+}
+
+TEST(EntityMapInKernel, TheMapFindsTheAreaEntityAndLeavesItsAreasToIt)
+{
+    TempDirectory folder;
+    ASSERT_TRUE(CMapFile::MakeEmpty(5, 4).Save(folder.File("small.map")));
+    const MapDef setting = MapSetting(folder.File("small.map"), 5 * 54, 4 * 64);
+    CKernel kernel{CKernelRegistration()};
+
+    // A map added before there are areas cannot set up a battle.
+    auto* early = dynamic_cast<CEntityMap*>(kernel.AddEntity("EarlyMap", std::make_unique<CEntityMap>()));
+    ASSERT_NE(early, nullptr);
+    {
+        LogCapture log;
+        EXPECT_FALSE(early->Init(1, &setting, PlayableRegion{0, 0, 5, 4}));
+        EXPECT_TRUE(log.Reported("no area entity"));
+    }
+
+    auto* areas = dynamic_cast<CEntityArea*>(kernel.AddEntity("Area", std::make_unique<CEntityArea>()));
+    auto* map = dynamic_cast<CEntityMap*>(kernel.AddEntity("Map", std::make_unique<CEntityMap>()));
+    ASSERT_NE(areas, nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(&map->GetAreas(), areas);
+    ASSERT_TRUE(map->Init(1, &setting, PlayableRegion{0, 0, 5, 4}));
+    EXPECT_EQ(areas->GetAreaCount(), 20);
+    EXPECT_EQ(map->GetArea(7), areas->GetArea(7));
+    EXPECT_EQ(map->GetCurrentCountryIndex(), -1) << "no countries yet";
+
+    // The map's exit forgets the map; the areas go with the area entity.
+    kernel.ReleaseEntity("Map");
+    EXPECT_EQ(areas->GetAreaCount(), 20);
+    kernel.ReleaseEntity("Area");
 }
 
 } // namespace
