@@ -104,6 +104,19 @@ void CEntityMap::LoadMap(const CMapFile& map)
     }
 }
 
+void CEntityMap::LinkAreasToCities()
+{
+    for (int id = 0; id < GetNumAreas(); ++id) {
+        const CUnitArea* area = GetArea(id);
+        const CUnitArea* city = area->GetCityLink();
+        if (!city || city == area || !city->GetBuilding())
+            continue;
+        const CUnitArmy* army = area->GetArmy();
+        if (area->GetBuilding() || (army && army->IsDefenseType()))
+            city->GetBuilding()->AddOuterBuilding(id);
+    }
+}
+
 void CEntityMap::CreateGrid(int columns, int rows, const CMapFile* map)
 {
     RK_ASSERT(m_pAreas);

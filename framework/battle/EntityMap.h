@@ -45,6 +45,9 @@ public:
     bool LoadMapFile(const std::string& fileName);
     // Creates the areas of a parsed map and links them to their cities.
     void LoadMap(const CMapFile& map);
+    // Once a battle's buildings and armies stand: every building, and every defence army on an
+    // area without building, is registered with the building of the city its area belongs to.
+    void LinkAreasToCities();
     void Clear();
 
     int GetMapID() const { return m_mapId; }

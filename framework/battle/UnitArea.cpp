@@ -6,6 +6,7 @@
 #include "framework/battle/TerrainTable.h"
 #include "framework/battle/UnitCountry.h"
 #include "framework/data/MilitaryRecords.h"
+#include "utility/Utility.h"
 
 #include <algorithm>
 
@@ -26,6 +27,28 @@ constexpr int kMaxBuildingOffset = 100;
 constexpr int kAuraRadius = 3;
 // The buff of a city's princess that heals the defences of her city's areas.
 constexpr int kPrincessDefenceHeal = 102;
+// The army feature, and the equipment buff, that keep fire away.
+constexpr int kFireGuardBuff = 9;
+
+// The buffs that areas within reach, on the side of the area's owner, give the area: find gives
+// an area's buff of the kind wanted, or null; a buff counts when its Range reaches the area.
+template <typename FindBuff>
+void CollectAuras(const CUnitArea& target, FindBuff&& find, std::vector<const BuffSetting*>& out)
+{
+    const CUnitCountry* owner = target.GetOwner();
+    if (!owner)
+        return;
+    const CEntityMap& map = *target.GetMap();
+    std::vector<CUnitArea*> nearby;
+    map.GetAreasInRadius(&target, kAuraRadius, nearby);
+    for (const CUnitArea* area : nearby) {
+        if (!area->GetOwner() || area->GetOwner()->GetSide() != owner->GetSide())
+            continue;
+        const BuffSetting* aura = find(*area);
+        if (aura && aura->range >= map.GetGrid().GetAreaDistance(area->GetID(), target.GetID()))
+            out.push_back(aura);
+    }
+}
 
 } // namespace
 
@@ -182,6 +205,8 @@ bool CUnitArea::PlaceArmy(std::unique_ptr<CUnitArmy>& army)
         return false;
     m_army = std::move(army);
     m_army->SetArea(this);
+    if (!IsSea())
+        m_army->SetBurning(0, 0, m_army->GetBurningRounds());
     return true;
 }
 
@@ -221,6 +246,34 @@ bool CUnitArea::RefreshEncirclement()
     return true;
 }
 
+bool CUnitArea::ArmyCanAct(bool needsLeaveToAttack) const
+{
+    if (!m_army)
+        return false;
+    const bool canMove = m_army->GetMovement() > 0 && !m_army->IsConfused();
+    const bool canAttack = m_army->GetConstructionRounds() == 0 && !m_army->HasActed() &&
+                           (!needsLeaveToAttack || m_army->IsAttackAllowed());
+    return canMove || canAttack;
+}
+
+void CUnitArea::SetArmyActed(bool canAct)
+{
+    if (!m_army)
+        return;
+    if (canAct) {
+        m_army->SetActed(false);
+    } else {
+        m_army->SetMovement(0);
+        m_army->SetActed(true);
+    }
+}
+
+void CUnitArea::UnlinkFromCity()
+{
+    if (m_cityLink && m_cityLink->m_building)
+        m_cityLink->m_building->RemoveOuterBuilding(m_id);
+}
+
 void CUnitArea::SetBuilding(std::unique_ptr<CUnitBuilding> building)
 {
     if (building && !IsSea()) {
@@ -254,14 +307,40 @@ bool CUnitArea::Ignite(int level)
     return m_fireLevel > 0;
 }
 
+bool CUnitArea::TryIgnite(int chance, int turns)
+{
+    if (chance <= 0)
+        return false;
+    if (m_army) {
+        const CGeneral* general = m_army->GetGeneral();
+        if (m_army->HasFeature(kFireGuardBuff, true) || (general && general->FindEquipmentBuff(kFireGuardBuff)))
+            return false;
+    }
+    // The draw comes only now: guarded areas must not move the game's random stream.
+    if (GameRand(100) >= chance)
+        return false;
+    const int country = m_map->GetCurrentCountryIndex();
+    if (IsSea()) {
+        if (m_army)
+            m_army->SetBurning(1, country, turns);
+    } else {
+        m_fireLevel = 1;
+        m_fireCountry = country;
+        m_fireTurns = turns;
+    }
+    return true;
+}
+
 void CUnitArea::CountDownFire(int countryIndex)
 {
-    if (m_fireLevel <= 0 || (countryIndex != -1 && countryIndex != m_fireCountry))
-        return;
-    if (m_fireTurns > 0)
-        --m_fireTurns;
-    if (m_fireTurns == 0)
-        m_fireLevel = 0;
+    if (m_fireLevel > 0 && (countryIndex == -1 || countryIndex == m_fireCountry)) {
+        if (m_fireTurns > 0)
+            --m_fireTurns;
+        if (m_fireTurns == 0)
+            m_fireLevel = 0;
+    }
+    if (m_army)
+        m_army->CountDownBurning(countryIndex);
 }
 
 void CUnitArea::SetBuildingOffset(int x, int y)
@@ -326,18 +405,24 @@ CGeneral* CUnitArea::GetArmyGeneral() const
 
 void CUnitArea::CollectGeneralAuras(int buffType, std::vector<const BuffSetting*>& out) const
 {
-    if (!m_owner)
-        return;
-    std::vector<CUnitArea*> nearby;
-    m_map->GetAreasInRadius(this, kAuraRadius, nearby);
-    for (const CUnitArea* area : nearby) {
-        const CGeneral* general = area->GetArmyGeneral();
-        if (!general || !area->m_owner || area->m_owner->GetSide() != m_owner->GetSide())
-            continue;
-        const BuffSetting* aura = general->FindSkillBuff(buffType);
-        if (aura && aura->range >= m_map->GetGrid().GetAreaDistance(area->m_id, m_id))
-            out.push_back(aura);
-    }
+    CollectAuras(
+        *this,
+        [buffType](const CUnitArea& area) -> const BuffSetting* {
+            const CGeneral* general = area.GetArmyGeneral();
+            return general ? general->FindSkillBuff(buffType) : nullptr;
+        },
+        out);
+}
+
+void CUnitArea::CollectBuildingAuras(int buffType, std::vector<const BuffSetting*>& out) const
+{
+    CollectAuras(
+        *this,
+        [buffType](const CUnitArea& area) -> const BuffSetting* {
+            const CUnitBuilding* building = area.GetBuilding();
+            return building && building->GetPrincess() ? building->FindPrincessBuff(buffType) : nullptr;
+        },
+        out);
 }
 
 void CUnitArea::StartOfTurn()

@@ -55,6 +55,8 @@ public:
     // The city area this cell belongs to (perhaps itself); null for none.
     CUnitArea* GetCityLink() const { return m_cityLink; }
     void SetCityLink(CUnitArea* city) { m_cityLink = city; }
+    // Takes the area off the list of areas its city's building holds.
+    void UnlinkFromCity();
 
     // Terrain.
     // Copies the record; the land price becomes the movement cost of the base terrain's type
@@ -97,6 +99,7 @@ public:
     CGeneral* GetArmyGeneral() const;
     int GetArmyCount() const { return m_army ? 1 : 0; }
     // Takes the army and stands it here; false, leaving both unchanged, when an army stands here.
+    // Stepping onto land puts out the army's fire.
     bool PlaceArmy(std::unique_ptr<CUnitArmy>& army);
     // Deletes the army.
     void RemoveArmy() { m_army.reset(); }
@@ -105,6 +108,13 @@ public:
     // Morale penalty 2 when enemies stand on every side in play, 1 when they stand on two
     // opposite sides; true when the army's penalty changed.
     bool RefreshEncirclement();
+    // The army here may still move (movement left, not confused) or attack (no construction
+    // rounds left, not acted).
+    bool HasArmyToAct() const { return ArmyCanAct(false); }
+    // As HasArmyToAct, an attack also needing the army's leave to attack.
+    bool HasArmyReadyToAct() const { return ArmyCanAct(true); }
+    // True lets the army act again; false ends its action (no movement left, acted).
+    void SetArmyActed(bool canAct);
 
     // Building.
     CUnitBuilding* GetBuilding() const { return m_building.get(); }
@@ -129,7 +139,13 @@ public:
     int GetFireTurns() const { return m_fireTurns; }
     // Raises the fire to the level (never lowers it); false on sea or when nothing burns.
     bool Ignite(int level);
-    // At the turn start of the country of that index (-1: any), a burning area counts down.
+    // Fire set by a fight: with the chance in percent, unless the army here, its transport or
+    // its general's equipment guards against fire, the land (or, at sea, the army) burns for the
+    // turns. Draws from the game's random stream only when the chance is above 0 and nothing
+    // guards. True when something caught fire.
+    bool TryIgnite(int chance, int turns);
+    // At the turn start of the country of that index (-1: any), a burning area and a burning
+    // army here count down.
     void CountDownFire(int countryIndex);
 
     // Markers, marks and names.
@@ -156,6 +172,8 @@ public:
     // whose army has a general, that general's skill buff of the type when its Range reaches
     // here. Nothing for an area without owner.
     void CollectGeneralAuras(int buffType, std::vector<const BuffSetting*>& out) const;
+    // The same for same-side buildings with a placed princess: her skill buff of the type.
+    void CollectBuildingAuras(int buffType, std::vector<const BuffSetting*>& out) const;
 
     // The owner's turn: the building's step, then the army's.
     void StartOfTurn();
@@ -173,6 +191,8 @@ public:
     void Reset();
 
 private:
+    bool ArmyCanAct(bool needsLeaveToAttack) const;
+
     CEntityMap* m_map = nullptr;
     int m_column = 0;
     int m_row = 0;

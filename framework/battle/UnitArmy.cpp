@@ -53,9 +53,8 @@ constexpr int kNoFireAttackMode = 2;
 constexpr int kBaseCritChance = 5;
 constexpr int kBaseCritDamage = 135;
 constexpr int kBurnDamage = 35;
-// Morale runs from -3 (confusion) to 1.
-constexpr int kConfusion = -3;
-constexpr int kMinMorale = -3;
+constexpr int kConfusion = CUnitArmy::CONFUSED_MORALE;
+constexpr int kMinMorale = CUnitArmy::CONFUSED_MORALE;
 constexpr int kMaxMorale = 1;
 
 // ArmyRecord offsets.

@@ -28,6 +28,8 @@ public:
     static constexpr int ARTILLERY = 3;
     static constexpr int NAVY = 4;
     static constexpr int DEFENSE = 5;
+    // Morale runs from this (confusion) to 1.
+    static constexpr int CONFUSED_MORALE = -3;
     // The army kind of a record that restores a city's garrison instead of creating an army.
     static constexpr int GARRISON_KIND = 41;
     static constexpr int RECORD_SIZE = 52;
@@ -115,6 +117,8 @@ public:
     int GetMorale() const { return m_morale; }
     int GetMoraleRounds() const { return m_moraleRounds; }
     int GetEffectiveMorale() const { return m_effectiveMorale; }
+    // A confused army (effective morale at its lowest) can neither move nor attack.
+    bool IsConfused() const { return m_effectiveMorale == CONFUSED_MORALE; }
     // 0, 1 (flanked) or 2 (surrounded).
     int GetMoralePenalty() const { return m_moralePenalty; }
     void SetMoralePenalty(int penalty);

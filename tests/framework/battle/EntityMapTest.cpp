@@ -153,4 +153,33 @@ TEST(EntityMapInKernel, TheMapFindsTheAreaEntityAndLeavesItsAreasToIt)
     kernel.ReleaseEntity("Area");
 }
 
+TEST(EntityMapCities, BuildingsAndDefencesAroundACityAreRegisteredWithIt)
+{
+    // The city at (2, 2) owns itself and its six neighbours; (4, 2) belongs to no city.
+    BattleFixture f("size 5 4\n"
+                    "grid\n"
+                    ". . . . .\n"
+                    ". . . . .\n"
+                    ". . . . .\n"
+                    ". . . . .\n"
+                    "end\n"
+                    "city 2 2 1\n");
+    f.Area(2, 2).SetBuilding(f.MakeBuilding(1, 2, 2));
+    f.Area(2, 1).SetBuilding(f.MakeBuilding(6, 2, 1));
+    f.Area(4, 2).SetBuilding(f.MakeBuilding(6, 4, 2));
+    f.AddArmy(2, 3, CUnitArmy::DEFENSE, f.blue);
+    f.AddArmy(1, 2, CUnitArmy::INFANTRY, f.blue);
+    f.map.LinkAreasToCities();
+
+    const CUnitBuilding& city = *f.Area(2, 2).GetBuilding();
+    EXPECT_EQ(city.GetOuterBuildingCount(), 2) << "the stable and the defence, not the city or the infantry";
+    EXPECT_EQ(city.CountOuterBuildingsOfType(6), 1);
+    EXPECT_EQ(f.Area(4, 2).GetBuilding()->GetOuterBuildingCount(), 0);
+
+    f.Area(2, 1).UnlinkFromCity();
+    EXPECT_EQ(city.GetOuterBuildingCount(), 1);
+    f.Area(4, 2).UnlinkFromCity();
+    EXPECT_EQ(city.GetOuterBuildingCount(), 1) << "an area of no city changes nothing";
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include "framework/battle/UnitArea.h"
 
+#include "framework/battle/General.h"
 #include "framework/battle/MapFile.h"
 
 #include "tests/framework/battle/BattleFixture.h"
 #include "tests/support/LogCapture.h"
+#include "utility/Utility.h"
 
 #include <gtest/gtest.h>
 
@@ -434,6 +436,139 @@ TEST(UnitArea, TerrainPenaltiesTakeTheWorseLayer)
     EXPECT_EQ(f.Area(2, 1).GetTerrainPenalty(CUnitArmy::CAVALRY), 0) << "a stationary army ignores the ground";
     f.Area(1, 1).SetBuilding(f.MakeBuilding(6, 1, 1));
     EXPECT_EQ(f.Area(1, 1).GetTerrainPenalty(CUnitArmy::CAVALRY), 0);
+}
+
+TEST(UnitArea, FightsSetFireByTheGamesRandomStreamUnlessSomethingGuards)
+{
+    BattleFixture f("size 4 3\ngrid\n. . . ~\n. . . ~\n. . . ~\nend\n");
+    f.countries.SetCurrentIndex(1);
+    const int32_t seed = 4242;
+    SetGameSeed(seed);
+    const int draw = GameRand(100);
+
+    struct IgniteCase {
+        const char* what;
+        int chance;
+        bool guardedGeneral;
+        bool ignites;
+        bool draws;
+    };
+    const IgniteCase cases[] = {
+        {"no chance, no draw", 0, false, false, false},
+        {"the draw must lie below the chance", draw, false, false, true},
+        {"just below", draw + 1, false, true, true},
+        {"equipment against fire, no draw", 100, true, false, false},
+    };
+    for (const IgniteCase& c : cases) {
+        BattleFixture g("size 3 3\ngrid\n. . .\n. . .\n. . .\nend\n");
+        g.countries.SetCurrentIndex(1);
+        CUnitArmy& army = g.AddArmy(1, 1, CUnitArmy::INFANTRY, g.blue);
+        if (c.guardedGeneral) {
+            army.AssignNewGeneral(1, 0, 1);
+            ASSERT_TRUE(army.GetGeneral()->SetEquipmentById(1, 2));
+        }
+        SetGameSeed(seed);
+        EXPECT_EQ(g.Area(1, 1).TryIgnite(c.chance, 4), c.ignites) << c.what;
+        EXPECT_EQ(GetGameSeed() != seed, c.draws) << c.what;
+        EXPECT_EQ(g.Area(1, 1).GetFireLevel(), c.ignites ? 1 : 0) << c.what;
+        if (c.ignites) {
+            EXPECT_EQ(g.Area(1, 1).GetFireCountry(), 1) << c.what;
+            EXPECT_EQ(g.Area(1, 1).GetFireTurns(), 4) << c.what;
+            EXPECT_EQ(army.GetBurning(), 0) << c.what << ": on land the ground burns, not the army";
+        }
+    }
+
+    // At sea the army burns, counts down at its country's turn starts, and goes out ashore.
+    CUnitArmy& ship = f.AddArmy(3, 1, CUnitArmy::NAVY, f.blue);
+    ASSERT_TRUE(f.Area(3, 1).TryIgnite(100, 2));
+    EXPECT_EQ(f.Area(3, 1).GetFireLevel(), 0);
+    EXPECT_EQ(ship.GetBurning(), 1);
+    EXPECT_EQ(ship.GetBurningRounds(), 2);
+    f.Area(3, 1).CountDownFire(0);
+    EXPECT_EQ(ship.GetBurningRounds(), 2) << "another country's turn start";
+    f.Area(3, 1).CountDownFire(1);
+    EXPECT_EQ(ship.GetBurningRounds(), 1);
+    f.Area(3, 1).CountDownFire(-1);
+    EXPECT_EQ(ship.GetBurning(), 0);
+
+    CUnitArmy& transported = f.AddArmy(3, 0, CUnitArmy::INFANTRY, f.blue);
+    ASSERT_TRUE(f.Area(3, 0).TryIgnite(100, 3));
+    ASSERT_EQ(transported.GetBurning(), 1);
+    std::unique_ptr<CUnitArmy> landing = f.Area(3, 0).ClearArmy();
+    ASSERT_TRUE(f.Area(2, 0).PlaceArmy(landing));
+    EXPECT_EQ(transported.GetBurning(), 0) << "stepping ashore puts the fire out";
+}
+
+TEST(UnitArea, ArmiesLeftToActByMovementOrAttack)
+{
+    struct ActCase {
+        const char* what;
+        int movement;
+        bool acted;
+        int constructionRounds;
+        bool attackAllowed;
+        bool confused;
+        bool toAct;
+        bool readyToAct;
+    };
+    const ActCase cases[] = {
+        {"fresh", 3, false, 0, true, false, true, true},
+        {"moved, may still attack", 0, false, 0, true, false, true, true},
+        {"moved, not allowed to attack", 0, false, 0, false, false, true, false},
+        {"moved and attacked", 0, true, 0, true, false, false, false},
+        {"still building", 0, false, 1, true, false, false, false},
+        {"movement left but acted", 2, true, 0, true, false, true, true},
+        {"confused with movement, acted", 2, true, 0, true, true, false, false},
+    };
+    for (const ActCase& c : cases) {
+        BattleFixture f(kPlainMap);
+        CUnitArmy& army = f.AddArmy(2, 2, CUnitArmy::INFANTRY, f.blue, c.movement);
+        army.SetActed(c.acted);
+        army.SetConstructionRounds(c.constructionRounds);
+        army.SetAttackAllowed(c.attackAllowed);
+        if (c.confused)
+            army.SetMorale(CUnitArmy::CONFUSED_MORALE, 2);
+        ASSERT_EQ(army.IsConfused(), c.confused) << c.what;
+        EXPECT_EQ(f.Area(2, 2).HasArmyToAct(), c.toAct) << c.what;
+        EXPECT_EQ(f.Area(2, 2).HasArmyReadyToAct(), c.readyToAct) << c.what;
+    }
+
+    BattleFixture f(kPlainMap);
+    EXPECT_FALSE(f.Area(1, 1).HasArmyToAct()) << "no army";
+    CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue, 3);
+    f.Area(1, 1).SetArmyActed(false);
+    EXPECT_EQ(army.GetMovement(), 0);
+    EXPECT_TRUE(army.HasActed());
+    EXPECT_FALSE(f.Area(1, 1).HasArmyToAct());
+    f.Area(1, 1).SetArmyActed(true);
+    EXPECT_FALSE(army.HasActed());
+    EXPECT_TRUE(f.Area(1, 1).HasArmyToAct());
+}
+
+TEST(UnitArea, BuildingAurasComeFromSameSideBuildingsWithAPrincess)
+{
+    BattleFixture f(kPlainMap);
+    // Princess 11's skill carries buffs of types 103, 95 and 39, each reaching its own area only.
+    CUnitArea& city = f.Area(2, 1);
+    city.SetBuilding(f.MakeBuilding(1, 2, 1));
+    city.SetOwner(f.blue);
+    f.Area(2, 2).SetOwner(f.blue);
+    std::vector<const BuffSetting*> auras;
+    city.CollectBuildingAuras(103, auras);
+    EXPECT_TRUE(auras.empty()) << "no princess placed";
+
+    city.GetBuilding()->SetPrincess(11);
+    city.CollectBuildingAuras(103, auras);
+    ASSERT_EQ(auras.size(), 1u);
+    EXPECT_EQ(auras[0]->id, 71);
+    auras.clear();
+    f.Area(2, 2).CollectBuildingAuras(103, auras);
+    EXPECT_TRUE(auras.empty()) << "a range of 0 stays on the building's area";
+    city.CollectBuildingAuras(7, auras);
+    EXPECT_TRUE(auras.empty()) << "no buff of that type";
+    city.SetOwner(nullptr);
+    city.CollectBuildingAuras(103, auras);
+    EXPECT_TRUE(auras.empty()) << "an area without owner takes no aura";
 }
 
 } // namespace
