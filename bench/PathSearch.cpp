@@ -6,8 +6,8 @@
 #include "framework/battle/TerrainTable.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/data/SettingsReport.h"
-#include "framework/data/SettingsTables.h"
 #include "framework/data/MapDefRecords.h"
+#include "framework/data/SettingsTables.h"
 #include "tools/maptool/MapDescription.h"
 
 #include <benchmark/benchmark.h>
@@ -67,18 +67,6 @@ class LargeMapBattle {
 public:
     LargeMapBattle()
     {
-        // Terrain numbers of the sample maps: plain, sea, forest, hills, mountains, desert, snow.
-        const int costs[] = {1, 1, 2, 2, 3, 2, 2};
-        for (int type = 0; type < 7; ++type) {
-            m_terrain.SetMapTerrainType(type, type);
-            CTerrainTable::TypeCosts typeCosts;
-            typeCosts.movementCost = costs[type];
-            m_terrain.SetTypeCosts(type, typeCosts);
-        }
-        CTerrainTable::TypeCosts crossing;
-        crossing.movementCost = 3;
-        m_terrain.SetTypeCosts(CTerrainTable::CROSSING_TYPE, crossing);
-
         const std::string source = std::string(HEXMARCH_SOURCE_DIR) + "/data/map/greatlands.txt";
         const std::optional<CMapFile> file = CMapDescription::Parse(ReadSource(source), source);
         const std::string path = (std::filesystem::temp_directory_path() / "hexmarch_bench_greatlands.map").string();
@@ -96,9 +84,11 @@ public:
         country->SetCamp(1);
         m_countries.SetCurrentIndex(0);
         const CHexGrid& grid = m_map.GetGrid();
+        // Land without a price would mean the terrain settings did not load: the search would
+        // measure another walk.
         for (int reach = 0; reach < grid.GetColumns() && m_start < 0; ++reach) {
             CUnitArea* area = m_map.GetAreaByCell(grid.GetColumns() / 2 + reach, grid.GetRows() / 2);
-            if (area && !area->IsSea())
+            if (area && !area->IsSea() && area->GetMoveCost() > 0)
                 m_start = area->GetID();
         }
         // The first infantry army of the sample data.
@@ -120,10 +110,10 @@ public:
 
 private:
     SampleDataContext m_context;
-    CTerrainTable m_terrain;
     CEntityArea m_areas;
     CEntityCountry m_countries{m_context};
-    CEntityMap m_map{m_areas, m_countries, m_terrain};
+    // Priced by the sample terrain settings, as a battle on this map is.
+    CEntityMap m_map{m_areas, m_countries, CTerrainTable::FromSettings(m_context.GetSettings())};
     int m_start = -1;
 };
 
