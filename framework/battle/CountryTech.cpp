@@ -77,6 +77,10 @@ bool CCountryTech::Load(const uint8_t* block)
         LogError("Country technology: %d tiers completed, outside 0..%d", tiersCompleted, TIERS);
         return false;
     }
+    if (roundsLeft < 0) {
+        LogError("Country technology: research %d has %d rounds left", researchId, roundsLeft);
+        return false;
+    }
     // A finished research fills the next tier, and there is none after the fifth.
     if (tiersCompleted == TIERS && roundsLeft > 0) {
         LogError("Country technology: research %d runs with every tier completed", researchId);

@@ -27,8 +27,8 @@ public:
     // False (logged) when neither the owner's country nor country 0 has a technology group.
     bool Init(CUnitCountry* owner);
     void Save(uint8_t* block) const;
-    // False (logged), leaving the tree as it was, for a block whose tier count is outside 0..5 or
-    // that runs a research with every tier done.
+    // False (logged), leaving the tree as it was, for a block whose tier count is outside 0..5,
+    // whose rounds left are negative or that runs a research with every tier done.
     bool Load(const uint8_t* block);
 
     int GetTiersCompleted() const { return m_tiersCompleted; }

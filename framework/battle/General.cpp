@@ -39,6 +39,12 @@ bool IsOneOf(int value, std::initializer_list<int> values)
 
 } // namespace
 
+CGeneral::~CGeneral()
+{
+    if (m_army)
+        m_army->ForgetGeneral(this);
+}
+
 bool CGeneral::Init(int id, int militaryRankLevel, int nobilityLevel)
 {
     const CSettingsTables& settings = m_context->GetSettings();
@@ -243,9 +249,18 @@ bool CGeneral::CanLearnSkill(int id, bool checkCost) const
            settings.GetSkillSetting(held->upgradeId);
 }
 
+bool CGeneral::CanPlaceSkill(int type, int position) const
+{
+    if (FindSkillIndex(type) >= 0)
+        return true;
+    return GetSkillCount() < MAX_SKILLS && (position == -1 || (position >= 0 && position <= GetSkillCount()));
+}
+
 bool CGeneral::LearnSkill(int id, int position)
 {
-    if (!CanLearnSkill(id, true) || (position != -1 && position > GetSkillCount()))
+    // A skill that AddSkill would not place (a sixth one, a position outside the list) is not
+    // paid for.
+    if (!CanLearnSkill(id, true) || !CanPlaceSkill(m_context->GetSettings().GetSkillSetting(id)->type, position))
         return false;
     AddSkill(id, position);
     const int cost = m_context->GetSettings().GetSkillSetting(id)->costMedals;

@@ -27,6 +27,11 @@ public:
     static constexpr int MAX_SKILLS = 5;
 
     explicit CGeneral(IGameContext& context) : m_context(&context) {}
+    // A general who goes while he still commands an army leaves it without a general, so the
+    // army never reaches a general that is gone.
+    ~CGeneral();
+    CGeneral(const CGeneral&) = delete;
+    CGeneral& operator=(const CGeneral&) = delete;
 
     // False when the general, its military rank (by level) or its nobility rank (by level) has no
     // setting.
@@ -107,6 +112,8 @@ private:
     const SkillSetting* BoostedOrSelf(const SkillSetting* skill) const;
     int FindSkillBuffValue(int type) const;
     int FindSkillIndex(int type) const;
+    // Whether AddSkill would put a skill of the type at the position.
+    bool CanPlaceSkill(int type, int position) const;
     // The corps whose banks the general's bank operations use.
     CCorps* GetOwnerCorps() const;
 

@@ -289,7 +289,7 @@ void CUnitArmy::RefreshMaxHP()
         m += m * m_general->GetAddHP() / 100;
     m += m * CountryTechValue(kTechHPPercent, GetType()) / 100;
     if (m_owner && m_owner->GetHitPointFactor() != 1.0f)
-        m = static_cast<long long>(double(m) * m_owner->GetHitPointFactor());
+        m = static_cast<long long>(std::min(double(m) * m_owner->GetHitPointFactor(), double(INT32_MAX)));
     const int maxHp = int(std::clamp<long long>(m, 0, INT32_MAX));
     if (maxHp != m_maxHp) {
         m_hp = m_maxHp == 0 ? 0 : int(static_cast<long long>(m_hp) * maxHp / m_maxHp);
@@ -610,6 +610,12 @@ void CUnitArmy::RemoveGeneral(bool refresh)
         RefreshMaxHP();
 }
 
+void CUnitArmy::ForgetGeneral(const CGeneral* general)
+{
+    if (m_general == general)
+        m_general = nullptr;
+}
+
 bool CUnitArmy::HasCorpsGeneral() const
 {
     return m_general && m_general->GetBank();
@@ -819,17 +825,30 @@ bool CUnitArmy::LoadRecord(const Record& record)
         LogError("Army record of area %d: army type %d has no level %d", GetI16(r, 0), GetType(), level);
         return false;
     }
+    // Hit points scale with the maximum and morale picks the combat percents: values outside
+    // their ranges cannot come from a game that was saved.
+    const int hp = GetI16(r, kHP);
+    const int maxHp = GetI16(r, kMaxHP);
+    if (hp < 0 || maxHp < 0 || hp > maxHp) {
+        LogError("Army record of area %d: hit points %d of %d", GetI16(r, 0), hp, maxHp);
+        return false;
+    }
+    const int morale = GetI8(r, kMorale);
+    if (morale < kMinMorale || morale > kMaxMorale) {
+        LogError("Army record of area %d: morale %d is outside %d..%d", GetI16(r, 0), morale, kMinMorale, kMaxMorale);
+        return false;
+    }
     RemoveGeneral(false);
     LoadGeneral(record);
     m_roundsLived = GetI16(r, kRoundsLived);
     m_exp = GetI16(r, kExp);
     m_strengthPercent = GetI16(r, kStrengthPercent);
-    m_hp = GetI16(r, kHP);
-    m_maxHp = GetI16(r, kMaxHP);
+    m_hp = hp;
+    m_maxHp = maxHp;
     m_movement = std::max<int>(GetI8(r, kMovement), 0);
     m_movementBonus = GetI8(r, kMovementBonus);
     m_pathLength = GetI8(r, kPathLength);
-    m_morale = GetI8(r, kMorale);
+    m_morale = morale;
     m_moraleRounds = GetI8(r, kMoraleRounds);
     m_direction = GetU8(r, kDirection);
     const uint8_t flags = r[kFlags];

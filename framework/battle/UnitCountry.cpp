@@ -15,6 +15,8 @@
 #include "utility/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 using namespace RecordBytes;
 
@@ -109,6 +111,22 @@ bool CUnitCountry::SetCountryInfo(const uint8_t* record)
         LogError("Country record %d: no country setting %d", GetI32(record, kCountryId), settingId);
         return false;
     }
+    // The factors multiply hit points and incomes that are then truncated to integers: a factor
+    // that is not a finite, non-negative number has no meaning and cannot be converted.
+    const float hitPointFactor = GetF32(record, kHitPointFactor);
+    const float incomeFactor = GetF32(record, kIncomeFactor);
+    if (!std::isfinite(hitPointFactor) || hitPointFactor < 0.0f || !std::isfinite(incomeFactor) ||
+        incomeFactor < 0.0f) {
+        LogError("Country record %d: hit-point factor %g or income factor %g is not a number of 0 or more",
+                 GetI32(record, kCountryId), double(hitPointFactor), double(incomeFactor));
+        return false;
+    }
+    const int capitalId = GetI32(record, kCapital) - 1;
+    CUnitArea* capital = capitalId >= 0 && m_map ? m_map->GetArea(capitalId) : nullptr;
+    if (capitalId >= 0 && m_map && !capital) {
+        LogError("Country record %d: capital area %d is not on the map", GetI32(record, kCountryId), capitalId);
+        return false;
+    }
     if (!m_countryTech.Load(record + kCountryTech)) {
         LogError("Country record %d: the research block is damaged", GetI32(record, kCountryId));
         return false;
@@ -121,8 +139,8 @@ bool CUnitCountry::SetCountryInfo(const uint8_t* record)
     m_populationBonus = GetI32(record, kPopulationBonus);
     m_side = GetI32(record, kSide);
     m_defeatRule = GetI32(record, kDefeatRule);
-    m_hitPointFactor = GetF32(record, kHitPointFactor);
-    m_incomeFactor = GetF32(record, kIncomeFactor);
+    m_hitPointFactor = hitPointFactor;
+    m_incomeFactor = incomeFactor;
     m_color = GetU32(record, kColor);
     for (int type = 0; type < CARD_TYPE_LAST; ++type)
         m_cards[size_t(type)] = std::clamp(GetI32(record, kCards + 4 * type), 0, MAX_CARDS);
@@ -132,8 +150,7 @@ bool CUnitCountry::SetCountryInfo(const uint8_t* record)
     const int group = GetI32(record, kStrategyGroup);
     if (group > 0 && m_context->GetSettings().GetStrategyGroupDef(group))
         m_strategyGroupId = group;
-    const int capital = GetI32(record, kCapital);
-    m_capital = capital > 0 && m_map ? m_map->GetArea(capital - 1) : nullptr;
+    m_capital = capital;
     m_passive = GetU8(record, kPassive) != 0;
     m_recruitAISeaMode = GetU8(record, kRecruitAISeaMode);
     RefreshUnlockedFacilityLevels();
@@ -298,9 +315,12 @@ void CUnitCountry::AddKnowledge(int delta)
 
 int CUnitCountry::ApplyIncome(int output) const
 {
-    // In floating point, then truncated: factor 1, penalty 0.25 and an output of 10 give 7.
-    const int income = int(m_incomeFactor * (1.0f - m_incomePenalty) * float(output));
-    return m_incomeBonus >= 1 ? income + income * m_incomeBonus / 100 : income;
+    // In floating point, then truncated: factor 1, penalty 0.25 and an output of 10 give 7. Held
+    // within the int range before the conversion, which a large factor would otherwise overrun.
+    const double value = double(m_incomeFactor * (1.0f - m_incomePenalty) * float(output));
+    const long long income = static_cast<long long>(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+    const long long total = m_incomeBonus >= 1 ? income + income * m_incomeBonus / 100 : income;
+    return int(std::clamp<long long>(total, INT32_MIN, INT32_MAX));
 }
 
 int CUnitCountry::GetMaterialIncome() const

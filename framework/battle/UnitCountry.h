@@ -56,8 +56,9 @@ public:
 
     // False (logged) when the country setting or its technology group is missing.
     bool Init(CEntityMap* map, int countrySettingId, int countryId);
-    // The battle file's record. False (logged) for an unknown country setting or a damaged
-    // research block; the country is left as it was.
+    // The battle file's record. False (logged) for an unknown country setting, a hit-point or
+    // income factor that is not a finite number of 0 or more, a capital that is not on the map or
+    // a damaged research block; the country is left as it was.
     bool SetCountryInfo(const uint8_t* record);
     void SaveRecord(uint8_t* record) const;
     void SaveFullRecord(uint8_t* record) const;

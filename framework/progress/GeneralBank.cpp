@@ -2,6 +2,7 @@
 
 #include "framework/battle/General.h"
 #include "framework/battle/IGameContext.h"
+#include "framework/battle/UnitArmy.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
 #include "utility/Log.h"
@@ -193,7 +194,12 @@ void CGeneralBank::ClearTutorialsGenerals()
 
 void CGeneralBank::ClearBattleLinks()
 {
-    for (const auto& general : m_generals)
+    // Both ends: an army that outlives the battle screen must not keep a general the bank may
+    // let go later.
+    for (const auto& general : m_generals) {
+        if (CUnitArmy* army = general->GetArmy())
+            army->ForgetGeneral(general.get());
         general->SetArmy(nullptr);
+    }
     ClearTutorialsGenerals();
 }

@@ -7,6 +7,7 @@
 #include "utility/Log.h"
 
 #include <algorithm>
+#include <map>
 
 void CItemBank::Init(IGameContext* context, CCorps* corps)
 {
@@ -119,8 +120,14 @@ bool CItemBank::HasEnoughSpace(int id) const
 
 bool CItemBank::HasItems(const ItemList& items) const
 {
-    return std::all_of(items.begin(), items.end(),
-                       [this](const std::pair<int, int>& item) { return GetItemCount(item.first) >= item.second; });
+    // An item named twice must be held for both entries, or RemoveItems would take more than
+    // the slot holds.
+    std::map<int, long long> needed;
+    for (const auto& [id, count] : items)
+        needed[id] += count;
+    return std::all_of(needed.begin(), needed.end(), [this](const std::pair<const int, long long>& item) {
+        return GetItemCount(item.first) >= item.second;
+    });
 }
 
 void CItemBank::RemoveItems(const ItemList& items)
@@ -131,8 +138,11 @@ void CItemBank::RemoveItems(const ItemList& items)
 
 void CItemBank::ConsumeItem(int id, int count)
 {
+    // Gold and medals are paid as HasItems counts them: from the corps.
     if (id == ITEM_GOLD)
         m_corps->AddGold(-count);
+    else if (id == ITEM_MEDAL)
+        m_corps->AddMedal(-count, 1);
     else
         RemoveItemByIndex(GetSlotIndex(id), count);
 }

@@ -37,9 +37,11 @@ public:
     int GetItemCount(int id) const;
     // Whether one more purchase of the item fits; false (logged) for an item without a setting.
     bool HasEnoughSpace(int id) const;
+    // Whether every item is held in full; an item named more than once counts with its total.
     bool HasItems(const ItemList& items) const;
     void RemoveItems(const ItemList& items);
-    // 101 is paid in gold; any other item is taken from its slot.
+    // 101 is paid in gold and 102 in medals (as GetItemCount counts them); any other item is
+    // taken from its slot.
     void ConsumeItem(int id, int count);
     bool RemoveItem(int id, int count);
     // False for an index outside the list; the slot must hold the count (callers check first).

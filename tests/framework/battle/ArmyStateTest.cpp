@@ -253,13 +253,34 @@ TEST(ArmyState, DamagedRecordsAreRefusedWithAReason)
         EXPECT_EQ(CUnitArmy::CreateFromRecord(f.context, record, f.blue), nullptr) << c.what;
         EXPECT_TRUE(log.Reported(c.reason)) << c.what;
     }
-    // An army already standing refuses a record of a level its type lacks and stays as it was.
-    CUnitArmy::Record badLevel = good;
-    badLevel[3] = 9;
-    LogCapture log;
-    EXPECT_FALSE(army.LoadRecord(badLevel));
-    EXPECT_EQ(army.GetLevel(), 1);
-    EXPECT_EQ(army.GetHP(), 200);
+    // An army already standing refuses a damaged record and stays as it was.
+    struct {
+        const char* what;
+        int offset;
+        int16_t value;
+        const char* reason;
+    } const states[] = {
+        {"a level without setting", 3, 9, "has no level 9"},
+        {"negative hit points", 12, -5, "hit points -5 of 200"},
+        {"hit points above the maximum", 12, 201, "hit points 201 of 200"},
+        {"a negative maximum", 14, -1, "hit points 200 of -1"},
+        {"morale below confusion", 44, -4, "morale -4 is outside -3..1"},
+        {"morale above 1", 44, 2, "morale 2 is outside -3..1"},
+    };
+    for (const auto& c : states) {
+        CUnitArmy::Record record = good;
+        if (c.offset == 12 || c.offset == 14)
+            RecordBytes::PutU16(record.data(), c.offset, uint16_t(c.value));
+        else
+            record[size_t(c.offset)] = uint8_t(c.value);
+        LogCapture log;
+        EXPECT_FALSE(army.LoadRecord(record)) << c.what;
+        EXPECT_TRUE(log.Reported(c.reason)) << c.what;
+        EXPECT_EQ(army.GetLevel(), 1) << c.what;
+        EXPECT_EQ(army.GetHP(), 200) << c.what;
+        EXPECT_EQ(army.GetMaxHP(), 200) << c.what;
+        EXPECT_EQ(army.GetMorale(), 0) << c.what;
+    }
 }
 
 TEST(ArmyState, ARecordedCorpsGeneralComesFromTheCorpsAndAnUnknownOneIsLeftOut)

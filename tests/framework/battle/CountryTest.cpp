@@ -270,6 +270,12 @@ TEST(Country, DamagedRecordsFailTheLoadAndLeaveTheCountryAsItWas)
         {"six tiers", 44, 6, "6 tiers completed, outside 0..5"},
         {"a negative tier count", 44, -1, "-1 tiers completed"},
         {"research after the fifth tier", 44, 5, "runs with every tier completed"},
+        {"negative rounds of research", 44 + 8, -2, "has -2 rounds left"},
+        // The factors are floats; these are the bits of NaN, infinity and -1.
+        {"a hit-point factor that is not a number", 32, 0x7fc00000, "hit-point factor nan"},
+        {"an infinite income factor", 36, 0x7f800000, "income factor inf"},
+        {"a negative hit-point factor", 32, int(0xbf800000u), "hit-point factor -1"},
+        {"a capital off the map", 300, 1000, "capital area 999 is not on the map"},
     };
     for (const auto& c : cases) {
         BattleFixture f(kMap);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // Plain, forest, mountain, swamp, desert, sea, and forest under a mountain overlay.
@@ -185,6 +187,72 @@ TEST_F(BankGeneralTest, SkillsAndRanksCostMedals)
     CGeneral battleOnly(context);
     ASSERT_TRUE(battleOnly.Init(1, 0, 1));
     EXPECT_FALSE(battleOnly.CanUpgradeMilitaryRank()) << "a general of the battle file has no bank";
+}
+
+TEST_F(BankGeneralTest, ASkillThatCannotBePlacedIsNotPaidFor)
+{
+    struct {
+        const char* what;
+        std::vector<int> held;
+        int position;
+    } const cases[] = {
+        {"a sixth skill", {301, 401, 701}, -1},
+        {"a position before the start", {}, -2},
+        {"a position past the end", {}, 3},
+    };
+    for (const auto& c : cases) {
+        CGeneral learner(context);
+        ASSERT_TRUE(learner.Init(1, 0, 1));
+        learner.SetBank(corps.GetGeneralBank());
+        for (int id : c.held)
+            learner.AddSkill(id, -1);
+        const int skills = learner.GetSkillCount();
+        corps.SetMedal(100);
+        EXPECT_FALSE(learner.LearnSkill(501, c.position)) << c.what;
+        EXPECT_EQ(corps.GetMedal(), 100) << c.what;
+        EXPECT_EQ(learner.GetConsumeMedal(), 0) << c.what;
+        EXPECT_EQ(learner.GetSkillCount(), skills) << c.what;
+    }
+}
+
+// The bank may let a general go while an army of a battle still names him: the army is left
+// without a general instead of reaching one that is gone.
+TEST_F(BankGeneralTest, AnArmyNeverKeepsAGeneralTheBankLetGo)
+{
+    const char* const map = "size 3 1\n"
+                            "grid\n"
+                            ". . .\n"
+                            "end\n";
+    struct {
+        const char* what;
+        bool tutorial;
+        void (*letGo)(CGeneralBank&);
+    } const cases[] = {
+        {"dismissed", false, [](CGeneralBank& bank) { bank.DismissGeneral(1); }},
+        {"dismissed after the battle screen closed", false,
+         [](CGeneralBank& bank) {
+             bank.ClearBattleLinks();
+             bank.DismissGeneral(1);
+         }},
+        {"a tutorial general when the battle screen closes", true, [](CGeneralBank& bank) { bank.ClearBattleLinks(); }},
+        {"the bank cleared", false, [](CGeneralBank& bank) { bank.Clear(); }},
+    };
+    for (const auto& c : cases) {
+        BattleFixture f(map);
+        f.context.corps = &corps;
+        corps.Reset();
+        CGeneralBank& bank = *corps.GetGeneralBank();
+        ASSERT_NE(bank.UnlockGeneral(1), nullptr);
+        f.context.ints["Tutorial"] = c.tutorial ? 1 : 0;
+        if (c.tutorial)
+            bank.AddTutorialsGeneral(1);
+        CUnitArmy& army = f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue);
+        army.AssignCorpsGeneral(1);
+        ASSERT_NE(army.GetGeneral(), nullptr) << c.what;
+        c.letGo(bank);
+        EXPECT_EQ(army.GetGeneral(), nullptr) << c.what;
+        // The army is destroyed with the map, after the general: nothing reaches him.
+    }
 }
 
 TEST_F(BankGeneralTest, ExperienceAndNobility)

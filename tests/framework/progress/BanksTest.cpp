@@ -75,6 +75,35 @@ TEST_F(BanksTest, ItemsAreUsedCheckedAndSold)
     EXPECT_FALSE(items().HasEnoughSpace(301));
 }
 
+// Costs are checked with HasItems and then taken with RemoveItems: whatever passes the check can
+// be paid in full.
+TEST_F(BanksTest, CostListsArePaidAsTheyAreChecked)
+{
+    struct {
+        const char* what;
+        CItemBank::ItemList cost;
+        bool held;
+        int gold, medals, roses;
+    } const cases[] = {
+        {"gold, medals and roses", {{101, 300}, {102, 30}, {201, 2}}, true, 700, 470, 1},
+        {"one item named twice within what is held", {{201, 1}, {201, 2}}, true, 1000, 500, 0},
+        {"one item named twice beyond what is held", {{201, 2}, {201, 2}}, false, 1000, 500, 3},
+        {"gold named twice beyond what is held", {{101, 600}, {101, 600}}, false, 1000, 500, 3},
+        {"more medals than held", {{102, 501}}, false, 1000, 500, 3},
+    };
+    for (const auto& c : cases) {
+        corps.Reset();
+        items().AddItem(201, 3);
+        EXPECT_EQ(items().HasItems(c.cost), c.held) << c.what;
+        if (c.held)
+            items().RemoveItems(c.cost);
+        EXPECT_EQ(corps.GetGold(), c.gold) << c.what;
+        EXPECT_EQ(corps.GetMedal(), c.medals) << c.what;
+        EXPECT_EQ(items().GetItemCount(201), c.roses) << c.what;
+        EXPECT_EQ(corps.GetValue(), 0) << c.what << ": paying raises no value";
+    }
+}
+
 TEST_F(BanksTest, EquipmentIsKeptInIdOrder)
 {
     EXPECT_EQ(equipment().AddEquipment(3), 0);
