@@ -8,6 +8,18 @@ CUnitCountry* CEntityCountry::CreateCountry()
     return m_countries.back().get();
 }
 
+bool CEntityCountry::Init(CKernel*)
+{
+    m_playerCountry = nullptr;
+    return true;
+}
+
+bool CEntityCountry::Exit(CKernel*)
+{
+    Clear();
+    return true;
+}
+
 void CEntityCountry::Clear()
 {
     m_countries.clear();

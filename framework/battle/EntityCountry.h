@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/battle/UnitCountry.h"
+#include "framework/kernel/IEntity.h"
 
 #include <memory>
 #include <vector>
@@ -8,10 +9,16 @@
 class IGameContext;
 
 // The countries of the running battle in turn order, the turn cursor (the index of the country
-// whose turn it is, -1 before the first turn) and the cached player country.
-class CEntityCountry {
+// whose turn it is, -1 before the first turn) and the cached player country (kernel entity
+// "Country").
+class CEntityCountry : public IEntity {
 public:
     explicit CEntityCountry(IGameContext& context) : m_context(&context) {}
+
+    // Forgets the cached player country.
+    bool Init(CKernel* kernel) override;
+    // Deletes every country.
+    bool Exit(CKernel* kernel) override;
 
     CUnitCountry* CreateCountry();
     // Deletes every country.

@@ -71,7 +71,6 @@ constexpr int kKeyUnit = 1;
 constexpr int kFeatureFortify = 1;
 // Rounds of morale that SetArmiesMorale gives.
 constexpr int kMoraleRounds = 3;
-constexpr int kConfusion = -3;
 
 } // namespace
 
@@ -541,10 +540,11 @@ void CUnitCountry::SetWonderCoolDown(int rounds)
         m_context->SetInt("WonderCD", rounds);
 }
 
-bool CUnitCountry::CanStillAct(const CUnitArmy& army) const
+CUnitArea* CUnitCountry::FindAreaWithReadyArmy() const
 {
-    return (army.GetMovement() >= 1 && army.GetEffectiveMorale() != kConfusion) ||
-           (army.GetConstructionRounds() == 0 && !army.HasActed());
+    const auto found =
+        std::find_if(m_areas.begin(), m_areas.end(), [](const CUnitArea* area) { return area->HasArmyReadyToAct(); });
+    return found == m_areas.end() ? nullptr : *found;
 }
 
 int CUnitCountry::GetStrongestArmyArea() const
@@ -568,7 +568,7 @@ int CUnitCountry::GetStrongestReadyArmyArea(int& strength) const
     strength = 0;
     int best = -1;
     ForEachArmy([&](const CUnitArmy& army, const CUnitArea& area) {
-        if (!CanStillAct(army))
+        if (!area.HasArmyToAct())
             return;
         const int value = army.GetMobility(false);
         if (value > strength) {
@@ -614,6 +614,21 @@ int CUnitCountry::CountFortifyCandidates() const
         if (!area.GetBuilding() && area.GetFortificationId() == 0 && army.HasFeature(kFeatureFortify, true))
             ++count;
     });
+    return count;
+}
+
+int CUnitCountry::CountArmiesInTerritory(const CUnitCountry& other) const
+{
+    if (!m_map)
+        return 0;
+    int count = 0;
+    for (int id = 0; id < m_map->GetNumAreas(); ++id) {
+        const CUnitArea* area = m_map->GetArea(id);
+        const CUnitArmy* army = area ? area->GetArmy() : nullptr;
+        const CUnitArea* city = area ? area->GetCityLink() : nullptr;
+        if (army && army->GetOwner() == &other && city && city->GetOwner() == this && city->GetBuilding())
+            ++count;
+    }
     return count;
 }
 
@@ -666,6 +681,16 @@ void CUnitCountry::SetArmiesAISeaMode(int value)
         if (!army.IsDefenseType())
             army.SetAISeaMode(value);
     });
+}
+
+int CUnitCountry::GetArmyMaxRange(const ArmySetting& army) const
+{
+    return army.maxRange;
+}
+
+int CUnitCountry::GetArmyMinRange(const ArmySetting& army) const
+{
+    return army.minRange;
 }
 
 int CUnitCountry::GetBuffValue(const FortificationSetting& fortification) const

@@ -173,6 +173,9 @@ public:
     void SetWonderCoolDown(int rounds);
 
     // Armies.
+    bool HasArmyReadyToAct() const { return FindAreaWithReadyArmy() != nullptr; }
+    // The first own area whose army is ready to act, null when none.
+    CUnitArea* FindAreaWithReadyArmy() const;
     int GetStrongestArmyArea() const;
     int GetStrongestReadyArmyArea(int& strength) const;
     int CountKeyUnits() const;
@@ -180,6 +183,8 @@ public:
     int CountBuildingsOfType(int type) const;
     int CountFacilitiesOfType(int facilityType) const;
     int CountFortifyCandidates() const;
+    // Armies of the other country standing in the areas that belong to this country's cities.
+    int CountArmiesInTerritory(const CUnitCountry& other) const;
     // Kind 1..42.
     void IncArmy(int armyKind, int delta);
     int GetLivingArmies(int armyKind) const;
@@ -188,6 +193,8 @@ public:
     void SetArmiesAIPriority(int value);
     void SetArmiesAIMode(int value);
     void SetArmiesAISeaMode(int value);
+    int GetArmyMaxRange(const ArmySetting& army) const;
+    int GetArmyMinRange(const ArmySetting& army) const;
     int GetTechAddAttack(const ArmySetting& army) const { return m_technology.GetAddAttack(army); }
     int GetTechAddDefence(const ArmySetting& army) const { return m_technology.GetAddDefence(army); }
     int GetTechAddHP(const ArmySetting& army) const { return m_technology.GetAddHP(army); }
@@ -211,7 +218,6 @@ private:
     int ApplyIncome(int output) const;
     // Runs over the armies standing in its areas.
     template <class F> void ForEachArmy(F&& f) const;
-    bool CanStillAct(const CUnitArmy& army) const;
 
     IGameContext* m_context;
     int m_countryId = 0;

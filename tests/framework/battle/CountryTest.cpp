@@ -414,6 +414,68 @@ TEST(Country, StrongestArmiesAndCounts)
     EXPECT_EQ(f.blue->GetBuffValue(*fort), 25);
 }
 
+TEST(Country, ArmiesReadyToAct)
+{
+    struct {
+        const char* what;
+        int movement;
+        int morale;
+        int constructionRounds;
+        bool acted;
+        bool attackAllowed;
+        bool canAct;
+        bool ready;
+    } const cases[] = {
+        {"movement left", 2, 0, 0, true, false, true, true},
+        {"movement left but confused", 2, -3, 0, true, true, false, false},
+        {"not acted with an enemy in reach", 0, 0, 0, false, true, true, true},
+        {"not acted without an enemy in reach", 0, 0, 0, false, false, true, false},
+        {"still under construction", 0, 0, 1, false, true, false, false},
+        {"acted", 0, 0, 0, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        BattleFixture f(kMap);
+        CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
+        f.blue->AddArea(&f.Area(1, 1));
+        army.SetMorale(c.morale, 2);
+        army.SetMovement(c.movement);
+        army.SetConstructionRounds(c.constructionRounds);
+        army.SetActed(c.acted);
+        army.SetAttackAllowed(c.attackAllowed);
+        EXPECT_EQ(f.Area(1, 1).HasArmyToAct(), c.canAct) << c.what;
+        EXPECT_EQ(f.blue->HasArmyReadyToAct(), c.ready) << c.what;
+        EXPECT_EQ(f.blue->FindAreaWithReadyArmy(), c.ready ? &f.Area(1, 1) : nullptr) << c.what;
+        int strength = 0;
+        EXPECT_EQ(f.blue->GetStrongestReadyArmyArea(strength), c.canAct ? f.Id(1, 1) : -1) << c.what;
+    }
+}
+
+TEST(Country, ArmiesInTerritoryStandInTheAreasOfItsCities)
+{
+    // The city at (2, 1) holds the cells within one step of it.
+    BattleFixture f("size 6 4\n"
+                    "grid\n"
+                    ". . . . . .\n"
+                    ". . . . . .\n"
+                    ". . . . . .\n"
+                    ". . . . . .\n"
+                    "end\n"
+                    "city 2 1 1\n");
+    GiveCity(f, f.red);
+    ASSERT_EQ(f.Area(1, 1).GetCityLink(), &f.Area(2, 1));
+    ASSERT_EQ(f.Area(3, 1).GetCityLink(), &f.Area(2, 1));
+    EXPECT_EQ(f.red->CountArmiesInTerritory(*f.blue), 0);
+    // The armies' areas take their owners; the city itself stays red.
+    f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
+    f.AddArmy(3, 1, CUnitArmy::CAVALRY, f.blue);
+    f.AddArmy(5, 3, CUnitArmy::INFANTRY, f.blue);
+    f.AddArmy(2, 1, CUnitArmy::INFANTRY, f.red);
+    EXPECT_EQ(f.red->CountArmiesInTerritory(*f.blue), 2) << "the army far away is outside";
+    EXPECT_EQ(f.blue->CountArmiesInTerritory(*f.red), 0) << "blue holds no city";
+    f.Area(2, 1).SetOwner(f.blue);
+    EXPECT_EQ(f.red->CountArmiesInTerritory(*f.blue), 0) << "the city has passed to blue";
+}
+
 TEST(EntityCountry, TurnOrderCursorAndPlayer)
 {
     CTestGameContext context(StandardTables());
@@ -442,6 +504,12 @@ TEST(EntityCountry, TurnOrderCursorAndPlayer)
     third->SetAIControlled(true);
     first->SetAIControlled(false);
     EXPECT_EQ(countries.GetPlayerCountry(), first) << "the cache follows control";
+
+    // As the kernel entity "Country": leaving the battle deletes the countries.
+    EXPECT_TRUE(countries.Exit(nullptr));
+    EXPECT_EQ(countries.GetCountryCount(), 0);
+    EXPECT_EQ(countries.GetPlayerCountry(), nullptr);
+    EXPECT_TRUE(countries.Init(nullptr));
 }
 
 } // namespace
