@@ -86,6 +86,13 @@ bool CCountryTech::Load(const uint8_t* block)
         LogError("Country technology: research %d runs with every tier completed", researchId);
         return false;
     }
+    // A running research finishes into the next tier: it must be one of that tier's options.
+    const CountryTechSetting* first = GetOption(0, tiersCompleted);
+    const CountryTechSetting* second = GetOption(1, tiersCompleted);
+    if (roundsLeft > 0 && !(first && first->id == researchId) && !(second && second->id == researchId)) {
+        LogError("Country technology: research %d is no option of tier %d", researchId, tiersCompleted + 1);
+        return false;
+    }
     m_tiersCompleted = tiersCompleted;
     m_researchId = researchId;
     m_roundsLeft = roundsLeft;

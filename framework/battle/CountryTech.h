@@ -28,7 +28,8 @@ public:
     bool Init(CUnitCountry* owner);
     void Save(uint8_t* block) const;
     // False (logged), leaving the tree as it was, for a block whose tier count is outside 0..5,
-    // whose rounds left are negative or that runs a research with every tier done.
+    // whose rounds left are negative, that runs a research with every tier done or one that is
+    // no option of the next tier.
     bool Load(const uint8_t* block);
 
     int GetTiersCompleted() const { return m_tiersCompleted; }

@@ -838,11 +838,16 @@ bool CUnitArmy::LoadRecord(const Record& record)
         LogError("Army record of area %d: morale %d is outside %d..%d", GetI16(r, 0), morale, kMinMorale, kMaxMorale);
         return false;
     }
+    const int strength = GetI16(r, kStrengthPercent);
+    if (strength < 0) {
+        LogError("Army record of area %d: strength %d percent", GetI16(r, 0), strength);
+        return false;
+    }
     RemoveGeneral(false);
     LoadGeneral(record);
     m_roundsLived = GetI16(r, kRoundsLived);
     m_exp = GetI16(r, kExp);
-    m_strengthPercent = GetI16(r, kStrengthPercent);
+    m_strengthPercent = strength;
     m_hp = hp;
     m_maxHp = maxHp;
     m_movement = std::max<int>(GetI8(r, kMovement), 0);

@@ -50,8 +50,8 @@ public:
     // Fills bytes 2..51; the caller writes the area id.
     void SaveRecord(Record& record) const;
     // Restores an army made by Init (or a city's garrison) from its record; false (logged) when
-    // the record's level has no setting, its hit points are negative or above their maximum or
-    // its morale is outside -3..1, leaving the army as it was.
+    // the record's level has no setting, its hit points are negative or above their maximum, its
+    // morale is outside -3..1 or its strength is negative, leaving the army as it was.
     bool LoadRecord(const Record& record);
 
     IGameContext& GetContext() const { return *m_context; }

@@ -266,10 +266,11 @@ TEST(ArmyState, DamagedRecordsAreRefusedWithAReason)
         {"a negative maximum", 14, -1, "hit points 200 of -1"},
         {"morale below confusion", 44, -4, "morale -4 is outside -3..1"},
         {"morale above 1", 44, 2, "morale 2 is outside -3..1"},
+        {"a negative strength", 10, -20, "strength -20 percent"},
     };
     for (const auto& c : states) {
         CUnitArmy::Record record = good;
-        if (c.offset == 12 || c.offset == 14)
+        if (c.offset == 10 || c.offset == 12 || c.offset == 14)
             RecordBytes::PutU16(record.data(), c.offset, uint16_t(c.value));
         else
             record[size_t(c.offset)] = uint8_t(c.value);

@@ -271,6 +271,7 @@ TEST(Country, DamagedRecordsFailTheLoadAndLeaveTheCountryAsItWas)
         {"a negative tier count", 44, -1, "-1 tiers completed"},
         {"research after the fifth tier", 44, 5, "runs with every tier completed"},
         {"negative rounds of research", 44 + 8, -2, "has -2 rounds left"},
+        {"a research that is no option of the next tier", 44 + 4, 5001, "research 5001 is no option of tier 3"},
         // The factors are floats; these are the bits of NaN, infinity and -1.
         {"a hit-point factor that is not a number", 32, 0x7fc00000, "hit-point factor nan"},
         {"an infinite income factor", 36, 0x7f800000, "income factor inf"},

@@ -83,6 +83,31 @@ TEST(SampleDataRules, EveryArmyCountryCityAndGeneralWorks)
         EXPECT_GT(army.GetMaxHP(), 0) << "army " << id;
     }
 
+    // Every general commands an army and comes back from its record with the army.
+    const ArmySetting* infantry = nullptr;
+    for (const auto& [id, setting] : settings.GetArmySettings()) {
+        if (setting->type == CUnitArmy::INFANTRY && !infantry)
+            infantry = setting;
+    }
+    ASSERT_NE(infantry, nullptr);
+    for (const GeneralSetting* general : settings.GetGeneralList()) {
+        CUnitArmy army(context);
+        ASSERT_TRUE(army.Init(*infantry, owner, 1));
+        army.AssignNewGeneral(general->id, general->initMilitary, general->initTitleLv);
+        ASSERT_NE(army.GetGeneral(), nullptr) << "general " << general->id;
+        CUnitArmy::Record record{};
+        army.SaveRecord(record);
+        CUnitArmy copy(context);
+        ASSERT_TRUE(copy.Init(*infantry, owner, 1));
+        ASSERT_TRUE(copy.LoadRecord(record)) << "general " << general->id;
+        ASSERT_NE(copy.GetGeneral(), nullptr) << "general " << general->id;
+        CUnitArmy::Record again{};
+        copy.SaveRecord(again);
+        EXPECT_EQ(again, record) << "general " << general->id;
+        EXPECT_EQ(copy.GetMaxHP(), army.GetMaxHP()) << "general " << general->id;
+        EXPECT_EQ(copy.GetDefense(), army.GetDefense()) << "general " << general->id;
+    }
+
     for (const auto& [id, setting] : settings.GetBuildingSettings()) {
         if (!setting->land)
             continue;
