@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tools/elementtool/ElementDescription.h"
+
+#include <string>
+#include <vector>
+
+// Where each image landed on the atlas texture, in pixels.
+struct CAtlasPlacement {
+    int x = 0;
+    int y = 0;
+};
+
+// Packs the images on shelves, tallest first, one pixel apart, on a texture 256 pixels wide (wider
+// when an image needs it) and as tall as the next power of two.
+class CAtlasWriter {
+public:
+    explicit CAtlasWriter(const std::vector<CAtlasImage>& images);
+
+    int GetTextureWidth() const { return m_width; }
+    int GetTextureHeight() const { return m_height; }
+    const std::vector<CAtlasPlacement>& GetPlacements() const { return m_placements; }
+
+    // <folder>/<name>.png and <folder>/<name>.xml: a "Texture" element naming the PNG and "Images"
+    // with one "Image" per picture, named picture + ".png". False, logged, when a write fails.
+    bool Write(const std::string& folder, const std::string& name) const;
+
+private:
+    const std::vector<CAtlasImage>& m_images;
+    std::vector<CAtlasPlacement> m_placements;
+    int m_width = 0;
+    int m_height = 0;
+};
