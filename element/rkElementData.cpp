@@ -135,9 +135,12 @@ bool rkElementData::Parse(const uint8_t* bytes, size_t size, const std::string& 
         return false;
     }
     const float framesPerSecond = ReadField<float>(bytes + 16);
-    // Frame time is 1 / rate: a rate of 0 or below (or NaN) would stall or reverse playback.
-    if (!(framesPerSecond > 0) || !std::isfinite(framesPerSecond)) {
-        LogError("element library \"%s\": frame rate %g is not positive", name.c_str(), framesPerSecond);
+    // Frame time is 1 / rate: a rate of 0 or below (or NaN) would stall or reverse playback, and
+    // since an update steps one frame at a time, a damaged rate in the millions would make a single
+    // update run for minutes.
+    if (!(framesPerSecond > 0) || !(framesPerSecond <= kMaxFramesPerSecond)) {
+        LogError("element library \"%s\": frame rate %g is outside 0 to %g", name.c_str(), framesPerSecond,
+                 kMaxFramesPerSecond);
         return false;
     }
     m_version = version;

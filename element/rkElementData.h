@@ -68,6 +68,7 @@ class rkElementData {
 public:
     static constexpr uint32_t kFirstVersion = 3;
     static constexpr uint32_t kLastVersion = 4;
+    static constexpr float kMaxFramesPerSecond = 1000;
 
     bool Read(const std::string& path);
     // name appears in the log lines of a refusal.

@@ -140,6 +140,7 @@ TEST(rkElementData, RefusesDamagedFiles)
         {"frame rate 0", "frame rate", [](auto& b) { Poke<float>(b, 16, 0.0f); }},
         {"negative frame rate", "frame rate", [](auto& b) { Poke<float>(b, 16, -16.0f); }},
         {"NaN frame rate", "frame rate", [](auto& b) { Poke<float>(b, 16, std::nanf("")); }},
+        {"frame rate in the millions", "frame rate", [](auto& b) { Poke<float>(b, 16, 2.0e6f); }},
         {"infinite frame rate", "frame rate",
          [](auto& b) { Poke<float>(b, 16, std::numeric_limits<float>::infinity()); }},
         {"no string chunk", "\"BRTS\" is missing",
