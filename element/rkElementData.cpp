@@ -145,7 +145,8 @@ bool rkElementData::Parse(const uint8_t* bytes, size_t size, const std::string& 
     }
     m_version = version;
     m_framesPerSecond = framesPerSecond;
-    if (!ReadChunks(bytes, size, name) || !LinkTree(name) || !CheckNoCycles(name)) {
+    if (!ReadChunks(bytes, size, name) || !LinkTree(name) || !CheckNoCycles(name) ||
+        !CheckInstanceCounts(name)) {
         Clear();
         return false;
     }
@@ -351,6 +352,17 @@ bool rkElementData::CheckNoCycles(const std::string& name)
             stack.push_back({childItem, 0});
         }
     }
+    return true;
+}
+
+bool rkElementData::CheckInstanceCounts(const std::string& name) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_instanceCounts[i] > kMaxInstances) {
+            LogError("element library \"%s\": item \"%s\" would build more than %u instances", name.c_str(),
+                     GetName(m_items[i]), kMaxInstances);
+            return false;
+        }
     return true;
 }
 

@@ -69,6 +69,10 @@ public:
     static constexpr uint32_t kFirstVersion = 3;
     static constexpr uint32_t kLastVersion = 4;
     static constexpr float kMaxFramesPerSecond = 1000;
+    // Instances one item may build, itself included. An instance allocates its whole subtree at
+    // Init, and a small damaged file nesting items that place each other twice over reaches
+    // billions; the largest animations of the game build a few hundred.
+    static constexpr uint32_t kMaxInstances = 1u << 20;
 
     bool Read(const std::string& path);
     // name appears in the log lines of a refusal.
@@ -90,6 +94,7 @@ private:
     bool ReadChunks(const uint8_t* bytes, size_t size, const std::string& name);
     bool LinkTree(const std::string& name);
     bool CheckNoCycles(const std::string& name);
+    bool CheckInstanceCounts(const std::string& name) const;
     void Clear();
 
     uint32_t m_version = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -196,6 +197,15 @@ TEST(rkElementData, RefusesTreesThatCannotBePlayed)
          [](CLibrarySource& s) { s.items[0].layers[0].keyFrames[1].children.push_back(Child(3)); }},
         {"a layer without key frames", "layer without key frames",
          [](CLibrarySource& s) { s.items[3].layers.emplace_back(); }},
+        // Each level places the one below twice: 21 levels of a few bytes each build 2^21 instances.
+        {"a tree doubling at every level", "would build more than 1048576 instances",
+         [](CLibrarySource& s) {
+             for (int level = 0; level < 21; ++level) {
+                 const auto below = static_cast<uint32_t>(s.items.size() - 1);
+                 s.items.push_back(Timeline("double" + std::to_string(level), 1,
+                                            {CLibraryLayer{{{0, {Child(below), Child(below)}}}}}));
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
