@@ -497,6 +497,25 @@ void CKernel::FireEvent(const char* eventName, intptr_t argument)
     CSceneEventRegistry::Instance().Fire(this, eventName, argument);
 }
 
+void CKernel::SetEffectBridge(std::unique_ptr<IEffectBridge> bridge)
+{
+    m_effectBridge = std::move(bridge);
+}
+
+rkEffect* CKernel::AddEffect(int layer, const char* name)
+{
+    if (!m_effectBridge)
+        return nullptr;
+    return m_effectBridge->AddEffect(layer, std::string("effect/") + (name ? name : ""));
+}
+
+rkEffectPtr CKernel::CreateEffect(const char* name)
+{
+    if (!m_effectBridge)
+        return {nullptr, nullptr};
+    return m_effectBridge->CreateEffect(std::string("effect/") + (name ? name : ""));
+}
+
 void CKernel::SetKeyboard(std::unique_ptr<IKeyboard> keyboard)
 {
     m_keyboard = std::move(keyboard);

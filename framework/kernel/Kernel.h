@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/kernel/IEffectBridge.h"
 #include "framework/kernel/IEntity.h"
 #include "framework/kernel/KernelRegistration.h"
 #include "framework/kernel/TimerSystem.h"
@@ -160,6 +161,14 @@ public:
     // A named screen event with its one machine-word argument.
     void FireEvent(const char* eventName, intptr_t argument);
 
+    // Particle effects, through the bridge the shell installs (null without one or when the
+    // file cannot be loaded). Names are given without their folder: "effect/" is put in front.
+    void SetEffectBridge(std::unique_ptr<IEffectBridge> bridge);
+    // On an effect layer (0 to 2); the effect manager deletes it once it has died.
+    rkEffect* AddEffect(int layer, const char* name);
+    // Owned, updated and drawn by the caller.
+    rkEffectPtr CreateEffect(const char* name);
+
     // Deletes a previously installed keyboard.
     void SetKeyboard(std::unique_ptr<IKeyboard> keyboard);
     void OpenKeyboard(CEditBox* editBox);
@@ -264,6 +273,7 @@ private:
     std::string m_layoutFile = "layout.xml";
     ITouch* m_pTouchHook = nullptr;
     std::unique_ptr<IKeyboard> m_keyboard;
+    std::unique_ptr<IEffectBridge> m_effectBridge;
 
     std::vector<std::pair<std::string, std::unique_ptr<IEntity>>> m_systems; // registration order
     std::map<std::string, IEntity*, std::less<>> m_systemsByName;            // update order

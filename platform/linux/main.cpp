@@ -3,6 +3,7 @@
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/GameKernel.h"
+#include "platform/linux/rkEffectManagerBridge.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     SetSysFontRenderer(RenderSysFontText);
 
     CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode()));
+    kernel.SetEffectBridge(std::make_unique<rkEffectManagerBridge>());
     kernel.Init(kHeadlessScreenWidth, kHeadlessScreenHeight, 0, 0, nullptr, 1.0f);
     std::printf("kernel systems:  %s\n", JoinNames(kernel.GetSystemNames()).c_str());
     std::printf("kernel entities: %s\n", JoinNames(kernel.GetEntityNames()).c_str());

@@ -1,0 +1,15 @@
+#include "platform/linux/rkEffectManagerBridge.h"
+
+#include "core/rkEffect.h"
+#include "core/rkEffectManager.h"
+
+rkEffect* rkEffectManagerBridge::AddEffect(int layer, const std::string& fileName)
+{
+    // Effects the kernel puts on a layer are the game's fire-and-forget ones: they go when they die.
+    return rkEffectManager::GetInstance().AddEffect(layer, fileName, true);
+}
+
+rkEffectPtr rkEffectManagerBridge::CreateEffect(const std::string& fileName)
+{
+    return {rkEffectManager::GetInstance().CreateEffect(fileName).release(), [](rkEffect* effect) { delete effect; }};
+}
