@@ -24,6 +24,19 @@ float FloatAt(const unsigned char* data, size_t offset)
     return value;
 }
 
+void PutInt32(unsigned char* out, size_t offset, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[offset + i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+void PutFloat(unsigned char* out, size_t offset, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    PutInt32(out, offset, static_cast<int32_t>(bits));
+}
+
 } // namespace
 
 bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHeader* header)
@@ -52,6 +65,30 @@ bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHe
     decoded.saveCode = Int32At(data, 80);
     *header = decoded;
     return true;
+}
+
+void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out)
+{
+    std::memset(out, 0, kBattleSaveHeaderSize);
+    PutInt32(out, 0, static_cast<int32_t>(kBattleSaveMagic));
+    PutInt32(out, 4, header.version);
+    PutInt32(out, 8, header.battleId);
+    PutInt32(out, 12, header.battleMode);
+    PutInt32(out, 16, header.playerCountry);
+    PutInt32(out, 20, header.difficulty);
+    PutFloat(out, 24, header.cameraX);
+    PutFloat(out, 28, header.cameraY);
+    PutFloat(out, 32, header.cameraZoom);
+    PutInt32(out, 36, header.turnCursor);
+    PutInt32(out, 40, header.gameRound);
+    PutInt32(out, 52, header.warReportSize);
+    PutInt32(out, 56, header.year);
+    PutInt32(out, 60, header.month);
+    PutInt32(out, 64, header.day);
+    PutInt32(out, 68, header.hour);
+    PutInt32(out, 72, header.minute);
+    out[77] = header.gameOver;
+    PutInt32(out, 80, header.saveCode);
 }
 
 std::string BattleSaveFileName(int mode, int id)

@@ -10,6 +10,8 @@
 
 constexpr size_t kBattleSaveHeaderSize = 84;
 constexpr int32_t kBattleSaveVersion = 4;
+// "QORV" as a little-endian int32.
+constexpr uint32_t kBattleSaveMagic = 0x56524F51;
 
 // Battle modes that keep a save.
 constexpr int kBattleModeCampaign = 1;
@@ -35,12 +37,17 @@ struct BattleSaveHeader {
     int32_t day = 0;           // 64
     int32_t hour = 0;          // 68
     int32_t minute = 0;        // 72
-    uint8_t gameOver = 0;      // 77: the battle was won (76, 78, 79 are zero)
-    int32_t saveCode = 0;      // 80: the stage save code the save was written under
+    // 77: the battle is over, won or lost (76, 78, 79 are zero). The battle writes its game-over
+    // flag here, and a save of a finished battle is no battle to continue.
+    uint8_t gameOver = 0;
+    int32_t saveCode = 0; // 80: the stage save code the save was written under
 };
 
 // False when fewer than 84 bytes are given; the version is not judged here.
 bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHeader* header);
+
+// Writes the 84 bytes; the bytes that no field names are zero and the magic is always "QORV".
+void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out);
 
 // "campaign.sav" (mode 1), "conquest<id>.sav" (2), "expedition.sav" (3); empty for any other
 // mode, which keeps no save.

@@ -11,7 +11,8 @@
 //       required row) is printed and fails the build.
 //   hexmarch_pack battles BUNDLE [BATTLE_FILE...]
 //       Copies each battle file to BUNDLE/stage/ and writes BUNDLE/ch_battle.bin with their
-//       digests. Battle files are named stage<id>.btl or conquest<id>.btl.
+//       digests. Battle files are named stage<id>.btl or conquest<id>.btl; the test battle
+//       fortest.btl is copied too but has no digest, since the game never checks it.
 //
 // The cipher and digest suffix come from settings/game.ini; the tool never prints them.
 
@@ -41,6 +42,8 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* kTestBattleFileName = "fortest.btl";
 
 std::optional<std::string> ReadSource(const std::string& path)
 {
@@ -156,9 +159,16 @@ int PackBattles(const std::filesystem::path& bundle, const std::vector<std::stri
     std::vector<BattleDigest> records;
     for (const std::string& source : sources) {
         const std::string fileName = std::filesystem::path(source).filename().string();
+        if (fileName == kTestBattleFileName) {
+            const std::optional<std::string> content = ReadSource(source);
+            if (!content || !WriteOutput(bundle / "stage" / fileName, content->data(), content->size()))
+                return 1;
+            continue;
+        }
         std::optional<BattleDigest> record = BattleOfFileName(fileName);
         if (!record) {
-            LogError("%s: a battle file is named stage<id>.btl or conquest<id>.btl", source.c_str());
+            LogError("%s: a battle file is named stage<id>.btl, conquest<id>.btl or %s", source.c_str(),
+                     kTestBattleFileName);
             return 1;
         }
         const std::optional<std::string> content = ReadSource(source);

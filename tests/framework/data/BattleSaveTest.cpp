@@ -86,6 +86,20 @@ TEST(BattleSaveHeader, DecodesEveryFieldAtItsOffset)
     EXPECT_EQ(header.saveCode, -123456789);
 }
 
+TEST(BattleSaveHeader, EncodesTheBytesItDecodes)
+{
+    std::vector<unsigned char> bytes = SampleHeader();
+    BattleSaveHeader header;
+    ASSERT_TRUE(DecodeBattleSaveHeader(bytes.data(), bytes.size(), &header));
+    std::vector<unsigned char> written(kBattleSaveHeaderSize, 0xEE);
+    EncodeBattleSaveHeader(header, written.data());
+    EXPECT_EQ(written, bytes) << "unnamed bytes are zero, every field at its offset";
+
+    BattleSaveHeader blank;
+    EncodeBattleSaveHeader(blank, written.data());
+    EXPECT_EQ(std::memcmp(written.data(), "QORV", 4), 0) << "the magic is written whatever the record holds";
+}
+
 TEST(BattleSaveHeader, TooFewBytesLeaveTheRecordAlone)
 {
     const std::vector<unsigned char> bytes = SampleHeader();

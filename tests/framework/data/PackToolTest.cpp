@@ -112,6 +112,23 @@ TEST(PackTool, CopiesBattleFilesAndIndexesTheirDigests)
     EXPECT_TRUE(std::equal(records[1].digest.begin(), records[1].digest.end(), md5.GetDigest()));
 }
 
+TEST(PackTool, CopiesTheTestBattleWithoutADigest)
+{
+    TestBundle bundle;
+    TempDirectory sources;
+    const std::string test = sources.Write("stage/fortest.btl", "test battle");
+    const std::string stage = sources.Write("stage/stage2.btl", "stage two");
+    const ToolRun run = RunTool(sources, {"battles", bundle.Bundle().Path(), test, stage});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadWholeFile(bundle.Bundle().File("stage/fortest.btl")), "test battle");
+    const std::string index = ReadWholeFile(bundle.Bundle().File("ch_battle.bin"));
+    std::vector<BattleDigest> records;
+    ASSERT_TRUE(DecodeBattleDigestIndex(reinterpret_cast<const unsigned char*>(index.data()), index.size(),
+                                        GameBattleDigestSuffix(), &records));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].id, 2);
+}
+
 TEST(PackTool, RefusesABattleFileItCannotName)
 {
     TestBundle bundle;

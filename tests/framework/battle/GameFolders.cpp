@@ -1,0 +1,18 @@
+#include "tests/framework/battle/GameFolders.h"
+
+#include "platform/linux/rkFileUtilsLinux.h"
+
+TestGameFolders::TestGameFolders() : TestGameFolders(std::string())
+{
+}
+
+TestGameFolders::TestGameFolders(const std::string& bundle)
+{
+    rkFileUtils::SetInstance(
+        std::make_unique<rkFileUtilsLinux>(GameFolders{bundle.empty() ? m_bundle.Path() : bundle, m_documents.Path()}));
+}
+
+TestGameFolders::~TestGameFolders()
+{
+    rkFileUtils::SetInstance(nullptr);
+}

@@ -1,0 +1,240 @@
+#include "tools/battletool/BattleDescription.h"
+
+#include "framework/battle/RecordBytes.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
+#include "tools/maptool/MapDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace RecordBytes;
+
+// 6 x 4 cells; the city at (1, 1) claims its neighbours, the one at (4, 2) only itself.
+const char* const kMap = "size 6 4\n"
+                         "terrain . base=0\n"
+                         "grid\n"
+                         ". . . . . .\n"
+                         ". . . . . .\n"
+                         ". . . . . .\n"
+                         ". . . . . .\n"
+                         "end\n"
+                         "city 1 1 1\n"
+                         "city 4 2 0\n";
+
+std::optional<CMapFile> FixtureMaps(const std::string& name)
+{
+    if (name != "fixture")
+        return std::nullopt;
+    return CMapDescription::Parse(kMap, "fixture.txt");
+}
+
+std::optional<CBattleBody> Parse(const std::string& json)
+{
+    return CBattleDescription::Parse(json, "test.json", FixtureMaps);
+}
+
+// A description of the fixture map with the given members added to the minimal top level.
+std::string Battle(const std::string& members)
+{
+    return R"({"map": 3, "mapSource": "fixture", "victory": 1, "roundLimit": 20, )" + members + "}";
+}
+
+const char* const kCountries = R"("countries": [{"id": 7, "setting": 2, "ai": false, "side": 1, "capital": [1, 1],
+                                                "technology": [1, 2, 3], "hitPointFactor": 1.5},
+                                               {"id": 9, "setting": 4}])";
+
+TEST(BattleDescription, WritesRecordsFieldByField)
+{
+    const std::optional<CBattleBody> body = Parse(Battle(std::string(kCountries) + R"(,
+        "target": 6, "stars": [[12, 5], [-1, 2]], "region": [1, 0, 4, 3], "noMapText": true,
+        "buildings": [{"cell": [1, 1], "building": 3, "owner": 7, "facilities": [2, 1], "recruitDirection": 5,
+                       "recruitSeaMode": 2, "damaged": true},
+                      {"cell": [4, 2], "building": 1}],
+        "armies": [{"cell": [1, 1], "kind": 41, "level": 2},
+                   {"cell": [2, 2], "kind": 13, "owner": 9, "movement": 4, "aiTarget": [3, 0], "skills": [1, 0, 2],
+                    "burning": 2, "burningCountry": 9}],
+        "areas": [{"cell": [4, 2], "marker": 1, "cityName": -2, "fireLevel": 1, "fireCountry": 3}],
+        "marked": [[0, 3]],
+        "princesses": [{"value": 5, "country": 7}],
+        "strategyOverrides": [{"country": 9, "strategy": 14}],
+        "strategySchedule": [{"country": 9, "kind": 2, "round": 6, "id": 3}],
+        "triggers": [{"id": 4, "condition": 2, "round": 3, "dialogue": 8}],
+        "reinforcements": [{"army": 14, "country": 9, "round": 5}],
+        "reinforcementCards": [{"card": 3, "country": 7, "round": 2}])"));
+    ASSERT_TRUE(body);
+    const BattleHeader& h = body->header;
+    EXPECT_EQ(h.formatMarker, 1);
+    EXPECT_EQ(h.mapId, 3);
+    EXPECT_EQ(h.victoryType, 1);
+    EXPECT_EQ(h.roundLimit, 20);
+    EXPECT_EQ(h.targetValue, 6);
+    EXPECT_EQ(h.stars[0], (StarCondition{12, 5}));
+    EXPECT_EQ(h.stars[1], (StarCondition{-1, 2}));
+    EXPECT_EQ(h.stars[2], (StarCondition{0, 0}));
+    EXPECT_EQ(h.noMapText, 1);
+    EXPECT_EQ(h.stationaryHitPointPercent, 100);
+    EXPECT_EQ(h.startColumn, 1);
+    EXPECT_EQ(h.columns, 4);
+
+    ASSERT_EQ(body->countries.size(), 2u);
+    const uint8_t* player = body->countries[0].data();
+    EXPECT_EQ(GetI32(player, 0), 7);
+    EXPECT_EQ(GetI32(player, 4), 2);
+    EXPECT_EQ(GetI32(player, 20), 0) << "not AI-controlled";
+    EXPECT_EQ(GetI32(player, 24), 1);
+    EXPECT_EQ(GetF32(player, 32), 1.5f);
+    EXPECT_EQ(GetF32(player, 36), 1.0f) << "income factor defaults to 1";
+    EXPECT_EQ(GetU32(player, 40), 0x80808080u) << "the default colour";
+    EXPECT_EQ(GetI32(player, 128 + 8), 3) << "technology level of type 2";
+    EXPECT_EQ(GetI32(player, 128 + 12), 0);
+    EXPECT_EQ(GetI32(player, 300), 1 + 6 + 1) << "capital (1, 1) is area 7, stored plus one";
+    EXPECT_EQ(GetI32(player, 304), 100) << "population bonus defaults to 100";
+    const uint8_t* computer = body->countries[1].data();
+    EXPECT_EQ(GetI32(computer, 20), 1);
+    EXPECT_EQ(GetI32(computer, 24), 4) << "side defaults to everybody's enemy";
+    EXPECT_EQ(GetI32(computer, 300), 0) << "no capital";
+
+    // The region is 4 x 3 from column 1: region cell i is (1 + i % 4, i / 4).
+    ASSERT_EQ(body->owners.size(), 12u);
+    EXPECT_EQ(body->owners[4], 0) << "(1, 1) belongs to the building's owner, index 0";
+    EXPECT_EQ(body->owners[9], 1) << "(2, 2) belongs to the army's owner, index 1";
+    EXPECT_EQ(body->owners[11], -1) << "(4, 2): an unclaimed building";
+    EXPECT_EQ(body->links[0], 7) << "(1, 0) lies in the city at (1, 1)";
+    EXPECT_EQ(body->links[11], 16) << "(4, 2) is its own city";
+    EXPECT_EQ(body->links[3], -1) << "(4, 0) belongs to no city";
+
+    ASSERT_EQ(body->buildings.size(), 2u);
+    const uint8_t* city = body->buildings[0].data();
+    EXPECT_EQ(GetI16(city, 0), 7);
+    EXPECT_EQ(GetU8(city, 4), 3);
+    EXPECT_EQ(GetU8(city, 15), 0x80 | 5 << 4 | 2) << "direction, valid bit and sea mode share a byte";
+    EXPECT_EQ(GetU8(city, 17), 0x80) << "damaged";
+    EXPECT_EQ(GetU8(city, 18), 2);
+    EXPECT_EQ(GetU8(city, 19), 1);
+    EXPECT_EQ(GetU8(body->buildings[1].data(), 15), 0) << "no direction given, no valid bit";
+
+    ASSERT_EQ(body->armies.size(), 2u);
+    EXPECT_EQ(CBattleBody::ArmyRecordKind(body->armies[0]), 41);
+    const uint8_t* scouts = body->armies[1].data();
+    EXPECT_EQ(GetI16(scouts, 0), 14);
+    EXPECT_EQ(GetI8(scouts, 6), 4);
+    EXPECT_EQ(GetI16(scouts, 10), 100) << "full strength by default";
+    EXPECT_EQ(GetI16(scouts, 36), 3);
+    EXPECT_EQ(GetI16(body->armies[0].data(), 36), -1) << "no AI target by default";
+    EXPECT_EQ(GetI8(scouts, 26), 1);
+    EXPECT_EQ(GetI8(scouts, 28), 2);
+    EXPECT_EQ(GetU8(scouts, 40), 2 | 9 << 2);
+
+    ASSERT_EQ(body->areaStates.size(), 1u);
+    EXPECT_EQ(body->areaStates[0].areaId, 16);
+    EXPECT_EQ(body->areaStates[0].cityNameIndex, -2);
+    EXPECT_EQ(body->areaStates[0].fireLevel, 1);
+    EXPECT_EQ(body->areaStates[0].fireCountry, 3);
+    EXPECT_EQ(body->markedAreas, std::vector<int32_t>{18});
+    EXPECT_EQ(body->placedPrincesses, (std::vector<CBattleBody::PlacedPrincess>{{5, 7}}));
+    EXPECT_EQ(body->strategyOverrides, (std::vector<CBattleBody::StrategyOverride>{{9, 14}}));
+    ASSERT_EQ(body->strategySchedule.size(), 1u);
+    EXPECT_EQ(GetI32(body->strategySchedule[0].data(), 4), 2);
+    ASSERT_EQ(body->triggerEvents.size(), 1u);
+    EXPECT_EQ(GetI32(body->triggerEvents[0].data(), 36), 8);
+    ASSERT_EQ(body->reinforcements.size(), 1u);
+    EXPECT_EQ(GetI32(body->reinforcements[0].data(), 0), -1) << "no cell: the country's pool";
+    EXPECT_EQ(GetI32(body->reinforcements[0].data(), 72), 9);
+    ASSERT_EQ(body->reinforcementEntries.size(), 1u);
+    EXPECT_EQ(GetI32(body->reinforcementEntries[0].data(), 8), 2);
+
+    // What the tool writes, the game reads.
+    const std::vector<uint8_t> bytes = body->Serialize(CBattleBody::Form::File);
+    const std::optional<CBattleBody> read =
+        CBattleBody::Parse(bytes.data(), bytes.size(), CBattleBody::Form::File, "written");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->armies, body->armies);
+}
+
+TEST(BattleDescription, RefusesFaultyDescriptions)
+{
+    const std::string countries = kCountries;
+    const struct {
+        const char* what;
+        std::string json;
+        const char* reason;
+    } cases[] = {
+        {"not JSON", "{\"map\": ", "offset"},
+        {"not an object", "[1]", "JSON object"},
+        {"an unknown top-level key", Battle(countries + R"(, "armys": [])"), "unknown key \"armys\""},
+        {"an unknown field",
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7, "hitpoints": 3}])"),
+         "unknown key \"hitpoints\""},
+        {"an unknown map", R"({"map": 3, "mapSource": "nowhere", "victory": 1, "roundLimit": 5})", "nowhere"},
+        {"no map source", R"({"map": 3, "victory": 1, "roundLimit": 5})", "mapSource"},
+        {"map id 0", R"({"map": 0, "mapSource": "fixture", "victory": 1, "roundLimit": 5})", "map id"},
+        {"a victory type out of range", R"({"map": 3, "mapSource": "fixture", "victory": 5, "roundLimit": 5})",
+         "victory type 5"},
+        {"a missing round limit", R"({"map": 3, "mapSource": "fixture", "victory": 1})", "roundLimit"},
+        {"a region off the map", Battle(R"("region": [0, 3, 2, 2])"), "do not lie on"},
+        {"a region wider than the map", Battle(R"("region": [4, 0, 7, 2])"), "do not lie on"},
+        {"a cell off the map", Battle(countries + R"(, "armies": [{"cell": [6, 0], "kind": 1, "owner": 7}])"),
+         "off the"},
+        {"a cell outside the region",
+         Battle(countries + R"(, "region": [0, 0, 2, 2], "armies": [{"cell": [3, 3], "kind": 1, "owner": 7}])"),
+         "outside the region"},
+        {"a cell that is no pair", Battle(countries + R"(, "marked": [[1]])"), "[column, row]"},
+        {"an unknown owner", Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 8}])"), "owner 8"},
+        {"an army without owner", Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1}])"), "owner"},
+        {"a garrison without building", Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 41}])"),
+         "needs a building"},
+        {"two armies on one cell",
+         Battle(countries +
+                R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7}, {"cell": [2, 2], "kind": 2, "owner": 7}])"),
+         "second army"},
+        {"army and building of different owners",
+         Battle(countries + R"(, "buildings": [{"cell": [1, 1], "building": 1, "owner": 7}],
+                               "armies": [{"cell": [1, 1], "kind": 1, "owner": 9}])"),
+         "another country"},
+        {"an army kind out of range", Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 43, "owner": 7}])"),
+         "army kind 43"},
+        {"a value too large for its byte",
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7, "level": 300}])"),
+         "outside -128..127"},
+        {"a fraction where a whole number goes",
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7, "level": 1.5}])"), "whole number"},
+        {"too many list entries", Battle(R"("countries": [{"id": 1, "setting": 1, "cards": [1, 2, 3, 4, 5, 6, 7]}])"),
+         "up to 6"},
+        {"a repeated country id", Battle(R"("countries": [{"id": 1, "setting": 1}, {"id": 1, "setting": 2}])"),
+         "given twice"},
+        {"a country without setting", Battle(R"("countries": [{"id": 1}])"), "\"setting\" is missing"},
+        {"bits out of range", Battle(countries + R"(, "areas": [{"cell": [0, 0], "fireLevel": 4}])"), "outside 0..3"},
+        {"four star conditions", Battle(R"("stars": [[1, 1], [1, 1], [1, 1], [1, 1]])"), "up to three"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(Parse(c.json)) << c.what;
+        EXPECT_TRUE(log.Reported(c.reason)) << c.what << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+        EXPECT_TRUE(log.Reported("test.json")) << c.what;
+    }
+}
+
+TEST(SampleBattles, EveryBattleSourceBuildsAndReadsBack)
+{
+    const std::filesystem::path sources = std::filesystem::path(HEXMARCH_SOURCE_DIR) / "data";
+    int battles = 0;
+    auto maps = [&](const std::string& name) -> std::optional<CMapFile> {
+        const std::filesystem::path path = sources / "map" / (name + ".txt");
+        return CMapDescription::Parse(ReadWholeFile(path.string()), path.string());
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(sources / "stage")) {
+        const std::string name = entry.path().filename().string();
+        const std::optional<CBattleBody> body = CBattleDescription::Parse(ReadWholeFile(entry.path()), name, maps);
+        ASSERT_TRUE(body) << name;
+        const std::vector<uint8_t> bytes = body->Serialize(CBattleBody::Form::File);
+        EXPECT_TRUE(CBattleBody::Parse(bytes.data(), bytes.size(), CBattleBody::Form::File, name)) << name;
+        ++battles;
+    }
+    EXPECT_GE(battles, 5) << "the test battle, three stages and a conquest";
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+// The local date and time to the minute, as saves and reports stamp it.
+struct LocalDateTime {
+    int year = 0;  // four digits
+    int month = 0; // 1..12
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+
+LocalDateTime GetLocalDateTime();
