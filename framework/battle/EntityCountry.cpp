@@ -1,5 +1,8 @@
 #include "framework/battle/EntityCountry.h"
 
+#include "framework/battle/IGameContext.h"
+#include "utility/Utility.h"
+
 #include <algorithm>
 
 CUnitCountry* CEntityCountry::CreateCountry()
@@ -86,4 +89,62 @@ int CEntityCountry::AdvanceTurnCursor()
         return 1;
     }
     return 0;
+}
+
+int CEntityCountry::GetStrategyOverrideCount() const
+{
+    int count = 0;
+    for (const auto& country : m_countries)
+        count += country->GetStrategy().GetOverrideCount();
+    return count;
+}
+
+int CEntityCountry::GetStrategyScheduleCount() const
+{
+    int count = 0;
+    for (const auto& country : m_countries)
+        count += country->GetStrategy().GetScheduleCount();
+    return count;
+}
+
+CUnitCountry* CEntityCountry::TakeNewlyDefeatedCountry()
+{
+    for (const auto& country : m_countries) {
+        if (country->GetSide() != 0 && !country->IsAnnouncedDefeated() && country->GetAreas().empty()) {
+            country->SetAnnouncedDefeated(true);
+            return country.get();
+        }
+    }
+    return nullptr;
+}
+
+CUnitCountry* CEntityCountry::GetCountryDueToEnterWar() const
+{
+    const int round = m_context->QueryInt("GameRound");
+    for (const auto& country : m_countries) {
+        if (country->GetWarEntryRound() > 0 && country->GetWarEntryRound() <= round)
+            return country.get();
+    }
+    return nullptr;
+}
+
+CUnitCountry* CEntityCountry::PickCountryToEnterWar() const
+{
+    const int round = m_context->QueryInt("GameRound");
+    if (round < 2 || m_context->QueryInt("PlayMode") != 0)
+        return nullptr;
+    std::vector<CUnitCountry*> candidates;
+    std::vector<int> weights;
+    for (const auto& country : m_countries) {
+        const int camp = country->GetCamp();
+        if ((camp == 2 || camp == 4) && round < country->GetWarEntryRound() && country->GetInfluenceCount() <= 2) {
+            candidates.push_back(country.get());
+            weights.push_back((country->GetWarEntryRound() - round + 2) * (3 - country->GetInfluenceCount()) * 3);
+        }
+    }
+    const int n = int(candidates.size());
+    if (n < Rand(n + 5))
+        return nullptr;
+    const int pick = RandWeighted(weights);
+    return pick >= 0 && pick < n ? candidates[size_t(pick)] : nullptr;
 }

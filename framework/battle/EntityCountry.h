@@ -41,6 +41,17 @@ public:
     CUnitCountry* GetPlayerCountry();
     // The cursor moves on; 1 when it wrapped round to the first country (a new round).
     int AdvanceTurnCursor();
+    // The first country of a side that owns no area and has not been announced defeated; it is
+    // marked announced. Null when none.
+    CUnitCountry* TakeNewlyDefeatedCountry();
+    // The first country whose war-entry round has come.
+    CUnitCountry* GetCountryDueToEnterWar() const;
+    // From round 2 while the player plays, now and then a country outside the war that is to
+    // join it, weighted towards those due soon and little influenced; null mostly.
+    CUnitCountry* PickCountryToEnterWar() const;
+    // Over all countries: the strategy overrides in place and the scheduled strategy changes.
+    int GetStrategyOverrideCount() const;
+    int GetStrategyScheduleCount() const;
 
 private:
     IGameContext* m_context;

@@ -69,6 +69,8 @@ public:
     CAreaPathFinder& GetPathFinder() { return *m_pathFinder; }
     // The area entity; asking before the map found one is a programming error.
     CEntityArea& GetAreas() const;
+    // The country entity; null before the map found one.
+    CEntityCountry* GetCountries() const { return m_pCountries; }
     // Null while there are no countries or the turn cursor names none.
     CUnitCountry* GetCurrentCountry() const;
     // -1 while there are no countries or before the first turn.

@@ -1,6 +1,7 @@
 #pragma once
 
 class CCorps;
+class CEntityWarReport;
 class CSettingsTables;
 
 // What the battle objects and the corps reach outside themselves: the settings tables, the
@@ -25,6 +26,8 @@ public:
     // Hit-point percent of type-6 armies from the running battle's header; 100 without a battle.
     virtual int GetStationaryHitPointPercent() const = 0;
     virtual void PlaySound(const char* name) = 0;
+    // The running battle's war report; null while there is none.
+    virtual CEntityWarReport* GetWarReport() { return nullptr; }
 
     // Battle mode 2: the settings of the "Conquer" column apply, else those of the "Stage" column.
     bool IsConquest() const { return QueryInt("BattleMode") == 2; }

@@ -93,6 +93,8 @@ bool CUnitCountry::Init(CEntityMap* map, int countrySettingId, int countryId)
     SetMaterial(0);
     SetIndustry(0);
     SetKnowledge(0);
+    // A country without strategies (reported) still plays; its computer player finds none.
+    m_strategy.Init(m_context->GetSettings(), countryId);
     return m_countryTech.Init(this);
 }
 
@@ -147,8 +149,8 @@ bool CUnitCountry::SetCountryInfo(const uint8_t* record)
         m_technology.SetLevel(type, GetI32(record, kTechLevels + 4 * type));
     m_technology.RebuildEffects();
     const int group = GetI32(record, kStrategyGroup);
-    if (group > 0 && m_context->GetSettings().GetStrategyGroupDef(group))
-        m_strategyGroupId = group;
+    if (group > 0)
+        m_strategy.SetGroup(group);
     m_capital = capital;
     m_passive = GetU8(record, kPassive) != 0;
     m_recruitAISeaMode = GetU8(record, kRecruitAISeaMode);
@@ -175,7 +177,7 @@ void CUnitCountry::SaveRecord(uint8_t* record) const
         PutI32(record, kCards + 4 * type, m_cards[size_t(type)]);
     for (int type = 0; type < CTechnology::TYPE_COUNT; ++type)
         PutI32(record, kTechLevels + 4 * type, m_technology.GetLevel(type));
-    PutI32(record, kStrategyGroup, m_strategyGroupId);
+    PutI32(record, kStrategyGroup, m_strategy.GetGroupId());
     PutI32(record, kCapital, m_capital ? m_capital->GetID() + 1 : 0);
     PutI32(record, kPopulationBonus, m_populationBonus);
     PutU8(record, kPassive, m_passive ? 1 : 0);
@@ -712,6 +714,8 @@ void CUnitCountry::BeginTurn()
 {
     m_turnInProgress = true;
     m_influenced = false;
+    if (m_context->IsConquest())
+        ApplyConquestEvent();
     m_cardsGained.fill(0);
     const int round = m_context->QueryInt("GameRound");
     if (round > 1) {
@@ -729,6 +733,7 @@ void CUnitCountry::BeginTurn()
     m_cardsPlayed = 0;
     m_wonderUsed = nullptr;
     m_countryTech.UpdateResearch(round);
+    m_strategy.ApplySchedule(round);
 
     // Wonders that finish this turn go to the country that holds their city.
     std::vector<CUnitArea*> finishingWonders;

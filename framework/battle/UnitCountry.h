@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/battle/CountryStrategy.h"
 #include "framework/battle/CountryTech.h"
 #include "framework/battle/Technology.h"
 #include "framework/data/CountryRecords.h"
@@ -11,11 +12,14 @@
 #include <vector>
 
 class CCorps;
+class CEntityCountry;
 class CEntityMap;
 class CUnitArea;
 class CUnitArmy;
 class IGameContext;
 struct BuffSetting;
+struct ConquerCountrySetting;
+struct ConquerEventSetting;
 struct CountrySetting;
 struct FortificationSetting;
 struct WonderSetting;
@@ -86,7 +90,7 @@ public:
     int GetRelation() const { return m_relation; }
     void SetRelation(int relation) { m_relation = relation; }
     int GetDefeatRule() const { return m_defeatRule; }
-    bool IsDefeated() const { return m_defeated; }
+    void SetDefeatRule(int rule) { m_defeatRule = rule; }
     bool IsAIControlled() const { return m_aiControlled; }
     void SetAIControlled(bool aiControlled) { m_aiControlled = aiControlled; }
     // Outside two-player battles: the country the computer does not play.
@@ -103,7 +107,8 @@ public:
     float GetIncomePenalty() const { return m_incomePenalty; }
     int GetPopulationBonus() const { return m_populationBonus; }
     int GetRecruitAISeaMode() const { return m_recruitAISeaMode; }
-    int GetStrategyGroupId() const { return m_strategyGroupId; }
+    CCountryStrategy& GetStrategy() { return m_strategy; }
+    const CCountryStrategy& GetStrategy() const { return m_strategy; }
     bool IsTurnInProgress() const { return m_turnInProgress; }
 
     // Resources. The Set operations publish a player country's values to the HUD.
@@ -212,7 +217,63 @@ public:
     void BeginTurn();
     void EndTurn();
 
+    // Sides, war entry, diplomacy and defeat. Sides are enemies when both are non-zero and
+    // differ or are both 4; camps 1 and 2 form one group, 3 and 4 the other.
+    struct DiplomacyCost {
+        int material = 0;
+        int industry = 0;
+        bool operator==(const DiplomacyCost&) const = default;
+    };
+    bool IsEnemy(const CUnitCountry* other) const;
+    // 0 when the other has camp 0, 1 in the same camp group, else 2.
+    int GetCampRelation(const CUnitCountry& other) const;
+    // A country outside the war joins its camp's side.
+    void EnterWar();
+    // False when the other is on another non-zero side; otherwise the other joins the side
+    // opposed to this country's camp.
+    bool DeclareWarOn(CUnitCountry& other);
+    int GetWarEntryRound() const { return m_warEntryRound; }
+    void SetWarEntryRound(int round) { m_warEntryRound = round; }
+    // Percent 0..100 of the way to the entry round.
+    int GetWarEntryProgress() const;
+    int GetRoundsToEnterWar() const;
+    int GetInfluenceCount() const { return m_influenceCount; }
+    bool IsInfluencedThisRound() const { return m_influenced; }
+    // What this country pays to move the other's entry round.
+    DiplomacyCost GetDiplomacyCost(const CUnitCountry& other) const;
+    bool CanUseDiplomacy(const CUnitCountry& other) const;
+    bool UseDiplomacy(CUnitCountry& other);
+    bool GiveResources(CUnitCountry& receiver, int material, int industry);
+    // By the country's defeat rule, once its defeated flag is not already set.
+    bool IsDefeated() const;
+    bool HasDefeatedFlag() const { return m_defeated; }
+    // Marks the country defeated; announced, in conquest and two-player battles its areas pass
+    // to the owners of their cities or to the conqueror (which may be null).
+    void SetDefeated(CUnitCountry* conqueror, bool announce);
+    bool IsAnnouncedDefeated() const { return m_announcedDefeated; }
+    void SetAnnouncedDefeated(bool announced) { m_announcedDefeated = announced; }
+    void SetFacilityInterval(int interval) { m_facilityInterval = interval; }
+    int GetFacilityInterval() const { return m_facilityInterval; }
+    void SetFacilityCountdown(int rounds) { m_facilityCountdown = rounds; }
+    int GetFacilityCountdown() const { return m_facilityCountdown; }
+
+    // Conquest: the country's row of the running conquest ("BattleIdent"), its stars, its event
+    // of the current round and the player's score.
+    const ConquerCountrySetting* GetConquerCountrySetting() const;
+    int GetConquestStar() const;
+    const ConquerEventSetting* GetConquestEvent() const;
+    void ApplyConquestEvent();
+    // Round, general and city parts, published as "RoundScore", "GeneralScore", "CityScore".
+    int ComputeConquestScore();
+
 private:
+    // The countries of the battle, through the map; null for a country without map.
+    CEntityCountry* GetCountries() const;
+    // The relation to the player country after a change of side.
+    void RefreshRelation();
+    void AddWarReport(int kind, int value) const;
+    // Whether an own area keeps the country in the battle under its defeat rule.
+    bool HoldsOn() const;
     // Clamped to 0..MAX_RESOURCE, then published for a player country.
     void StoreResource(int& resource, int value, const char* property);
     int ApplyIncome(int output) const;
@@ -262,8 +323,7 @@ private:
     bool m_turnInProgress = false;
     bool m_passive = false;
     int m_recruitAISeaMode = 0;
-    // The computer strategy group of the record, kept for the strategy and written back.
-    int m_strategyGroupId = 0;
+    CCountryStrategy m_strategy;
     CTechnology m_technology;
     std::array<int, FACILITY_NUMS> m_unlockedFacilityLevels{};
     std::array<int, ARMY_LAST> m_livingArmies{};

@@ -47,6 +47,16 @@ BattleFixture::BattleFixture(const std::string& description) : BattleFixture(des
 
 BattleFixture::BattleFixture(const std::string& description, const PlayableRegion& region)
 {
+    Build(description, region);
+}
+
+BattleFixture::BattleFixture(const std::string& description, const FixtureTables& tables) : context(tables)
+{
+    Build(description, PlayableRegion{});
+}
+
+void BattleFixture::Build(const std::string& description, const PlayableRegion& region)
+{
     std::string text = description;
     const size_t gridLine = text.find("grid");
     text.insert(gridLine == std::string::npos ? 0 : gridLine, kFixtureLegend);

@@ -28,6 +28,8 @@ class BattleFixture {
 public:
     explicit BattleFixture(const std::string& description);
     BattleFixture(const std::string& description, const PlayableRegion& region);
+    // Over other settings than the standard ones.
+    BattleFixture(const std::string& description, const FixtureTables& tables);
 
     int Id(int column, int row) const { return map.GetGrid().GetAreaID(column, row); }
     CUnitArea& Area(int column, int row) const { return *map.GetAreaByCell(column, row); }
@@ -52,5 +54,7 @@ public:
     CUnitCountry* red = nullptr;
 
 private:
+    void Build(const std::string& description, const PlayableRegion& region);
+
     TempDirectory m_folder;
 };

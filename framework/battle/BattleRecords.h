@@ -1,0 +1,25 @@
+#pragma once
+
+#include "framework/battle/BattleBody.h"
+
+#include <array>
+#include <vector>
+
+// What a battle keeps of its body besides the world: the header (victory, stars, counts), the two
+// battle tables, and the blocks whose rules live elsewhere (army AI configurations, trigger
+// events, weather, reinforcements), kept as read so that the battle's save writes them back.
+struct BattleRecords {
+    using Table = std::array<CBattleBody::TableEntry, CBattleBody::TABLE_ENTRIES>;
+
+    // A table entry with no id (-1) and its index in byte 5.
+    static Table ResetTable();
+
+    BattleHeader header;
+    Table table1 = ResetTable();
+    Table table2 = ResetTable();
+    std::vector<CBattleBody::ArmyAIRecord> armyAI;
+    std::vector<CBattleBody::TriggerEventRecord> triggerEvents;
+    std::vector<CBattleBody::WeatherRecord> weather;
+    std::vector<CBattleBody::ReinforcementRecord> reinforcements;
+    std::vector<CBattleBody::ReinforcementEntry> reinforcementEntries;
+};

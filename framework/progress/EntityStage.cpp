@@ -1,0 +1,188 @@
+#include "framework/progress/EntityStage.h"
+
+#include "framework/battle/IGameContext.h"
+#include "framework/data/SettingsTables.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/GeneralBank.h"
+#include "framework/progress/ItemBank.h"
+#include "framework/progress/PrincessBank.h"
+#include "utility/Clock.h"
+#include "utility/Utility.h"
+
+namespace {
+
+constexpr int kCampaignStageType = 1;
+// Conquest grades above this give the conquest's princess.
+constexpr int kPrincessGrade = 5;
+
+} // namespace
+
+CEntityStage::CEntityStage(IGameContext& context) : m_context(context)
+{
+}
+
+void CEntityStage::Init()
+{
+    m_context.SetInt("StageRedDot", 0);
+    m_newStages = {FIRST_STAGE};
+    m_context.SetInt("StageRedDot", 1);
+}
+
+void CEntityStage::Clear()
+{
+    m_stages.clear();
+    m_finishedConquerPrizes.clear();
+    m_finishedAreaResources.clear();
+}
+
+bool CEntityStage::UnlockStage(int stageId)
+{
+    if (!m_context.GetSettings().GetStageSetting(stageId) || m_stages.count(stageId))
+        return false;
+    m_stages[stageId] = {stageId, 0};
+    m_newStages.push_back(stageId);
+    return true;
+}
+
+const CEntityStage::StageRecord* CEntityStage::GetStage(int stageId) const
+{
+    const auto it = m_stages.find(stageId);
+    return it == m_stages.end() ? nullptr : &it->second;
+}
+
+bool CEntityStage::IsStageUnlocked(int stageId) const
+{
+    return GetStage(stageId) && m_context.GetSettings().GetStageSetting(stageId);
+}
+
+bool CEntityStage::IsStagePassed(int stageId) const
+{
+    const StageRecord* stage = GetStage(stageId);
+    return stage && stage->stars >= 1;
+}
+
+bool CEntityStage::IsStageAreaResFinished(int stageId, int areaId) const
+{
+    const auto it = m_finishedAreaResources.find(stageId);
+    return it != m_finishedAreaResources.end() && it->second.count(areaId) != 0;
+}
+
+void CEntityStage::CompleteStage(int stageId, int stars, Prize& prize)
+{
+    prize = Prize();
+    const auto record = m_stages.find(stageId);
+    const StageSetting* setting = m_context.GetSettings().GetStageSetting(stageId);
+    if (record == m_stages.end() || !setting)
+        return;
+    if (stars >= 1) {
+        const int old = record->second.stars;
+        prize.gold = old == 0 ? setting->prizeGold : setting->prizeGold / 10;
+        if (stars > old) {
+            if (stars >= 2 && old <= 1)
+                prize.medals = setting->prizeMedals;
+            if (stars == 3 && !setting->prizeItemId.empty())
+                prize.items.push_back(setting->prizeItemId.front());
+        }
+        if (setting->prizeGeneralId >= 1) {
+            CCorps* corps = m_context.GetCorps();
+            CGeneralBank* bank = corps ? corps->GetGeneralBank() : nullptr;
+            prize.generalId = bank && bank->AddPrizeGeneral(setting->prizeGeneralId) ? setting->prizeGeneralId : 0;
+        }
+        if (stars > old)
+            record->second.stars = stars;
+        if (old == 0) {
+            if (setting->followId >= 1)
+                UnlockStage(setting->followId);
+            if (!m_newStages.empty())
+                m_context.SetInt("StageRedDot", 1);
+        }
+    }
+    Pay(prize);
+}
+
+void CEntityStage::GetConquerPrize(const ConquerCountrySetting& setting, Prize& prize) const
+{
+    prize = Prize();
+    prize.gold = setting.prizeGold;
+    prize.medals = setting.prizeMedals;
+    prize.items.assign(setting.prizeItems.begin(), setting.prizeItems.end());
+}
+
+void CEntityStage::CompleteConquest(int conquestId, int countrySettingId, int score, Prize& prize)
+{
+    prize = Prize();
+    const CSettingsTables& settings = m_context.GetSettings();
+    const ConquerSetting* conquest = settings.GetConquerSetting(conquestId);
+    const ConquerCountrySetting* country = settings.GetConquerCountrySetting(conquestId, countrySettingId);
+    const ConquerPrizeSetting* grade = settings.GetConquerPrizeSetting(score);
+    if (!conquest || !country || !grade)
+        return;
+    GetConquerPrize(*country, prize);
+    prize.gold = int(grade->override * float(prize.gold));
+    m_finishedConquerPrizes.insert(country->id);
+    Pay(prize);
+    for (int stageId : conquest->unlockStage)
+        UnlockStage(stageId);
+    if (grade->id > kPrincessGrade && conquest->prizePrincessId >= 1) {
+        CCorps* corps = m_context.GetCorps();
+        CPrincessBank* bank = corps ? corps->GetPrincessBank() : nullptr;
+        prize.princessId = bank && bank->AddPrincess(conquest->prizePrincessId) ? conquest->prizePrincessId : 0;
+    }
+}
+
+void CEntityStage::Pay(const Prize& prize)
+{
+    CCorps* corps = m_context.GetCorps();
+    if (!corps)
+        return;
+    corps->AddGold(prize.gold);
+    if (prize.medals >= 1)
+        corps->AddMedal(prize.medals, 1);
+    for (const auto& [id, count] : prize.items) {
+        if (m_context.GetSettings().GetItemSetting(id) && corps->GetItemBank())
+            corps->GetItemBank()->AddItem(id, count);
+    }
+}
+
+void CEntityStage::NewSaveCode(int mode, int id)
+{
+    int code = int(GetTimeSinceStart()) + Rand(10000);
+    if (code == 0)
+        code = 1;
+    switch (mode) {
+    case MODE_EXPEDITION:
+        m_expeditionSaveCode = code;
+        break;
+    case MODE_CONQUEST:
+        m_conquestSaveCodes[id] = code;
+        break;
+    case MODE_CAMPAIGN:
+        if (const StageSetting* stage = m_context.GetSettings().GetStageSetting(id);
+            stage && stage->type == kCampaignStageType)
+            m_campaignSaveCode = code;
+        break;
+    default:
+        break;
+    }
+}
+
+int CEntityStage::GetSaveCode(int mode, int id) const
+{
+    switch (mode) {
+    case MODE_EXPEDITION:
+        return m_expeditionSaveCode;
+    case MODE_CAMPAIGN:
+        return m_campaignSaveCode;
+    case MODE_CONQUEST: {
+        const auto it = m_conquestSaveCodes.find(id);
+        return it == m_conquestSaveCodes.end() ? 0 : it->second;
+    }
+    default:
+        return 0;
+    }
+}
+
+bool CEntityStage::CheckSaveCode(int code, int mode, int id) const
+{
+    return code != 0 && code == GetSaveCode(mode, id);
+}
