@@ -257,10 +257,13 @@ std::optional<CBattleBody> CBattleBody::Parse(const uint8_t* data, size_t size, 
     return body;
 }
 
-std::vector<uint8_t> CBattleBody::Serialize(Form form) const
+void CBattleBody::UpdateCounts()
 {
-    RK_ASSERT(links.size() == owners.size());
-    RK_ASSERT(header.mapId != 0 || cells.size() == size_t(header.columns) * size_t(header.rows));
+    header = CountedHeader();
+}
+
+BattleHeader CBattleBody::CountedHeader() const
+{
     BattleHeader h = header;
     h.countryCount = int32_t(countries.size());
     h.cellCount = int32_t(links.size());
@@ -279,6 +282,14 @@ std::vector<uint8_t> CBattleBody::Serialize(Form form) const
     h.strategyScheduleCount = int32_t(strategySchedule.size());
     h.reinforcementEntryCount = int32_t(reinforcementEntries.size());
     h.cardTargetCount = int32_t(cardTargets.size());
+    return h;
+}
+
+std::vector<uint8_t> CBattleBody::Serialize(Form form) const
+{
+    RK_ASSERT(links.size() == owners.size());
+    RK_ASSERT(header.mapId != 0 || cells.size() == size_t(header.columns) * size_t(header.rows));
+    const BattleHeader h = CountedHeader();
 
     std::vector<uint8_t> out(BattleHeader::SIZE);
     h.Write(out.data());

@@ -105,6 +105,10 @@ public:
     // add up to the card-target block.
     std::vector<uint8_t> Serialize(Form form) const;
 
+    // The header with the counts of the blocks, and the same set in place.
+    BattleHeader CountedHeader() const;
+    void UpdateCounts();
+
     // The length the header's counts demand, or -1 when a count is negative.
     static int64_t ExpectedSize(const BattleHeader& header, Form form);
 

@@ -385,5 +385,6 @@ CBattleBody CBattleLoader::Save(const CBattleWorld& world, const BattleRecords& 
     body.reinforcementEntries = records.reinforcementEntries;
     body.table1.assign(records.table1.begin(), records.table1.end());
     body.table2.assign(records.table2.begin(), records.table2.end());
+    body.UpdateCounts();
     return body;
 }

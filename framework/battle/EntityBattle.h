@@ -93,6 +93,7 @@ public:
     // The prize of a won battle, null otherwise.
     const CEntityStage::Prize* GetVictoryResult() const;
 
+    IGameContext& GetContext() const { return m_context; }
     CBattleWorld& GetWorld() { return *m_world; }
     const CBattleWorld& GetWorld() const { return *m_world; }
     const BattleRecords& GetRecords() const { return m_records; }

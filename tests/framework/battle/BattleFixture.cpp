@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 const char* const kFixtureLegend = "terrain . base=0\n"
                                    "terrain ~ base=1\n"
                                    "terrain f base=2\n"
@@ -20,6 +22,17 @@ MapDef MapSetting(const std::string& file, int width, int height)
     setting.width = width;
     setting.height = height;
     return setting;
+}
+
+FixtureTables SampleTables()
+{
+    FixtureTables tables;
+    const std::filesystem::path root(HEXMARCH_DATA_DIR);
+    for (const char* folder : {"json", "config"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder))
+            tables[std::string(folder) + "/" + entry.path().filename().string()] = ReadWholeFile(entry.path());
+    }
+    return tables;
 }
 
 CTerrainTable FixtureTerrain()

@@ -17,6 +17,8 @@
 CTerrainTable FixtureTerrain();
 // The legend lines for the symbols above.
 extern const char* const kFixtureLegend;
+// Every table of the game's sample data (data/json and data/config), read from its sources.
+FixtureTables SampleTables();
 // A map setting naming the file and the map's size in pixels.
 MapDef MapSetting(const std::string& file, int width, int height);
 

@@ -9,7 +9,8 @@
 class TestGameFolders {
 public:
     TestGameFolders();
-    // Looks the bundle up in the given folder (the one the build packed).
+    // Looks the bundle up in the given folder (the one the build packed), after the files the
+    // test writes into its own bundle.
     explicit TestGameFolders(const std::string& bundle);
     ~TestGameFolders();
     TestGameFolders(const TestGameFolders&) = delete;
@@ -20,6 +21,11 @@ public:
     std::string WriteDocument(const std::string& name, const std::string& bytes) const
     {
         return m_documents.Write(name, bytes);
+    }
+    // A file of the test's own bundle; its full path.
+    std::string WriteBundleFile(const std::string& name, const std::string& bytes) const
+    {
+        return m_bundle.Write(name, bytes);
     }
     const TempDirectory& Bundle() const { return m_bundle; }
 

@@ -11,27 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-// Every table of the game's sample data, read from its source.
-FixtureTables SampleTables()
-{
-    FixtureTables tables;
-    const std::filesystem::path root(HEXMARCH_DATA_DIR);
-    for (const char* folder : {"json", "config"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
-            std::ifstream input(entry.path());
-            std::stringstream text;
-            text << input.rdbuf();
-            tables[std::string(folder) + "/" + entry.path().filename().string()] = text.str();
-        }
-    }
-    return tables;
-}
 
 // The rules run on the sample data without complaint: every army, country, city and general of
 // it can be made, and their records come back as they were written.

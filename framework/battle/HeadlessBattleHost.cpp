@@ -1,0 +1,115 @@
+#include "framework/battle/HeadlessBattleHost.h"
+
+#include "framework/battle/EntityBattle.h"
+#include "framework/battle/IGameContext.h"
+#include "framework/battle/UnitCountry.h"
+
+namespace {
+
+// The frame time of the game's 60 frames a second.
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+} // namespace
+
+CHeadlessBattleHost::CHeadlessBattleHost(CEntityBattle& battle) : m_battle(battle)
+{
+    m_battle.SetScreen(this);
+}
+
+CHeadlessBattleHost::~CHeadlessBattleHost()
+{
+    m_battle.SetScreen(nullptr);
+}
+
+bool CHeadlessBattleHost::Start()
+{
+    if (m_battle.GetContext().QueryInt("GameRound") != 0)
+        return false;
+    m_battle.BeginFirstRound();
+    return true;
+}
+
+bool CHeadlessBattleHost::IsOver() const
+{
+    return m_battle.IsGameOver();
+}
+
+bool CHeadlessBattleHost::IsPlayerTurn() const
+{
+    const CUnitCountry* country = m_battle.GetWorld().countries.GetCurrentCountry();
+    return country && !country->IsAIControlled();
+}
+
+bool CHeadlessBattleHost::RunToPlayerTurn()
+{
+    const int limit = MAX_FRAMES_PER_TURN * (m_battle.GetWorld().countries.GetCountryCount() + 1);
+    for (int frame = 0; frame < limit; ++frame) {
+        OnTurnStart();
+        if (IsOver())
+            return false;
+        if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0)
+            return true;
+        m_battle.UpdateTurn(kFrameSeconds);
+    }
+    return !IsOver();
+}
+
+bool CHeadlessBattleHost::EndPlayerTurn()
+{
+    if (IsOver())
+        return false;
+    m_battle.NextTurn();
+    return RunToPlayerTurn();
+}
+
+void CHeadlessBattleHost::RunToEnd(int lastRound)
+{
+    if (!RunToPlayerTurn())
+        return;
+    while (m_battle.GetContext().QueryInt("GameRound") <= lastRound && EndPlayerTurn()) {
+    }
+}
+
+int CHeadlessBattleHost::Stop()
+{
+    if (IsOver() && !m_settled) {
+        m_stars = m_battle.FinishBattle();
+        m_settled = true;
+    }
+    return m_stars;
+}
+
+void CHeadlessBattleHost::OnTurnStart()
+{
+    CEntityCountry& countries = m_battle.GetWorld().countries;
+    const int cursor = countries.GetCurrentIndex();
+    const int round = m_battle.GetContext().QueryInt("GameRound");
+    if (cursor == m_lastCursor && round == m_lastRound)
+        return;
+    m_lastCursor = cursor;
+    m_lastRound = round;
+    while (CUnitCountry* country = countries.GetCountryDueToEnterWar()) {
+        country->EnterWar();
+        m_notices.push_back("entered war " + std::to_string(country->GetSettingId()));
+    }
+}
+
+void CHeadlessBattleHost::ShowCountryDefeated(CUnitCountry& country)
+{
+    m_notices.push_back("defeated " + std::to_string(country.GetSettingId()));
+}
+
+void CHeadlessBattleHost::ShowConquestEvent(CUnitCountry& country)
+{
+    m_notices.push_back("event " + std::to_string(country.GetSettingId()));
+}
+
+void CHeadlessBattleHost::EndTurn()
+{
+    m_battle.NextTurn();
+}
+
+void CHeadlessBattleHost::ShowGameResult()
+{
+    m_notices.push_back("result");
+}

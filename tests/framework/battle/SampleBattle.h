@@ -1,0 +1,32 @@
+#pragma once
+
+#include "framework/battle/EntityBattle.h"
+#include "framework/battle/EntityWarReport.h"
+#include "framework/battle/HeadlessBattleHost.h"
+#include "tests/framework/battle/BattleFixture.h"
+#include "tests/framework/battle/GameFolders.h"
+#include "tests/framework/battle/ScriptedBattle.h"
+
+#include <optional>
+#include <string>
+
+// A battle over the game's sample settings, with the bundle the build made (maps and battle
+// files) and documents of its own, a stage store, a war report, scripted computer players and
+// the headless host.
+struct SampleBattle {
+    SampleBattle();
+
+    // The battle of (mode, id) set up from its battle file; false when it does not load.
+    bool New(int mode, int id);
+    // A battle from a description (JSON) over the sample map "riverbend", as a test battle.
+    bool FromDescription(const std::string& json);
+
+    TestGameFolders folders{HEXMARCH_BUNDLE_DIR};
+    CTestGameContext context{SampleTables()};
+    CEntityWarReport warReport;
+    CEntityStage stage{context};
+    CEntityBattle battle{context};
+    CScriptedBattle script{battle};
+    CHeadlessBattleHost host{battle};
+    int saves = 0;
+};
