@@ -137,8 +137,11 @@ int64_t CBattleBody::ExpectedSize(const BattleHeader& h, Form form)
     for (int32_t count : counts)
         if (count < 0)
             return -1;
-    // Every count is below 2^31 and every record below 2^9 bytes, so no term or sum of these
-    // nineteen terms comes near 2^63.
+    // A region of more cells than a map holds would let the cell block's term run past 2^63.
+    if (int64_t(h.columns) * h.rows > CMapFile::MAX_CELLS)
+        return -1;
+    // Every other count is below 2^31 and every record below 2^9 bytes, so no term or sum of
+    // these terms comes near 2^63.
     auto n = [](int32_t count) { return int64_t(count); };
     int64_t size = int64_t(BattleHeader::SIZE) + n(h.countryCount) * int64_t(CountrySize(form));
     if (h.mapId == 0)

@@ -109,7 +109,8 @@ public:
     BattleHeader CountedHeader() const;
     void UpdateCounts();
 
-    // The length the header's counts demand, or -1 when a count is negative.
+    // The length the header's counts demand, or -1 when a count is negative or the region holds
+    // more cells than any map.
     static int64_t ExpectedSize(const BattleHeader& header, Form form);
 
     static size_t CountrySize(Form form) { return form == Form::File ? FILE_COUNTRY_SIZE : SAVE_COUNTRY_SIZE; }

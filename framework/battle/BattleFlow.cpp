@@ -128,14 +128,13 @@ bool CEntityBattle::RunPendingCommand(CUnitCountry& country, bool skipAnimations
         m_pendingCommand = BattleCommand();
         return false;
     }
-    if (!m_pendingArmy)
+    if (m_pendingArmy == 0)
         return false;
-    // The army that moved is recognised by address only: it may be gone, and then no army in
-    // its attacker area has that address any more.
+    // The army that moved may be gone, and another army may stand where it was to arrive.
     const CUnitArea* attacker = m_world->map.GetArea(pending.a);
-    const bool arrived = attacker && attacker->GetArmy() == m_pendingArmy;
+    const bool arrived = attacker && attacker->GetArmy() && attacker->GetArmy()->GetSerial() == m_pendingArmy;
     m_pendingCommand = BattleCommand();
-    m_pendingArmy = nullptr;
+    m_pendingArmy = 0;
     if (!arrived)
         return false;
     Execute(country, pending, skipAnimations);
@@ -171,7 +170,7 @@ bool CEntityBattle::DispatchAction(bool skipAnimations)
     if (action.code == ACTION_MOVE_ATTACK || action.code == ACTION_MOVE_RECRUIT) {
         const CUnitArea* from = m_world->map.GetArea(action.area);
         if (action.area != action.target) {
-            m_pendingArmy = from ? from->GetArmy() : nullptr;
+            m_pendingArmy = from && from->GetArmy() ? from->GetArmy()->GetSerial() : 0;
             Execute(*country, {BattleCommand::MOVE, action.area, action.target, 0, 0, 0}, skipAnimations);
         }
         if (action.code == ACTION_MOVE_ATTACK)

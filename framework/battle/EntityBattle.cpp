@@ -197,7 +197,7 @@ bool CEntityBattle::InitBattle()
     m_gameOver = false;
     m_result = 0;
     m_pendingCommand = BattleCommand();
-    m_pendingArmy = nullptr;
+    m_pendingArmy = 0;
     m_context.SetInt("PlayMode", 0);
     if (m_services.stage)
         m_services.stage->NewSaveCode(m_mode, m_battleId);

@@ -154,8 +154,7 @@ private:
     bool m_initialising = false;
     CameraPlace m_camera;
     // A move's follow-up: an attack or a recruit once the move is done. The army that moved is
-    // kept only to be recognised by address in its area; it is never reached through this
-    // pointer, since it may have been destroyed meanwhile.
+    // kept by its serial (0 none), since it may have been destroyed meanwhile.
     BattleCommand m_pendingCommand;
-    const CUnitArmy* m_pendingArmy = nullptr;
+    uint64_t m_pendingArmy = 0;
 };

@@ -102,7 +102,17 @@ constexpr uint8_t kFlagDotKind = 1 << 6;
 
 } // namespace
 
-CUnitArmy::CUnitArmy(IGameContext& context) : m_context(&context) {}
+namespace {
+
+uint64_t NextArmySerial()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
+} // namespace
+
+CUnitArmy::CUnitArmy(IGameContext& context) : m_context(&context), m_serial(NextArmySerial()) {}
 
 CUnitArmy::~CUnitArmy()
 {

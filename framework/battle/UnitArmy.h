@@ -55,6 +55,9 @@ public:
     bool LoadRecord(const Record& record);
 
     IGameContext& GetContext() const { return *m_context; }
+    // A number no other army of the run has: an army that may have been destroyed meanwhile is
+    // recognised by it, never by its address.
+    uint64_t GetSerial() const { return m_serial; }
     const ArmySetting* GetSetting() const { return m_setting; }
     const ArmySetting* GetTransportSetting() const { return m_transport; }
     const ArmyLevelSetting* GetLevelSetting() const { return m_levelSetting; }
@@ -214,6 +217,7 @@ private:
     void LoadGeneral(const Record& record);
 
     IGameContext* m_context;
+    const uint64_t m_serial;
     IArmyView* m_view = nullptr;
     int m_areaId = -1;
     const ArmySetting* m_setting = nullptr;

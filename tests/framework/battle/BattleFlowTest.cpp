@@ -114,6 +114,33 @@ TEST_F(BattleFlowTest, APendingAttackWhoseArmyWasDestroyedIsDropped)
     EXPECT_NE(Area(4, 3).GetArmy(), nullptr);
 }
 
+TEST_F(BattleFlowTest, APendingAttackIgnoresAnotherArmyWhereItsArmyWasToArrive)
+{
+    BattleAction action = ActionBetween(m.battle, kMoveAttack, 8, 7, 5, 3);
+    action.second = Id(4, 3);
+    m.script.Plan(2, {action});
+    Country(1).SetDefeatRule(0);
+    // The army that moved is destroyed and a new one of the same kind takes its place: the
+    // attack belonged to the first one.
+    m.script.afterMove = [&](const BattleCommand& move) {
+        CUnitArea& area = *m.battle.GetWorld().map.GetArea(move.b);
+        std::unique_ptr<CUnitArmy> mover = area.ClearArmy();
+        CUnitArmy::Record record{};
+        mover->SaveRecord(record);
+        std::unique_ptr<CUnitArmy> other = CUnitArmy::CreateFromRecord(m.context, record, mover->GetOwner());
+        mover.reset();
+        ASSERT_NE(other, nullptr);
+        area.PlaceArmy(other);
+    };
+    ASSERT_TRUE(m.host.Start());
+    ASSERT_TRUE(m.host.RunToPlayerTurn());
+    ASSERT_TRUE(m.host.EndPlayerTurn());
+    for (const BattleCommand& command : m.script.executed)
+        EXPECT_NE(command.type, BattleCommand::ATTACK) << "no attack followed";
+    EXPECT_EQ(m.battle.GetPendingCommand().type, BattleCommand::NONE);
+    EXPECT_NE(Area(4, 3).GetArmy(), nullptr);
+}
+
 TEST_F(BattleFlowTest, ANeutralComputerCountryIsPassedOverAtOnce)
 {
     m.script.Plan(2, {ActionBetween(m.battle, kMove, 8, 7, 7, 5)});
