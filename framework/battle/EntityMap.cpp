@@ -10,13 +10,14 @@
 #include "utility/Log.h"
 #include "utility/rkFileUtils.h"
 
-CEntityMap::CEntityMap() : m_pathFinder(std::make_unique<CAreaPathFinder>(*this))
+CEntityMap::CEntityMap()
+    : m_pathFinder(std::make_unique<CAreaPathFinder>(*this)), m_rangeFinder(std::make_unique<CAreaPathFinder>(*this))
 {
 }
 
 CEntityMap::CEntityMap(CEntityArea& areas, CEntityCountry& countries, const CTerrainTable& terrain)
     : m_pAreas(&areas), m_pCountries(&countries), m_terrain(terrain),
-      m_pathFinder(std::make_unique<CAreaPathFinder>(*this))
+      m_pathFinder(std::make_unique<CAreaPathFinder>(*this)), m_rangeFinder(std::make_unique<CAreaPathFinder>(*this))
 {
 }
 
@@ -36,6 +37,7 @@ bool CEntityMap::Exit(CKernel*)
     m_region = PlayableRegion();
     m_hasMapSetting = false;
     m_mapId = 0;
+    ForgetInteraction();
     m_pAreas = nullptr;
     m_pCountries = nullptr;
     return true;
@@ -124,8 +126,25 @@ void CEntityMap::CreateGrid(int columns, int rows, const CMapFile* map)
     m_pAreas->CreateAreas(*this, map ? map->cells.data() : nullptr, columns, rows);
 }
 
+void CEntityMap::ForgetInteraction()
+{
+    m_selectedArea = -1;
+    m_moveList.clear();
+    m_path.clear();
+    m_walkPath.clear();
+    m_attackList.clear();
+    m_cardTargetList.clear();
+    m_revealState = 0;
+    m_cardId = 0;
+    m_cardMarkKind = -1;
+    m_undo.Clear();
+    m_lastAttacker = -1;
+    m_lastTarget = -1;
+}
+
 void CEntityMap::Clear()
 {
+    ForgetInteraction();
     if (m_pAreas)
         m_pAreas->DeleteAreas();
     m_grid = CHexGrid();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "framework/battle/BattleHooks.h"
 #include "framework/battle/HexGrid.h"
+#include "framework/battle/MoveUndo.h"
 #include "framework/battle/TerrainTable.h"
 #include "framework/kernel/IEntity.h"
 
@@ -14,13 +16,16 @@ class CEntityCountry;
 struct CMapFile;
 class CMapDefs;
 class CUnitArea;
+class CUnitArmy;
 class CUnitCountry;
+struct CardSetting;
 struct MapDef;
 
 // The battle map (kernel entity "Map"): the grid of hex cells with one area per cell (owned by
 // the area entity "Area"), its geometry, the playable region, the terrain prices of the battle's
-// settings, and the path finder the move list and the move marks use. The layers that draw it
-// read it through const accessors.
+// settings, the path finder the move list and the move marks use, the player's selection with
+// its move, attack and card target lists, the path of a move and the record that undoes it. The
+// layers that draw it read it through const accessors.
 class CEntityMap : public IEntity {
 public:
     // The screens' map: it finds the area and country entities at its kernel Init.
@@ -66,6 +71,85 @@ public:
     int GetAreasInRadius(const CUnitArea* center, int radius, std::vector<CUnitArea*>& areas) const;
     int GetAreasAtDistance(const CUnitArea* center, int distance, std::vector<CUnitArea*>& areas) const;
 
+    // Selection and target lists (the marks: 1 movable, 2 attackable). Ids are checked: a bad id
+    // selects nothing and lists nothing.
+    void SelectArea(CUnitArea* area);
+    void SelectAreaByID(int id);
+    // Clears the selection and everything ClearMarks clears.
+    void UnselectArea();
+    // Clears every area's mark and the lists, the reveal, the card id and the mark kind; keeps
+    // the selection.
+    void ClearMarks();
+    CUnitArea* GetSelectedArea() const;
+    void UpdateTargetLists(CUnitArea* area);
+    void GetAttackableAreaList(int id, std::vector<int>& areas) const;
+    bool HasAttackTargets(int id) const;
+    // Shows the card's targets from the source; null (nothing shown) for an unknown card.
+    const CardSetting* ShowCardTargets(int sourceId, int cardId);
+    void GetCardTargetAreaList(int sourceId, int cardId, std::vector<int>& areas) const;
+    bool IsMovableArea(int id) const;
+    bool IsAttackableArea(int id) const;
+    bool IsCardTargetArea(int id) const;
+    // The areas the army there reaches this turn, with a search of its own that keeps the path
+    // of the last move intact.
+    void GetMovableAreaList(int id, std::vector<int>& areas, bool avoidLeaningCamps) const;
+    const std::vector<int>& GetMoveList() const { return m_moveList; }
+    const std::vector<int>& GetAttackList() const { return m_attackList; }
+    const std::vector<int>& GetCardTargetList() const { return m_cardTargetList; }
+    int GetCardId() const { return m_cardId; }
+    // -1 none, 1 a card played on the own side, 0 another card.
+    int GetCardMarkKind() const { return m_cardMarkKind; }
+    // The move range's reveal: 0 none, 1 revealing, 2 shown.
+    int GetRevealState() const { return m_revealState; }
+    float GetRevealTimer() const { return m_revealTimer; }
+    int GetDeepestStep() const { return m_deepestStep; }
+
+    // Paths, ranges and facing.
+    // The path of a move from start to end into the path (start first); its length, 0 when the
+    // end cannot be reached. Searched with the mover's movement left, no plan beyond this turn,
+    // and with armies of other sides and garrisons of other countries blocking, so a move never
+    // passes through an enemy.
+    int ComputePath(int start, int end);
+    int GetPathNumAreas() const { return int(m_path.size()); }
+    int GetPathArea(int i) const;
+    bool IsInAttackRange(int positionId, int targetId, int attackerId) const;
+    // 1 faces right, 0 left (2 and 3 are the sea facings).
+    int GetFacingTowards(const CUnitArea& from, const CUnitArea& to, bool seaAware) const;
+    static int GetFacingAfterMove(int facing, const CUnitArea& from, const CUnitArea& to);
+    void RefreshAllArmyStates();
+    // The area and its six neighbours; true when any army's state changed.
+    bool RefreshArmyStates(int id);
+    void MarkAreaAndNeighbours(int id);
+
+    // The areas of the attack being fought, {-1, -1} when none.
+    void SetLastAttack(int attacker, int target)
+    {
+        m_lastAttacker = attacker;
+        m_lastTarget = target;
+    }
+    int GetLastAttacker() const { return m_lastAttacker; }
+    int GetLastTarget() const { return m_lastTarget; }
+
+    // Undo of the player's last move.
+    void RecordUndoMove(int startId);
+    void RecordUndoOwner(int id, const CUnitCountry* previousOwner);
+    void SetUndoDestArea(int id) { m_undo.SetEnd(id); }
+    bool CanUndo() const { return m_undo.IsValid(); }
+    void ClearUndo() { m_undo.Clear(); }
+    // Takes the recorded move back; false without a complete record.
+    bool UndoMove();
+    const CMoveUndo& GetUndo() const { return m_undo; }
+    // The path the walking army follows, kept apart from the path that later searches rewrite.
+    const std::vector<int>& GetWalkPath() const { return m_walkPath; }
+    void KeepPathForWalk() { m_walkPath = m_path; }
+
+    // A frame: the move range's reveal, then the areas' rising, walking and dying armies in id
+    // order.
+    void Update(float dt);
+
+    const BattleHooks& GetHooks() const { return m_hooks; }
+    void SetHooks(const BattleHooks& hooks) { m_hooks = hooks; }
+
     CAreaPathFinder& GetPathFinder() { return *m_pathFinder; }
     // The area entity; asking before the map found one is a programming error.
     CEntityArea& GetAreas() const;
@@ -81,11 +165,32 @@ public:
 private:
     void CreateGrid(int columns, int rows, const CMapFile* map);
     int CollectAreas(const std::vector<int>& ids, std::vector<CUnitArea*>& areas) const;
+    void UpdateReveal(float dt);
+    // The selection, lists, path and undo record go; the areas are not touched.
+    void ForgetInteraction();
 
     CEntityArea* m_pAreas = nullptr;
     CEntityCountry* m_pCountries = nullptr;
     CTerrainTable m_terrain;
     std::unique_ptr<CAreaPathFinder> m_pathFinder;
+    // The move range queries of the computer players search with this one.
+    std::unique_ptr<CAreaPathFinder> m_rangeFinder;
+    BattleHooks m_hooks;
+    // The selection is kept by id; -1 none.
+    int m_selectedArea = -1;
+    int m_deepestStep = 0;
+    int m_revealState = 0;
+    float m_revealTimer = 0.0f;
+    std::vector<int> m_moveList;
+    std::vector<int> m_path;
+    std::vector<int> m_walkPath;
+    std::vector<int> m_attackList;
+    std::vector<int> m_cardTargetList;
+    int m_cardId = 0;
+    int m_cardMarkKind = -1;
+    CMoveUndo m_undo;
+    int m_lastAttacker = -1;
+    int m_lastTarget = -1;
     CHexGrid m_grid;
     PlayableRegion m_region;
     bool m_hasMapSetting = false;

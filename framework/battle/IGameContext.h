@@ -26,6 +26,9 @@ public:
     // Hit-point percent of type-6 armies from the running battle's header; 100 without a battle.
     virtual int GetStationaryHitPointPercent() const = 0;
     virtual void PlaySound(const char* name) = 0;
+    // A kernel event for the screens ("ActionFinish", "SelectArea", ...) with its argument: an
+    // area id or a country setting id.
+    virtual void FireEvent(const char* name, int value) { (void)name, (void)value; }
     // The running battle's war report; null while there is none.
     virtual CEntityWarReport* GetWarReport() { return nullptr; }
 

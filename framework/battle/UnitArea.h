@@ -105,6 +105,42 @@ public:
     void RemoveArmy() { m_army.reset(); }
     // Hands the army back to the caller without deleting it.
     std::unique_ptr<CUnitArmy> ClearArmy();
+    // Armies rising, walking, arriving and falling. A drafted army rises into the area, then
+    // enters it; a walking army passes from area to area as the incoming army of each; a
+    // destroyed army fades out as the dying army. The map's Update drives them.
+    // A new army of the owner (null when an army stands here, the setting is unknown or the area
+    // has no owner); at once it enters now, else it rises first.
+    CUnitArmy* DraftArmy(int armySettingId, int level, bool atOnce);
+    // A new army of the owner placed here at once, with no command finished (the structures a
+    // building command raises); null as DraftArmy.
+    CUnitArmy* CreateArmy(int armySettingId, int level);
+    // Places the drafted army; the owner's running command finishes.
+    void EnterArmy();
+    // Moves this area's army to the destination along the map's path, walked or placed directly;
+    // false, finishing the owner's running command, when nothing moves (no army, no movement
+    // left, confused, the destination occupied or out of reach).
+    bool MoveArmy(int destination, bool direct);
+    // The army ends its move here, with the consequences of occupying the area.
+    void ArriveArmy(std::unique_ptr<CUnitArmy> army, bool direct);
+    // True when the army here was destroyed by the damage.
+    bool DamageArmy(int damage, CUnitCountry* attacker);
+    // True when a live garrison was destroyed.
+    bool DamageGarrison(int damage);
+    // Occupation by a new owner: the lists of both countries and the city's linked areas follow.
+    void ChangeOwner(CUnitCountry* owner);
+    CUnitArmy* GetDraftedArmy() const { return m_draftedArmy.get(); }
+    float GetDraftOffset() const { return m_draftOffset; }
+    CUnitArmy* GetIncomingArmy() const { return m_incomingArmy.get(); }
+    float GetWalkOffsetX() const { return m_walkOffsetX; }
+    float GetWalkOffsetY() const { return m_walkOffsetY; }
+    // Past the step's half the walking army shows this area's sea or land look.
+    bool IsPastHalf() const { return m_pastHalf; }
+    CUnitArmy* GetDyingArmy() const { return m_dyingArmy.get(); }
+    // Something rises, walks in or fades out here.
+    bool IsAnimating() const { return m_draftedArmy || m_incomingArmy || m_dyingArmy; }
+    // A frame of the rising, walking or dying army.
+    void Update(float dt);
+
     // Morale penalty 2 when enemies stand on every side in play, 1 when they stand on two
     // opposite sides; true when the army's penalty changed.
     bool RefreshEncirclement();
@@ -222,4 +258,24 @@ private:
     int m_buildingOffsetY = 0;
     int m_cityNameIndex = 0;
     bool m_marked = false;
+    std::unique_ptr<CUnitArmy> m_draftedArmy;
+    float m_draftOffset = 0.0f;
+    std::unique_ptr<CUnitArmy> m_incomingArmy;
+    float m_walkOffsetX = 0.0f;
+    float m_walkOffsetY = 0.0f;
+    float m_velocityX = 0.0f;
+    float m_velocityY = 0.0f;
+    float m_halfX = 0.0f;
+    float m_halfY = 0.0f;
+    bool m_pastHalf = false;
+    std::unique_ptr<CUnitArmy> m_dyingArmy;
+    float m_dyingTime = 0.0f;
+
+    // A walking army enters this area: a new step from the previous area's centre.
+    void StartWalkStep(std::unique_ptr<CUnitArmy> army, const CUnitArea& from);
+    void UpdateWalk(float dt);
+    // The area gives up its army as it walks out: without a building it loses its owner.
+    std::unique_ptr<CUnitArmy> ReleaseArmy();
+    // A new army of the owner, counted for it; null as DraftArmy.
+    std::unique_ptr<CUnitArmy> MakeArmy(int armySettingId, int level) const;
 };

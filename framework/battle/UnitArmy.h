@@ -142,6 +142,7 @@ public:
     void AddMovementPercent(int percent);
     int GetBurning() const { return m_burning; }
     int GetBurningRounds() const { return m_burningRounds; }
+    int GetBurningCountry() const { return m_burningCountry; }
     void SetBurning(int burning, int country, int rounds);
     void CountDownBurning(int countryIndex);
     int GetBuffEffectId() const;
@@ -151,6 +152,16 @@ public:
     int GetMovementBonus() const { return m_movementBonus; }
     void RefreshMovement();
     void RefreshMovementIfAny();
+    bool IsCardMarked() const { return m_cardMarked; }
+    void SetCardMarked(bool marked) { m_cardMarked = marked; }
+    // The step of the walk it is on (1 for the first area after the start).
+    int GetMoveStep() const { return m_moveStep; }
+    void SetMoveStep(int step) { m_moveStep = step; }
+    // The area a walk set out from, -1 while not walking.
+    int GetWalkStartArea() const { return m_walkStartArea; }
+    void SetWalkStartArea(int areaId) { m_walkStartArea = areaId; }
+    bool IsSelected() const { return m_selected; }
+    void SetSelected(bool selected) { m_selected = selected; }
     int GetPathLength() const { return m_pathLength; }
     void SetPathLength(int length) { m_pathLength = length; }
     bool HasActed() const { return m_acted; }
@@ -160,6 +171,7 @@ public:
     int GetRoleCode() const { return m_roleCode; }
     void SetRoleCode(int code) { m_roleCode = code; }
     int GetDirection() const { return m_direction; }
+    void SetDirection(int direction) { m_direction = direction; }
     int GetRoundsLived() const { return m_roundsLived; }
 
     // Computer-player parameters, stored and saved here.
@@ -263,6 +275,8 @@ private:
     int m_aiConfigId = 0;
     CUnitArea* m_area = nullptr;
     bool m_cardMarked = false;
+    bool m_selected = false;
+    int m_walkStartArea = -1;
     // 1 for buff 106, 0 for buff 109.
     int m_dotKind = 0;
 };

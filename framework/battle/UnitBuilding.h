@@ -66,6 +66,7 @@ public:
     bool IsUnderConstruction() const { return m_underConstruction; }
     void SetUnderConstruction(bool underConstruction) { m_underConstruction = underConstruction; }
     int GetStyle() const { return m_style; }
+    void SetStyle(int style) { m_style = style; }
     int GetMaxCityCentreLevel() const { return m_maxCityCentreLevel; }
     int GetAIValue() const { return m_aiValue; }
     int GetStageResourceKind() const { return m_stageResourceKind; }
@@ -73,6 +74,7 @@ public:
     int GetRecruitAITargetArea() const { return m_recruitAITargetArea; }
     int GetRecruitAIMode() const { return m_recruitAIMode; }
     int GetRecruitAISeaMode() const { return m_recruitAISeaMode; }
+    void SetRecruitAISeaMode(int mode) { m_recruitAISeaMode = mode; }
     int GetRecruitDirection() const { return m_recruitDirection; }
     // Country setting id of the area's owner, 0 without one.
     int GetOwnerMark() const { return m_ownerMark; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/battle/BattleCommand.h"
 #include "framework/battle/CountryStrategy.h"
 #include "framework/battle/CountryTech.h"
 #include "framework/battle/Technology.h"
@@ -17,6 +18,7 @@ class CEntityMap;
 class CUnitArea;
 class CUnitArmy;
 class IGameContext;
+class ICommandPeer;
 struct BuffSetting;
 struct ConquerCountrySetting;
 struct ConquerEventSetting;
@@ -213,6 +215,83 @@ public:
     void SetFlag(int bit, bool on);
     bool HasFlag(int bit) const { return (m_flags >> bit) & 1u; }
 
+    // Commands: every action of the country, whoever issues it, is checked, carried out and
+    // finished here, one at a time.
+    // Stores the command and starts it (false, finishing it at once, when its areas do not
+    // qualify or its type is not one a country carries out). With silent nothing animates.
+    bool ExecuteCommand(const BattleCommand& command, bool silent, bool forceAnimation);
+    // Every frame while the country acts: the wait for the camera, then the fight's playback.
+    void UpdateCommand(float dt);
+    void ApplyCommand();
+    // Ends the stored command (nothing when none is stored) and fires "ActionFinish".
+    void FinishCommand();
+    bool IsCommandDone() const { return m_command.type == BattleCommand::NONE; }
+    const BattleCommand& GetCurrentCommand() const { return m_command; }
+    bool ShouldAnimateCommand(bool force) const;
+    bool IsSilent() const { return m_silent; }
+    bool IsWaiting() const { return m_waiting; }
+    bool IsMoving() const { return m_moving; }
+    float GetCommandWait() const { return m_commandWait; }
+    // The two-player session, for the local player's country: its commands go to the peer.
+    void SetPeer(ICommandPeer* peer) { m_peer = peer; }
+    // The card player is done with the card of the running command.
+    void OnCardPlayed();
+
+    // Costs and checks of the commands: pure queries. Costs are {material, industry}.
+    struct Cost {
+        int material = 0;
+        int industry = 0;
+        bool operator==(const Cost&) const = default;
+    };
+    bool CanAfford(const Cost& cost) const { return m_material >= cost.material && m_industry >= cost.industry; }
+    // The cost queries take known setting ids (the checks look them up first).
+    Cost GetFortificationCost(int fortificationId) const;
+    Cost GetBuildingCost(int buildingId, int areaId) const;
+    Cost GetFacilityCost(int facilityId, int areaId) const;
+    int GetCardCost(int cardId) const;
+    int GetRecruitArmyLevel(int armyId, int areaId) const;
+    // A facility is free while the countdown of a country with an interval is 0.
+    bool IsFacilityFree() const { return m_facilityInterval > 0 && m_facilityCountdown == 0; }
+    bool CanAffordRecruit(int armyId, int areaId) const;
+    bool CanBuildFortification(int fortificationId, int areaId) const;
+    bool CanBuildBuilding(int buildingId, int areaId) const;
+    bool CanDestroyBuilding(int areaId) const;
+    bool CanBuildFacility(int facilityId, int areaId) const;
+    bool CanRecruitArmy(int armyId, int areaId, bool emptyRequired) const;
+    bool CanMakeCard(int cardId, int areaId, bool countProduction) const;
+    bool CanUseCard(int cardId, int sourceId, int targetId, bool ignoreHeld) const;
+    bool HasCardEffectOn(int areaId) const;
+    bool CanAssignPrincess(int princessId, int areaId) const;
+    bool CanUseWonder(int wonderId) const;
+    bool IsOwnWonderFree() const;
+    bool CanRepairWonder(int areaId) const;
+    bool CanDisbandArmy(int areaId) const;
+    bool CanUseItem(int itemId, int areaId) const;
+
+    // The commands' effects; each checks first and changes nothing when the check fails.
+    bool BuildFacility(int facilityId, int areaId);
+    bool BuildBuilding(int buildingId, int areaId);
+    bool DestroyBuilding(int areaId);
+    bool BuildFortification(int fortificationId, int areaId);
+    bool RecruitArmy(int armyId, int areaId, int mode);
+    bool MakeCard(int cardId, int areaId);
+    bool AssignPrincess(int princessId, int areaId);
+    bool ResearchCountryTech(int techId);
+    bool RepairDamagedWonder(int areaId);
+    bool DisbandArmy(int areaId);
+    bool UseWonder(int wonderId);
+    bool UseCard(int cardId, int sourceId, int targetId, bool fromReinforcement);
+    bool UseItem(int itemId, int areaId);
+
+    // Sets each ready army's attack-allowed mark by whether it has a target.
+    void RefreshAttackAllowed();
+    // One of its enemies' armies fell to this country (a key army when asked).
+    void CountArmyDestroyed(bool keyArmy);
+    int GetArmyStructuresBuilt() const { return m_armyStructuresBuilt; }
+    int GetFortificationsBuilt() const { return m_fortificationsBuilt; }
+    int GetFacilitiesBuilt() const { return m_facilitiesBuilt; }
+    int GetCardsPlayed() const { return m_cardsPlayed; }
+
     // The battle flow calls these when its turn starts and ends.
     void BeginTurn();
     void EndTurn();
@@ -279,6 +358,13 @@ private:
     int ApplyIncome(int output) const;
     // Runs over the armies standing in its areas.
     template <class F> void ForEachArmy(F&& f) const;
+    // The area of that id when this country owns it.
+    CUnitArea* GetOwnArea(int areaId) const;
+    void Pay(const Cost& cost);
+    // The army in area A stays: no movement left, its action done.
+    bool StayArmy(int areaId);
+    void WaitForCamera(float wait);
+    void ApplyAfterFocus(bool animate, int first, int second);
 
     IGameContext* m_context;
     int m_countryId = 0;
@@ -332,4 +418,21 @@ private:
     int m_generalSlots = 6;
     std::set<int> m_placedPrincesses;
     CEntityMap* m_map = nullptr;
+    BattleCommand m_command;
+    bool m_silent = false;
+    bool m_waiting = false;
+    bool m_moving = false;
+    float m_commandTimer = 0.0f;
+    float m_commandWait = 0.0f;
+    // The fight of the running attack plays and finishes the command when over.
+    bool m_fightPlaying = false;
+    ICommandPeer* m_peer = nullptr;
+};
+
+// The two-player session as the local player's country sees it: the peer hears every command but
+// the begin-turn one before it is carried out here.
+class ICommandPeer {
+public:
+    virtual ~ICommandPeer() = default;
+    virtual void SendCommand(const BattleCommand& command) = 0;
 };

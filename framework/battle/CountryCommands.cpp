@@ -1,0 +1,20 @@
+#include "framework/battle/CountryCommands.h"
+
+#include "framework/battle/EntityMap.h"
+#include "framework/battle/UnitCountry.h"
+
+void CCountryCommands::Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations)
+{
+    country.ExecuteCommand(command, skipAnimations, false);
+}
+
+void CCountryCommands::Update(CUnitCountry& country, float dt)
+{
+    m_map.Update(dt);
+    country.UpdateCommand(dt);
+}
+
+bool CCountryCommands::IsDone(const CUnitCountry& country) const
+{
+    return country.IsCommandDone();
+}
