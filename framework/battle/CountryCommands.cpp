@@ -10,7 +10,8 @@ void CCountryCommands::Execute(CUnitCountry& country, const BattleCommand& comma
 
 void CCountryCommands::Update(CUnitCountry& country, float dt)
 {
-    m_map.Update(dt);
+    if (CEntityMap* map = country.GetMap())
+        map->Update(dt);
     country.UpdateCommand(dt);
 }
 

@@ -312,9 +312,8 @@ bool CUnitCountry::UseItem(int itemId, int areaId)
 void CUnitCountry::RefreshAttackAllowed()
 {
     for (CUnitArea* area : m_areas) {
-        CUnitArmy* army = area->GetArmy();
-        if (army && CanStillAct(*army))
-            army->SetAttackAllowed(m_map->HasAttackTargets(area->GetID()));
+        if (area->HasArmyToAct())
+            area->GetArmy()->SetAttackAllowed(m_map->HasAttackTargets(area->GetID()));
     }
 }
 

@@ -401,7 +401,7 @@ TEST(BattleCommands, AnAnimatedMoveWalksToTheEndThroughTheBattleFlowsUpdates)
     w.map.SetHooks({nullptr, nullptr, &camera});
     w.blue->SetAIControlled(true);
     BlueArmy(w, 0, 2, 1, 3);
-    CCountryCommands commands(w.map);
+    CCountryCommands commands;
     commands.Execute(*w.blue, {BattleCommand::MOVE, 14, 17, 0, 0, 0}, false);
     EXPECT_TRUE(w.blue->IsMoving());
     EXPECT_FALSE(commands.IsDone(*w.blue));
