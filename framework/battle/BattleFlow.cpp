@@ -257,7 +257,9 @@ bool CEntityBattle::StartTurn()
         return false;
     }
     const bool skip = m_context.QueryInt("PlayMode") == 2;
-    Execute(*country, {BattleCommand::BEGIN_TURN, country->GetStrongestArmyArea(), 0, 0, 0, 0}, skip);
+    // A one-area command carries its area in both fields; the camera goes to the second.
+    const int strongest = country->GetStrongestArmyArea();
+    Execute(*country, {BattleCommand::BEGIN_TURN, strongest, strongest, 0, 0, 0}, skip);
     m_skipAnimations = false;
     return true;
 }
