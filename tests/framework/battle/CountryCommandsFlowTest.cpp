@@ -1,0 +1,47 @@
+#include "framework/battle/CountryCommands.h"
+#include "framework/battle/UnitArea.h"
+#include "framework/battle/UnitCountry.h"
+#include "tests/framework/battle/SampleBattle.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kMove = 0x10010;
+
+// The test battle with the scripted computer players, its commands carried out by the countries
+// themselves: the computer's move walks across the map frame by frame before its turn ends.
+TEST(CountryCommandsFlow, TheComputersMoveWalksToItsEndBeforeTheTurnPasses)
+{
+    SampleBattle m;
+    ASSERT_TRUE(m.New(CEntityBattle::MODE_TEST, 0));
+    CCountryCommands commands;
+    m.battle.SetCommands(&commands);
+    m.script.Plan(2, {ActionBetween(m.battle, kMove, 8, 7, 7, 5)});
+    ASSERT_TRUE(m.host.Start());
+    ASSERT_TRUE(m.host.RunToPlayerTurn());
+    // The battle screen runs the frames of the player's turn: its turn start waits and finishes.
+    const CUnitCountry& player = *m.battle.GetWorld().countries.GetCountry(0);
+    for (int frame = 0; frame < 600 && !player.IsCommandDone(); ++frame)
+        m.battle.UpdateTurn(1.0f / 60);
+    EXPECT_TRUE(player.IsCommandDone());
+    CEntityMap& map = m.battle.GetWorld().map;
+    const CUnitArmy* mover = map.GetAreaByCell(8, 7)->GetArmy();
+    ASSERT_NE(mover, nullptr);
+    ASSERT_TRUE(m.host.EndPlayerTurn());
+    EXPECT_EQ(map.GetAreaByCell(7, 5)->GetArmy(), mover);
+    EXPECT_EQ(map.GetAreaByCell(8, 7)->GetArmy(), nullptr);
+    EXPECT_EQ(mover->GetMovement(), 0);
+    const CUnitCountry& computer = *m.battle.GetWorld().countries.GetCountry(1);
+    EXPECT_TRUE(computer.IsCommandDone());
+    const auto finished = [&](const CUnitCountry& country) {
+        return std::count(m.context.events.begin(), m.context.events.end(),
+                          std::make_pair(std::string("ActionFinish"), country.GetSettingId()));
+    };
+    EXPECT_EQ(finished(computer), 1) << "its move";
+    EXPECT_EQ(finished(player), 1) << "its first turn start";
+    m.battle.SetCommands(nullptr);
+}
+
+} // namespace
