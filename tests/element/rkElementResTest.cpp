@@ -32,7 +32,7 @@ protected:
     {
         rkFileUtils::SetInstance(std::make_unique<FolderFileUtils>());
         rkFileUtils::GetInstance()->AddSearchPath(m_bundle.Path());
-        m_bundle.Write("sheet.png", EncodePng(PngSpec(2, 2, 6, 8, std::vector<int>(16, 255))));
+        m_bundle.Write("sheet.png", EncodePng(PngPicture(2, 2, 6, 8, std::vector<int>(16, 255))));
     }
     ~ElementResources() override
     {
@@ -77,7 +77,7 @@ TEST_F(ElementResources, TheHighResolutionFilesAreChosenOnlyAtScale2AndOnlyWhenT
         TempDirectory bundle;
         rkFileUtils::SetInstance(std::make_unique<FolderFileUtils>());
         rkFileUtils::GetInstance()->AddSearchPath(bundle.Path());
-        bundle.Write("sheet.png", EncodePng(PngSpec(2, 2, 6, 8, std::vector<int>(16, 255))));
+        bundle.Write("sheet.png", EncodePng(PngPicture(2, 2, 6, 8, std::vector<int>(16, 255))));
         const std::string atlas = "<Texture name=\"sheet.png\"/><Images/>";
         bundle.Write("army.xml", atlas);
         if (c.hdAtlas)

@@ -56,7 +56,7 @@ protected:
     Owner m_owner{this, nullptr};
 };
 
-struct TimerSpec {
+struct TimerSetup {
     const char* name;
     int32_t interval;
     int32_t repeat;
@@ -65,7 +65,7 @@ struct TimerSpec {
 
 struct TimerCase {
     const char* title;
-    std::vector<TimerSpec> timers;
+    std::vector<TimerSetup> timers;
     std::vector<int64_t> ticks;
     std::vector<std::string> runs;
     std::vector<std::string> gone;
@@ -82,7 +82,7 @@ class TimerCaseTest : public TimerTest, public testing::WithParamInterface<Timer
 TEST_P(TimerCaseTest, RunsAsScheduled)
 {
     const TimerCase& timerCase = GetParam();
-    for (const TimerSpec& timer : timerCase.timers)
+    for (const TimerSetup& timer : timerCase.timers)
         ASSERT_TRUE(Add(timer.name, timer.interval, timer.repeat, timer.enabled));
     for (int64_t tick : timerCase.ticks)
         TickAt(tick);

@@ -24,23 +24,23 @@ int Channels(int colourType)
 }
 
 // Packs samples into PNG rows: big-endian 16-bit, or several samples per byte below 8 bits.
-std::vector<png_byte> PackRows(const PngSpec& spec)
+std::vector<png_byte> PackRows(const PngPicture& picture)
 {
-    const int perRow = spec.width * Channels(spec.colourType);
-    const size_t rowBytes = (static_cast<size_t>(perRow) * spec.bitDepth + 7) / 8;
-    std::vector<png_byte> rows(rowBytes * spec.height, 0);
-    for (int y = 0; y < spec.height; ++y) {
+    const int perRow = picture.width * Channels(picture.colourType);
+    const size_t rowBytes = (static_cast<size_t>(perRow) * picture.bitDepth + 7) / 8;
+    std::vector<png_byte> rows(rowBytes * picture.height, 0);
+    for (int y = 0; y < picture.height; ++y) {
         png_byte* row = &rows[y * rowBytes];
         for (int i = 0; i < perRow; ++i) {
-            const int value = spec.samples[y * perRow + i];
-            if (spec.bitDepth == 16) {
+            const int value = picture.samples[y * perRow + i];
+            if (picture.bitDepth == 16) {
                 row[2 * i] = static_cast<png_byte>(value >> 8);
                 row[2 * i + 1] = static_cast<png_byte>(value & 0xFF);
-            } else if (spec.bitDepth == 8) {
+            } else if (picture.bitDepth == 8) {
                 row[i] = static_cast<png_byte>(value);
             } else {
-                const int bit = i * spec.bitDepth;
-                row[bit / 8] |= static_cast<png_byte>(value << (8 - spec.bitDepth - bit % 8));
+                const int bit = i * picture.bitDepth;
+                row[bit / 8] |= static_cast<png_byte>(value << (8 - picture.bitDepth - bit % 8));
             }
         }
     }
@@ -49,29 +49,29 @@ std::vector<png_byte> PackRows(const PngSpec& spec)
 
 } // namespace
 
-std::string EncodePng(const PngSpec& spec)
+std::string EncodePng(const PngPicture& picture)
 {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> rows = PackRows(spec);
-    const size_t rowBytes = rows.size() / spec.height;
+    std::vector<png_byte> rows = PackRows(picture);
+    const size_t rowBytes = rows.size() / picture.height;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw std::runtime_error("PNG encoding failed");
     }
     png_set_write_fn(png, &out, Append, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.paletteRgb.size(); i += 3)
-        palette.push_back({spec.paletteRgb[i], spec.paletteRgb[i + 1], spec.paletteRgb[i + 2]});
+    for (size_t i = 0; i + 2 < picture.paletteRgb.size(); i += 3)
+        palette.push_back({picture.paletteRgb[i], picture.paletteRgb[i + 1], picture.paletteRgb[i + 2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
-    for (int y = 0; y < spec.height; ++y)
+    for (int y = 0; y < picture.height; ++y)
         png_write_row(png, &rows[y * rowBytes]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
