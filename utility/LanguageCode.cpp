@@ -15,8 +15,13 @@ bool IsWellFormedLanguageCode(const std::string& code)
     return true;
 }
 
+std::string StringTableFileName(const std::string& code)
+{
+    return "stringtable_" + code + ".ini";
+}
+
 bool IsBundleLanguage(const std::string& code)
 {
-    rkFileUtils* files = rkFileUtils::GetInstance();
-    return IsWellFormedLanguageCode(code) && files && !files->GetFullPath("stringtable_" + code + ".ini").empty();
+    return IsWellFormedLanguageCode(code) &&
+           !rkFileUtils::GetInstance()->GetFullPath(StringTableFileName(code)).empty();
 }

@@ -3,10 +3,12 @@
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "utility/Assert.h"
+#include "utility/LanguageCode.h"
 #include "utility/Log.h"
-#include "utility/Utility.h"
 #include "utility/Var.h"
 #include "utility/rkFileUtils.h"
+
+#include <utility>
 
 namespace {
 
@@ -14,20 +16,11 @@ constexpr const char* kLanguageProperty = "Language";
 constexpr const char* kDefaultsFile = "locstrings.xml";
 constexpr const char* kDefaultLanguageKey = "language";
 
-// Language tags such as "en", "tr", "zh-Hans" or "pt_BR".
-bool IsLanguageTag(const std::string& code)
-{
-    if (code.empty() || code.size() > 15)
-        return false;
-    for (char c : code) {
-        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit && c != '-' && c != '_')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
+
+CTextSystem::CTextSystem(FontHooks fonts) : m_fonts(std::move(fonts))
+{
+}
 
 bool CTextSystem::Init(CKernel* kernel)
 {
@@ -44,12 +37,15 @@ bool CTextSystem::Init(CKernel* kernel)
     if (language != saved)
         StoreLanguage(language);
     ReloadStringTable();
+    StartFonts(kernel, language);
     return true;
 }
 
 bool CTextSystem::Exit(CKernel*)
 {
     m_stringTable.Clear();
+    if (m_fonts.unloadAll)
+        m_fonts.unloadAll();
     return true;
 }
 
@@ -60,28 +56,24 @@ const char* CTextSystem::GetLanguage() const
 
 void CTextSystem::SetLanguage(const char* code)
 {
-    StoreLanguage(PickLanguage(code ? code : ""));
+    const std::string language = PickLanguage(code ? code : "");
+    StoreLanguage(language);
+    if (m_fonts.setLanguage)
+        m_fonts.setLanguage(language);
     ReloadStringTable();
 }
 
 void CTextSystem::ReloadStringTable()
 {
     m_stringTable.Clear();
-    const std::string name = StringTableName(PickLanguage(GetLanguage()));
+    const std::string name = StringTableFileName(PickLanguage(GetLanguage()));
     m_stringTable.Load(name.c_str(), true);
     m_stringTablePath = rkFileUtils::GetInstance()->GetFullPath(name);
 }
 
-std::string CTextSystem::StringTableName(const std::string& code)
-{
-    char name[256];
-    FormatStringTo(name, sizeof(name), "stringtable_%s.ini", code.c_str());
-    return name;
-}
-
 std::string CTextSystem::PickLanguage(const std::string& code) const
 {
-    if (IsLanguageTag(code) && !rkFileUtils::GetInstance()->GetFullPath(StringTableName(code)).empty())
+    if (IsBundleLanguage(code))
         return code;
     if (code != kFallbackLanguage)
         LogWarning("The bundle has no texts for the language \"%s\"; English is used", code.c_str());
@@ -93,4 +85,16 @@ void CTextSystem::StoreLanguage(const std::string& code)
     CEntityProperty* settings = GetKernel()->GetPropertyEntity();
     RK_ASSERT(settings != nullptr);
     settings->SetProperty(kLanguageProperty, CVar(code.c_str()));
+}
+
+void CTextSystem::StartFonts(CKernel* kernel, const std::string& language)
+{
+    if (!m_fonts.initialize)
+        return;
+    const std::string path = rkFileUtils::GetInstance()->GetFullPath(kFontResourceFile);
+    if (path.empty()) {
+        LogError("The bundle has no %s: texts cannot be drawn", kFontResourceFile);
+        return;
+    }
+    m_fonts.initialize(path, language, kernel->IsPadLayout(), kernel->IsRetina());
 }

@@ -5,23 +5,40 @@
 #include "utility/StringTable.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
-// The kernel system "TextSystem": picks the language, loads its string table and answers text
-// lookups by key. The language is the saved string property "Language"; when it is empty the
-// bundle's "locstrings.xml" names the default.
+// The kernel system "TextSystem": picks the language, loads its string table, has the fonts of
+// that language loaded and answers text lookups by key. The language is the saved string property
+// "Language"; when it is empty the bundle's "locstrings.xml" names the default.
 class CTextSystem : public IEntity {
 public:
     // The language used whenever the settings or the bundle name one the bundle has no string
     // table for.
     static constexpr const char* kFallbackLanguage = "en";
+    static constexpr const char* kFontResourceFile = "font_resource.xml";
 
+    // The font manager lives with the renderer, which the kernel does not link: the shell connects
+    // these to it. Without them the texts have no fonts.
+    struct FontHooks {
+        // The full path of "font_resource.xml", the language, whether the screen layout is a
+        // tablet one and whether the content scale is above 1.
+        std::function<void(const std::string& path, const std::string& language, bool tablet, bool retina)> initialize;
+        std::function<void(const std::string& language)> setLanguage;
+        std::function<void()> unloadAll;
+    };
+
+    explicit CTextSystem(FontHooks fonts = {});
+
+    // Also starts the fonts of the language.
     bool Init(CKernel* kernel) override;
+    // Also unloads every font.
     bool Exit(CKernel* kernel) override;
 
     const char* GetLanguage() const;
-    // Stores the language in the settings (to be saved) and reloads the texts at once.
+    // Stores the language in the settings (to be saved) and reloads the texts at once. Fonts made
+    // before keep their language.
     void SetLanguage(const char* code);
     void ReloadStringTable();
     const std::string& GetStringTablePath() const { return m_stringTablePath; }
@@ -41,15 +58,13 @@ public:
         return m_formatBuffer.get();
     }
 
-    // "stringtable_<code>.ini".
-    static std::string StringTableName(const std::string& code);
-
 private:
-    // The code when the bundle has its string table and the code is a plain language tag (so it
-    // cannot lead the file name out of the bundle); the fallback language otherwise.
+    // The code when the bundle has its language (see IsBundleLanguage); the fallback otherwise.
     std::string PickLanguage(const std::string& code) const;
     void StoreLanguage(const std::string& code);
+    void StartFonts(CKernel* kernel, const std::string& language);
 
+    FontHooks m_fonts;
     CStringTable m_stringTable;
     std::string m_stringTablePath;
     std::unique_ptr<char[]> m_formatBuffer;

@@ -1,5 +1,6 @@
 #include "platform/linux/GameKernel.h"
 
+#include "core/rkFontManager.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
@@ -13,6 +14,22 @@
 
 #include <cctype>
 #include <cstdlib>
+
+namespace {
+
+// The text system runs the engine's font manager.
+CTextSystem::FontHooks FontManagerHooks()
+{
+    CTextSystem::FontHooks hooks;
+    hooks.initialize = [](const std::string& path, const std::string& language, bool tablet, bool retina) {
+        rkFontManager::GetInstance().Initialize(path, language, tablet, retina);
+    };
+    hooks.setLanguage = [](const std::string& language) { rkFontManager::GetInstance().SetLanguage(language); };
+    hooks.unloadAll = [] { rkFontManager::GetInstance().UnloadAll(); };
+    return hooks;
+}
+
+} // namespace
 
 CKernelRegistration GameKernelRegistration(const std::string& countryCode)
 {
@@ -28,7 +45,7 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode)
         .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
         .AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
         .SetProperties({{"CountryCode", countryCode}})
-        .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
+        .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
         .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
         .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })

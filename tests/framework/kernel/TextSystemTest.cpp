@@ -6,6 +6,7 @@
 #include "tests/support/LogCapture.h"
 #include "utility/rkFileUtils.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -47,20 +48,34 @@ protected:
         ASSERT_TRUE(kernel.GetPropertyEntity()->SaveSettings());
     }
 
-    CTextSystem& Start()
+    CTextSystem& Start(CTextSystem::FontHooks fonts = {}, int layoutClass = 0, float contentScale = 1.0f)
     {
         m_kernel.reset();
         CKernelRegistration registration;
         registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
-            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); });
+            .AddSystem("TextSystem", [fonts] { return std::make_unique<CTextSystem>(fonts); });
         m_kernel = std::make_unique<CKernel>(registration);
-        m_kernel->Init(1334, 750, 0, 0, nullptr, 1.0f);
+        m_kernel->Init(1334, 750, 0, layoutClass, nullptr, contentScale);
         return *static_cast<CTextSystem*>(m_kernel->GetSystem("TextSystem"));
     }
 
     bool SettingsDirty() const { return m_kernel->GetPropertyEntity()->IsDirty(); }
 
+    // Hooks that note every call to the fonts in m_fontCalls.
+    CTextSystem::FontHooks RecordingFonts()
+    {
+        CTextSystem::FontHooks hooks;
+        hooks.initialize = [this](const std::string& path, const std::string& language, bool tablet, bool retina) {
+            m_fontCalls.push_back("initialize " + path + " " + language + (tablet ? " tablet" : " phone") +
+                                  (retina ? " retina" : " standard"));
+        };
+        hooks.setLanguage = [this](const std::string& language) { m_fontCalls.push_back("language " + language); };
+        hooks.unloadAll = [this] { m_fontCalls.push_back("unload"); };
+        return hooks;
+    }
+
     TestFolders m_folders;
+    std::vector<std::string> m_fontCalls;
     std::unique_ptr<CKernel> m_kernel;
 };
 
@@ -206,6 +221,56 @@ TEST(KernelText, WithoutATextSystemKeysAreTheirOwnTexts)
     EXPECT_STREQ(kernel.GetText(nullptr), "");
     EXPECT_STREQ(kernel.FormatText("%d left", 3), "3 left");
     EXPECT_FALSE(kernel.IsLanguage("en"));
+}
+
+struct FontStartCase {
+    int layoutClass;
+    float contentScale;
+    const char* device; // what the font manager is told
+};
+
+void PrintTo(const FontStartCase& c, std::ostream* out)
+{
+    *out << "layout class " << c.layoutClass << ", content scale " << c.contentScale;
+}
+
+class TextSystemFonts : public TextSystemTest, public testing::WithParamInterface<FontStartCase> {};
+
+TEST_P(TextSystemFonts, StartWithTheBundlesFontFileTheLanguageAndTheScreen)
+{
+    m_folders.Bundle().Write("font_resource.xml", "<FontResource/>");
+    SaveLanguage("tr");
+    Start(RecordingFonts(), GetParam().layoutClass, GetParam().contentScale);
+    EXPECT_THAT(m_fontCalls, testing::ElementsAre("initialize " + m_folders.Bundle().File("font_resource.xml") +
+                                                  " tr " + GetParam().device));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextSystemFonts,
+                         testing::Values(FontStartCase{0, 1.0f, "phone standard"},
+                                         FontStartCase{1, 2.0f, "phone retina"},
+                                         FontStartCase{2, 1.0f, "tablet standard"},
+                                         FontStartCase{3, 2.0f, "tablet retina"}));
+
+TEST_F(TextSystemTest, FontsFollowTheLanguageInUseAndAreUnloadedAtExit)
+{
+    m_folders.Bundle().Write("font_resource.xml", "<FontResource/>");
+    CTextSystem& texts = Start(RecordingFonts());
+    m_fontCalls.clear();
+    texts.SetLanguage("tr");
+    texts.SetLanguage("../tr");
+    m_kernel->Shutdown();
+    EXPECT_THAT(m_fontCalls, testing::ElementsAre("language tr", "language en", "unload"))
+        << "a code the bundle lacks gives the fonts English, as it does the texts";
+}
+
+TEST_F(TextSystemTest, ABundleWithoutFontDescriptionsIsReportedAndTheTextsStillWork)
+{
+    LogCapture log;
+    CTextSystem& texts = Start(RecordingFonts());
+    EXPECT_TRUE(log.Reported("font_resource.xml"));
+    EXPECT_STREQ(texts.GetString("play"), "Play");
+    m_kernel->Shutdown();
+    EXPECT_THAT(m_fontCalls, testing::ElementsAre("unload"));
 }
 
 TEST_F(TextSystemTest, ExitEmptiesTheTable)

@@ -1,9 +1,11 @@
 #include "platform/linux/GameKernel.h"
 
+#include "core/rkFontManager.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/kernel/TextSystem.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
@@ -75,6 +77,33 @@ TEST_F(GameKernelTest, TheShippedTextsStartInEnglishAndTheAdServiceStaysHidden)
     EXPECT_FALSE(ads->IsAdReady());
     ads->ShowAd("hq");
     EXPECT_EQ(ads->GetViewsLeft(), 4) << "no video is ever shown on this platform";
+}
+
+TEST_F(GameKernelTest, TheTextSystemRunsTheFontManagerOnTheShippedFonts)
+{
+    // A second language beside the shipped English, from a folder searched first.
+    TempDirectory turkish;
+    turkish.Write("stringtable_tr.ini", "play=Oyna\n");
+    rkFileUtils::GetInstance()->AddSearchPath(turkish.Path());
+    rkFontManager& fonts = rkFontManager::GetInstance();
+    {
+        CKernel kernel(GameKernelRegistration(""));
+        kernel.Init(2048, 1536, 0, 3, nullptr, 2.0f);
+        EXPECT_EQ(fonts.GetLanguage(), "en");
+        const rkFontDesc* text = fonts.GetFontDesc("font_text_1");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->size, 44.0f) << "a high-resolution tablet gets the PAD/HD descriptions";
+        EXPECT_EQ(fonts.GetSysFontName("system"), "DejaVu Sans");
+
+        kernel.GetTextSystem()->SetLanguage("tr");
+        EXPECT_EQ(fonts.GetLanguage(), "tr");
+        kernel.Shutdown();
+        EXPECT_EQ(fonts.GetFontDesc("font_text_1"), nullptr) << "the descriptions go with the text system";
+    }
+    CKernel phone(GameKernelRegistration(""));
+    phone.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    ASSERT_NE(fonts.GetFontDesc("font_text_1"), nullptr);
+    EXPECT_EQ(fonts.GetFontDesc("font_text_1")->size, 10.0f) << "a standard phone gets PHONE/SD";
 }
 
 TEST_F(GameKernelTest, GoingToTheBackgroundSavesChangedSettings)
