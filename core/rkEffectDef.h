@@ -61,8 +61,9 @@ struct rkEmitterDef {
     float offsetY = 0;
     bool looping = true;
     int shape = kShapePoint;
-    // Line: length; area: width, height; ellipse: radius.
-    std::array<float, 2> shapeSize{};
+    // Line: length; area: width, height; ellipse: radius. A running effect may resize it, and
+    // the new size holds for every effect of the file, so it changes on a shared definition.
+    mutable std::array<float, 2> shapeSize{};
     // 1 when the particles turn with their direction of flight.
     float rotationFollowsDirection = 0;
     float rotationMin = 0;

@@ -51,8 +51,6 @@ float Lerp(float min, float max, float f)
 void rkParticleEmitter::Init(const rkEmitterDef* definition)
 {
     m_definition = definition;
-    m_shapeWidth = definition->shapeSize[0];
-    m_shapeHeight = definition->shapeSize[1];
     SizeFactors(*definition, 1, m_sizeFactorX, m_sizeFactorY);
     m_liveCount = 0;
     m_emitting = false;
@@ -109,8 +107,7 @@ void rkParticleEmitter::SetPosition(bool move, float x, float y)
 
 void rkParticleEmitter::SetEmitSize(float width, float height)
 {
-    m_shapeWidth = width;
-    m_shapeHeight = height;
+    m_definition->shapeSize = {width, height};
 }
 
 void rkParticleEmitter::AdvanceEmissionTrack(float dt)
@@ -223,6 +220,8 @@ void rkParticleEmitter::Spawn(rkParticle& p)
     p.lifeKey = 0;
     p.life = Lerp(d.lifeMin, d.lifeMax, rkParticleRandom::NextFloat());
 
+    const float width = d.shapeSize[0];
+    const float height = d.shapeSize[1];
     const float u = rkParticleRandom::NextFloat();
     p.x = m_previousX + (m_x - m_previousX) * u;
     p.y = m_previousY + (m_y - m_previousY) * u;
@@ -235,18 +234,18 @@ void rkParticleEmitter::Spawn(rkParticle& p)
     } else if (d.shape == kShapeArea) {
         const float fx = rkParticleRandom::NextFloat();
         const float fy = rkParticleRandom::NextFloat();
-        p.x += (fx * 2 * m_shapeWidth - m_shapeWidth) * 0.5f * m_scale;
-        p.y += (fy * 2 * m_shapeHeight - m_shapeHeight) * 0.5f * m_scale;
+        p.x += (fx * 2 * width - width) * 0.5f * m_scale;
+        p.y += (fy * 2 * height - height) * 0.5f * m_scale;
     } else if (d.shape == kShapeLine) {
         // Our placement for lines: uniform along a segment of the line's length centred on the
         // emitter and lying along its angle offset.
         const float t = rkParticleRandom::NextFloat() - 0.5f;
-        p.x += std::cos(m_angle) * t * m_shapeWidth * m_scale;
-        p.y += std::sin(m_angle) * t * m_shapeWidth * m_scale;
+        p.x += std::cos(m_angle) * t * width * m_scale;
+        p.y += std::sin(m_angle) * t * width * m_scale;
     } else if (d.shape == kShapeEllipse) {
         // Our placement for ellipses: uniform over the disc of the radius (the square root keeps the
         // density even from the centre to the rim).
-        const float radius = std::sqrt(rkParticleRandom::NextFloat()) * m_shapeWidth * m_scale;
+        const float radius = std::sqrt(rkParticleRandom::NextFloat()) * width * m_scale;
         const float turn = rkParticleRandom::NextFloat() * 2 * std::numbers::pi_v<float>;
         p.x += std::cos(turn) * radius;
         p.y += std::sin(turn) * radius;

@@ -22,7 +22,7 @@ public:
     void Update(float dt);
     void Draw() const;
     bool IsAlive() const { return m_liveCount > 0 || m_emitting; }
-    // The size of this emitter's line, area or ellipse; other emitters of the same file keep theirs.
+    // Resizes the line, area or ellipse of the definition, for every effect of the same file.
     void SetEmitSize(float width, float height);
 
     const rkEmitterDef* GetDefinition() const { return m_definition; }
@@ -52,8 +52,6 @@ private:
     float m_scale = 1;
     float m_sizeFactorX = 1;
     float m_sizeFactorY = 1;
-    float m_shapeWidth = 0;
-    float m_shapeHeight = 0;
     int m_emissionKey = 0;
     int m_liveCount = 0;
     std::array<rkParticle, kMaxParticles> m_particles{};

@@ -254,30 +254,31 @@ TEST_F(ParticleEmitter, SetPositionWithMoveShiftsTheLiveParticles)
     EXPECT_LE(made.x, 1000 + 2);
 }
 
-TEST_F(ParticleEmitter, EmitSizeBelongsToTheEmitterNotToTheSharedDefinition)
+TEST_F(ParticleEmitter, EmitSizeResizesEveryEmitterOfTheSameDefinition)
 {
     EmitterDefinition definition(R"(<e><p name="settings" type="area" width="0" height="0"/>
         <p name="timetrack"><k time="0" quantity="10"/></p><p name="life" min="9" max="9"/></e>)");
-    rkParticleEmitter wide, narrow;
-    wide.Init(definition.Get());
-    narrow.Init(definition.Get());
-    wide.SetEmitSize(200, 100);
-    wide.Start(0, 0, 1, 0);
-    narrow.Start(0, 0, 1, 0);
+    rkParticleEmitter resized, sharing;
+    resized.Init(definition.Get());
+    sharing.Init(definition.Get());
+    resized.SetEmitSize(200, 100);
+    resized.Start(0, 0, 1, 0);
+    sharing.Start(0, 0, 1, 0);
     for (int i = 0; i < 20; ++i) {
-        wide.Update(0.1f);
-        narrow.Update(0.1f);
+        resized.Update(0.1f);
+        sharing.Update(0.1f);
     }
-    EXPECT_EQ(definition.Get()->shapeSize[0], 0);
-    float widest = 0;
-    for (int i = 0; i < narrow.GetLiveCount(); ++i) {
-        EXPECT_EQ(narrow.GetParticle(i).x, 0);
-        EXPECT_EQ(narrow.GetParticle(i).y, 0);
-        widest = std::max(widest, std::abs(wide.GetParticle(i).x));
-        EXPECT_LE(std::abs(wide.GetParticle(i).x), 100);
-        EXPECT_LE(std::abs(wide.GetParticle(i).y), 50);
+    EXPECT_EQ(definition.Get()->shapeSize[0], 200);
+    EXPECT_EQ(definition.Get()->shapeSize[1], 100);
+    for (const rkParticleEmitter* emitter : {&resized, &sharing}) {
+        float widest = 0;
+        for (int i = 0; i < emitter->GetLiveCount(); ++i) {
+            widest = std::max(widest, std::abs(emitter->GetParticle(i).x));
+            EXPECT_LE(std::abs(emitter->GetParticle(i).x), 100);
+            EXPECT_LE(std::abs(emitter->GetParticle(i).y), 50);
+        }
+        EXPECT_GT(widest, 20);
     }
-    EXPECT_GT(widest, 20);
 }
 
 TEST_F(ParticleEmitter, ShapesPlaceParticlesInsideThem)
