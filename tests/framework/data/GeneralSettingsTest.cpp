@@ -157,6 +157,15 @@ TEST_F(GeneralSettingsTest, EquipmentAndBankItems)
     EXPECT_EQ(m_report.Problems()[0].id, 2);
 }
 
+TEST_F(GeneralSettingsTest, ALaterRowWithTheSameIdReplacesTheEarlierInTheIndexButNotInTheList)
+{
+    m_generals.LoadGeneralSettings(ParseTable(R"([{"Id": 5, "Name": "first"}, {"Id": 5, "Name": "second"}])"),
+                                   m_report);
+    EXPECT_EQ(m_generals.GetGeneralSetting(5)->name, "second");
+    ASSERT_EQ(m_generals.GetGeneralList().size(), 2u);
+    EXPECT_EQ(m_generals.GetGeneralList()[0]->name, "first");
+}
+
 TEST(GeneralSettingsDeathTest, SkillTypesOutsideTheirRangeAreProgrammingErrors)
 {
     const CGeneralSettings generals;
