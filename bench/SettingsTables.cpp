@@ -13,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,20 +34,26 @@ std::string ReadText(const fs::path& path)
     return text.str();
 }
 
-// The rows of a JSON table repeated, ids moved out of the way so each copy is a new row.
+// The rows of a JSON table repeated; each copy's ids lie above the table's highest id, as a
+// bigger data set's would (a table kept by level takes its level from the id).
 std::string RepeatJsonRows(const std::string& text, int times)
 {
     rapidjson::Document source;
     source.Parse(text.c_str());
     if (!source.IsArray())
         return text;
+    int highestId = 0;
+    for (const rapidjson::Value& row : source.GetArray()) {
+        if (row.IsObject() && row.HasMember("Id") && row["Id"].IsInt())
+            highestId = std::max(highestId, row["Id"].GetInt());
+    }
     rapidjson::Document result(rapidjson::kArrayType);
     auto& allocator = result.GetAllocator();
     for (int copy = 0; copy < times; ++copy) {
         for (const rapidjson::Value& row : source.GetArray()) {
             rapidjson::Value added(row, allocator);
             if (added.IsObject() && added.HasMember("Id") && added["Id"].IsInt())
-                added["Id"].SetInt(added["Id"].GetInt() + copy * 1000000);
+                added["Id"].SetInt(added["Id"].GetInt() + copy * (highestId + 1));
             result.PushBack(added, allocator);
         }
     }
