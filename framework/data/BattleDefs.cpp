@@ -120,6 +120,13 @@ void CBattleDefs::LoadArrayDef(const CXmlDocument& document, const CXmlNode& roo
                        formation.name.c_str(), formation.maxUnit);
             return;
         }
+        // A soldier line places at most ten soldiers, so larger variants stay empty; the bound also
+        // keeps a stray n from allocating without limit.
+        if (formation.maxUnit > kSoldierNumbersMax / 2) {
+            report.Add("def_array", rowNumber, "formation \"%s\" has n %d; a line places at most %d soldiers, n is cut",
+                       formation.name.c_str(), formation.maxUnit, kSoldierNumbersMax / 2);
+            formation.maxUnit = kSoldierNumbersMax / 2;
+        }
         formation.variants.resize(static_cast<size_t>(formation.maxUnit));
         ForEachXmlChild(document, row, [&](const CXmlNode& line) {
             const char* soldier = line.GetString("soldier", "");

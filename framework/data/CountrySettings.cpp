@@ -99,8 +99,9 @@ void CCountrySettings::LoadFacilitySettings(const rapidjson::Value& rows, CSetti
             return true;
         }
         if (!m_facilitySettingVec[facility->type - FACILITY_FIRST].Place(facility->level, facility.get())) {
-            report.Add(row.Table(), row.Label(), "Level %d of facility type %d is out of order; the row is left out",
-                       facility->level, facility->type);
+            report.Add(row.Table(), row.Label(),
+                       "Level %d of facility type %d is out of order or above %d; the row is left out", facility->level,
+                       facility->type, kHighestSettingsLevel);
             return true;
         }
         FacilitySetting* filed = m_facilities.Adopt(std::move(facility));
@@ -151,8 +152,9 @@ void CCountrySettings::LoadTechSettings(const rapidjson::Value& rows, CSettingsR
             return true;
         }
         if (!m_techSettingVec[tech->type].Place(tech->level, tech.get())) {
-            report.Add(row.Table(), row.Label(), "Level %d of technology type %d is out of order; the row is left out",
-                       tech->level, tech->type);
+            report.Add(row.Table(), row.Label(),
+                       "Level %d of technology type %d is out of order or above %d; the row is left out", tech->level,
+                       tech->type, kHighestSettingsLevel);
             return true;
         }
         TechSetting* filed = m_techs.Adopt(std::move(tech));

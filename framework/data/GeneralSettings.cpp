@@ -99,7 +99,8 @@ void CGeneralSettings::LoadMilitaryRankSettings(const rapidjson::Value& rows, CS
             return false;
         }
         if (!m_militaryRankSettingVec.Place(rank->level, rank.get())) {
-            report.Add(row.Table(), row.Label(), "rank %d is out of order; the row is left out", rank->level);
+            report.Add(row.Table(), row.Label(), "rank %d is out of order or above %d; the row is left out",
+                       rank->level, kHighestSettingsLevel);
             return true;
         }
         m_militaryRanks.Adopt(std::move(rank));
@@ -125,7 +126,8 @@ void CGeneralSettings::LoadNobilityRankSettings(const rapidjson::Value& rows, CS
             return false;
         }
         if (!m_nobilityRankSettingVec.Place(rank->level, rank.get())) {
-            report.Add(row.Table(), row.Label(), "Lv %d is out of order; the row is left out", rank->level);
+            report.Add(row.Table(), row.Label(), "Lv %d is out of order or above %d; the row is left out", rank->level,
+                       kHighestSettingsLevel);
             return true;
         }
         m_nobilityRanks.Adopt(std::move(rank));
@@ -155,8 +157,9 @@ void CGeneralSettings::LoadSkillSettings(const rapidjson::Value& rows, const CMi
         // A skill of another type is kept by id only.
         if (skill->type >= SKILL_TYPE_FIRST && skill->type < SKILL_TYPE_FIRST + SKILL_TYPE_NUMS &&
             !m_skillSettingVec[skill->type - SKILL_TYPE_FIRST].Place(skill->level, skill.get())) {
-            report.Add(row.Table(), row.Label(), "Lv %d of skill type %d is out of order; the row is left out",
-                       skill->level, skill->type);
+            report.Add(row.Table(), row.Label(),
+                       "Lv %d of skill type %d is out of order or above %d; the row is left out", skill->level,
+                       skill->type, kHighestSettingsLevel);
             return true;
         }
         SkillSetting* filed = m_skills.Adopt(std::move(skill));

@@ -3,16 +3,21 @@
 #include <cstddef>
 #include <vector>
 
+// Far above any level the game has; it bounds a level vector, which a stray level of two billion
+// would otherwise grow until memory runs out.
+constexpr int kHighestSettingsLevel = 1000;
+
 // Settings kept by level and answered by direct index: entry L is the record of level L, and a
 // level that no row supplies is null. Rows must come in strictly ascending level order, each level
 // once, so a table can be read straight into it.
 template <class T> class CLevelVector {
 public:
     // Puts the record at its level, filling the levels below with nulls. False (and nothing
-    // changes) when the level is negative or not above every level placed before.
+    // changes) when the level is negative, above kHighestSettingsLevel or not above every level placed
+    // before.
     bool Place(int level, const T* record)
     {
-        if (level < 0 || static_cast<std::size_t>(level) < m_entries.size()) {
+        if (level < 0 || level > kHighestSettingsLevel || static_cast<std::size_t>(level) < m_entries.size()) {
             return false;
         }
         m_entries.resize(static_cast<std::size_t>(level), nullptr);

@@ -23,6 +23,14 @@ struct ArmyTypeRange {
 // Army numbers by army type 1..5; the sea transport and armies 41 and 42 belong to none.
 constexpr ArmyTypeRange kArmyTypeRanges[] = {{1, 12}, {13, 23}, {24, 30}, {31, 36}, {38, 40}};
 
+// The damage table's key is attack mode x 1024 + defence mode.
+constexpr int kDamageModeCount = 1024;
+
+bool DamageModeInRange(int mode)
+{
+    return mode >= 0 && mode < kDamageModeCount;
+}
+
 } // namespace
 
 std::vector<const BuffSetting*> CMilitarySettings::ResolveBuffList(CSettingsRow& row, const char* key) const
@@ -79,6 +87,18 @@ void CMilitarySettings::LoadFortificationSettings(const rapidjson::Value& rows, 
         m_fortifications.File(id, m_fortifications.Adopt(std::move(fortification)));
         return true;
     });
+    // The computer players choose a fortification by its id as one of four kinds, each against one
+    // enemy army type; any other table would make them pick a kind that does not exist.
+    const auto& byId = m_fortifications.ById();
+    const bool fourKinds = byId.size() == static_cast<size_t>(FORTIFICATION_NUMS) && byId.begin()->first == 1 &&
+                           byId.rbegin()->first == FORTIFICATION_NUMS;
+    if (!fourKinds) {
+        report.Add("FortificationSettings", 0,
+                   "holds %zu fortifications; the computer players need exactly %d, with ids 1 to %d: the table is "
+                   "left empty and no fortification can be built",
+                   byId.size(), FORTIFICATION_NUMS, FORTIFICATION_NUMS);
+        m_fortifications.Clear();
+    }
 }
 
 void CMilitarySettings::LoadDamagePercentSettings(const rapidjson::Value& rows, CSettingsReport& report)
@@ -86,7 +106,14 @@ void CMilitarySettings::LoadDamagePercentSettings(const rapidjson::Value& rows, 
     ForEachSettingsRow(rows, "DamagePercentSettings", report, [&](CSettingsRow& row) {
         const int attackMode = row.Int("AttackMode");
         const int defenseMode = row.Int("DefenseMode");
-        m_damagePercent[attackMode * 1024 + defenseMode] = row.Int("DamagePercent");
+        // Outside this range two pairs would share a key, or the key would overflow.
+        if (!DamageModeInRange(attackMode) || !DamageModeInRange(defenseMode)) {
+            report.Add(row.Table(), row.Label(),
+                       "AttackMode %d or DefenseMode %d lies outside 0..%d; the row is left out", attackMode,
+                       defenseMode, kDamageModeCount - 1);
+            return true;
+        }
+        m_damagePercent[attackMode * kDamageModeCount + defenseMode] = row.Int("DamagePercent");
         return true;
     });
 }
@@ -179,8 +206,9 @@ void CMilitarySettings::LoadArmyLevelSettings(const rapidjson::Value& rows, CSet
         }
         CLevelVector<ArmyLevelSetting>& levels = m_armyLevelSettingVec[level->armyType - ARMY_TYPE_FIRST];
         if (!levels.Place(level->level, level.get())) {
-            report.Add(row.Table(), row.Label(), "Lv %d of army type %d is out of order; the row is left out",
-                       level->level, level->armyType);
+            report.Add(row.Table(), row.Label(),
+                       "Lv %d of army type %d is out of order or above %d; the row is left out", level->level,
+                       level->armyType, kHighestSettingsLevel);
             return true;
         }
         ArmyLevelSetting* filed = m_armyLevels.Adopt(std::move(level));
@@ -257,6 +285,8 @@ int CMilitarySettings::GetArmyMaxLevel(int armyType) const
 
 int CMilitarySettings::GetDamagePercent(int attackMode, int defenseMode) const
 {
-    const auto found = m_damagePercent.find(attackMode * 1024 + defenseMode);
+    if (!DamageModeInRange(attackMode) || !DamageModeInRange(defenseMode))
+        return 100;
+    const auto found = m_damagePercent.find(attackMode * kDamageModeCount + defenseMode);
     return found == m_damagePercent.end() ? 100 : found->second;
 }

@@ -41,7 +41,8 @@ public:
     const ArmyLevelSetting* GetArmyLevelSettingById(int id) const { return m_armyLevels.Find(id); }
     const ArmyLevelSetting* GetArmyLevelSetting(int armyType, int level) const;
     int GetArmyMaxLevel(int armyType) const;
-    // Percent of damage for a pair of modes; 100 when the table does not list the pair.
+    // Percent of damage for a pair of modes; 100 when the table does not list the pair (modes lie in
+    // 0..1023).
     int GetDamagePercent(int attackMode, int defenseMode) const;
     const FortificationSetting* GetFortificationSetting(int id) const { return m_fortifications.Find(id); }
 
@@ -51,6 +52,8 @@ public:
     const CRecordTable<ArmySetting>::Index& GetArmySettings() const { return m_armies.ById(); }
     const std::vector<const ArmySetting*>& GetArmySettingsOfArmy(int army) const;
     const CRecordTable<ArmyLevelSetting>::Index& GetArmyLevelSettings() const { return m_armyLevels.ById(); }
+    // Exactly FORTIFICATION_NUMS fortifications with ids 1 to FORTIFICATION_NUMS, or none when the
+    // table broke that rule (which loading reports).
     const CRecordTable<FortificationSetting, true>::Index& GetFortificationSettings() const
     {
         return m_fortifications.ById();

@@ -131,12 +131,8 @@ private:
                 Problem("ArmyLevelSettings", id, "Exp must be positive below the last level");
             }
         }
-        const auto& fortifications = m_tables.GetFortificationSettings();
-        if (fortifications.size() != FORTIFICATION_NUMS) {
-            Problem("FortificationSettings", 0, "holds %zu fortifications; the computer players need exactly %d",
-                    fortifications.size(), FORTIFICATION_NUMS);
-        }
-        for (const auto& [id, fortification] : fortifications) {
+        // Loading itself reports a fortification table that does not hold the four kinds.
+        for (const auto& [id, fortification] : m_tables.GetFortificationSettings()) {
             if (!fortification->buff) {
                 Problem("FortificationSettings", id, "has no buff");
             }

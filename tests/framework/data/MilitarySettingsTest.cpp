@@ -172,7 +172,8 @@ TEST_F(MilitarySettingsTest, FortificationsKeepANullBuffWhenItIsMissing)
     m_military.LoadFortificationSettings(ParseTable(R"([
         {"Id": 2, "Name": "fort_b", "Buffid": 0},
         {"Id": 1, "Name": "fort_a", "Buffid": 5, "StageCostMaterial": 40},
-        {"Id": 3, "Name": "fort_c", "Buffid": 6}])"),
+        {"Id": 3, "Name": "fort_c", "Buffid": 6},
+        {"Id": 4, "Name": "fort_d", "Buffid": 5}])"),
                                          m_report);
     EXPECT_EQ(m_military.GetFortificationSetting(1)->buff->damageNum, 30);
     EXPECT_EQ(m_military.GetFortificationSetting(1)->stageCostMaterial, 40);
@@ -181,6 +182,67 @@ TEST_F(MilitarySettingsTest, FortificationsKeepANullBuffWhenItIsMissing)
     EXPECT_EQ(m_military.GetFortificationSettings().begin()->first, 1);
     ASSERT_EQ(m_report.Problems().size(), 1u);
     EXPECT_EQ(m_report.Problems()[0].id, 3);
+}
+
+TEST_F(MilitarySettingsTest, FortificationsAreTheFourKindsOrNone)
+{
+    const struct {
+        const char* rows;
+        size_t kept;
+    } cases[] = {
+        {R"([{"Id": 3}, {"Id": 1}, {"Id": 4}, {"Id": 2}])", 4},
+        {R"([{"Id": 1}, {"Id": 2}, {"Id": 3}])", 0},
+        {R"([{"Id": 1}, {"Id": 2}, {"Id": 3}, {"Id": 4}, {"Id": 5}])", 0},
+        {R"([{"Id": 2}, {"Id": 3}, {"Id": 4}, {"Id": 5}])", 0},
+        {R"([{"Id": 1}, {"Id": 2}, {"Id": 3}, {"Id": 3}])", 0},
+        {R"([{"Id": 1}, {"Id": 2}, {"Id": 3}, {"Id": 4}, {"Id": 4}])", 4},
+        {"[]", 0},
+    };
+    for (const auto& c : cases) {
+        CMilitarySettings military;
+        CSettingsReport report;
+        military.LoadFortificationSettings(ParseTable(c.rows), report);
+        EXPECT_EQ(military.GetFortificationSettings().size(), c.kept) << c.rows;
+        EXPECT_EQ(military.GetFortificationSetting(1) != nullptr, c.kept != 0) << c.rows;
+        if (c.kept == 0) {
+            ASSERT_EQ(report.Problems().size(), 1u) << c.rows;
+            EXPECT_NE(report.Problems()[0].message.find("need exactly 4"), std::string::npos)
+                << report.Problems()[0].message;
+        } else {
+            EXPECT_TRUE(report.Empty()) << report.Text();
+        }
+    }
+}
+
+TEST_F(MilitarySettingsTest, DamageModesOutsideTheirKeyRangeAreReportedAndLeftOut)
+{
+    m_military.LoadDamagePercentSettings(ParseTable(R"([
+        {"AttackMode": 2, "DefenseMode": 0, "DamagePercent": 150},
+        {"AttackMode": 1, "DefenseMode": 1024, "DamagePercent": 70},
+        {"AttackMode": 2147483647, "DefenseMode": 2147483647, "DamagePercent": 10},
+        {"AttackMode": -1, "DefenseMode": 3, "DamagePercent": 20}])"),
+                                         m_report);
+    EXPECT_EQ(m_military.GetDamagePercent(2, 0), 150) << "(1, 1024) would share the key of (2, 0)";
+    EXPECT_EQ(m_military.GetDamagePercent(1, 1024), 100);
+    EXPECT_EQ(m_military.GetDamagePercent(2147483647, 2147483647), 100);
+    EXPECT_EQ(m_military.GetDamagePercent(-1, 3), 100);
+    EXPECT_EQ(m_military.GetDamagePercents().size(), 1u);
+    EXPECT_EQ(m_report.Problems().size(), 3u);
+}
+
+TEST_F(MilitarySettingsTest, LevelsAboveTheHighestAreReportedAndLeftOut)
+{
+    LoadLevels(R"([
+        {"Id": 11, "ArmyType": 1, "Lv": 1},
+        {"Id": 12, "ArmyType": 1, "Lv": 2147483647},
+        {"Id": 13, "ArmyType": 1, "Lv": 1001},
+        {"Id": 14, "ArmyType": 1, "Lv": 1000}])");
+    EXPECT_EQ(m_military.GetArmyMaxLevel(1), 1000);
+    EXPECT_EQ(m_military.GetArmyLevelSettingById(12), nullptr);
+    EXPECT_EQ(m_military.GetArmyLevelSettingById(13), nullptr);
+    ASSERT_EQ(m_report.Problems().size(), 2u);
+    EXPECT_EQ(m_report.Problems()[0].id, 12);
+    EXPECT_NE(m_report.Problems()[0].message.find("above 1000"), std::string::npos) << m_report.Problems()[0].message;
 }
 
 TEST_F(MilitarySettingsTest, ReleaseEmptiesEveryTable)

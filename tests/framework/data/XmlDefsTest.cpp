@@ -237,6 +237,19 @@ TEST_F(XmlDefsTest, FormationsFillTheVariantOfTheirSoldierCount)
     EXPECT_NE(m_report.Problems()[1].message.find("Broken"), std::string::npos);
 }
 
+TEST_F(XmlDefsTest, AFormationForMoreSoldiersThanALinePlacesIsCut)
+{
+    LoadXml(m_battle, &CBattleDefs::LoadArrayDef, R"(<Arrays><a name="Huge" n="2000000000">
+        <l soldier="1,1,2,2,3,3,4,4,5,5,6,6,7,7,8,8,9,9,10,10"/></a></Arrays>)");
+    const ArrayDef* huge = m_battle.GetArrayDef("Huge");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->maxUnit, 10);
+    ASSERT_EQ(huge->variants.size(), 10u);
+    EXPECT_EQ(huge->variants[9].points.size(), 10u);
+    ASSERT_EQ(m_report.Problems().size(), 1u);
+    EXPECT_NE(m_report.Problems()[0].message.find("n is cut"), std::string::npos);
+}
+
 TEST_F(XmlDefsTest, FormationsAndStrengthsForAnArmyFallBackByTypeThenToDefault)
 {
     LoadXml(m_battle, &CBattleDefs::LoadArrayDef, R"(<Arrays><a name="Lancers" n="1"/><a name="Cavalry" n="1"/>
