@@ -19,21 +19,32 @@ struct TableLoader {
     XmlLoader xml;
 };
 
+// The table family that declares a loader.
+template <class Member> struct LoaderFamily;
+template <class Family, class... Args> struct LoaderFamily<void (Family::*)(Args...)> {
+    using Type = Family;
+};
+template <auto Loader> using FamilyOf = typename LoaderFamily<decltype(Loader)>::Type;
+
 // The loaders of the table families, called on the whole set of tables; those that resolve
-// references into other families get the tables as well.
+// references into other families get the tables as well. Each is called on its own family (the
+// base class) rather than through the whole set, which keeps the call free of pointer casts.
 template <auto Loader> void Json(CSettingsTables& tables, const rapidjson::Value& rows, CSettingsReport& report)
 {
-    (tables.*Loader)(rows, report);
+    FamilyOf<Loader>& family = tables;
+    (family.*Loader)(rows, report);
 }
 template <auto Loader>
 void JsonWithTables(CSettingsTables& tables, const rapidjson::Value& rows, CSettingsReport& report)
 {
-    (tables.*Loader)(rows, tables, report);
+    FamilyOf<Loader>& family = tables;
+    (family.*Loader)(rows, tables, report);
 }
 template <auto Loader>
 void Xml(CSettingsTables& tables, const CXmlDocument& document, const CXmlNode& root, CSettingsReport& report)
 {
-    (tables.*Loader)(document, root, report);
+    FamilyOf<Loader>& family = tables;
+    (family.*Loader)(document, root, report);
 }
 
 // In loading order: buffs before everything that carries them, country technologies before armies,
