@@ -1,4 +1,5 @@
 #include "core/SysFontText.h"
+#include "framework/data/DataSystem.h"
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
@@ -66,13 +67,18 @@ int main(int argc, char** argv)
     std::printf("kernel systems:  %s\n", JoinNames(kernel.GetSystemNames()).c_str());
     std::printf("kernel entities: %s\n", JoinNames(kernel.GetEntityNames()).c_str());
     std::printf("properties:      %d defined\n", kernel.GetProperties().Count());
+    if (const CDataSystem* data = CDataSystem::FromKernel(kernel)) {
+        const size_t problems = data->GetLoadReport().Problems().size();
+        std::printf("settings tables: %zu loaded, %zu problems%s\n", CDataSystem::GetTableFiles().size(), problems,
+                    problems ? " (logged above)" : "");
+    }
     for (int frame = 0; frame < kHeadlessFrames; ++frame) {
         kernel.Update(kFrameSeconds);
         kernel.Render();
     }
     CKernel::DestroyInstance();
-    std::printf("Ran %d frames headless and shut down. The window, the data system, the battle, the GUI and the "
-                "screens do not run in the game yet.\n",
+    std::printf("Ran %d frames headless and shut down. The window, the battle, the GUI and the screens do not run "
+                "in the game yet.\n",
                 kHeadlessFrames);
     return 0;
 }

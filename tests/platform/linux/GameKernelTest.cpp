@@ -106,6 +106,21 @@ TEST_F(GameKernelTest, TheTextSystemRunsTheFontManagerOnTheShippedFonts)
     EXPECT_EQ(fonts.GetFontDesc("font_text_1")->size, 10.0f) << "a standard phone gets PHONE/SD";
 }
 
+TEST_F(GameKernelTest, TheGameLoadsEverySettingsTableOfThePackedBundle)
+{
+    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
+    LogCapture log;
+    CKernel kernel(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    const CDataSystem* data = CDataSystem::FromKernel(kernel);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->IsLoaded());
+    EXPECT_TRUE(data->GetLoadReport().Empty()) << data->GetLoadReport().Text();
+    EXPECT_NE(data->GetMapDef(1), nullptr);
+    EXPECT_EQ(data->GetFortificationSettings().size(), 4u);
+    EXPECT_FALSE(log.Reported("ch_battle.bin")) << "the digest index is packed and opens";
+}
+
 TEST_F(GameKernelTest, GoingToTheBackgroundSavesChangedSettings)
 {
     CKernel kernel(GameKernelRegistration(""));
