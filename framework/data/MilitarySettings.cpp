@@ -106,6 +106,7 @@ void CMilitarySettings::LoadDamagePercentSettings(const rapidjson::Value& rows, 
     ForEachSettingsRow(rows, "DamagePercentSettings", report, [&](CSettingsRow& row) {
         const int attackMode = row.Int("AttackMode");
         const int defenseMode = row.Int("DefenseMode");
+        const int percent = row.Int("DamagePercent");
         // Outside this range two pairs would share a key, or the key would overflow.
         if (!DamageModeInRange(attackMode) || !DamageModeInRange(defenseMode)) {
             report.Add(row.Table(), row.Label(),
@@ -113,7 +114,7 @@ void CMilitarySettings::LoadDamagePercentSettings(const rapidjson::Value& rows, 
                        defenseMode, kDamageModeCount - 1);
             return true;
         }
-        m_damagePercent[attackMode * kDamageModeCount + defenseMode] = row.Int("DamagePercent");
+        m_damagePercent[attackMode * kDamageModeCount + defenseMode] = percent;
         return true;
     });
 }
