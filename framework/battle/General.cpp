@@ -363,12 +363,21 @@ const BuffSetting* CGeneral::FindEquipmentBuff(int type) const
     return nullptr;
 }
 
-void CGeneral::CollectGeneralBuffs(std::vector<const BuffSetting*>& out) const
+void CGeneral::CollectSkillBuffs(std::vector<const BuffSetting*>& out) const
 {
     for (const SkillSetting* skill : m_skills) {
-        if (const SkillSetting* counted = BoostedOrSelf(skill))
-            out.insert(out.end(), counted->buffSettingVec.begin(), counted->buffSettingVec.end());
+        if (const SkillSetting* counted = BoostedOrSelf(skill)) {
+            for (const BuffSetting* buff : counted->buffSettingVec) {
+                if (buff)
+                    out.push_back(buff);
+            }
+        }
     }
+}
+
+void CGeneral::CollectGeneralBuffs(std::vector<const BuffSetting*>& out) const
+{
+    CollectSkillBuffs(out);
     for (const EquipmentSetting* equipment : m_equipment) {
         if (equipment && equipment->buff)
             out.push_back(equipment->buff);

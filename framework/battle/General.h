@@ -91,6 +91,8 @@ public:
     const BuffSetting* FindSkillBuff(int type) const;
     const BuffSetting* FindEquipmentBuff(int type) const;
     void CollectGeneralBuffs(std::vector<const BuffSetting*>& out) const;
+    // The skills' buffs alone, in skill order.
+    void CollectSkillBuffs(std::vector<const BuffSetting*>& out) const;
 
     // Bonuses.
     int GetBattleAbility() const;

@@ -165,6 +165,9 @@ public:
     int GetPathLength() const { return m_pathLength; }
     void SetPathLength(int length) { m_pathLength = length; }
     bool HasActed() const { return m_acted; }
+    // The general's extra action was taken this turn.
+    bool IsExtraActionUsed() const { return m_extraActionUsed; }
+    void SetExtraActionUsed(bool used) { m_extraActionUsed = used; }
     void SetActed(bool acted) { m_acted = acted; }
     bool IsAttackAllowed() const { return m_attackAllowed; }
     void SetAttackAllowed(bool allowed) { m_attackAllowed = allowed; }

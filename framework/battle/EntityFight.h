@@ -1,0 +1,81 @@
+#pragma once
+
+#include "framework/battle/StrikeResult.h"
+
+#include <vector>
+
+class CEntityMap;
+class CUnitArea;
+class CUnitArmy;
+class CUnitCountry;
+struct BuffSetting;
+
+// One attack of an army on an area, from the numbers to the outcome. NormalAttack works out every
+// strike of the attack: the main strike and the defender's strike back, the extra strikes that army
+// features add (flank strikes, strikes around the attacker, along a line behind the target, on
+// random targets in range) and a second exchange.
+//
+// Every random number comes from the game generator, in a fixed order, so that the two devices of
+// a two-player battle reach the same state: each draw below is part of the rules.
+class CEntityFight {
+public:
+    explicit CEntityFight(CEntityMap& map) : m_map(&map) {}
+
+    // Resolves an attack into the results and lists below. Nothing when either area or the
+    // attacking army is missing, or when the target holds neither an army nor a garrison. The
+    // attacker's area attacking itself is a programming error.
+    void NormalAttack(int attackerAreaId, int targetAreaId);
+    // One exchange of the army in area a with area b; true when b's army strikes back.
+    bool Strike(int a, int b, StrikeResult& attacker, StrikeResult& target);
+
+    // Damage factors of a strike of S on T; 1 when either army is missing. The attack factor may
+    // fire the striker's general's skill against a fortification (written to offensiveProc), the
+    // second factor the target's general's evasion skill (written to defensiveProc).
+    float GetAttackFactor(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack, int& offensiveProc);
+    float GetSecondFactor(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack, int& defensiveProc);
+    // Flat damage of the striker's general's skills; 0 when either army or the general is missing.
+    int GetFlatDamage(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack) const;
+
+    int GetAttackerAreaId() const { return m_attackerAreaId; }
+    int GetTargetAreaId() const { return m_targetAreaId; }
+    const StrikeResult& GetAttackerResult() const { return m_attackerResult; }
+    const StrikeResult& GetTargetResult() const { return m_targetResult; }
+    const StrikeResult& GetAttackerResult2() const { return m_attackerResult2; }
+    const StrikeResult& GetTargetResult2() const { return m_targetResult2; }
+    const std::vector<StrikeResult>& GetCounterSideStrikes() const { return m_counterSideStrikes; }
+    const std::vector<StrikeResult>& GetExtraStrikes() const { return m_extraStrikes; }
+    // The defender strikes back in the main exchange.
+    bool IsCounter() const { return m_counter; }
+    bool IsResolved() const { return m_resolved; }
+
+private:
+    // The damage of one strike of S on an army or garrison T (never less than 1).
+    int ComputeDamage(const CUnitArmy& striker, const CUnitArmy& target, bool critical, bool pierce, int roll,
+                      bool strikeBack, int& offensiveProc, int& defensiveProc);
+    // Flank strikes of the army in `from` on the two areas beside `to`, on the side it faces.
+    void StrikeFlanks(int from, int to, int firstDirection, int secondDirection, std::vector<StrikeResult>& out);
+    // A strike on an extra area, its damages scaled by percent; the target's side is kept.
+    void StrikeExtra(int a, CUnitArea& area, int percent, std::vector<StrikeResult>& out);
+    // `side` is the striker's owner's side, whose areas are spared.
+    void StrikeAround(int a, int b, int side, const BuffSetting& buff);
+    void StrikeLine(int a, int b, int side, const BuffSetting& buff);
+    void StrikeRandomTargets(int a, int b, const CUnitArmy& striker, const BuffSetting& buff);
+    // The second exchange's strikes stand only when the striker's own second-strike roll succeeds.
+    static void SettleSecondStrike(const CUnitArmy* striker, StrikeResult& struck);
+    // Holds an army or a garrison of a country on another side than `side`.
+    bool IsEnemyTarget(const CUnitArea* area, int side) const;
+    int FortificationValue(const CUnitArea& area, const CUnitCountry* owner, int& buffType) const;
+
+    CEntityMap* m_map;
+    int m_attackerAreaId = -1;
+    int m_targetAreaId = -1;
+    StrikeResult m_attackerResult;
+    StrikeResult m_targetResult;
+    StrikeResult m_attackerResult2;
+    StrikeResult m_targetResult2;
+    std::vector<StrikeResult> m_counterSideStrikes;
+    std::vector<StrikeResult> m_extraStrikes;
+    bool m_counter = false;
+    // NormalAttack found an attacker and something to strike: there are results to apply.
+    bool m_resolved = false;
+};
