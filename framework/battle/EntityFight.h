@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/battle/BattleHooks.h"
 #include "framework/battle/StrikeResult.h"
 
 #include <vector>
@@ -8,18 +9,29 @@ class CEntityMap;
 class CUnitArea;
 class CUnitArmy;
 class CUnitCountry;
+class IFightView;
 struct BuffSetting;
 
 // One attack of an army on an area, from the numbers to the outcome. NormalAttack works out every
 // strike of the attack: the main strike and the defender's strike back, the extra strikes that army
 // features add (flank strikes, strikes around the attacker, along a line behind the target, on
-// random targets in range) and a second exchange.
+// random targets in range) and a second exchange. PlayFight then applies the results to the map:
+// hit points, destroyed armies and garrisons, fire, experience, morale, the attacker's action and
+// the rewards.
 //
 // Every random number comes from the game generator, in a fixed order, so that the two devices of
 // a two-player battle reach the same state: each draw below is part of the rules.
-class CEntityFight {
+class CEntityFight : public IBattleFight {
 public:
     explicit CEntityFight(CEntityMap& map) : m_map(&map) {}
+
+    // Numbers and animations of the outcome; without a view nothing is shown.
+    void SetView(IFightView* view) { m_view = view; }
+
+    // The attack command's fight: NormalAttack, then PlayFight.
+    bool Attack(int attackerArea, int targetArea, bool silent) override;
+    // No fight plays on the map without the presentation layer: PlayFight applied it at once.
+    bool UpdateFight(float dt) override;
 
     // Resolves an attack into the results and lists below. Nothing when either area or the
     // attacking army is missing, or when the target holds neither an army nor a garrison. The
@@ -44,6 +56,13 @@ public:
     const StrikeResult& GetTargetResult2() const { return m_targetResult2; }
     const std::vector<StrikeResult>& GetCounterSideStrikes() const { return m_counterSideStrikes; }
     const std::vector<StrikeResult>& GetExtraStrikes() const { return m_extraStrikes; }
+    // Turns the armies of the fight towards each other and applies the fight; true when it was
+    // applied at once. The timed playback on the map belongs to the presentation layer.
+    bool PlayFight(bool quiet);
+    // Applies the computed fight to the map; nothing when either area is missing or NormalAttack
+    // found nothing to strike.
+    void ApplyResult();
+
     // The defender strikes back in the main exchange.
     bool IsCounter() const { return m_counter; }
     bool IsResolved() const { return m_resolved; }
@@ -65,8 +84,19 @@ private:
     // Holds an army or a garrison of a country on another side than `side`.
     bool IsEnemyTarget(const CUnitArea* area, int side) const;
     int FortificationValue(const CUnitArea& area, const CUnitCountry* owner, int& buffType) const;
+    // Results applied to extra-strike areas; true for each army or garrison destroyed there.
+    int ApplyExtraStrikes(const std::vector<StrikeResult>& strikes, CUnitCountry* striker);
+    // Morale effects of a blow that landed: the striker's rally, the struck army's shock.
+    void ProcHitBuffs(const std::vector<const BuffSetting*>& buffs, CUnitArmy* striker, CUnitArmy* struck,
+                      const CUnitArea& area, bool quiet);
+    void HealOnKill(CUnitArmy& army, const CUnitArea& area, bool quiet);
+    // The attacker goes on acting, takes its general's extra action, or is done for the turn.
+    void SettleAttackerAction(CUnitArmy& attacker, bool kill, const CUnitArea& area, bool quiet);
+    void GrantRewards(CUnitArmy& attacker, const CUnitArea& area, bool quiet);
+    void ShowAnimation(const char* name, const CUnitArea& area, int raise, bool quiet);
 
     CEntityMap* m_map;
+    IFightView* m_view = nullptr;
     int m_attackerAreaId = -1;
     int m_targetAreaId = -1;
     StrikeResult m_attackerResult;
