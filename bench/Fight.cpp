@@ -5,6 +5,7 @@
 #include "framework/battle/TerrainTable.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/battle/UnitCountry.h"
+#include "framework/data/MapDefRecords.h"
 #include "tests/framework/fixture/CombatTables.h"
 #include "tools/maptool/MapDescription.h"
 #include "utility/Utility.h"
@@ -47,7 +48,10 @@ public:
         const std::string path = (std::filesystem::temp_directory_path() / "hexmarch_bench_fight.map").string();
         if (!file || !file->Save(path))
             return;
-        const BattleMapSetting setting{path, file->columns * CHexGrid::COLUMN_STEP, file->rows * CHexGrid::ROW_STEP};
+        MapDef setting;
+        setting.file = path;
+        setting.width = file->columns * CHexGrid::COLUMN_STEP;
+        setting.height = file->rows * CHexGrid::ROW_STEP;
         const bool loaded = m_map.Init(1, &setting, PlayableRegion{0, 0, file->columns, file->rows});
         std::remove(path.c_str());
         if (!loaded)
