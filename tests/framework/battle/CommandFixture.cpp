@@ -47,8 +47,8 @@ FixtureTables CommandTables()
               {"Id": 12, "Type": 1, "Lv": 1, "SkillId": 9202, "CoolDown": 2},
               {"Id": 13, "Type": 1, "Lv": 1, "SkillId": 9203, "CoolDown": 2})");
     Append(tables, "json/PrincessSettings.json", R"({"Id": 31, "Type": 3, "Lv": 1, "SkillId": 9204, "GeneralId": 8})");
-    Replace(tables, "json/FortificationSettings.json", R"({"Id": 1, "Buffid": 81})",
-            R"({"Id": 1, "Buffid": 81}, {"Id": 2, "Buffid": 81, "StageCostMaterial": 99, "StageCostIndustry": 51,
+    Replace(tables, "json/FortificationSettings.json", R"({"Id": 2, "Buffid": 81})",
+            R"({"Id": 2, "Buffid": 81, "StageCostMaterial": 99, "StageCostIndustry": 51,
                 "ConquerCostMaterial": 10, "ConquerCostIndustry": 20})");
     Replace(tables, "json/ArmySettings.json", R"("HP": 300, "Mobility": 0},)",
             R"("HP": 300, "Mobility": 0, "StageCostMaterial": 70, "StageCostIndustry": 30},)");

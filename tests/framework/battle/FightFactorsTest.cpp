@@ -99,28 +99,28 @@ const FactorCase kFactorCases[] =
         {"target's cavalry wonder", Army(3), kLeft, Army(2), kRight,
          [](FightFixture& f, CUnitArmy&, CUnitArmy&) { UseWonder(*f.red, CAVALRY_WONDER); }, false, 0.75f, 1.0f, 0, 0,
          0},
-        {"fortification against infantry", Army(1), kLeft, Army(1), kRight, FortifyTarget(FORT_INFANTRY), false, 0.8f,
+        {"fortification against infantry", Army(1), kLeft, Army(1), kRight, FortifyTarget(FORTIFY_INFANTRY), false, 0.8f,
          1.0f, 0, 0, 0},
-        {"fortification against cavalry", Army(2), kLeft, Army(1), kRight, FortifyTarget(FORT_CAVALRY), false, 0.7f,
+        {"fortification against cavalry", Army(2), kLeft, Army(1), kRight, FortifyTarget(FORTIFY_CAVALRY), false, 0.7f,
          1.0f, 0, 0, 0},
-        {"fortification against artillery", Army(3), kLeft, Army(1), kRight, FortifyTarget(FORT_ARTILLERY), false, 0.6f,
+        {"fortification against artillery", Army(3), kLeft, Army(1), kRight, FortifyTarget(FORTIFY_ARTILLERY), false, 0.6f,
          1.0f, 0, 0, 0},
-        {"fortification against another kind", Army(2), kLeft, Army(1), kRight, FortifyTarget(FORT_INFANTRY), false,
+        {"fortification against another kind", Army(2), kLeft, Army(1), kRight, FortifyTarget(FORTIFY_INFANTRY), false,
          1.0f, 1.0f, 0, 0, 0},
         {"fortification raised by the defender's wonder", Army(1), kLeft, Army(1), kRight,
          [](FightFixture& f, CUnitArmy& s, CUnitArmy& t) {
-             FortifyTarget(FORT_INFANTRY)(f, s, t);
+             FortifyTarget(FORTIFY_INFANTRY)(f, s, t);
              UseWonder(*f.red, FORTIFICATION_WONDER);
          },
          false, 0.7f, 1.0f, 0, 0, 0},
         {"general breaks the fortification", Army(1), kLeft, Army(1), kRight,
          [](FightFixture& f, CUnitArmy& s, CUnitArmy& t) {
-             FortifyTarget(FORT_INFANTRY)(f, s, t);
+             FortifyTarget(FORTIFY_INFANTRY)(f, s, t);
              FightFixture::Lead(s, BREAK_INFANTRY_FORT);
          },
          false, 1.0f, 1.0f, 0, 68, 0},
         {"fortified shore against a ship", Army(3), kShore, Army(4), kSea,
-         [](FightFixture& f, CUnitArmy&, CUnitArmy&) { f.Area(kShore.column, kShore.row).SetFortification(FORT_SEA); },
+         [](FightFixture& f, CUnitArmy&, CUnitArmy&) { f.Area(kShore.column, kShore.row).SetFortification(FORTIFY_SEA); },
          false, 1.15f, 1.0f, 0, 0, 0},
         {"supporting garrison of the striker's city", Army(1), kLeft, Army(1), kRight,
          [](FightFixture& f, CUnitArmy&, CUnitArmy&) { f.City(kLeft.column, kLeft.row, SUPPORTING_CITY, f.blue); },
