@@ -77,8 +77,13 @@ BattleCommand CommandOf(const BattleAction& action)
 
 void CEntityBattle::Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations)
 {
-    if (m_commands)
-        m_commands->Execute(country, command, skipAnimations);
+    Commands().Execute(country, command, skipAnimations);
+}
+
+bool CEntityBattle::IsCommandDone() const
+{
+    const CUnitCountry* country = GetCurrentCountry();
+    return !country || Commands().IsDone(*country);
 }
 
 bool CEntityBattle::UpdateTurn(float dt)
@@ -86,11 +91,10 @@ bool CEntityBattle::UpdateTurn(float dt)
     CUnitCountry* country = GetCurrentCountry();
     if (m_context.QueryInt("GameRound") <= 0 || !country || m_gameOver)
         return false;
-    if (m_commands) {
-        m_commands->Update(*country, dt);
-        if (!m_commands->IsDone(*country))
-            return false;
-    }
+    IBattleCommands& commands = Commands();
+    commands.Update(*country, dt);
+    if (!commands.IsDone(*country))
+        return false;
     if (m_mode == MODE_CONQUEST || m_mode == MODE_TWO_PLAYER) {
         if (CUnitCountry* defeated = m_world->countries.TakeNewlyDefeatedCountry(); defeated && m_screen)
             m_screen->ShowCountryDefeated(*defeated);
@@ -156,7 +160,8 @@ bool CEntityBattle::DispatchAction(bool skipAnimations)
 
     BattleAction action;
     const int cursor = m_world->countries.GetCurrentIndex();
-    if (!m_actions || !m_actions->Think(cursor, m_mode, action)) {
+    IBattleActions* actions = Actions();
+    if (!actions || !actions->Think(cursor, m_mode, action)) {
         if (!country->IsAIControlled()) {
             if (m_screen)
                 m_screen->EndTurn();

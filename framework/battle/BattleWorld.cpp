@@ -1,6 +1,10 @@
 #include "framework/battle/BattleWorld.h"
 
-CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain)
-    : countries(context), map(areas, countries, terrain)
+CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee)
+    : countries(context), map(areas, countries, terrain), fight(map)
 {
+    BattleHooks hooks;
+    hooks.fight = &fight;
+    hooks.referee = referee;
+    map.SetHooks(hooks);
 }

@@ -2,20 +2,25 @@
 
 #include "framework/battle/EntityArea.h"
 #include "framework/battle/EntityCountry.h"
+#include "framework/battle/EntityFight.h"
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/TerrainTable.h"
 
+class IBattleReferee;
 class IGameContext;
 
-// The map, its areas and the countries of one battle, built together so that a battle is loaded
-// into a fresh world and takes the place of the old one only once it loaded whole.
+// Every rules entity of one battle (the map, its areas, the countries, the fight), built together
+// so that a battle is loaded into a fresh world and takes the place of the old one only once it
+// loaded whole. The constructor wires the map's hooks to the world's own entities; the referee is
+// the battle that owns the world (null: nothing ends the game).
 class CBattleWorld {
 public:
-    CBattleWorld(IGameContext& context, const CTerrainTable& terrain);
+    CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee = nullptr);
     CBattleWorld(const CBattleWorld&) = delete;
     CBattleWorld& operator=(const CBattleWorld&) = delete;
 
     CEntityArea areas;
     CEntityCountry countries;
     CEntityMap map;
+    CEntityFight fight;
 };

@@ -1,6 +1,7 @@
 // CEntityBattle: setting a battle up, loading it and saving it.
 #include "framework/battle/EntityBattle.h"
 
+#include "framework/battle/BattleReferee.h"
 #include "framework/battle/BattleSaveFile.h"
 #include "framework/battle/BinaryFile.h"
 #include "framework/battle/EntityWarReport.h"
@@ -25,7 +26,8 @@ constexpr size_t kLargestBattleFile = 64u << 20;
 
 CEntityBattle::CEntityBattle(IGameContext& context)
     : m_context(context), m_terrain(CTerrainTable::FromSettings(context.GetSettings())),
-      m_world(std::make_unique<CBattleWorld>(context, m_terrain))
+      m_referee(std::make_unique<CBattleReferee>(*this)),
+      m_world(std::make_unique<CBattleWorld>(context, m_terrain, m_referee.get()))
 {
 }
 
@@ -117,7 +119,7 @@ bool CEntityBattle::LoadBody(const CBattleBody& body, CBattleBody::Form form, bo
     setup.mode = m_mode;
     setup.battleId = m_battleId;
     setup.playerCountryId = m_context.QueryInt("PlayerCountryID");
-    auto world = std::make_unique<CBattleWorld>(m_context, m_terrain);
+    auto world = std::make_unique<CBattleWorld>(m_context, m_terrain, m_referee.get());
     BattleRecords records;
     if (!CBattleLoader::Load(body, form, mapOnly, setup, m_context, *world, records, name))
         return false;
@@ -201,8 +203,8 @@ bool CEntityBattle::InitBattle()
     m_context.SetInt("PlayMode", 0);
     if (m_services.stage)
         m_services.stage->NewSaveCode(m_mode, m_battleId);
-    if (m_actions)
-        m_actions->Reset();
+    if (IBattleActions* actions = Actions())
+        actions->Reset();
     m_victoryResult = CEntityStage::Prize();
     m_initialising = false;
     return true;

@@ -5,6 +5,7 @@
 #include "framework/battle/BattleLoader.h"
 #include "framework/battle/BattleRecords.h"
 #include "framework/battle/BattleWorld.h"
+#include "framework/battle/CountryCommands.h"
 #include "framework/progress/EntityStage.h"
 
 #include <functional>
@@ -44,7 +45,10 @@ public:
     CEntityBattle& operator=(const CEntityBattle&) = delete;
 
     void SetScreen(IBattleScreen* screen) { m_screen = screen; }
+    IBattleScreen* GetScreen() const { return m_screen; }
+    // Who plans the computer countries' actions; null: the battle's own computer players.
     void SetActions(IBattleActions* actions) { m_actions = actions; }
+    // Who carries out the commands; null: the countries themselves.
     void SetCommands(IBattleCommands* commands) { m_commands = commands; }
     void SetServices(const BattleServices& services) { m_services = services; }
 
@@ -83,6 +87,8 @@ public:
     bool StartTurn();
     // From round 0: round 1 and the first turn; false once the battle has begun.
     bool BeginFirstRound();
+    // The current country's running command is done (true without a current country).
+    bool IsCommandDone() const;
 
     // Stars and the result.
     int GetStarConditionProgress(int condition) const;
@@ -121,6 +127,8 @@ private:
     bool LoadBody(const CBattleBody& body, CBattleBody::Form form, bool mapOnly, const std::string& name);
     CUnitCountry* GetCurrentCountry() const { return m_world->countries.GetCurrentCountry(); }
     CUnitCountry* GetPlayerCountry() const;
+    IBattleCommands& Commands() const { return m_commands ? *m_commands : m_countryCommands; }
+    IBattleActions* Actions() const { return m_actions; }
     void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations);
     // A pending move-then-act command; true when one ran.
     bool RunPendingCommand(CUnitCountry& country, bool skipAnimations);
@@ -131,11 +139,14 @@ private:
 
     IGameContext& m_context;
     CTerrainTable m_terrain;
+    // The map's referee: it is this battle, so it must be there before any world.
+    std::unique_ptr<IBattleReferee> m_referee;
     std::unique_ptr<CBattleWorld> m_world;
     BattleRecords m_records;
     IBattleScreen* m_screen = nullptr;
     IBattleActions* m_actions = nullptr;
     IBattleCommands* m_commands = nullptr;
+    mutable CCountryCommands m_countryCommands;
     BattleServices m_services;
 
     int m_battleKind = 0;

@@ -47,11 +47,26 @@ bool CHeadlessBattleHost::RunToPlayerTurn()
         OnTurnStart();
         if (IsOver())
             return false;
-        if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0)
+        // The player acts once the turn's start (its begin-turn command) has played out.
+        if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0 && m_battle.IsCommandDone())
             return true;
         m_battle.UpdateTurn(kFrameSeconds);
     }
     return !IsOver();
+}
+
+bool CHeadlessBattleHost::RunToRound(int round)
+{
+    const int limit = MAX_FRAMES_PER_TURN * (m_battle.GetWorld().countries.GetCountryCount() + 1);
+    for (int frame = 0; frame < limit; ++frame) {
+        OnTurnStart();
+        if (IsOver() || m_battle.GetContext().QueryInt("GameRound") >= round)
+            return true;
+        if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0 && m_battle.IsCommandDone())
+            return false;
+        m_battle.UpdateTurn(kFrameSeconds);
+    }
+    return false;
 }
 
 bool CHeadlessBattleHost::EndPlayerTurn()

@@ -22,13 +22,17 @@ public:
 
     // Round 1 and the first turn; false when the battle had begun already.
     bool Start();
-    // Frames until the player is to act or the battle is over; false when it is over.
+    // Frames until the player is to act (the turn's start has played out) or the battle is over;
+    // false when it is over.
     bool RunToPlayerTurn();
     // The player ends the turn; then the other countries act until the player's next turn.
     // False when the battle is over.
     bool EndPlayerTurn();
     // Ends the player's turns until the battle is over or the round passes the limit given.
     void RunToEnd(int lastRound);
+    // Frames until the round given has begun or the battle is over; false when the battle waits
+    // for the player ("PlayMode" 0) or no round passes within the frames a round may take.
+    bool RunToRound(int round);
     // Settles a finished battle (once); the stars.
     int Stop();
 

@@ -1,4 +1,3 @@
-#include "framework/battle/CountryCommands.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/battle/UnitCountry.h"
 #include "tests/framework/battle/SampleBattle.h"
@@ -16,16 +15,13 @@ TEST(CountryCommandsFlow, TheComputersMoveWalksToItsEndBeforeTheTurnPasses)
 {
     SampleBattle m;
     ASSERT_TRUE(m.New(CEntityBattle::MODE_TEST, 0));
-    CCountryCommands commands;
-    m.battle.SetCommands(&commands);
+    // Without commands of its own the battle has the countries carry them out.
+    m.battle.SetCommands(nullptr);
     m.script.Plan(2, {ActionBetween(m.battle, kMove, 8, 7, 7, 5)});
     ASSERT_TRUE(m.host.Start());
     ASSERT_TRUE(m.host.RunToPlayerTurn());
-    // The battle screen runs the frames of the player's turn: its turn start waits and finishes.
     const CUnitCountry& player = *m.battle.GetWorld().countries.GetCountry(0);
-    for (int frame = 0; frame < 600 && !player.IsCommandDone(); ++frame)
-        m.battle.UpdateTurn(1.0f / 60);
-    EXPECT_TRUE(player.IsCommandDone());
+    EXPECT_TRUE(player.IsCommandDone()) << "the host waits until the turn's start has played out";
     CEntityMap& map = m.battle.GetWorld().map;
     const CUnitArmy* mover = map.GetAreaByCell(8, 7)->GetArmy();
     ASSERT_NE(mover, nullptr);
@@ -40,8 +36,7 @@ TEST(CountryCommandsFlow, TheComputersMoveWalksToItsEndBeforeTheTurnPasses)
                           std::make_pair(std::string("ActionFinish"), country.GetSettingId()));
     };
     EXPECT_EQ(finished(computer), 1) << "its move";
-    EXPECT_EQ(finished(player), 1) << "its first turn start";
-    m.battle.SetCommands(nullptr);
+    EXPECT_EQ(finished(player), 2) << "its first and second turn starts, each played out";
 }
 
 } // namespace
