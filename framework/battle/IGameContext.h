@@ -29,6 +29,9 @@ public:
     // A kernel event for the screens ("ActionFinish", "SelectArea", ...) with its argument: an
     // area id or a country setting id.
     virtual void FireEvent(const char* name, int value) { (void)name, (void)value; }
+    // Opens a screen by name with two int arguments ("SceneHintResource": the resource kind and
+    // the amount).
+    virtual void OpenScene(const char* name, int first, int second) { (void)name, (void)first, (void)second; }
     // The running battle's war report; null while there is none.
     virtual CEntityWarReport* GetWarReport() { return nullptr; }
 

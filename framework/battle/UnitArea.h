@@ -128,6 +128,10 @@ public:
     bool DamageGarrison(int damage);
     // Occupation by a new owner: the lists of both countries and the city's linked areas follow.
     void ChangeOwner(CUnitCountry* owner);
+    // A defeated country hands the area over with its army: the army may act on at once only
+    // when the taker is the country acting now and no chaos holds the army. Nothing without an
+    // army.
+    void ReassignArmyOwner(CUnitCountry* owner);
     CUnitArmy* GetDraftedArmy() const { return m_draftedArmy.get(); }
     float GetDraftOffset() const { return m_draftOffset; }
     CUnitArmy* GetIncomingArmy() const { return m_incomingArmy.get(); }
@@ -276,6 +280,9 @@ private:
     void UpdateWalk(float dt);
     // The area gives up its army as it walks out: without a building it loses its owner.
     std::unique_ptr<CUnitArmy> ReleaseArmy();
+    // A new owner takes the building: the war report notes a named conquest city, the running
+    // work stops and a player collects the building's resource bonus.
+    void TakeOverBuilding(CUnitCountry& owner);
     // A new army of the owner, counted for it; null as DraftArmy.
     std::unique_ptr<CUnitArmy> MakeArmy(int armySettingId, int level) const;
 };

@@ -3,6 +3,7 @@
 
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityMap.h"
+#include "framework/battle/EntityWarReport.h"
 #include "framework/battle/IGameContext.h"
 #include "framework/battle/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
@@ -25,6 +26,10 @@ constexpr int kCampWarSide1 = 1;
 constexpr int kCampJoinsSide1 = 2;
 constexpr int kCampWarSide2 = 3;
 constexpr int kCampJoinsSide2 = 4;
+
+// Resource bonuses a building may hold for the first player who takes it.
+constexpr int kBonusMaterial = 11;
+constexpr int kBonusIndustry = 12;
 
 // One frame's travel of an offset component that snaps to 0 once it is within reach.
 float Advance(float offset, float velocity, float dt)
@@ -252,6 +257,8 @@ void CUnitArea::ChangeOwner(CUnitCountry* owner)
     CUnitCountry* old = m_owner;
     if (owner == old)
         return;
+    if (m_building && owner)
+        TakeOverBuilding(*owner);
     if (owner && !owner->IsAIControlled() && m_marker == MARKER_OBJECTIVE)
         m_marker = 0;
     if (old && m_cityLink == this && m_building) {
@@ -260,10 +267,13 @@ void CUnitArea::ChangeOwner(CUnitCountry* owner)
             CUnitArea* linked = m_map->GetArea(id);
             if (linked == this || linked->m_cityLink != this || linked->m_owner == owner)
                 continue;
+            if (linked->m_building && linked->m_building->HasRunningWork())
+                linked->m_building->CancelWork();
             if (CUnitArmy* army = linked->m_army.get()) {
                 if (army->IsDefenseType() && army->GetOwner() && owner && army->GetOwner()->GetSide() == owner->GetSide()) {
                     SetListedOwner(*linked, owner);
                     army->SetOwner(owner);
+                    army->RefreshMaxHP();
                     army->SetActed(true);
                 }
             } else if (linked->m_building) {
@@ -273,6 +283,48 @@ void CUnitArea::ChangeOwner(CUnitCountry* owner)
         }
     }
     SetListedOwner(*this, owner);
+    if (m_building)
+        m_building->RefreshImages();
+}
+
+void CUnitArea::TakeOverBuilding(CUnitCountry& owner)
+{
+    IGameContext& context = owner.GetContext();
+    if (context.IsConquest() && m_cityNameIndex > 0) {
+        if (CEntityWarReport* report = context.GetWarReport())
+            report->AddAction(context.QueryInt("GameRound"), WarReportAction::CITY_TAKEN, owner.GetSettingId(),
+                              m_cityNameIndex);
+    }
+    m_building->CancelWork();
+    int kind = 0;
+    int amount = 0;
+    if (!owner.IsAIControlled() && m_building->TakeResourceBonus(kind, amount)) {
+        if (kind == kBonusMaterial)
+            owner.AddMaterial(amount);
+        else if (kind == kBonusIndustry)
+            owner.AddIndustry(amount);
+        else
+            owner.AddKnowledge(amount);
+        context.OpenScene("SceneHintResource", kind, amount);
+    }
+}
+
+void CUnitArea::ReassignArmyOwner(CUnitCountry* owner)
+{
+    if (!m_army)
+        return;
+    SetListedOwner(*this, owner);
+    m_army->SetOwner(owner);
+    if (owner != m_map->GetCurrentCountry() || m_army->GetChaosRounds() > 0) {
+        m_army->SetMovement(0);
+        m_army->RefreshMaxHP();
+        m_army->SetActed(true);
+    } else {
+        m_army->RefreshMovement();
+        m_army->RefreshMaxHP();
+        m_army->SetActed(false);
+        m_army->SetExtraActionUsed(false);
+    }
     if (m_building)
         m_building->RefreshImages();
 }

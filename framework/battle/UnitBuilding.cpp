@@ -406,6 +406,17 @@ void CUnitBuilding::SetCardProduction(int cardId, int rounds)
     m_cardRoundsLeft = rounds;
 }
 
+bool CUnitBuilding::TakeResourceBonus(int& kind, int& amount)
+{
+    if (m_stageResourceKind < kResourceBonusFirst || m_stageResourceKind > kResourceBonusLast ||
+        m_stageResourceAmount <= 0)
+        return false;
+    kind = m_stageResourceKind;
+    amount = m_stageResourceAmount;
+    m_stageResourceKind = 0;
+    return true;
+}
+
 const ArmySetting* CUnitBuilding::CanRecruit(int armyKind) const
 {
     const CUnitCountry* owner = m_area ? m_area->GetOwner() : nullptr;

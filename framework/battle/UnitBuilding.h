@@ -124,6 +124,12 @@ public:
     int GetCardInProduction() const { return m_cardInProduction; }
     int GetCardRoundsLeft() const { return m_cardRoundsLeft; }
     void SetCardProduction(int cardId, int rounds);
+    // The card in production is the building's only work that runs over turns.
+    bool HasRunningWork() const { return m_cardRoundsLeft > 0; }
+    void CancelWork() { SetCardProduction(0, 0); }
+    // A resource bonus (kind 11 material, 12 industry, 13 knowledge) with an amount above 0 is
+    // handed out once: its kind is cleared. False, with nothing changed, when there is none.
+    bool TakeResourceBonus(int& kind, int& amount);
 
     // Recruiting.
     int GetRecruitableArmies(std::vector<int>& list, bool checkRequirements) const;

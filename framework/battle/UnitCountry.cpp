@@ -685,6 +685,16 @@ void CUnitCountry::SetArmiesAISeaMode(int value)
     });
 }
 
+void CUnitCountry::SurrenderArmiesTo(CUnitCountry& other)
+{
+    if (&other == this)
+        return;
+    // Handing an area over takes it off this list.
+    const std::vector<CUnitArea*> areas = m_areas;
+    for (CUnitArea* area : areas)
+        area->ReassignArmyOwner(&other);
+}
+
 int CUnitCountry::GetArmyMaxRange(const ArmySetting& army) const
 {
     return army.maxRange;
@@ -756,6 +766,7 @@ void CUnitCountry::BeginTurn()
         if (CUnitBuilding* building = area->GetBuilding())
             building->RefreshImages();
     }
+    RefreshAttackAllowed();
 }
 
 void CUnitCountry::EndTurn()

@@ -200,6 +200,8 @@ public:
     void SetArmiesAIPriority(int value);
     void SetArmiesAIMode(int value);
     void SetArmiesAISeaMode(int value);
+    // Every own area that holds an army passes with its army to the other country.
+    void SurrenderArmiesTo(CUnitCountry& other);
     int GetArmyMaxRange(const ArmySetting& army) const;
     int GetArmyMinRange(const ArmySetting& army) const;
     int GetTechAddAttack(const ArmySetting& army) const { return m_technology.GetAddAttack(army); }
