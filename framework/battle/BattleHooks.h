@@ -19,6 +19,8 @@ class ITacticalCards {
 public:
     virtual ~ITacticalCards() = default;
     virtual void Play(CUnitCountry& country, int cardId, int sourceArea, int targetArea, bool silent) = 0;
+    // Advances the playing card; the country's command runs it every frame until it ends.
+    virtual void UpdateCard(float dt) = 0;
 };
 
 // The map camera as the commands see it.

@@ -6,5 +6,6 @@ CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, 
     BattleHooks hooks;
     hooks.fight = &fight;
     hooks.referee = referee;
+    hooks.cards = &tacticalCards;
     map.SetHooks(hooks);
 }

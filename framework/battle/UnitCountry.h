@@ -222,7 +222,8 @@ public:
     // Stores the command and starts it (false, finishing it at once, when its areas do not
     // qualify or its type is not one a country carries out). With silent nothing animates.
     bool ExecuteCommand(const BattleCommand& command, bool silent, bool forceAnimation);
-    // Every frame while the country acts: the wait for the camera, then the fight's playback.
+    // Every frame while the country acts: the wait for the camera, then the fight's or the card's
+    // playback.
     void UpdateCommand(float dt);
     void ApplyCommand();
     // Ends the stored command (nothing when none is stored) and fires "ActionFinish".

@@ -188,6 +188,11 @@ void CUnitCountry::UpdateCommand(float dt)
         return;
     }
     m_commandTimer += dt;
+    if (m_command.type == BattleCommand::USE_CARD) {
+        if (ITacticalCards* cards = m_map->GetHooks().cards)
+            cards->UpdateCard(dt);
+        return;
+    }
     IBattleFight* fight = m_map->GetHooks().fight;
     if (m_command.type == BattleCommand::ATTACK && m_fightPlaying && (!fight || fight->UpdateFight(dt))) {
         m_fightPlaying = false;

@@ -65,7 +65,11 @@ FixtureTables CommandTables()
     return tables;
 }
 
-CommandWorld::CommandWorld() : BattleFixture(kMap, CommandTables())
+CommandWorld::CommandWorld() : CommandWorld(CommandTables())
+{
+}
+
+CommandWorld::CommandWorld(const FixtureTables& tables) : BattleFixture(kMap, tables)
 {
     BlueCity().SetBuilding(MakeBuilding(1, 1, 1));
     Own(BlueCity(), blue);

@@ -24,6 +24,8 @@ FixtureTables CommandTables();
 class CommandWorld : public BattleFixture {
 public:
     CommandWorld();
+    // Over other tables than CommandTables.
+    explicit CommandWorld(const FixtureTables& tables);
 
     CUnitArea& BlueCity() const { return Area(1, 1); }
     CUnitArea& RedCity() const { return Area(5, 1); }
