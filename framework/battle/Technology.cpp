@@ -3,6 +3,7 @@
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
+#include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
 namespace {
@@ -72,6 +73,29 @@ void CTechnology::RebuildEffects()
                     m_armyEffects[ArmyEffectKey(army, effect)] = setting;
             }
         }
+    }
+}
+
+void CTechnology::Load(const Game::ProtoBuf::CorpsArgs& record)
+{
+    Reset();
+    for (int id : record.techids()) {
+        if (id <= 0)
+            continue;
+        // A record from an older table may name a setting that is gone: that type stays where
+        // Reset put it.
+        if (!m_context->GetSettings().GetTechSetting(id))
+            LogWarning("Technology: the corps record names technology %d, which has no setting", id);
+        SetTech(id);
+    }
+    RebuildEffects();
+}
+
+void CTechnology::Save(Game::ProtoBuf::CorpsArgs& record) const
+{
+    for (int type = 0; type < TYPE_COUNT; ++type) {
+        if (const int id = GetTechId(type); id > 0)
+            record.add_techids(id);
     }
 }
 

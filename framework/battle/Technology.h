@@ -7,6 +7,9 @@ class CCorps;
 class IGameContext;
 struct ArmySetting;
 struct TechSetting;
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 // The level of each of the 39 technology types and the effect tables derived from them: bonuses
 // to attack, defence, hit points and mobility, population and build-round reductions per army
@@ -22,6 +25,9 @@ public:
     void Init(IGameContext* context, CCorps* corps);
     void Reset();
     void RebuildEffects();
+    // The corps record names the current technology setting of each researched type.
+    void Load(const Game::ProtoBuf::CorpsArgs& record);
+    void Save(Game::ProtoBuf::CorpsArgs& record) const;
 
     // The setting's type takes the setting's level; unknown ids and types are ignored.
     void SetTech(int id);

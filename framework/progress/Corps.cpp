@@ -6,9 +6,11 @@
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
+#include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -70,6 +72,72 @@ void CCorps::Reset()
     m_reputeId = 1;
     m_rewardVersion = 1;
     Init(m_context, m_mirrored);
+}
+
+void CCorps::Load(const Game::ProtoBuf::CorpsArgs& record)
+{
+    m_level = record.level();
+    m_exp = record.exp();
+    SetGold(record.money());
+    SetMedal(record.medal());
+    m_value = record.value();
+    SetPlayerName(record.name().c_str());
+    if (record.reputeid() > 0) {
+        m_reputeId = record.reputeid();
+        if (m_mirrored)
+            m_context->SetInt("ReputeId", m_reputeId);
+    }
+    m_rewardVersion = record.rewardversion();
+    m_level = std::max(m_level, 1);
+    m_date = record.date();
+    if (m_mirrored) {
+        m_context->SetInt("Exp", m_exp);
+        m_context->SetInt("CorpsLevel", m_level);
+        m_context->SetInt("GameDate", m_date);
+    }
+    // The general bank repairs duplicated generals into the equipment bank and the medals, so
+    // both are loaded first.
+    m_itemBank->Load(record);
+    m_equipmentBank->Load(record);
+    m_princessBank->Load(record);
+    m_generalBank->Load(record);
+    m_technology->Load(record);
+}
+
+void CCorps::Save(Game::ProtoBuf::CorpsArgs& record) const
+{
+    record.set_level(m_level);
+    record.set_exp(m_exp);
+    record.set_money(m_gold);
+    record.set_medal(m_medal);
+    record.set_value(m_value);
+    record.set_date(m_date);
+    record.set_name(m_name);
+    record.set_reputeid(m_reputeId);
+    record.set_rewardversion(m_rewardVersion);
+    m_itemBank->Save(record);
+    m_equipmentBank->Save(record);
+    m_princessBank->Save(record);
+    m_generalBank->Save(record);
+    m_technology->Save(record);
+}
+
+bool CCorps::LoadBytes(const uint8_t* data, size_t size)
+{
+    Game::ProtoBuf::CorpsArgs record;
+    if (size > size_t(INT_MAX) || !record.ParseFromArray(data, int(size))) {
+        LogError("Corps: the %zu bytes are not a readable corps record; the corps stays as it was", size);
+        return false;
+    }
+    Load(record);
+    return true;
+}
+
+std::string CCorps::SaveBytes() const
+{
+    Game::ProtoBuf::CorpsArgs record;
+    Save(record);
+    return record.SerializeAsString();
 }
 
 void CCorps::PublishProgress()

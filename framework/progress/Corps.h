@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +13,9 @@ class CItemBank;
 class CPrincessBank;
 class CTechnology;
 class IGameContext;
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 // The player's corps: gold, medals, level, experience, name, repute, the value that ranks saves,
 // and the banks it owns. Only the local player's corps is mirrored: its values are published as
@@ -34,6 +39,15 @@ public:
     // A new headquarters: new banks, level 1, exp 0, repute 1, reward version 1; the name, date
     // and value stay.
     void Reset();
+    // Applies a corps record (a headquarters save, a cloud save, the peer's corps packet); an
+    // absent field reads as 0. The level is at least 1; repute id 0 keeps the current one.
+    void Load(const Game::ProtoBuf::CorpsArgs& record);
+    // Fills a fresh record with the corps and its banks.
+    void Save(Game::ProtoBuf::CorpsArgs& record) const;
+    // The record serialised by itself. False (logged), the corps unchanged, for bytes that are
+    // not a corps record.
+    bool LoadBytes(const uint8_t* data, size_t size);
+    std::string SaveBytes() const;
 
     // A negative value is refused (logged, false) and nothing changes: a damaged record or a
     // payment that was not checked must not break the corps.

@@ -2,6 +2,7 @@
 
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
+#include "protobuf/Game.pb.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 
@@ -12,6 +13,19 @@ void CEquipmentBank::Init(IGameContext* context, CCorps* corps)
     m_context = context;
     m_corps = corps;
     m_equipmentIds.clear();
+}
+
+void CEquipmentBank::Load(const Game::ProtoBuf::CorpsArgs& record)
+{
+    m_equipmentIds.clear();
+    for (int id : record.equipments())
+        AddEquipment(id);
+}
+
+void CEquipmentBank::Save(Game::ProtoBuf::CorpsArgs& record) const
+{
+    for (int id : m_equipmentIds)
+        record.add_equipments(id);
 }
 
 int CEquipmentBank::AddEquipment(int id)

@@ -4,12 +4,17 @@
 
 class CCorps;
 class IGameContext;
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 // The pieces of equipment the corps owns and no general wears: equipment setting ids in
 // ascending order, one entry per piece.
 class CEquipmentBank {
 public:
     void Init(IGameContext* context, CCorps* corps);
+    void Load(const Game::ProtoBuf::CorpsArgs& record);
+    void Save(Game::ProtoBuf::CorpsArgs& record) const;
 
     // Inserts after the equal ids already held and returns the index it took; -1 (logged) for an
     // id without an equipment setting, which only bad data can name.

@@ -5,6 +5,8 @@
 #include "framework/battle/UnitArmy.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EquipmentBank.h"
+#include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
 #include <algorithm>
@@ -50,6 +52,90 @@ void CGeneralBank::Clear()
     m_tutorialGenerals.clear();
     m_prizeGenerals.clear();
     m_lockedSeats.clear();
+}
+
+void CGeneralBank::Load(const Game::ProtoBuf::CorpsArgs& record)
+{
+    Clear();
+    std::set<int> created;
+    int takeBack = 0;
+    for (const Game::ProtoBuf::GeneralArgs& entry : record.generals()) {
+        if (!m_context->GetSettings().GetGeneralSetting(entry.id()))
+            continue;
+        if (created.count(entry.id()) != 0) {
+            takeBack += RepairDuplicate(entry);
+            continue;
+        }
+        if (std::unique_ptr<CGeneral> general = CreateFromRecord(entry)) {
+            created.insert(entry.id());
+            m_generals.push_back(std::move(general));
+        }
+    }
+    m_prizeGenerals.insert(record.prizegenerals().begin(), record.prizegenerals().end());
+    m_lockedSeats.insert(record.lockseats().begin(), record.lockseats().end());
+    if (takeBack > 0)
+        m_corps->AddMedal(-std::min(takeBack, m_corps->GetMedal()), 0);
+}
+
+std::unique_ptr<CGeneral> CGeneralBank::CreateFromRecord(const Game::ProtoBuf::GeneralArgs& entry)
+{
+    auto general = std::make_unique<CGeneral>(*m_context);
+    if (!general->Init(entry.id(), entry.militaryrank(), entry.nobilityrank())) {
+        LogError("General bank: general %d of the record has military rank %d or nobility %d without setting",
+                 entry.id(), entry.militaryrank(), entry.nobilityrank());
+        return nullptr;
+    }
+    general->SetBank(this);
+    general->SetExp(entry.exp());
+    general->LoadEquipments(std::vector<int>(entry.equipments().begin(), entry.equipments().end()));
+    for (int skill : entry.skillids())
+        general->AddSkill(skill, -1);
+    general->SetConsumeMedal(entry.consumemedal());
+    return general;
+}
+
+int CGeneralBank::RepairDuplicate(const Game::ProtoBuf::GeneralArgs& entry)
+{
+    // A negative figure can only come from a damaged record: it refunds nothing.
+    if (entry.consumemedal() > 0)
+        m_corps->AddMedal(entry.consumemedal(), 0);
+    for (int id : entry.equipments()) {
+        if (id > 0 && m_context->GetSettings().GetEquipmentSetting(id))
+            m_corps->GetEquipmentBank()->AddEquipment(id);
+    }
+    int medals = 0;
+    for (const PaySetting* product : m_context->GetSettings().GetPayList()) {
+        if (product->prizeGeneralId == entry.id())
+            medals += product->medals;
+    }
+    return medals;
+}
+
+void CGeneralBank::Save(Game::ProtoBuf::CorpsArgs& record) const
+{
+    for (const auto& general : m_generals) {
+        Game::ProtoBuf::GeneralArgs* entry = record.add_generals();
+        entry->set_id(general->GetId());
+        entry->set_militaryrank(general->GetMilitaryRank()->id);
+        entry->set_nobilityrank(general->GetNobilityRank()->level);
+        for (int slot = 0; slot < CGeneral::EQUIPMENT_SLOTS; ++slot) {
+            const int id = general->GetEquipmentId(slot);
+            entry->add_equipments(id > 0 ? id : -1);
+        }
+        for (int index = 0; index < std::min(general->GetSkillCount(), CGeneral::MAX_SKILLS); ++index) {
+            if (const SkillSetting* skill = general->GetSkillByIndex(index, false))
+                entry->add_skillids(skill->id);
+        }
+        entry->set_exp(general->GetExp());
+        entry->set_consumemedal(general->GetConsumeMedal());
+    }
+    for (int id : m_prizeGenerals)
+        record.add_prizegenerals(id);
+    for (int seat : m_lockedSeats)
+        record.add_lockseats(seat);
+    // Older games read these two; ours writes them fixed and never reads them.
+    record.set_compensatemedals(0);
+    record.set_compensatestate(1);
 }
 
 CGeneral* CGeneralBank::GetGeneral(int id) const

@@ -7,6 +7,10 @@
 class CCorps;
 class CGeneral;
 class IGameContext;
+namespace Game::ProtoBuf {
+class CorpsArgs;
+class GeneralArgs;
+}
 
 // The corps' generals with their ranks, equipment, skills and the medals spent on them; the
 // general seats and which are still locked; the generals already granted as prizes; and the
@@ -27,6 +31,13 @@ public:
     void Init(IGameContext* context, CCorps* corps);
     // Deletes every general of both lists and empties both sets.
     void Clear();
+    // Clear, then the record's generals, prizes and locked seats. A general listed twice is
+    // kept once: the copy's medals are refunded, its equipment goes to the equipment bank and
+    // the medals of the store product that gives him are taken back (never below 0). Entries
+    // without a general setting are skipped.
+    void Load(const Game::ProtoBuf::CorpsArgs& record);
+    // The generals (never the tutorial's), the prizes and the locked seats.
+    void Save(Game::ProtoBuf::CorpsArgs& record) const;
 
     CCorps* GetCorps() const { return m_corps; }
     // From the tutorial list while a tutorial runs, else from the corps' generals; null when
@@ -64,6 +75,12 @@ public:
 
 private:
     std::unique_ptr<CGeneral> CreateGeneral(int id);
+    // A general at the record's ranks with its experience, equipment, skills and spent medals;
+    // null (logged) when his setting or ranks are unknown.
+    std::unique_ptr<CGeneral> CreateFromRecord(const Game::ProtoBuf::GeneralArgs& entry);
+    // A second copy of a general: its medals and equipment come back; the medals of the store
+    // products that give him are returned.
+    int RepairDuplicate(const Game::ProtoBuf::GeneralArgs& entry);
     static bool TakesNoSeat(const CGeneral& general);
 
     IGameContext* m_context = nullptr;

@@ -3,6 +3,7 @@
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
+#include "protobuf/Game.pb.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 
@@ -21,6 +22,24 @@ void CItemBank::Reset()
     m_ItemSlotVec.clear();
     for (const ItemSetting* item : m_context->GetSettings().GetBankItemList())
         m_ItemSlotVec.push_back(ItemSlot{item->id, 0});
+}
+
+void CItemBank::Load(const Game::ProtoBuf::CorpsArgs& record)
+{
+    Reset();
+    for (const Game::ProtoBuf::ItemArgs& item : record.items())
+        AddItem(item.id(), item.count());
+}
+
+void CItemBank::Save(Game::ProtoBuf::CorpsArgs& record) const
+{
+    for (const ItemSlot& slot : m_ItemSlotVec) {
+        if (slot.count == 0)
+            continue;
+        Game::ProtoBuf::ItemArgs* item = record.add_items();
+        item->set_id(slot.id);
+        item->set_count(slot.count);
+    }
 }
 
 const ItemSetting* CItemBank::FindSetting(int id) const

@@ -6,6 +6,9 @@
 class CCorps;
 class IGameContext;
 struct ItemSetting;
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 // One item of the bank and how many are held.
 struct ItemSlot {
@@ -22,6 +25,10 @@ public:
     void Init(IGameContext* context, CCorps* corps);
     // One empty slot per bank item of the settings, in their order.
     void Reset();
+    // Reset, then the record's items (counts above an item's limit are cut to it).
+    void Load(const Game::ProtoBuf::CorpsArgs& record);
+    // The slots holding something, in slot order.
+    void Save(Game::ProtoBuf::CorpsArgs& record) const;
 
     // Returns the slot index, 0 for gold (which goes to the corps), -1 when a full slot takes
     // nothing or the item has no setting (logged). What passes the limit is lost.

@@ -2,6 +2,7 @@
 
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
+#include "protobuf/Game.pb.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 
@@ -11,6 +12,24 @@ void CPrincessBank::Init(IGameContext* context, CCorps* corps)
 {
     m_context = context;
     m_corps = corps;
+}
+
+void CPrincessBank::Load(const Game::ProtoBuf::CorpsArgs& record)
+{
+    m_princesses.clear();
+    for (const Game::ProtoBuf::PrincessArgs& princess : record.princesses()) {
+        if (const PrincessSetting* setting = m_context->GetSettings().GetPrincessSetting(princess.id()))
+            m_princesses.push_back(PrincessSlot{setting, princess.exp()});
+    }
+}
+
+void CPrincessBank::Save(Game::ProtoBuf::CorpsArgs& record) const
+{
+    for (const PrincessSlot& slot : m_princesses) {
+        Game::ProtoBuf::PrincessArgs* princess = record.add_princesses();
+        princess->set_id(slot.setting->id);
+        princess->set_exp(slot.exp);
+    }
 }
 
 const std::vector<PrincessSlot>& CPrincessBank::ChosenList() const

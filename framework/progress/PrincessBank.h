@@ -5,6 +5,9 @@
 class CCorps;
 class IGameContext;
 struct PrincessSetting;
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 // A princess of the bank: the setting of her current level and the experience towards the next.
 struct PrincessSlot {
@@ -17,6 +20,10 @@ struct PrincessSlot {
 class CPrincessBank {
 public:
     void Init(IGameContext* context, CCorps* corps);
+    // The record's princesses replace the list; those whose setting is gone are dropped. The
+    // tutorial list is neither read nor written.
+    void Load(const Game::ProtoBuf::CorpsArgs& record);
+    void Save(Game::ProtoBuf::CorpsArgs& record) const;
 
     int GetNumPrincesses() const;
     const PrincessSetting* GetPrincessSetting(int idx) const;
