@@ -6,6 +6,7 @@
 #include "framework/battle/BattleRecords.h"
 #include "framework/battle/BattleWorld.h"
 #include "framework/battle/CountryCommands.h"
+#include "framework/kernel/IEntity.h"
 #include "framework/progress/EntityStage.h"
 
 #include <functional>
@@ -28,8 +29,9 @@ struct BattleServices {
 // The running battle: loads it from a battle file or a battle save into its world, drives the
 // turns of the countries in turn order and the rounds, turns the computer players' actions into
 // battle commands, decides when the battle is over and whether it was won, counts the stars,
-// settles the battle and writes it back as a battle save.
-class CEntityBattle {
+// settles the battle and writes it back as a battle save. The game keeps it as the kernel entity
+// "Battle"; the battle screen (or the headless host) drives it, so the kernel's frame leaves it be.
+class CEntityBattle : public IEntity {
 public:
     // Modes: 1 campaign stage, 2 conquest, 3 expedition, 4 two-player, 5 test battle.
     static constexpr int MODE_STAGE = 1;
@@ -40,9 +42,10 @@ public:
     static constexpr const char* TEST_BATTLE_FILE = "stage/fortest.btl";
 
     explicit CEntityBattle(IGameContext& context);
-    ~CEntityBattle();
-    CEntityBattle(const CEntityBattle&) = delete;
-    CEntityBattle& operator=(const CEntityBattle&) = delete;
+    ~CEntityBattle() override;
+
+    bool Init(CKernel*) override { return true; }
+    bool Exit(CKernel*) override { return true; }
 
     void SetScreen(IBattleScreen* screen) { m_screen = screen; }
     IBattleScreen* GetScreen() const { return m_screen; }

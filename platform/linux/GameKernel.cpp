@@ -1,6 +1,7 @@
 #include "platform/linux/GameKernel.h"
 
 #include "core/rkFontManager.h"
+#include "framework/battle/EntityBattle.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
@@ -40,10 +41,16 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode)
             properties->SaveSettings();
     };
 
+    DataSystemHooks dataHooks;
+    dataHooks.saveBattle = [](IEntity& battle, const char* saveName) {
+        if (auto* running = dynamic_cast<CEntityBattle*>(&battle))
+            running->SaveGame(saveName);
+    };
+
     CKernelRegistration registration;
     registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })
         .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
-        .AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
+        .AddSystem("DataSystem", [dataHooks] { return std::make_unique<CDataSystem>(dataHooks); })
         .SetProperties({{"CountryCode", countryCode}})
         .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
         .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })

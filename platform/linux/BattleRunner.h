@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+class CEntityBattle;
+class CKernel;
+
+// What the game plays headless: a battle file of the bundle by mode and id, or a battle save to
+// continue, with every country played by the computer.
+struct BattleRunOptions {
+    // 1 campaign stage, 2 conquest, 3 expedition, 5 the test battle.
+    int mode = 2;
+    int battleId = 1;
+    // Continues this battle save of the documents folder instead of starting the battle file.
+    std::string saveName;
+    // The country of a conquest that the player holds (played by the computer).
+    int playerCountryId = 1;
+    // The seed of the game's dice and of the computer players; without one the clock chooses it.
+    std::optional<int32_t> seed;
+    // The battle is stopped once this round has been played.
+    int roundCap = 200;
+    // Only the battle with its seed and the result are printed, not every round.
+    bool quiet = false;
+};
+
+// "conquest<N>", "stage<N>" or "fortest" sets the battle's mode and id; false for another name.
+bool ParseBattleName(const std::string& name, BattleRunOptions& options);
+
+// Plays one battle without a screen on the game's kernel: it registers the battle as the kernel
+// entity "Battle" over the kernel's properties and settings tables, lets the computer play every
+// country ("PlayMode" 2) and prints each round's summary (each country's areas, armies and
+// resources) and the result.
+class CBattleRunner {
+public:
+    enum class Status {
+        Won,
+        Lost,
+        // The round cap came before the end.
+        RoundCapped,
+        // No round passed within the frames a round may take.
+        Stalled,
+        // The battle could not be set up (logged).
+        Failed,
+    };
+    struct Outcome {
+        Status status = Status::Failed;
+        // The last round played.
+        int rounds = 0;
+        int stars = 0;
+        int32_t seed = 0;
+    };
+
+    CBattleRunner(CKernel& kernel, std::FILE* out) : m_kernel(kernel), m_out(out) {}
+
+    Outcome Run(const BattleRunOptions& options);
+
+    static const char* StatusName(Status status);
+
+private:
+    void PrintRound(const CEntityBattle& battle, int round) const;
+
+    CKernel& m_kernel;
+    std::FILE* m_out;
+};
