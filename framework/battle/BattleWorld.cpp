@@ -1,7 +1,7 @@
 #include "framework/battle/BattleWorld.h"
 
 CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee)
-    : countries(context), map(areas, countries, terrain), fight(map)
+    : countries(context), map(areas, countries, terrain), fight(map), actionAssist(map, countries, fight)
 {
     BattleHooks hooks;
     hooks.fight = &fight;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ai/EntityActionAssist.h"
 #include "framework/battle/EntityArea.h"
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityFight.h"
@@ -11,9 +12,10 @@ class IBattleReferee;
 class IGameContext;
 
 // Every rules entity of one battle (the map, its areas, the countries, the fight, the tactical
-// cards), built together so that a battle is loaded into a fresh world and takes the place of the
-// old one only once it loaded whole. The constructor wires the map's hooks to the world's own
-// entities; the referee is the battle that owns the world (null: nothing ends the game).
+// cards, the computer players' planner), built together so that a battle is loaded into a fresh
+// world and takes the place of the old one only once it loaded whole. The constructor wires the
+// map's hooks to the world's own entities; the referee is the battle that owns the world (null:
+// nothing ends the game).
 class CBattleWorld {
 public:
     CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee = nullptr);
@@ -25,4 +27,5 @@ public:
     CEntityMap map;
     CEntityFight fight;
     CEntityTacticalCard tacticalCards{map};
+    CEntityActionAssist actionAssist;
 };

@@ -187,6 +187,9 @@ public:
     void SetAISeaMode(int mode) { m_aiSeaMode = mode; }
     int GetAITargetArea() const { return m_aiTargetArea; }
     void SetAITargetArea(int area) { m_aiTargetArea = area; }
+    // Radius in cells within which a guarding army looks for enemies.
+    int GetAIRange() const { return m_aiRange; }
+    void SetAIRange(int range) { m_aiRange = range; }
     int GetAIConfigId() const { return m_aiConfigId; }
     // Below 1 clears it.
     void SetAIConfig(int id) { m_aiConfigId = id < 1 ? 0 : id; }

@@ -1,0 +1,38 @@
+#include "framework/ai/EntityActionAssist.h"
+
+#include "framework/battle/AreaPathFinder.h"
+#include "framework/battle/EntityMap.h"
+#include "utility/Assert.h"
+#include "utility/Utility.h"
+
+#include <cstdlib>
+
+CEntityActionAssist::CEntityActionAssist(CEntityMap& map, CEntityCountry& countries, CEntityFight& fight)
+    : m_pEntMap(&map), m_pEntCountry(&countries), m_fight(&fight), m_pathFinder(std::make_unique<CAreaPathFinder>(map))
+{
+    // The computer players' choices come from the standard generator; a planner starts it afresh
+    // from its own stream.
+    SetRandSeed(unsigned(std::rand()));
+}
+
+CEntityActionAssist::~CEntityActionAssist() = default;
+
+bool CEntityActionAssist::Init(CKernel*)
+{
+    if (!m_pathFinder)
+        m_pathFinder = std::make_unique<CAreaPathFinder>(*m_pEntMap);
+    return true;
+}
+
+bool CEntityActionAssist::Exit(CKernel*)
+{
+    m_action.Reset();
+    m_pathFinder.reset();
+    return true;
+}
+
+CEntityActionAI& CEntityActionAssist::GetActionAI() const
+{
+    RK_ASSERT(nullptr != m_pEntAI);
+    return *m_pEntAI;
+}

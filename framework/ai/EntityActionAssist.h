@@ -1,0 +1,158 @@
+#pragma once
+
+#include "framework/ai/AIAction.h"
+#include "framework/ai/AICandidate.h"
+#include "framework/kernel/IEntity.h"
+
+#include <memory>
+#include <vector>
+
+class CAreaPathFinder;
+class CEntityActionAI;
+class CEntityCountry;
+class CEntityFight;
+class CEntityMap;
+class CUnitArea;
+class CUnitArmy;
+
+// The computer players' planner (kernel entity "ActionAssist"): it judges the map around an army
+// or a city, lists what the acting army could do as scored candidates, plans production, and
+// holds the one action the computer player chose. Its evaluations read the map and change
+// nothing but the planner's own lists; the lists and the path finder are kept and reused, so a
+// decision allocates nothing once they have grown to the map.
+class CEntityActionAssist : public IEntity {
+public:
+    // Which areas CollectAreas keeps (every kept area is in play).
+    enum AreaFilter {
+        FILTER_SEA = 1,
+        // Land whose move cost is not negative.
+        FILTER_PASSABLE_LAND = 2,
+        FILTER_PASSABLE = 3,
+        // Areas holding an army whose area owner is an enemy of the centre's owner.
+        FILTER_ENEMY_ARMY = 4,
+        FILTER_ARMY = 6,
+        FILTER_EMPTY_LAND = 8,
+    };
+    // How the owners of two areas relate; an area without owner (or no area) counts as side 4.
+    enum Relation {
+        RELATION_FRIEND = 1,
+        RELATION_NOT_FRIEND = 2,
+        RELATION_HOSTILE = 3,
+        RELATION_SAME_OWNER = 4,
+        RELATION_ANY = 5,
+    };
+    // What QueryArmies counts among the hostile armies within four cells.
+    enum QueryCode {
+        QUERY_THREAT = 2010,
+        QUERY_INFANTRY = 2120,
+        QUERY_CAVALRY = 2130,
+        QUERY_ARTILLERY = 2140,
+        QUERY_NAVY = 2160,
+    };
+
+    // The planner of a battle world, over its map, countries and fight; the path finder is made
+    // here so that a world's planner works without a kernel.
+    CEntityActionAssist(CEntityMap& map, CEntityCountry& countries, CEntityFight& fight);
+    ~CEntityActionAssist() override;
+
+    // Makes the path finder over the map when there is none.
+    bool Init(CKernel* kernel) override;
+    // Resets the action and deletes the path finder.
+    bool Exit(CKernel* kernel) override;
+
+    // The computer player that decides with this planner; set once by the world.
+    void SetActionAI(CEntityActionAI* ai) { m_pEntAI = ai; }
+    // Asking before it was set is a programming error.
+    CEntityActionAI& GetActionAI() const;
+
+    AIAction& GetAction() { return m_action; }
+    const AIAction& GetAction() const { return m_action; }
+    const std::vector<AICandidate>& GetCandidates() const { return m_candidates; }
+    void ClearCandidates() { m_candidates.clear(); }
+    // The areas the last QueryArmies found.
+    const std::vector<int>& GetQueryResult() const { return m_queryResult; }
+
+    CEntityMap& GetMap() const { return *m_pEntMap; }
+    CEntityCountry& GetCountries() const { return *m_pEntCountry; }
+
+    // Map evaluation.
+    // The areas at distance 1..radius of the centre that pass the filter and stand in the
+    // relation to it, row by row; the list is emptied first.
+    void CollectAreas(int centre, std::vector<int>& out, int filter, int radius, int relation) const;
+    bool CheckRelation(int a, int b, int relation) const;
+    // The hostile armies within four cells of the centre, by the code; -1 for an unknown code.
+    // Fills the query result list.
+    int QueryArmies(int centre, int code);
+    // The fighting weight of the area's army (or, when asked, its live city garrison); 0 when
+    // there is none.
+    int GetStrength(const CUnitArea* area, bool withGarrison) const;
+    // What the area is worth holding; -1 for no area.
+    int GetAreaValue(const CUnitArea* area) const;
+    // What attacking the target from the attacker's area (or from the position, when not -1)
+    // would gain.
+    int GetAttackScore(int attacker, int target, int position) const;
+    // Whether the target's army could strike back at the attacker from there.
+    bool CanCounterAttack(int attacker, int target, int position) const;
+    // How dangerous the area is for the side: enemy armies within six cells weigh in, the side's
+    // own armies lower it; may be negative.
+    int GetAreaDanger(int side, int area) const;
+
+    // Army moves and attacks.
+    // Lists the candidates of the army standing in the area; false when there is none or it can
+    // neither move nor attack. Without full, no attack candidates (the production planning moves
+    // an army out of a city this way).
+    bool GenerateCandidates(const CUnitArea* area, bool full);
+    void AddStayCandidate(int area);
+    void AddAttackCandidates(int area);
+    void AddPathCandidate(int area);
+    void AddMoveCandidates(int area);
+    void AddStrategicCandidate(int area);
+    void AddApproachCandidate(int area);
+    void AddRetreatCandidate(int area);
+    // The first candidate with the highest score; 0 when none scores above -1.
+    int PickBestCandidate() const;
+    // The destination of the best candidate the army can make room by: free of armies, not the
+    // area itself, and holding no garrison of another side; -1 when none.
+    int FindFreeCandidateArea(const CUnitArea* area) const;
+
+private:
+    // The parts of an attack's score that do not depend on where it is struck from.
+    struct AttackScoreParts {
+        // False when nothing attacks or nothing is there to strike.
+        bool valid = false;
+        int score = 0;
+        // A city garrison attacked by a land army: whether it could strike back does not count.
+        bool garrison = false;
+        int bonus = 0;
+        // Walls and towers are worth a quarter.
+        bool quartered = false;
+        int priority = 0;
+    };
+    AttackScoreParts GetAttackScoreParts(int attacker, int target) const;
+    static int FinishAttackScore(const AttackScoreParts& parts, bool counterAttack);
+    // How moving from one area onto another of that relation weighs the gain in value.
+    int RelationScore(int from, int to, int gain) const;
+    // The first of the areas nearest (in cells) to the area; with reachedOnly, among those the
+    // planner's last search reached. -1 when none.
+    int NearestArea(const std::vector<int>& areas, int to, bool reachedOnly) const;
+    // Where the strategic march steps this turn; -1 when nowhere. Reads the planner's last search.
+    int ChooseStrategicStep(int area, int goalArea, int approach);
+    // The deciding country plays a conquest battle.
+    bool IsConquest(const CUnitArmy& army) const;
+
+    CEntityMap* m_pEntMap;
+    CEntityCountry* m_pEntCountry;
+    CEntityFight* m_fight;
+    CEntityActionAI* m_pEntAI = nullptr;
+    std::unique_ptr<CAreaPathFinder> m_pathFinder;
+    AIAction m_action;
+    std::vector<AICandidate> m_candidates;
+    std::vector<int> m_queryResult;
+    // Working lists of the evaluations and candidate kinds, kept so that their room is reused.
+    std::vector<int> m_nearAreas;
+    std::vector<int> m_enemies;
+    std::vector<int> m_reachable;
+    std::vector<int> m_attackable;
+    std::vector<int> m_steps;
+    std::vector<int> m_path;
+};

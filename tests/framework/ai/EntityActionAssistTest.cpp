@@ -1,0 +1,42 @@
+#include "framework/ai/EntityActionAssist.h"
+
+#include "framework/battle/BattleWorld.h"
+#include "tests/framework/ai/PlannerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kField = "size 4 3\n"
+                           "grid\n"
+                           ". . . .\n"
+                           ". . . .\n"
+                           ". . . .\n"
+                           "end\n";
+
+TEST(EntityActionAssistTest, ExitLeavesTheActionInItsResetStateAndInitRestoresThePathFinder)
+{
+    PlannerFixture world(kField);
+    AIAction& action = world.assist.GetAction();
+    action = AIAction{7, 1, 2, 3, AIAction::MOVE_ATTACK, 0, 2};
+
+    EXPECT_TRUE(world.assist.Exit(nullptr));
+    EXPECT_EQ(action.id, -1);
+    EXPECT_EQ(action.area, -1);
+    EXPECT_EQ(action.target, -1);
+    EXPECT_EQ(action.second, -1);
+    EXPECT_EQ(action.code, AIAction::NONE);
+    EXPECT_EQ(action.mode, 0);
+    EXPECT_TRUE(world.assist.Init(nullptr));
+}
+
+TEST(EntityActionAssistTest, TheBattleWorldHoldsAPlannerOverItsOwnMap)
+{
+    CTestGameContext context{StandardTables()};
+    CBattleWorld world(context, FixtureTerrain());
+    EXPECT_EQ(&world.actionAssist.GetMap(), &world.map);
+    EXPECT_EQ(&world.actionAssist.GetCountries(), &world.countries);
+    EXPECT_EQ(world.actionAssist.GetAction().code, AIAction::NONE);
+}
+
+} // namespace
