@@ -44,6 +44,9 @@ public:
     // fire the striker's general's skill against a fortification (written to offensiveProc), the
     // second factor the target's general's evasion skill (written to defensiveProc).
     float GetAttackFactor(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack, int& offensiveProc);
+    // The attack factor as the computer players weigh an attack: no skill is rolled, so the
+    // fortification always holds and the game generator is left alone.
+    float GetExpectedAttackFactor(const CUnitArmy* striker, const CUnitArmy* target) const;
     float GetSecondFactor(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack, int& defensiveProc);
     // Flat damage of the striker's general's skills; 0 when either army or the general is missing.
     int GetFlatDamage(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack) const;
@@ -71,6 +74,8 @@ private:
     // The damage of one strike of S on an army or garrison T (never less than 1).
     int ComputeDamage(const CUnitArmy& striker, const CUnitArmy& target, bool critical, bool pierce, int roll,
                       bool strikeBack, int& offensiveProc, int& defensiveProc);
+    // Without a proc to write to, no skill is rolled.
+    float AttackFactor(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack, int* offensiveProc) const;
     // Flank strikes of the army in `from` on the two areas beside `to`, on the side it faces.
     void StrikeFlanks(int from, int to, int firstDirection, int secondDirection, std::vector<StrikeResult>& out);
     // A strike on an extra area, its damages scaled by percent; the target's side is kept.

@@ -113,6 +113,17 @@ int CEntityFight::FortificationValue(const CUnitArea& area, const CUnitCountry* 
 float CEntityFight::GetAttackFactor(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack,
                                     int& offensiveProc)
 {
+    return AttackFactor(striker, target, strikeBack, &offensiveProc);
+}
+
+float CEntityFight::GetExpectedAttackFactor(const CUnitArmy* striker, const CUnitArmy* target) const
+{
+    return AttackFactor(striker, target, false, nullptr);
+}
+
+float CEntityFight::AttackFactor(const CUnitArmy* striker, const CUnitArmy* target, bool strikeBack,
+                                 int* offensiveProc) const
+{
     if (!striker || !target)
         return 1.0f;
     const CUnitArmy& s = *striker;
@@ -164,8 +175,8 @@ float CEntityFight::GetAttackFactor(const CUnitArmy* striker, const CUnitArmy* t
             breakSkill = kSkillBreakCavalry;
         if (breakSkill != 0) {
             const BuffSetting* skill = s.GetGeneral() ? s.GetGeneral()->FindSkillBuff(breakSkill) : nullptr;
-            if (skill && GameRand(100) < skill->chance)
-                offensiveProc = breakSkill;
+            if (skill && offensiveProc && GameRand(100) < skill->chance)
+                *offensiveProc = breakSkill;
             else
                 f *= Reduced(value);
         }
