@@ -176,12 +176,12 @@ void CAreaPathFinder::GetPathThisTurn(int end, std::vector<int>& ids) const
             return;
         end = best;
     }
-    std::vector<int> path;
-    GetPath(end, path);
-    for (int id : path) {
-        // Points spent so far must fit into this turn's movement.
-        if (m_budget - m_nodes[size_t(id)].remaining > m_movement)
-            break;
-        ids.push_back(id);
-    }
+    // The whole path goes in and is cut where this turn's movement ends (the computer players
+    // ask this for every army that follows a path, so nothing is allocated here).
+    const size_t first = ids.size();
+    GetPath(end, ids);
+    size_t kept = first;
+    while (kept < ids.size() && m_budget - m_nodes[size_t(ids[kept])].remaining <= m_movement)
+        ++kept;
+    ids.resize(kept);
 }

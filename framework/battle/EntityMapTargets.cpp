@@ -148,18 +148,29 @@ void CEntityMap::GetAttackableAreaList(int id, std::vector<int>& areas) const
     const CUnitArmy* attacker = area ? area->GetArmy() : nullptr;
     if (!attacker || !CanAttackNow(*attacker))
         return;
-    const int minRange = attacker->GetMinRange();
-    std::vector<int> cells;
-    m_grid.GetAreasInRadius(id, attacker->GetMaxRange(), cells);
     const CUnitCountry* owner = attacker->GetOwner();
-    for (int cell : cells) {
-        if (m_grid.GetAreaDistance(id, cell) < minRange || !owner)
-            continue;
-        const CUnitArea* target = GetArea(cell);
-        const CUnitArmy* army = target->GetArmy();
-        const CUnitArmy* garrison = target->GetLiveCityGarrison();
-        if ((army && owner->IsEnemy(army->GetOwner())) || (garrison && owner->IsEnemy(garrison->GetOwner())))
-            areas.push_back(cell);
+    if (!owner)
+        return;
+    // The cells within range, row by row, walked in place: the computer players ask this for
+    // every army they weigh.
+    const int minRange = attacker->GetMinRange();
+    const int maxRange = attacker->GetMaxRange();
+    const int column = m_grid.GetColumn(id);
+    const int row = m_grid.GetRow(id);
+    CellRange box{column - maxRange, column + maxRange, row - maxRange, row + maxRange};
+    m_grid.ClampCellRange(box);
+    for (int r = box.firstRow; r <= box.lastRow; ++r) {
+        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
+            const int distance = CHexGrid::GetCellDistance(column, row, c, r);
+            if (distance > maxRange || distance < minRange)
+                continue;
+            const int cell = r * m_grid.GetColumns() + c;
+            const CUnitArea* target = GetArea(cell);
+            const CUnitArmy* army = target->GetArmy();
+            const CUnitArmy* garrison = target->GetLiveCityGarrison();
+            if ((army && owner->IsEnemy(army->GetOwner())) || (garrison && owner->IsEnemy(garrison->GetOwner())))
+                areas.push_back(cell);
+        }
     }
 }
 
