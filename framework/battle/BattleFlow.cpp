@@ -192,8 +192,10 @@ bool CEntityBattle::DispatchAction(bool skipAnimations)
 
 void CEntityBattle::EndCountryTurn()
 {
-    if (CUnitCountry* country = GetCurrentCountry())
+    if (CUnitCountry* country = GetCurrentCountry()) {
+        m_world->reinforcements.EndOfTurn(country->GetCountryId());
         country->EndTurn();
+    }
 }
 
 void CEntityBattle::RefreshAreas()

@@ -258,8 +258,10 @@ private:
     {
         m_records.triggerEvents = m_body.triggerEvents;
         m_records.weather = m_body.weather;
-        m_records.reinforcements = m_body.reinforcements;
-        m_records.reinforcementEntries = m_body.reinforcementEntries;
+        for (const CBattleBody::ReinforcementRecord& bytes : m_body.reinforcements)
+            m_world.reinforcements.AddRecord(ReinforcementRecord::Read(bytes));
+        for (const CBattleBody::ReinforcementEntry& bytes : m_body.reinforcementEntries)
+            m_world.reinforcements.AddCardEntry(ReinforcementEntry::Read(bytes));
         // Only the first twenty entries of each table count; the rest are read past.
         std::copy_n(m_body.table1.begin(), std::min<size_t>(m_body.table1.size(), CBattleBody::TABLE_ENTRIES),
                     m_records.table1.begin());
@@ -381,8 +383,10 @@ CBattleBody CBattleLoader::Save(const CBattleWorld& world, const BattleRecords& 
     body.armyAI = records.armyAI;
     body.triggerEvents = records.triggerEvents;
     body.weather = records.weather;
-    body.reinforcements = records.reinforcements;
-    body.reinforcementEntries = records.reinforcementEntries;
+    for (const ReinforcementRecord& record : world.reinforcements.GetRecordsInSaveOrder())
+        body.reinforcements.push_back(record.Write());
+    for (const ReinforcementEntry& entry : world.reinforcements.GetCardEntriesInSaveOrder())
+        body.reinforcementEntries.push_back(entry.Write());
     body.table1.assign(records.table1.begin(), records.table1.end());
     body.table2.assign(records.table2.begin(), records.table2.end());
     body.UpdateCounts();

@@ -7,7 +7,7 @@
 
 // What a battle keeps of its body besides the world: the header (victory, stars, counts), the two
 // battle tables, and the blocks whose rules live elsewhere (army AI configurations, trigger
-// events, weather, reinforcements), kept as read so that the battle's save writes them back.
+// events, weather), kept as read so that the battle's save writes them back.
 struct BattleRecords {
     using Table = std::array<CBattleBody::TableEntry, CBattleBody::TABLE_ENTRIES>;
 
@@ -20,6 +20,4 @@ struct BattleRecords {
     std::vector<CBattleBody::ArmyAIRecord> armyAI;
     std::vector<CBattleBody::TriggerEventRecord> triggerEvents;
     std::vector<CBattleBody::WeatherRecord> weather;
-    std::vector<CBattleBody::ReinforcementRecord> reinforcements;
-    std::vector<CBattleBody::ReinforcementEntry> reinforcementEntries;
 };

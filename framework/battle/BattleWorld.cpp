@@ -1,10 +1,12 @@
 #include "framework/battle/BattleWorld.h"
 
 CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee)
-    : countries(context), map(areas, countries, terrain), fight(map), actionAssist(map, countries, fight)
+    : countries(context), map(areas, countries, terrain), fight(map), actionAssist(map, countries, fight),
+      reinforcements(context, map)
 {
     BattleHooks hooks;
     hooks.fight = &fight;
+    hooks.reinforcements = &reinforcements;
     hooks.referee = referee;
     hooks.cards = &tacticalCards;
     map.SetHooks(hooks);

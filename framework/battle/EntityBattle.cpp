@@ -36,6 +36,7 @@ CEntityBattle::~CEntityBattle() = default;
 void CEntityBattle::Reset()
 {
     m_world->countries.Clear();
+    m_world->reinforcements.Clear();
     m_records = BattleRecords();
 }
 

@@ -194,6 +194,7 @@ public:
     // Below 1 clears it.
     void SetAIConfig(int id) { m_aiConfigId = id < 1 ? 0 : id; }
     int GetDeathTrigger() const { return m_deathTrigger; }
+    void SetDeathTrigger(int trigger) { m_deathTrigger = trigger; }
 
     // Generals.
     CGeneral* GetGeneral() const { return m_general; }
