@@ -259,6 +259,7 @@ bool CEntityBattle::StartTurn()
     RefreshAreas();
     country->BeginTurn();
     if (country->IsAIControlled()) {
+        m_world->triggerEvents.TriggerRoundEvents();
         if (m_mode == MODE_CONQUEST && country->GetConquestEvent() && m_screen)
             m_screen->ShowConquestEvent(*country);
         return false;

@@ -60,6 +60,8 @@ public:
     virtual bool TriggerAreaOccupied(int triggerId, CUnitCountry& previousOwner, CUnitCountry& newOwner) = 0;
     // An army carrying a death trigger was destroyed.
     virtual void TriggerAreaDestroyed(int triggerId, CUnitCountry* owner) = 0;
+    // The country has just been defeated; true when its defeat trigger fired.
+    virtual bool TriggerCountryEvent(CUnitCountry& country) = 0;
 };
 
 // The parts of the battle that commands and moves call beyond the map; each may be missing (a

@@ -256,7 +256,9 @@ private:
     // The blocks kept for the rules that read them later, and those the countries take.
     void LoadSideBlocks()
     {
-        m_records.triggerEvents = m_body.triggerEvents;
+        m_world.triggerEvents.SetPendingTrigger(m_body.header.pendingTriggerId, m_body.header.pendingTriggerCountry);
+        for (const CBattleBody::TriggerEventRecord& bytes : m_body.triggerEvents)
+            m_world.triggerEvents.AddRecord(TriggerEventRecord::Read(bytes));
         m_records.weather = m_body.weather;
         for (const CBattleBody::ReinforcementRecord& bytes : m_body.reinforcements)
             m_world.reinforcements.AddRecord(ReinforcementRecord::Read(bytes));
@@ -381,7 +383,11 @@ CBattleBody CBattleLoader::Save(const CBattleWorld& world, const BattleRecords& 
     }
 
     body.armyAI = records.armyAI;
-    body.triggerEvents = records.triggerEvents;
+    const CEntityTriggerEvent& triggers = world.triggerEvents;
+    h.pendingTriggerId = triggers.GetPendingTriggerId();
+    h.pendingTriggerCountry = triggers.GetPendingCountryId();
+    for (int i = 0; i < triggers.GetTriggerEventCount(); ++i)
+        body.triggerEvents.push_back(triggers.GetTriggerEventByIndex(i).Write());
     body.weather = records.weather;
     for (const ReinforcementRecord& record : world.reinforcements.GetRecordsInSaveOrder())
         body.reinforcements.push_back(record.Write());

@@ -11,3 +11,23 @@ bool CBattleReferee::CheckGameOver()
         screen->ShowGameResult();
     return true;
 }
+
+void CBattleReferee::MarkTriggerMet(int triggerId, int conditionKind)
+{
+    m_battle.GetWorld().triggerEvents.MarkTriggerMet(triggerId, conditionKind);
+}
+
+bool CBattleReferee::TriggerAreaOccupied(int triggerId, CUnitCountry& previousOwner, CUnitCountry& newOwner)
+{
+    return m_battle.GetWorld().triggerEvents.TriggerAreaOccupied(triggerId, previousOwner, newOwner);
+}
+
+void CBattleReferee::TriggerAreaDestroyed(int triggerId, CUnitCountry* owner)
+{
+    m_battle.GetWorld().triggerEvents.TriggerAreaDestroyed(triggerId, owner);
+}
+
+bool CBattleReferee::TriggerCountryEvent(CUnitCountry& country)
+{
+    return m_battle.GetWorld().triggerEvents.TriggerCountryEvent(country);
+}

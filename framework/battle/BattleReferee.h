@@ -5,16 +5,17 @@
 class CEntityBattle;
 
 // The battle as the map's referee: an area changing hands or an army falling may end the game,
-// and the battle screen then shows the result.
+// and the battle screen then shows the result; occupations, deaths and defeats set off the
+// trigger events of the battle's world.
 class CBattleReferee : public IBattleReferee {
 public:
     explicit CBattleReferee(CEntityBattle& battle) : m_battle(battle) {}
 
     bool CheckGameOver() override;
-    // The battle's scripted events are not kept by the referee: none is marked or fires here.
-    void MarkTriggerMet(int, int) override {}
-    bool TriggerAreaOccupied(int, CUnitCountry&, CUnitCountry&) override { return false; }
-    void TriggerAreaDestroyed(int, CUnitCountry*) override {}
+    void MarkTriggerMet(int triggerId, int conditionKind) override;
+    bool TriggerAreaOccupied(int triggerId, CUnitCountry& previousOwner, CUnitCountry& newOwner) override;
+    void TriggerAreaDestroyed(int triggerId, CUnitCountry* owner) override;
+    bool TriggerCountryEvent(CUnitCountry& country) override;
 
 private:
     CEntityBattle& m_battle;

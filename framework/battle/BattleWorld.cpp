@@ -2,7 +2,7 @@
 
 CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee)
     : countries(context), map(areas, countries, terrain), fight(map), actionAssist(map, countries, fight),
-      reinforcements(context, map)
+      reinforcements(context, map), triggerEvents(context, map, reinforcements)
 {
     BattleHooks hooks;
     hooks.fight = &fight;

@@ -7,16 +7,17 @@
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/EntityReinforcement.h"
 #include "framework/battle/EntityTacticalCard.h"
+#include "framework/battle/EntityTriggerEvent.h"
 #include "framework/battle/TerrainTable.h"
 
 class IBattleReferee;
 class IGameContext;
 
 // Every rules entity of one battle (the map, its areas, the countries, the fight, the tactical
-// cards, the computer players' planner, the reinforcements), built together so that a battle is
-// loaded into a fresh world and takes the place of the old one only once it loaded whole. The
-// constructor wires the map's hooks to the world's own entities; the referee is the battle that
-// owns the world (null: nothing ends the game).
+// cards, the computer players' planner, the reinforcements, the trigger events), built together so
+// that a battle is loaded into a fresh world and takes the place of the old one only once it loaded
+// whole. The constructor wires the map's hooks to the world's own entities; the referee is the
+// battle that owns the world (null: nothing ends the game).
 class CBattleWorld {
 public:
     CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee = nullptr);
@@ -30,4 +31,5 @@ public:
     CEntityTacticalCard tacticalCards{map};
     CEntityActionAssist actionAssist;
     CEntityReinforcement reinforcements;
+    CEntityTriggerEvent triggerEvents;
 };

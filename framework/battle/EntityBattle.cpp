@@ -29,14 +29,28 @@ CEntityBattle::CEntityBattle(IGameContext& context)
       m_referee(std::make_unique<CBattleReferee>(*this)),
       m_world(std::make_unique<CBattleWorld>(context, m_terrain, m_referee.get()))
 {
+    ConnectWorld();
 }
 
 CEntityBattle::~CEntityBattle() = default;
+
+void CEntityBattle::ConnectWorld()
+{
+    m_world->triggerEvents.SetScreen(m_screen);
+}
+
+void CEntityBattle::SetScreen(IBattleScreen* screen)
+{
+    m_screen = screen;
+    m_world->triggerEvents.SetScreen(screen);
+}
 
 void CEntityBattle::Reset()
 {
     m_world->countries.Clear();
     m_world->reinforcements.Clear();
+    m_world->triggerEvents.Exit(nullptr);
+    m_world->triggerEvents.Init(nullptr);
     m_records = BattleRecords();
 }
 
@@ -125,6 +139,7 @@ bool CEntityBattle::LoadBody(const CBattleBody& body, CBattleBody::Form form, bo
     if (!CBattleLoader::Load(body, form, mapOnly, setup, m_context, *world, records, name))
         return false;
     m_world = std::move(world);
+    ConnectWorld();
     m_records = records;
     return true;
 }
@@ -206,6 +221,9 @@ bool CEntityBattle::InitBattle()
         m_services.stage->NewSaveCode(m_mode, m_battleId);
     if (IBattleActions* actions = Actions())
         actions->Reset();
+    // A save taken while a dialogue was shown goes on with the trigger that waited for it.
+    if (!m_newBattle)
+        m_world->triggerEvents.ResumePendingEvent();
     m_victoryResult = CEntityStage::Prize();
     m_initialising = false;
     return true;

@@ -47,7 +47,7 @@ public:
     bool Init(CKernel*) override { return true; }
     bool Exit(CKernel*) override { return true; }
 
-    void SetScreen(IBattleScreen* screen) { m_screen = screen; }
+    void SetScreen(IBattleScreen* screen);
     IBattleScreen* GetScreen() const { return m_screen; }
     // Who plans the computer countries' actions; null: the battle's own computer players.
     void SetActions(IBattleActions* actions) { m_actions = actions; }
@@ -127,6 +127,8 @@ public:
     void SetCameraPlace(const CameraPlace& camera) { m_camera = camera; }
 
 private:
+    // The world's trigger events show their dialogues on the screen.
+    void ConnectWorld();
     bool LoadBody(const CBattleBody& body, CBattleBody::Form form, bool mapOnly, const std::string& name);
     CUnitCountry* GetCurrentCountry() const { return m_world->countries.GetCurrentCountry(); }
     CUnitCountry* GetPlayerCountry() const;

@@ -3,6 +3,7 @@
 #include "framework/battle/EntityBattle.h"
 #include "framework/battle/IGameContext.h"
 #include "framework/battle/UnitCountry.h"
+#include "framework/data/BattleDefRecords.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ bool CHeadlessBattleHost::Start()
 {
     if (m_battle.GetContext().QueryInt("GameRound") != 0)
         return false;
+    if (m_battle.GetMode() != CEntityBattle::MODE_TWO_PLAYER)
+        m_battle.GetWorld().triggerEvents.TriggerBattleStartEvent();
+    CloseDialogues();
     m_battle.BeginFirstRound();
     return true;
 }
@@ -45,6 +49,7 @@ bool CHeadlessBattleHost::RunToPlayerTurn()
     const int limit = MAX_FRAMES_PER_TURN * (m_battle.GetWorld().countries.GetCountryCount() + 1);
     for (int frame = 0; frame < limit; ++frame) {
         OnTurnStart();
+        CloseDialogues();
         if (IsOver())
             return false;
         // The player acts once the turn's start (its begin-turn command) has played out.
@@ -60,6 +65,7 @@ bool CHeadlessBattleHost::RunToRound(int round)
     const int limit = MAX_FRAMES_PER_TURN * (m_battle.GetWorld().countries.GetCountryCount() + 1);
     for (int frame = 0; frame < limit; ++frame) {
         OnTurnStart();
+        CloseDialogues();
         if (IsOver() || m_battle.GetContext().QueryInt("GameRound") >= round)
             return true;
         if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0 && m_battle.IsCommandDone())
@@ -107,6 +113,22 @@ void CHeadlessBattleHost::OnTurnStart()
         country->EnterWar();
         m_notices.push_back("entered war " + std::to_string(country->GetSettingId()));
     }
+    if (const CUnitCountry* country = countries.GetCurrentCountry(); country && !country->IsAIControlled())
+        m_battle.GetWorld().triggerEvents.TriggerRoundEvents();
+}
+
+void CHeadlessBattleHost::CloseDialogues()
+{
+    while (m_dialogueOpen) {
+        m_dialogueOpen = false;
+        m_battle.GetWorld().triggerEvents.ResumePendingEvent();
+    }
+}
+
+void CHeadlessBattleHost::ShowDialogue(const DialogueDef& dialogue)
+{
+    m_notices.push_back("dialogue " + std::to_string(dialogue.id));
+    m_dialogueOpen = true;
 }
 
 void CHeadlessBattleHost::ShowCountryDefeated(CUnitCountry& country)

@@ -39,7 +39,7 @@ public:
     bool IsOver() const;
     bool IsPlayerTurn() const;
     // What the battle showed, in order ("defeated <setting id>", "event <setting id>",
-    // "entered war <setting id>", "result").
+    // "entered war <setting id>", "dialogue <dialogue id>", "result").
     const std::vector<std::string>& GetNotices() const { return m_notices; }
 
     // IBattleScreen.
@@ -49,15 +49,21 @@ public:
     void SetAIActionFlag(int) override {}
     void EndTurn() override;
     void ShowGameResult() override;
+    void ShowDialogue(const DialogueDef& dialogue) override;
 
 private:
-    // A new turn's duties: war entries that have come.
+    // A new turn's duties: war entries that have come, and the round's trigger events at the
+    // player's turn.
     void OnTurnStart();
+    // As the talk screen does when its last line is read: the trigger waiting for the dialogue
+    // fires, which may open the next.
+    void CloseDialogues();
 
     CEntityBattle& m_battle;
     std::vector<std::string> m_notices;
     int m_lastCursor = -1;
     int m_lastRound = -1;
     bool m_settled = false;
+    bool m_dialogueOpen = false;
     int m_stars = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 class CUnitCountry;
+struct DialogueDef;
 
 // What the battle flow asks of the battle screen: notices, the end of a turn the computer played
 // for the player, the result, and whether the flow may go on.
@@ -19,4 +20,7 @@ public:
     // The player's turn, played by the computer, is over.
     virtual void EndTurn() = 0;
     virtual void ShowGameResult() = 0;
+    // "SceneTalk" speaks the dialogue; once its last line has been shown the screen resumes the
+    // pending trigger event.
+    virtual void ShowDialogue(const DialogueDef& dialogue) = 0;
 };

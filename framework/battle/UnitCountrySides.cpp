@@ -277,31 +277,33 @@ void CUnitCountry::SetDefeated(CUnitCountry* conqueror, bool announce)
         }
     }
     const int mode = m_context->QueryInt("BattleMode");
-    if (mode != 2 && mode != 4)
-        return;
-    if (conqueror && !wasDefeated)
-        conqueror->AddWarReport(WarReportAction::COUNTRY_DEFEATED, GetSettingId());
-    const std::vector<CUnitArea*> areas = m_areas;
-    for (CUnitArea* area : areas) {
-        if (const CUnitArmy* army = area->GetArmy(); army && army->IsDefenseType()) {
-            if (CUnitArea* city = area->GetCityLink(); city && city->GetBuilding())
-                city->GetBuilding()->RemoveOuterBuilding(area->GetID());
+    if (mode == 2 || mode == 4) {
+        if (conqueror && !wasDefeated)
+            conqueror->AddWarReport(WarReportAction::COUNTRY_DEFEATED, GetSettingId());
+        const std::vector<CUnitArea*> areas = m_areas;
+        for (CUnitArea* area : areas) {
+            if (const CUnitArmy* army = area->GetArmy(); army && army->IsDefenseType()) {
+                if (CUnitArea* city = area->GetCityLink(); city && city->GetBuilding())
+                    city->GetBuilding()->RemoveOuterBuilding(area->GetID());
+            }
+            area->RemoveArmy();
+            CUnitBuilding* building = area->GetBuilding();
+            if (!building) {
+                area->SetOwner(nullptr);
+                continue;
+            }
+            const CUnitArea* city = area->GetCityLink();
+            CUnitCountry* cityOwner = city ? city->GetOwner() : nullptr;
+            CUnitCountry* newOwner = cityOwner && cityOwner != this ? cityOwner : conqueror;
+            area->SetOwner(newOwner);
+            if (newOwner && newOwner != this)
+                newOwner->AddArea(area);
+            building->RefreshImages();
         }
-        area->RemoveArmy();
-        CUnitBuilding* building = area->GetBuilding();
-        if (!building) {
-            area->SetOwner(nullptr);
-            continue;
-        }
-        const CUnitArea* city = area->GetCityLink();
-        CUnitCountry* cityOwner = city ? city->GetOwner() : nullptr;
-        CUnitCountry* newOwner = cityOwner && cityOwner != this ? cityOwner : conqueror;
-        area->SetOwner(newOwner);
-        if (newOwner && newOwner != this)
-            newOwner->AddArea(area);
-        building->RefreshImages();
+        m_areas.clear();
     }
-    m_areas.clear();
+    if (IBattleReferee* referee = m_map ? m_map->GetHooks().referee : nullptr)
+        referee->TriggerCountryEvent(*this);
 }
 
 const ConquerCountrySetting* CUnitCountry::GetConquerCountrySetting() const

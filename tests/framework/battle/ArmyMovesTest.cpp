@@ -40,6 +40,7 @@ public:
     void MarkTriggerMet(int trigger, int kind) override { met.emplace_back(trigger, kind); }
     bool TriggerAreaOccupied(int trigger, CUnitCountry&, CUnitCountry&) override { return occupied.push_back(trigger), true; }
     void TriggerAreaDestroyed(int trigger, CUnitCountry*) override { destroyed.push_back(trigger); }
+    bool TriggerCountryEvent(CUnitCountry&) override { return false; }
 
     bool gameOver = false;
     int checks = 0;

@@ -51,7 +51,8 @@ TEST(EntityBattle, ASampleBattleSavesAndLoadsBackTheSameState)
         int mode;
         int id;
         const char* save;
-    } battles[] = {{1, 1, "campaign.sav"}, {1, 2, "campaign.sav"}, {1, 3, "campaign.sav"}, {2, 1, "conquest1.sav"}};
+    } battles[] = {{1, 1, "campaign.sav"}, {1, 2, "campaign.sav"}, {1, 3, "campaign.sav"}, {1, 4, "campaign.sav"},
+                   {2, 1, "conquest1.sav"}};
     for (const auto& b : battles) {
         const std::string what = "mode " + std::to_string(b.mode) + " battle " + std::to_string(b.id);
         SampleBattle first;
