@@ -293,6 +293,12 @@ void CEntityTriggerEvent::ApplyEffect(const TriggerEventRecord& record, CUnitCou
     case TriggerEventRecord::EFFECT_REINFORCEMENTS:
         m_reinforcements.SpawnTrigger(record.id);
         break;
+    case TriggerEventRecord::EFFECT_SURRENDER:
+        // Without a player country (a two-player battle, or the player's country gone) nobody takes
+        // the surrender.
+        if (CUnitCountry* player = GetPlayerCountry())
+            country->SurrenderArmiesTo(*player);
+        break;
     default:
         break;
     }

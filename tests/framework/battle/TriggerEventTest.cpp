@@ -387,6 +387,36 @@ TEST(TriggerEvents, EffectsOnTheCountry)
     }
 }
 
+TEST(TriggerEvents, ASurrenderHandsTheArmiesToThePlayerWhenThereIsOne)
+{
+    const struct {
+        const char* what;
+        std::function<void(TriggerWorld&)> setUp;
+        bool handedOver;
+    } cases[] = {
+        {"to the player", {}, true},
+        {"no player country", [](TriggerWorld& w) { w.blue->SetAIControlled(true); }, false},
+        {"a two-player battle has none", [](TriggerWorld& w) { w.context.ints["BattleMode"] = 4; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TriggerWorld w;
+        if (c.setUp)
+            c.setUp(w);
+        TriggerEventRecord record = TriggerWorld::Trigger(1);
+        record.effect = TriggerEventRecord::EFFECT_SURRENDER;
+        record.subject = 2;
+        record.country = 2;
+        w.Add(record);
+        w.countries.SetCurrentIndex(1);
+        w.triggers.TriggerRoundEvents();
+        EXPECT_TRUE(w.Fired(1));
+        CUnitCountry* owner = c.handedOver ? w.blue : w.red;
+        EXPECT_EQ(w.Area(5, 3).GetOwner(), owner);
+        EXPECT_EQ(w.Area(5, 3).GetArmy()->GetOwner(), owner);
+    }
+}
+
 TEST(TriggerEvents, APlayerCountrysResourcesInAConquestOnlyComeFromPlaying)
 {
     TriggerWorld w;
