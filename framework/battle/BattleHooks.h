@@ -1,5 +1,6 @@
 #pragma once
 
+class CEntityArmyAIConfig;
 class CUnitCountry;
 
 // Combat between two areas, carried out for an attack command. The fight code implements it.
@@ -66,11 +67,13 @@ public:
 
 // The parts of the battle that commands and moves call beyond the map; each may be missing (a
 // headless test battle): no fight changes nothing, no card player ends a card's play at once, no
-// camera never moves, no lists hold no record, no referee never ends the game.
+// camera never moves, no lists hold no record, no referee never ends the game, no schedules leave
+// the armies' computer-player parameters as they are.
 struct BattleHooks {
     IBattleFight* fight = nullptr;
     ITacticalCards* cards = nullptr;
     IMapCamera* camera = nullptr;
     IReinforcements* reinforcements = nullptr;
     IBattleReferee* referee = nullptr;
+    CEntityArmyAIConfig* armyAI = nullptr;
 };

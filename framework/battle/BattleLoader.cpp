@@ -54,7 +54,9 @@ public:
         m_context.SetInt("BattleAge", m_body.header.battleAge);
         if (!LoadMap() || !LoadCountries() || !LoadRegion() || !LoadAreaStates() || !LoadBuildings())
             return false;
-        m_records.armyAI = m_body.armyAI;
+        // The armies find their schedules by id from their first turn on.
+        for (const CBattleBody::ArmyAIRecord& bytes : m_body.armyAI)
+            m_world.armyAIConfig.AddRecord(ArmyAIRecord::Read(bytes.data()));
         if (!mapOnly && !LoadArmies())
             return false;
         if (!mapOnly)
@@ -382,7 +384,13 @@ CBattleBody CBattleLoader::Save(const CBattleWorld& world, const BattleRecords& 
         body.armies.push_back(record);
     }
 
-    body.armyAI = records.armyAI;
+    for (const auto& [id, config] : world.armyAIConfig.GetConfigs()) {
+        for (const ArmyAIRecord& record : config.GetRecords()) {
+            CBattleBody::ArmyAIRecord bytes{};
+            record.Write(bytes.data());
+            body.armyAI.push_back(bytes);
+        }
+    }
     const CEntityTriggerEvent& triggers = world.triggerEvents;
     h.pendingTriggerId = triggers.GetPendingTriggerId();
     h.pendingTriggerCountry = triggers.GetPendingCountryId();

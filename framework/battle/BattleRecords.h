@@ -6,8 +6,8 @@
 #include <vector>
 
 // What a battle keeps of its body besides the world: the header (victory, stars, counts), the two
-// battle tables, and the blocks whose rules live elsewhere (army AI configurations, weather), kept
-// as read so that the battle's save writes them back.
+// battle tables, and the blocks whose rules live elsewhere (weather), kept as read so that the
+// battle's save writes them back.
 struct BattleRecords {
     using Table = std::array<CBattleBody::TableEntry, CBattleBody::TABLE_ENTRIES>;
 
@@ -17,6 +17,5 @@ struct BattleRecords {
     BattleHeader header;
     Table table1 = ResetTable();
     Table table2 = ResetTable();
-    std::vector<CBattleBody::ArmyAIRecord> armyAI;
     std::vector<CBattleBody::WeatherRecord> weather;
 };

@@ -9,5 +9,6 @@ CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, 
     hooks.reinforcements = &reinforcements;
     hooks.referee = referee;
     hooks.cards = &tacticalCards;
+    hooks.armyAI = &armyAIConfig;
     map.SetHooks(hooks);
 }

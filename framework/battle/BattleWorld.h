@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ai/EntityActionAssist.h"
+#include "framework/ai/EntityArmyAIConfig.h"
 #include "framework/battle/EntityArea.h"
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityFight.h"
@@ -14,10 +15,10 @@ class IBattleReferee;
 class IGameContext;
 
 // Every rules entity of one battle (the map, its areas, the countries, the fight, the tactical
-// cards, the computer players' planner, the reinforcements, the trigger events), built together so
-// that a battle is loaded into a fresh world and takes the place of the old one only once it loaded
-// whole. The constructor wires the map's hooks to the world's own entities; the referee is the
-// battle that owns the world (null: nothing ends the game).
+// cards, the computer players' planner and army schedules, the reinforcements, the trigger
+// events), built together so that a battle is loaded into a fresh world and takes the place of the
+// old one only once it loaded whole. The constructor wires the map's hooks to the world's own
+// entities; the referee is the battle that owns the world (null: nothing ends the game).
 class CBattleWorld {
 public:
     CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee = nullptr);
@@ -32,4 +33,5 @@ public:
     CEntityActionAssist actionAssist;
     CEntityReinforcement reinforcements;
     CEntityTriggerEvent triggerEvents;
+    CEntityArmyAIConfig armyAIConfig;
 };

@@ -51,6 +51,7 @@ void CEntityBattle::Reset()
     m_world->reinforcements.Clear();
     m_world->triggerEvents.Exit(nullptr);
     m_world->triggerEvents.Init(nullptr);
+    m_world->armyAIConfig.Clear();
     m_records = BattleRecords();
 }
 

@@ -73,7 +73,7 @@ public:
     // a campaign stage in mode 1, from round 1). True when written or not to be written; false,
     // logged, when the write failed and the old save stands.
     bool SaveGame(const std::string& saveName);
-    // Clears the countries and the kept blocks.
+    // Clears the countries, the armies' schedules and the kept blocks.
     void Reset();
 
     // Turns and rounds.

@@ -1,6 +1,7 @@
 // CUnitArea: armies rising into an area, walking between areas, arriving, and being destroyed.
 #include "framework/battle/UnitArea.h"
 
+#include "framework/ai/EntityArmyAIConfig.h"
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/EntityWarReport.h"
@@ -355,6 +356,8 @@ bool CUnitArea::DamageArmy(int damage, CUnitCountry* attacker)
     const bool keyArmy = army.GetRoleCode() != 0;
 
     std::unique_ptr<CUnitArmy> dead = ClearArmy();
+    if (hooks.armyAI)
+        hooks.armyAI->ReleaseConfig(dead->GetAIConfigId(), *m_map);
     const CUnitCountry* current = m_map->GetCurrentCountry();
     if (current && current->IsSilent()) {
         dead.reset();

@@ -1,5 +1,7 @@
 #include "framework/battle/UnitArmy.h"
 
+#include "framework/ai/EntityArmyAIConfig.h"
+#include "framework/battle/EntityMap.h"
 #include "framework/battle/General.h"
 #include "framework/battle/IArmyView.h"
 #include "framework/battle/IGameContext.h"
@@ -768,7 +770,17 @@ void CUnitArmy::BeginTurn()
     }
     if (m_moraleRounds > 0 && --m_moraleRounds == 0)
         m_morale = 0;
+    ApplyAISchedule();
     RefreshMorale();
+}
+
+void CUnitArmy::ApplyAISchedule()
+{
+    if (m_aiConfigId < 1 || !m_area || !m_area->GetMap())
+        return;
+    const CEntityArmyAIConfig* schedules = m_area->GetMap()->GetHooks().armyAI;
+    if (const CArmyAIConfig* config = schedules ? schedules->FindConfig(m_aiConfigId) : nullptr)
+        config->ApplyRound(m_roundsLived, *this);
 }
 
 void CUnitArmy::EndTurn()

@@ -234,6 +234,8 @@ private:
     void LinkGeneral(CGeneral* general);
     void NotifySoldierCount(bool animate);
     void LoadGeneral(const Record& record);
+    // The entries of its schedule for the round it has just begun.
+    void ApplyAISchedule();
 
     IGameContext* m_context;
     const uint64_t m_serial;
