@@ -10,9 +10,6 @@
 CEntityActionAssist::CEntityActionAssist(CEntityMap& map, CEntityCountry& countries, CEntityFight& fight)
     : m_pEntMap(&map), m_pEntCountry(&countries), m_fight(&fight), m_pathFinder(std::make_unique<CAreaPathFinder>(map))
 {
-    // The computer players' choices come from the standard generator; a planner starts it afresh
-    // from its own stream.
-    SetRandSeed(unsigned(std::rand()));
 }
 
 CEntityActionAssist::~CEntityActionAssist() = default;

@@ -4,6 +4,7 @@
 #include "framework/ai/AICandidate.h"
 #include "framework/kernel/IEntity.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,9 @@ class CEntityFight;
 class CEntityMap;
 class CUnitArea;
 class CUnitArmy;
+class CUnitCountry;
+struct ArmySetting;
+struct CardSetting;
 
 // The computer players' planner (kernel entity "ActionAssist"): it judges the map around an army
 // or a city, lists what the acting army could do as scored candidates, plans production, and
@@ -115,6 +119,28 @@ public:
     // area itself, and holding no garrison of another side; -1 when none.
     int FindFreeCandidateArea(const CUnitArea* area) const;
 
+    // Production and special actions of the deciding country (the computer player's current
+    // country): each plans one action and answers true, or changes nothing and answers false.
+    bool PlanFacility();
+    bool PlanWonder();
+    bool PlanReinforcementCard();
+    bool PlanReinforcementArmy();
+    bool PlanRecruit(bool navy);
+    bool PlanCard();
+    bool PlanBuilding();
+    bool BuildFortification();
+    // The own building area of the army type's family (from the pool: a city, or a harbour for a
+    // navy) where an army is needed most, -1 when none; the choice is random in part.
+    int ChooseRecruitArea(int armyType, bool fromPool);
+    // Army type 1..3 by the "landforce" strategy, 0 for none.
+    int ChooseLandForce() const;
+    // An army the area's building recruits, by its family's strategy; null when none.
+    const ArmySetting* ChooseRecruitArmy(int areaId) const;
+    // The card city and target area where the card does most; false when there is none.
+    bool ChooseCardTarget(const CardSetting& card, int& city, int& target);
+    // How many times over (at most 100) the country can pay for the fortification.
+    int GetFortificationAffordability(int fortificationId) const;
+
 private:
     // The parts of an attack's score that do not depend on where it is struck from.
     struct AttackScoreParts {
@@ -155,4 +181,21 @@ private:
     std::vector<int> m_attackable;
     std::vector<int> m_steps;
     std::vector<int> m_path;
+
+    // Production planning.
+    CUnitCountry* GetDecidingCountry() const;
+    void SetAction(int id, int area, int target, int second, int code, int mode);
+    bool CanUpgradeFacility(const CUnitCountry& country, const CUnitArea& city, int type) const;
+    // The country's cities where the facility type can be built one level higher.
+    void CollectFacilityCities(const CUnitCountry& country, int type);
+    bool PlanFacilityIn(const CUnitCountry& country, int type, int city);
+    bool IsBuildingSite(const CUnitArea& site) const;
+    // Support of own open land around the site less the hostile armies near it.
+    int ScoreBuildingSite(const CUnitCountry& country, const CUnitArea& site);
+    // Cities by facility type 1..7.
+    std::array<std::vector<int>, 8> m_facilityCities;
+    std::vector<int> m_siteAreas;
+    std::vector<int> m_wonders;
+    std::vector<int> m_cardTargets;
+    std::vector<int> m_cardAreas;
 };

@@ -2,6 +2,7 @@
 // move and attack, march on the enemy, approach, retreat) and the choice among them.
 #include "framework/ai/EntityActionAssist.h"
 
+#include "framework/ai/AIRandom.h"
 #include "framework/battle/AreaPathFinder.h"
 #include "framework/battle/BattleHooks.h"
 #include "framework/battle/EntityCountry.h"
@@ -244,7 +245,7 @@ void CEntityActionAssist::AddMoveCandidates(int area)
     // Plain move. In a conquest battle the walk starts somewhere at random, so that equal goals
     // are not always settled the same way.
     const int count = int(m_reachable.size());
-    const int start = IsConquest(*army) ? Rand(count) : 0;
+    const int start = IsConquest(*army) ? AIRandom::Rand(count) : 0;
     int farthest = -1;
     int bestMove = -1;
     int bestMoveScore = 0;
@@ -444,10 +445,10 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
         score = 0;
         break;
     case kModeHold:
-        score = score / 2 + Rand(score / 2);
+        score = score / 2 + AIRandom::Rand(score / 2);
         break;
     case kModeHoldDamped:
-        score = score / 4 + Rand(score - score / 4);
+        score = score / 4 + AIRandom::Rand(score - score / 4);
         break;
     default:
         break;

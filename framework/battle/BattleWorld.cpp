@@ -2,8 +2,9 @@
 
 CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee)
     : countries(context), map(areas, countries, terrain), fight(map), actionAssist(map, countries, fight),
-      reinforcements(context, map), triggerEvents(context, map, reinforcements)
+      reinforcements(context, map), triggerEvents(context, map, reinforcements), actionAI(map, countries, actionAssist)
 {
+    actionAssist.SetActionAI(&actionAI);
     BattleHooks hooks;
     hooks.fight = &fight;
     hooks.reinforcements = &reinforcements;

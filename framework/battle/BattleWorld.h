@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ai/EntityActionAI.h"
 #include "framework/ai/EntityActionAssist.h"
 #include "framework/ai/EntityArmyAIConfig.h"
 #include "framework/battle/EntityArea.h"
@@ -34,4 +35,5 @@ public:
     CEntityReinforcement reinforcements;
     CEntityTriggerEvent triggerEvents;
     CEntityArmyAIConfig armyAIConfig;
+    CEntityActionAI actionAI;
 };

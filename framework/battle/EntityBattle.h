@@ -133,7 +133,7 @@ private:
     CUnitCountry* GetCurrentCountry() const { return m_world->countries.GetCurrentCountry(); }
     CUnitCountry* GetPlayerCountry() const;
     IBattleCommands& Commands() const { return m_commands ? *m_commands : m_countryCommands; }
-    IBattleActions* Actions() const { return m_actions; }
+    IBattleActions* Actions() const { return m_actions ? m_actions : &m_world->actionAI; }
     void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations);
     // A pending move-then-act command; true when one ran.
     bool RunPendingCommand(CUnitCountry& country, bool skipAnimations);

@@ -1,0 +1,84 @@
+// Battles played by the computer players alone, with the countries' own commands and the fight:
+// every one reaches its result within the round limit, and the same seed plays the same battle.
+#include "framework/battle/CountryCommands.h"
+#include "framework/battle/UnitCountry.h"
+#include "tests/framework/battle/SampleBattle.h"
+#include "utility/Utility.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRoundLimit = 20;
+
+// Two computer countries on the sample map, each with a city, a garrison and a few armies.
+std::string ComputerBattle()
+{
+    return R"({"map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 20,
+      "countries": [{"id": 1, "setting": 1, "side": 1, "defeatRule": 1, "material": 400, "industry": 300,
+                     "knowledge": 100, "strategyGroup": 1},
+                    {"id": 2, "setting": 2, "side": 2, "defeatRule": 1, "material": 400, "industry": 300,
+                     "knowledge": 100, "strategyGroup": 2}],
+      "buildings": [{"cell": [3, 2], "building": 1, "owner": 1, "facilities": [1, 1]},
+                    {"cell": [9, 6], "building": 1, "owner": 2, "facilities": [1, 1]}],
+      "armies": [{"cell": [3, 2], "kind": 41, "level": 1}, {"cell": [9, 6], "kind": 41, "level": 1},
+                 {"cell": [4, 3], "kind": 1, "owner": 1, "level": 1, "movement": 3},
+                 {"cell": [4, 2], "kind": 13, "owner": 1, "level": 1, "movement": 4},
+                 {"cell": [8, 6], "kind": 1, "owner": 2, "level": 1, "movement": 3},
+                 {"cell": [9, 5], "kind": 24, "owner": 2, "level": 1, "movement": 2}]})";
+}
+
+// The countries' own commands, noted as they are carried out.
+class RecordedCommands : public CCountryCommands {
+public:
+    void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations) override
+    {
+        transcript.push_back(command);
+        CCountryCommands::Execute(country, command, skipAnimations);
+    }
+    std::vector<BattleCommand> transcript;
+};
+
+struct Outcome {
+    bool over = false;
+    int round = 0;
+    std::vector<BattleCommand> transcript;
+};
+
+Outcome Play(int seed)
+{
+    SampleBattle m;
+    EXPECT_TRUE(m.FromDescription(ComputerBattle()));
+    RecordedCommands commands;
+    m.battle.SetCommands(&commands);
+    // The world's own computer players, not the test script.
+    m.battle.SetActions(nullptr);
+    SetGameSeed(seed);
+    m.host.Start();
+    // Nobody plays: each run goes on until the battle is over or a step's frames run out.
+    for (int step = 0; step < 4 * kRoundLimit && !m.host.IsOver(); ++step)
+        m.host.RunToPlayerTurn();
+    Outcome outcome{m.host.IsOver(), m.context.QueryInt("GameRound"), commands.transcript};
+    m.battle.SetCommands(nullptr);
+    return outcome;
+}
+
+TEST(ComputerBattle, ComputerPlayersReachAResultWithinTheRoundLimit)
+{
+    for (int seed : {1, 2, 3, 4}) {
+        const Outcome outcome = Play(seed);
+        EXPECT_TRUE(outcome.over) << "seed " << seed << " still in round " << outcome.round;
+        EXPECT_LE(outcome.round, kRoundLimit + 1) << "seed " << seed;
+        EXPECT_FALSE(outcome.transcript.empty()) << "seed " << seed;
+    }
+}
+
+TEST(ComputerBattle, TheSameSeedPlaysTheSameBattle)
+{
+    const Outcome first = Play(7);
+    const Outcome second = Play(7);
+    EXPECT_EQ(first.round, second.round);
+    EXPECT_EQ(first.transcript, second.transcript);
+}
+
+} // namespace
