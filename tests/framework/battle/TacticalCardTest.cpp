@@ -543,6 +543,7 @@ TEST(SampleCards, EveryCountryOfTheSampleBattlesHasCards)
     } battles[] = {{CEntityBattle::MODE_STAGE, 1},
                    {CEntityBattle::MODE_STAGE, 2},
                    {CEntityBattle::MODE_STAGE, 3},
+                   {CEntityBattle::MODE_STAGE, 4},
                    {CEntityBattle::MODE_CONQUEST, 1},
                    {CEntityBattle::MODE_TEST, 0}};
     for (const auto& b : battles) {
