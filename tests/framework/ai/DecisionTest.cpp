@@ -1,6 +1,7 @@
 // The computer players' turn decisions: which production the strategy picks, which army acts, and
 // how a turn ends - also when the country refuses what was chosen.
 #include "tests/framework/ai/DecisionFixture.h"
+#include "tests/framework/battle/CommandFixture.h"
 
 #include "utility/Utility.h"
 
@@ -12,18 +13,6 @@ namespace {
 
 constexpr int kStage = 1;
 constexpr int kConquest = 2;
-
-// Blue's city at (1, 1) and red's at (5, 1), each with the cells around it; sea below the middle.
-const char* const kMap = "size 7 5\n"
-                         "grid\n"
-                         ". . . . . . .\n"
-                         ". . . . . . .\n"
-                         ". . . . . . .\n"
-                         ". . . ~ ~ . .\n"
-                         ". . . ~ ~ . .\n"
-                         "end\n"
-                         "city 1 1 1\n"
-                         "city 5 1 1\n";
 
 TEST(ActionAI, ProductionFollowsTheStrategyWhereTheCountryCanProduce)
 {
@@ -79,7 +68,7 @@ TEST(ActionAI, ProductionFollowsTheStrategyWhereTheCountryCanProduce)
          {0, 1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {
-        DecisionWorld w(kMap);
+        DecisionWorld w(kCommandMap);
         w.Build(1, 1, w.blue);
         w.blue->SetMaterial(1000);
         w.blue->SetIndustry(1000);
@@ -93,7 +82,7 @@ TEST(ActionAI, ProductionFollowsTheStrategyWhereTheCountryCanProduce)
 
 TEST(ActionAI, NoCountryOrADefeatedOneHasNothingToDo)
 {
-    DecisionWorld w(kMap);
+    DecisionWorld w(kCommandMap);
     w.Station(2, 2, CUnitArmy::INFANTRY, w.blue, 3);
     EXPECT_EQ(w.ai.Think(7, kStage), nullptr);
     EXPECT_EQ(w.assist.GetAction().code, AIAction::NOTHING);
@@ -124,7 +113,7 @@ TEST(ActionAI, TheFirstArmyInTheCountrysListThatCanStillActActs)
         {"every army done", {{0, true, 0, false}, {0, true, 1, false}}, -1},
     };
     for (const auto& c : cases) {
-        DecisionWorld w(kMap);
+        DecisionWorld w(kCommandMap);
         const int columns[] = {0, 2};
         for (size_t i = 0; i < c.armies.size(); ++i) {
             const Army& a = c.armies[i];
@@ -141,7 +130,7 @@ TEST(ActionAI, TheFirstArmyInTheCountrysListThatCanStillActActs)
 
 TEST(ActionAI, WithoutProductionAndWithEveryArmyDoneTheTurnEnds)
 {
-    DecisionWorld w(kMap);
+    DecisionWorld w(kCommandMap);
     w.Build(1, 1, w.blue);
     w.Follow({201});
     w.Station(2, 3, CUnitArmy::INFANTRY, w.blue, 0);
@@ -152,7 +141,7 @@ TEST(ActionAI, WithoutProductionAndWithEveryArmyDoneTheTurnEnds)
 
 TEST(ActionAI, AnArmyWithNothingToReachStaysWhereItIs)
 {
-    DecisionWorld w(kMap);
+    DecisionWorld w(kCommandMap);
     w.Build(1, 1, w.blue);
     w.Follow({201});
     CUnitArmy& army = w.Station(0, 4, CUnitArmy::INFANTRY, w.blue, 0);
@@ -186,7 +175,7 @@ TEST(ActionAI, RefusedActionsAreNotRetriedAndTheTurnEnds)
          [](DecisionWorld& w) { w.Station(2, 3, CUnitArmy::INFANTRY, w.blue, 3).SetActed(false); }},
     };
     for (const auto& c : cases) {
-        DecisionWorld w(kMap);
+        DecisionWorld w(kCommandMap);
         w.Build(1, 1, w.blue);
         w.blue->SetMaterial(1000);
         w.blue->SetIndustry(1000);

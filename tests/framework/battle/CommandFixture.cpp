@@ -16,18 +16,18 @@ void Replace(FixtureTables& tables, const char* name, const std::string& from, c
     text.replace(text.find(from), from.size(), to);
 }
 
-const char* const kMap = "size 7 5\n"
-                         "grid\n"
-                         ". . . . . . .\n"
-                         ". . . . . . .\n"
-                         ". . . . . . .\n"
-                         ". . . ~ ~ . .\n"
-                         ". . . ~ ~ . .\n"
-                         "end\n"
-                         "city 1 1 1\n"
-                         "city 5 1 1\n";
-
 } // namespace
+
+const char* const kCommandMap = "size 7 5\n"
+                                "grid\n"
+                                ". . . . . . .\n"
+                                ". . . . . . .\n"
+                                ". . . . . . .\n"
+                                ". . . ~ ~ . .\n"
+                                ". . . ~ ~ . .\n"
+                                "end\n"
+                                "city 1 1 1\n"
+                                "city 5 1 1\n";
 
 FixtureTables CommandTables()
 {
@@ -69,7 +69,7 @@ CommandWorld::CommandWorld() : CommandWorld(CommandTables())
 {
 }
 
-CommandWorld::CommandWorld(const FixtureTables& tables) : BattleFixture(kMap, tables)
+CommandWorld::CommandWorld(const FixtureTables& tables) : BattleFixture(kCommandMap, tables)
 {
     BlueCity().SetBuilding(MakeBuilding(1, 1, 1));
     Own(BlueCity(), blue);

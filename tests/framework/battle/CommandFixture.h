@@ -14,6 +14,9 @@
 // cards cost 30 knowledge, and the discount buffs, wonders and princesses the cost rules read.
 FixtureTables CommandTables();
 
+// The map of the command world below, for other worlds over the same ground.
+extern const char* const kCommandMap;
+
 // A 7 x 5 map: blue's city of level 1 at (1, 1) with an academy, red's at (5, 1), each with the
 // cells around it; sea in the lower middle. Blue has plenty of every resource.
 //   . . . . . . .
