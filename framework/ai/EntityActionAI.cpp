@@ -4,6 +4,7 @@
 #include "framework/ai/EntityActionAssist.h"
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityMap.h"
+#include "framework/battle/EntityReinforcement.h"
 #include "framework/battle/IGameContext.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/battle/UnitBuilding.h"
@@ -279,8 +280,17 @@ CEntityActionAI::IssuedAction CEntityActionAI::Describe() const
                        country.GetFacilitiesBuilt(),
                        country.GetFortificationsBuilt(),
                        country.GetArmyStructuresBuilt(),
-                       int(country.GetAreas().size())};
+                       int(country.GetAreas().size()),
+                       GrantedCardsLeft(country)};
     return issued;
+}
+
+int CEntityActionAI::GrantedCardsLeft(const CUnitCountry& country) const
+{
+    const CEntityReinforcement* reinforcements = m_pEntAssist->GetReinforcements();
+    const CCountryReinforcementList* cards =
+        reinforcements ? reinforcements->FindCardList(country.GetCountryId()) : nullptr;
+    return cards ? cards->GetCount() : 0;
 }
 
 bool CEntityActionAI::IssuedAction::operator==(const IssuedAction& other) const

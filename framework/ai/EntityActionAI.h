@@ -75,7 +75,7 @@ private:
     struct IssuedAction {
         AIAction action;
         uint64_t army = 0;
-        std::array<int, 11> progress{};
+        std::array<int, 12> progress{};
         bool operator==(const IssuedAction&) const;
     };
 
@@ -104,4 +104,8 @@ private:
     // Armies, by serial, whose action was refused this turn.
     std::vector<uint64_t> m_skippedArmies;
     bool m_productionBlocked = false;
+
+    // The country's granted cards still to play: a played one counts as the country's progress
+    // even when the next one is played the same way.
+    int GrantedCardsLeft(const CUnitCountry& country) const;
 };

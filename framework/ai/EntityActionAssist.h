@@ -13,6 +13,8 @@ class CEntityActionAI;
 class CEntityCountry;
 class CEntityFight;
 class CEntityMap;
+class CEntityReinforcement;
+class CEntityTacticalCard;
 class CUnitArea;
 class CUnitArmy;
 class CUnitCountry;
@@ -198,4 +200,16 @@ private:
     std::vector<int> m_wonders;
     std::vector<int> m_cardTargets;
     std::vector<int> m_cardAreas;
+
+public:
+    // The battle's tactical cards (which areas a card affects) and reinforcements (what the battle
+    // grants the countries), set once by the world; without them there is no card target and
+    // nothing to deploy.
+    void SetTacticalCards(const CEntityTacticalCard* cards) { m_tacticalCards = cards; }
+    void SetReinforcements(CEntityReinforcement* reinforcements) { m_reinforcements = reinforcements; }
+    const CEntityReinforcement* GetReinforcements() const { return m_reinforcements; }
+
+private:
+    const CEntityTacticalCard* m_tacticalCards = nullptr;
+    CEntityReinforcement* m_reinforcements = nullptr;
 };

@@ -1,21 +1,169 @@
 // CEntityActionAssist: the reinforcements the battle grants and the tactical cards.
 #include "framework/ai/EntityActionAssist.h"
 
-// Interim: the battle's reinforcement lists and card effects are not reachable from the planner
-// yet, so there is nothing to deploy and no card target.
+#include "framework/ai/EntityActionAI.h"
+#include "framework/battle/EntityMap.h"
+#include "framework/battle/EntityReinforcement.h"
+#include "framework/battle/EntityTacticalCard.h"
+#include "framework/battle/IGameContext.h"
+#include "framework/battle/UnitArea.h"
+#include "framework/battle/UnitBuilding.h"
+#include "framework/battle/UnitCountry.h"
+#include "framework/data/SettingsTables.h"
+#include "utility/Log.h"
+
+namespace {
+
+// Cards that march or promote are worth the armies they reach, not the places.
+bool HitsArmiesOnly(const CardSetting& card)
+{
+    return card.buff && (card.buff->type == CEntityTacticalCard::EFFECT_MARCH ||
+                         card.buff->type == CEntityTacticalCard::EFFECT_PROMOTE);
+}
+
+bool CanMoveOut(const CUnitArmy& army)
+{
+    return army.GetMovement() > 0 && !army.IsConfused();
+}
+
+// A guarding army holds its place.
+constexpr int kAIModeGuard = 3;
+
+// The army a reinforcement record deploys for the country; null when it has none. The army number
+// comes from the battle file.
+const ArmySetting* ArmyOfRecord(const ReinforcementRecord& record, const CUnitCountry& country)
+{
+    if (record.army < ARMY_FIRST || record.army > ARMY_LAST) {
+        LogError("Reinforcement of country %d: army %d is outside %d..%d", record.countryId, record.army, ARMY_FIRST,
+                 ARMY_LAST);
+        return nullptr;
+    }
+    return country.GetContext().GetSettings().GetArmySettingByCountry(record.army, country.GetSettingId());
+}
+
+} // namespace
+
+bool CEntityActionAssist::ChooseCardTarget(const CardSetting& card, int& city, int& target)
+{
+    city = -1;
+    target = -1;
+    const CUnitCountry* country = GetDecidingCountry();
+    if (!country || !m_tacticalCards)
+        return false;
+    int best = -1;
+    for (const CUnitArea* source : country->GetAreas()) {
+        const CUnitBuilding* building = source->GetBuilding();
+        if (!building || !building->GetFacilitySetting(CUnitBuilding::FACILITY_CARD))
+            continue;
+        m_pEntMap->GetCardTargetAreaList(source->GetID(), card.id, m_cardTargets);
+        for (int candidate : m_cardTargets) {
+            // The affected areas may be drawn from the game generator, in this order on every device.
+            m_tacticalCards->ComputeTargets(card, candidate, *country, m_cardAreas);
+            for (int id : m_cardAreas) {
+                const CUnitArea* hit = m_pEntMap->GetArea(id);
+                int value = hit->GetArmy() ? hit->GetArmy()->GetHP() : 0;
+                if (!HitsArmiesOnly(card)) {
+                    const CUnitArmy* garrison = hit->GetLiveCityGarrison();
+                    value += (garrison ? garrison->GetHP() / 2 : 0) + GetAreaValue(hit);
+                }
+                if (value > best) {
+                    best = value;
+                    city = source->GetID();
+                    target = candidate;
+                }
+            }
+        }
+    }
+    return best > -1;
+}
+
 bool CEntityActionAssist::PlanReinforcementCard()
 {
-    return false;
+    CUnitCountry* country = GetDecidingCountry();
+    if (!country || !country->IsAIControlled() || !m_reinforcements)
+        return false;
+    const int round = country->GetContext().QueryInt("GameRound");
+    for (;;) {
+        const CCountryReinforcementList* cards = m_reinforcements->FindCardList(country->GetCountryId());
+        const ReinforcementEntry* entry = cards ? cards->GetEntry(0) : nullptr;
+        if (!entry || entry->round > round)
+            return false;
+        const CardSetting* card = country->GetContext().GetSettings().GetCardSetting(entry->cardId);
+        if (!card)
+            return false;
+        int city = -1;
+        int target = -1;
+        // A granted card the country could not play would stay first in the list for good and
+        // hold back the ones behind it: it goes like one with no target.
+        if (ChooseCardTarget(*card, city, target) && country->CanUseCard(card->id, city, target, true)) {
+            SetAction(card->id, city, target, -1, AIAction::CARD, BattleCommand::CARD_FROM_REINFORCEMENT);
+            return true;
+        }
+        // Nowhere to play it: the card is lost and the next one is tried.
+        m_reinforcements->RemoveFirstCard(*country);
+    }
 }
 
 bool CEntityActionAssist::PlanReinforcementArmy()
 {
-    return false;
-}
+    CUnitCountry* country = GetDecidingCountry();
+    if (!country || !country->IsAIControlled() || !m_reinforcements)
+        return false;
+    const int round = country->GetContext().QueryInt("GameRound");
+    for (const auto& list : m_reinforcements->GetAreaLists()) {
+        const ReinforcementRecord* record = list->GetRecord(0);
+        CUnitArea* area = m_pEntMap->GetArea(list->GetKey());
+        // The deploy takes only an own area in play, whose city is the country's too.
+        if (!record || record->round > round || record->countryId != country->GetCountryId() || !area ||
+            !area->IsInPlay() || area->GetOwner() != country || !area->GetCityLink() ||
+            area->GetCityLink()->GetOwner() != country)
+            continue;
+        int freeArea = -1;
+        const CUnitArmy* standing = area->GetArmy();
+        if (standing) {
+            if (!CanMoveOut(*standing))
+                continue;
+            GenerateCandidates(area, false);
+            freeArea = FindFreeCandidateArea(area);
+            if (freeArea < 0)
+                continue;
+        }
+        const ArmySetting* army = ArmyOfRecord(*record, *country);
+        if (!army)
+            continue;
+        if (standing)
+            SetAction(army->id, area->GetID(), freeArea, area->GetID(), AIAction::MOVE_RECRUIT,
+                      BattleCommand::RECRUIT_AREA_LIST);
+        else
+            SetAction(army->id, area->GetID(), area->GetID(), area->GetID(), AIAction::RECRUIT,
+                      BattleCommand::RECRUIT_AREA_LIST);
+        return true;
+    }
 
-bool CEntityActionAssist::ChooseCardTarget(const CardSetting&, int& city, int& target)
-{
-    city = -1;
-    target = -1;
-    return false;
+    const CReinforcementList* pool = m_reinforcements->FindCountryPool(country->GetCountryId());
+    const ReinforcementRecord* record = pool ? pool->GetRecord(0) : nullptr;
+    if (!record || record->round > round)
+        return false;
+    const ArmySetting* army = ArmyOfRecord(*record, *country);
+    if (!army)
+        return false;
+    const int city = ChooseRecruitArea(army->type, true);
+    if (city < 0)
+        return false;
+    const CUnitArea* area = m_pEntMap->GetArea(city);
+    if (!area->IsInPlay())
+        return false;
+    const CUnitArmy* standing = area->GetArmy();
+    if (standing && CanMoveOut(*standing) && standing->GetAIMode() != kAIModeGuard) {
+        GenerateCandidates(area, false);
+        const int freeArea = FindFreeCandidateArea(area);
+        if (freeArea >= 0) {
+            SetAction(army->id, city, freeArea, city, AIAction::MOVE_RECRUIT, BattleCommand::RECRUIT_COUNTRY_POOL);
+            return true;
+        }
+    }
+    if (standing)
+        return false;
+    SetAction(army->id, city, city, city, AIAction::RECRUIT, BattleCommand::RECRUIT_COUNTRY_POOL);
+    return true;
 }

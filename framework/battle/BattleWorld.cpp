@@ -5,6 +5,8 @@ CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, 
       reinforcements(context, map), triggerEvents(context, map, reinforcements), actionAI(map, countries, actionAssist)
 {
     actionAssist.SetActionAI(&actionAI);
+    actionAssist.SetTacticalCards(&tacticalCards);
+    actionAssist.SetReinforcements(&reinforcements);
     BattleHooks hooks;
     hooks.fight = &fight;
     hooks.reinforcements = &reinforcements;

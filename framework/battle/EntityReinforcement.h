@@ -46,6 +46,8 @@ public:
     // The area's list, created on first use; null for an id that names no area.
     CReinforcementList* GetAreaList(int areaId);
     const CReinforcementList* FindAreaList(int areaId) const;
+    // The areas' lists in the order they were made.
+    const std::vector<std::unique_ptr<CReinforcementList>>& GetAreaLists() const { return m_areaLists; }
     const CReinforcementList* FindCountryPool(int countryId) const;
     const CReinforcementList* FindTriggerList(int triggerId) const;
     const CCountryReinforcementList* FindCardList(int countryId) const;

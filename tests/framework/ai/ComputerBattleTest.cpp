@@ -1,5 +1,6 @@
 // Battles played by the computer players alone, with the countries' own commands and the fight:
-// every one reaches its result within the round limit, and the same seed plays the same battle.
+// every one reaches its result within the round limit, the same seed plays the same battle, and
+// what a stage grants is deployed and played.
 #include "framework/battle/CountryCommands.h"
 #include "framework/battle/UnitCountry.h"
 #include "tests/framework/battle/SampleBattle.h"
@@ -34,9 +35,22 @@ public:
     void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations) override
     {
         transcript.push_back(command);
+        issuers.push_back(country.GetCountryId());
         CCountryCommands::Execute(country, command, skipAnimations);
     }
+    // Whether the country issued a command of the type and mode, and of the setting unless 0.
+    bool Issued(int countryId, int type, int mode, int setting = 0) const
+    {
+        for (size_t i = 0; i < transcript.size(); ++i) {
+            const BattleCommand& command = transcript[i];
+            if (issuers[i] == countryId && command.type == type && command.e == mode &&
+                (setting == 0 || command.c == setting))
+                return true;
+        }
+        return false;
+    }
     std::vector<BattleCommand> transcript;
+    std::vector<int> issuers;
 };
 
 struct Outcome {
@@ -79,6 +93,46 @@ TEST(ComputerBattle, TheSameSeedPlaysTheSameBattle)
     const Outcome second = Play(7);
     EXPECT_EQ(first.round, second.round);
     EXPECT_EQ(first.transcript, second.transcript);
+}
+
+// Stage 4 grants country 1 an infantry army in its capital (3, 2) and a bombardment from round 2;
+// here it is also granted a march behind the bombardment. The computer plays country 1 and the
+// player, country 2, does nothing. The army is deployed by the command that takes it from the
+// capital's list; the bombardment finds no enemy city or work within the capital's reach and is
+// lost, so the march is played in its stead; the cards country 1 holds are played too.
+TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
+{
+    constexpr int kBombardment = 11;
+    constexpr int kMarch = 41;
+    for (int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        SampleBattle m;
+        m.context.ints["PlayerCountryID"] = 2;
+        ASSERT_TRUE(m.New(CEntityBattle::MODE_STAGE, 4));
+        CBattleWorld& world = m.battle.GetWorld();
+        world.countries.FindCountry(1)->SetAIControlled(true);
+        world.countries.FindCountry(2)->SetAIControlled(false);
+        world.reinforcements.AddCardEntry({kMarch, 1, 2});
+        RecordedCommands commands;
+        m.battle.SetCommands(&commands);
+        m.battle.SetActions(nullptr);
+        SetGameSeed(seed);
+        ASSERT_TRUE(m.host.Start());
+        ASSERT_TRUE(m.host.RunToPlayerTurn());
+        while (m.context.QueryInt("GameRound") < 4 && m.host.EndPlayerTurn()) {
+        }
+        m.battle.SetCommands(nullptr);
+        ASSERT_GE(m.context.QueryInt("GameRound"), 2);
+
+        const int city = world.map.GetGrid().GetAreaID(3, 2);
+        const CEntityReinforcement& lists = world.reinforcements;
+        EXPECT_TRUE(commands.Issued(1, BattleCommand::RECRUIT, BattleCommand::RECRUIT_AREA_LIST, 1));
+        EXPECT_TRUE(!lists.FindAreaList(city) || lists.FindAreaList(city)->GetCount() == 0);
+        EXPECT_FALSE(commands.Issued(1, BattleCommand::USE_CARD, BattleCommand::CARD_FROM_REINFORCEMENT, kBombardment));
+        EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, BattleCommand::CARD_FROM_REINFORCEMENT, kMarch));
+        EXPECT_TRUE(!lists.FindCardList(1) || lists.FindCardList(1)->GetCount() == 0);
+        EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, 0)) << "a held card";
+    }
 }
 
 } // namespace

@@ -33,9 +33,16 @@ FixtureTables DecisionTables()
     return tables;
 }
 
-DecisionWorld::DecisionWorld(const std::string& description) : BattleFixture(description, DecisionTables())
+DecisionWorld::DecisionWorld(const std::string& description) : DecisionWorld(description, DecisionTables())
+{
+}
+
+DecisionWorld::DecisionWorld(const std::string& description, const FixtureTables& tables)
+    : BattleFixture(description, tables)
 {
     assist.SetActionAI(&ai);
+    assist.SetTacticalCards(&cards);
+    assist.SetReinforcements(&reinforcements);
     blue->SetAIControlled(true);
     countries.SetCurrentIndex(0);
     context.ints["GameRound"] = 1;

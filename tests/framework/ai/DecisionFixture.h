@@ -3,6 +3,8 @@
 #include "framework/ai/EntityActionAI.h"
 #include "framework/ai/EntityActionAssist.h"
 #include "framework/battle/EntityFight.h"
+#include "framework/battle/EntityReinforcement.h"
+#include "framework/battle/EntityTacticalCard.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/battle/UnitCountry.h"
 #include "tests/framework/battle/BattleFixture.h"
@@ -22,10 +24,12 @@
 FixtureTables DecisionTables();
 
 // A small map with the computer players over it: the battle fixture's blue and red, both played
-// by the computer, blue's turn.
+// by the computer, blue's turn; the planner sees the world's tactical cards and reinforcements.
 class DecisionWorld : public BattleFixture {
 public:
     explicit DecisionWorld(const std::string& description);
+    // Over other tables than DecisionTables.
+    DecisionWorld(const std::string& description, const FixtureTables& tables);
 
     // Blue follows the strategies of these ids.
     void Follow(const std::vector<int>& strategyIds);
@@ -42,4 +46,6 @@ public:
     CEntityFight fight{map};
     CEntityActionAssist assist{map, countries, fight};
     CEntityActionAI ai{map, countries, assist};
+    CEntityTacticalCard cards{map};
+    CEntityReinforcement reinforcements{context, map};
 };

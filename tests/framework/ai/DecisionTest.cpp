@@ -173,6 +173,20 @@ TEST(ActionAI, RefusedActionsAreNotRetriedAndTheTurnEnds)
          }},
         {"recruits and an army", 202,
          [](DecisionWorld& w) { w.Station(2, 3, CUnitArmy::INFANTRY, w.blue, 3).SetActed(false); }},
+        {"a granted card, reinforcements and an army", 201,
+         [](DecisionWorld& w) {
+             w.Station(2, 3, CUnitArmy::INFANTRY, w.blue, 3).SetActed(false);
+             w.Area(1, 1).GetBuilding()->SetFacilityLevel(CUnitBuilding::FACILITY_CARD, 1);
+             w.reinforcements.AddCardEntry({11, w.blue->GetCountryId(), 1});
+             ReinforcementRecord record;
+             record.army = 1;
+             record.countryId = w.blue->GetCountryId();
+             record.round = 1;
+             record.areaId = -1;
+             w.reinforcements.AddRecord(record);
+             record.areaId = w.Id(1, 1);
+             w.reinforcements.AddRecord(record);
+         }},
     };
     for (const auto& c : cases) {
         DecisionWorld w(kCommandMap);
