@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRoundLimit = 20;
@@ -132,6 +134,51 @@ TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
         EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, BattleCommand::CARD_FROM_REINFORCEMENT, kMarch));
         EXPECT_TRUE(!lists.FindCardList(1) || lists.FindCardList(1)->GetCount() == 0);
         EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, 0)) << "a held card";
+    }
+}
+
+// The computer's pool holds a cavalry army of level 2 from round 1; its only city holds an army that
+// can leave. Within the computer's first turn that army moves out and the cavalry is recruited from
+// the pool in the city.
+TEST(ComputerBattle, APoolArmyIsDeployedInTheComputersCity)
+{
+    for (int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        SampleBattle m;
+        ASSERT_TRUE(m.FromDescription(R"({"map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 20,
+          "countries": [{"id": 1, "setting": 1, "ai": false, "side": 1, "defeatRule": 1},
+                        {"id": 2, "setting": 2, "ai": true, "side": 2, "defeatRule": 1}],
+          "buildings": [{"cell": [3, 2], "building": 1, "owner": 1}, {"cell": [9, 6], "building": 1, "owner": 2}],
+          "armies": [{"cell": [3, 2], "kind": 41, "level": 1}, {"cell": [9, 6], "kind": 41, "level": 1},
+                     {"cell": [4, 3], "kind": 1, "owner": 1, "level": 1},
+                     {"cell": [9, 6], "kind": 1, "owner": 2, "level": 1, "movement": 3}],
+          "reinforcements": [{"army": 14, "level": 2, "country": 2, "round": 1}]})"));
+        RecordedCommands commands;
+        m.battle.SetCommands(&commands);
+        m.battle.SetActions(nullptr);
+        SetGameSeed(seed);
+        ASSERT_TRUE(m.host.Start());
+        ASSERT_TRUE(m.host.RunToPlayerTurn());
+        ASSERT_TRUE(m.host.EndPlayerTurn());
+        m.battle.SetCommands(nullptr);
+
+        const CBattleWorld& world = m.battle.GetWorld();
+        const int city = world.map.GetGrid().GetAreaID(9, 6);
+        const std::vector<BattleCommand>& issued = commands.transcript;
+        const auto recruit = std::find_if(issued.begin(), issued.end(), [](const BattleCommand& command) {
+            return command.type == BattleCommand::RECRUIT && command.e == BattleCommand::RECRUIT_COUNTRY_POOL;
+        });
+        ASSERT_NE(recruit, issued.end());
+        EXPECT_EQ(recruit->b, city);
+        EXPECT_EQ(recruit->c, 14);
+        ASSERT_NE(recruit, issued.begin());
+        EXPECT_EQ(recruit[-1].type, BattleCommand::MOVE) << "the standing army makes room first";
+        EXPECT_EQ(recruit[-1].a, city);
+        EXPECT_EQ(world.reinforcements.FindCountryPool(2), nullptr);
+        const CUnitArmy* deployed = world.map.GetArea(city)->GetArmy();
+        ASSERT_NE(deployed, nullptr);
+        EXPECT_EQ(deployed->GetSetting()->army, 14);
+        EXPECT_EQ(deployed->GetLevel(), 2);
     }
 }
 
