@@ -15,10 +15,12 @@ namespace {
 
 constexpr int kRound = 3;
 // Cards over the command tables: 71 strikes one enemy field army (and values the place), 72 marches
-// one own army (worth only the army), 73 strikes enemy cities and defensive works.
+// one own army (worth only the army), 73 strikes enemy cities and defensive works; 74 marches too
+// but is of no card type a country may play.
 constexpr int kStrike = 71;
 constexpr int kMarch = 72;
 constexpr int kSiege = 73;
+constexpr int kUnplayable = 74;
 
 FixtureTables SpecialTables()
 {
@@ -30,7 +32,8 @@ FixtureTables SpecialTables()
     std::string& cards = tables["json/CardSettings.json"];
     cards.insert(cards.rfind(']'), R"(,
         {"Id": 71, "Lv": 1, "Type": 6, "BuffId": 1109}, {"Id": 72, "Lv": 1, "Type": 4, "BuffId": 1107, "Friend": 2},
-        {"Id": 73, "Lv": 1, "Type": 1, "BuffId": 1104})");
+        {"Id": 73, "Lv": 1, "Type": 1, "BuffId": 1104},
+        {"Id": 74, "Lv": 1, "Type": 9, "BuffId": 1107, "Friend": 2})");
     return tables;
 }
 
@@ -368,6 +371,7 @@ TEST(ReinforcementCard, TheFirstDueCardIsPlayedAndOnesWithNowhereToGoAreLost)
          kMarch,
          1},
         {"every card lost", {kStrike, kSiege}, [](SpecialWorld&) {}, 0, 0},
+        {"a card the country may not play is lost too", {kUnplayable, kMarch}, [](SpecialWorld&) {}, kMarch, 1},
         {"no academy: lost",
          {kMarch},
          [](SpecialWorld& w) { w.Area(1, 1).GetBuilding()->SetFacilityLevel(CUnitBuilding::FACILITY_CARD, 0); },
