@@ -3,6 +3,7 @@
 
 #include "framework/battle/IBattleScreen.h"
 #include "framework/battle/IGameContext.h"
+#include "framework/battle/ITwoPlayerSession.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/battle/UnitCountry.h"
 
@@ -91,6 +92,9 @@ bool CEntityBattle::UpdateTurn(float dt)
     CUnitCountry* country = GetCurrentCountry();
     if (m_context.QueryInt("GameRound") <= 0 || !country || m_gameOver)
         return false;
+    // A player's country waits until that player's battle screen has opened.
+    if (m_mode == MODE_TWO_PLAYER && country->GetSessionPlayer() && !country->GetSessionPlayer()->IsReady())
+        return false;
     IBattleCommands& commands = Commands();
     commands.Update(*country, dt);
     if (!commands.IsDone(*country))
@@ -101,6 +105,13 @@ bool CEntityBattle::UpdateTurn(float dt)
     }
     if (m_screen && !m_screen->IsBattleOnTop())
         return false;
+    if (m_mode == MODE_TWO_PLAYER) {
+        // The local player acts through the battle screen; every other country acts here.
+        if (country->IsPlayerControlled() && !country->IsAnnouncedDefeated())
+            return false;
+        DispatchAction(m_skipAnimations);
+        return true;
+    }
     if (country->IsAIControlled()) {
         DispatchAction(m_skipAnimations);
         return true;
@@ -150,6 +161,12 @@ bool CEntityBattle::DispatchAction(bool skipAnimations)
     CUnitCountry* country = GetCurrentCountry();
     if (m_gameOver || !country)
         return false;
+    if (m_mode == MODE_TWO_PLAYER && !country->IsAIControlled()) {
+        // The peer's country plays the commands the peer sent, one per step.
+        if (!country->IsPlayerControlled() && m_session)
+            m_session->ExecuteQueuedCommand();
+        return false;
+    }
     if (country->GetAreas().empty() || country->GetSide() == 0) {
         NextTurn();
         const CUnitCountry* next = GetCurrentCountry();
@@ -264,6 +281,9 @@ bool CEntityBattle::StartTurn()
             m_screen->ShowConquestEvent(*country);
         return false;
     }
+    // The peer's country begins its turn on the peer's device, which sends what it does.
+    if (m_mode == MODE_TWO_PLAYER && (!country->IsPlayerControlled() || country->IsAnnouncedDefeated()))
+        return false;
     const bool skip = m_context.QueryInt("PlayMode") == 2;
     // A one-area command carries its area in both fields; the camera goes to the second.
     const int strongest = country->GetStrongestArmyArea();

@@ -2,6 +2,7 @@
 
 #include "framework/battle/BattleWorld.h"
 #include "framework/battle/IGameContext.h"
+#include "framework/battle/ITwoPlayerSession.h"
 #include "framework/battle/RecordBytes.h"
 #include "framework/battle/Technology.h"
 #include "framework/battle/UnitArmy.h"
@@ -106,6 +107,21 @@ private:
                m_context.GetCorps()->GetTechnology();
     }
 
+    ISessionPlayer* SessionPlayerOf(int countryId) const
+    {
+        return m_setup.mode == kModeTwoPlayer && m_setup.session ? m_setup.session->FindPlayerByCountry(countryId)
+                                                                 : nullptr;
+    }
+
+    // The technologies a country takes over: its two-player session player's corps', or for the
+    // player's country the corps'. Null: the record's own.
+    const CTechnology* TechnologyOf(ISessionPlayer* player, bool human) const
+    {
+        if (player)
+            return player->GetCorps() ? player->GetCorps()->GetTechnology() : nullptr;
+        return TakesCorpsTechnology(human) ? m_context.GetCorps()->GetTechnology() : nullptr;
+    }
+
     bool LoadCountries()
     {
         size_t cardTarget = 0;
@@ -123,15 +139,19 @@ private:
                 if (m_setup.mode == kModeConquest && countryId == m_setup.playerCountryId)
                     PutI32(r, kRecordAIControlled, 0);
             }
-            if (TakesCorpsTechnology(GetI32(r, kRecordAIControlled) == 0)) {
-                const CTechnology& technology = *m_context.GetCorps()->GetTechnology();
+            // In a two-player battle each player's country brings that player's technologies.
+            ISessionPlayer* player = SessionPlayerOf(countryId);
+            if (const CTechnology* technology = TechnologyOf(player, GetI32(r, kRecordAIControlled) == 0)) {
                 for (int type = 0; type < CTechnology::TYPE_COUNT; ++type)
-                    PutI32(r, kRecordTechLevels + 4 * type, technology.GetLevel(type));
+                    PutI32(r, kRecordTechLevels + 4 * type, technology->GetLevel(type));
             }
             CUnitCountry* country = m_world.countries.CreateCountry();
             const int settingId = GetI32(r, kRecordSetting);
             if (!country->Init(&m_world.map, settingId, countryId))
                 return Fail("country %d has no country setting %d", countryId, settingId);
+            country->SetSessionPlayer(player);
+            if (player && player->IsLocal())
+                country->SetPeer(m_setup.session);
             if (m_form == CBattleBody::Form::File) {
                 if (!country->SetCountryInfo(r))
                     return Fail("the record of country %d is refused", countryId);

@@ -7,15 +7,17 @@
 
 class CBattleWorld;
 class IGameContext;
+class ITwoPlayerSession;
 
 // How the battle being set up reads its body: its mode (1 stage, 2 conquest, 3 expedition,
 // 4 two-player, 5 test), its id, the player's country id in a conquest, and the expedition's
-// country record.
+// country record, and in a two-player battle the session whose players play the countries.
 struct BattleSetup {
     int mode = 0;
     int battleId = 0;
     int playerCountryId = 0;
     const CBattleBody::CountryRecord* expeditionRecord = nullptr;
+    ITwoPlayerSession* session = nullptr;
 };
 
 // Turns a battle body into the map, areas, countries, buildings and armies of a world and back.

@@ -83,12 +83,15 @@ bool CEntityBattle::CheckGameOver()
     int livingComputers = 0;
     int livingHumans = 0;
     int playerSide = 0;
+    int localSide = 0;
     const CEntityCountry& countries = m_world->countries;
     for (int i = 0; i < countries.GetCountryCount(); ++i) {
         const CUnitCountry* country = countries.GetCountry(i);
         const int side = country->GetSide();
         if (!country->IsAIControlled())
             playerSide = side;
+        if (!country->IsAIControlled() && country->IsPlayerControlled())
+            localSide = side;
         if (country->IsDefeated() || side == 4)
             continue;
         const bool inSides = side >= 1 && side <= kSideCount;
@@ -105,11 +108,11 @@ bool CEntityBattle::CheckGameOver()
     const bool playerInSides = playerSide >= 1 && playerSide <= kSideCount;
 
     if (m_mode == MODE_TWO_PLAYER) {
-        // The local side is the player's; a country played here is not computer-controlled.
+        // The side of the country played on this device wins once the other players' are gone.
         int local = 0;
         int others = 0;
         for (int side = 1; side <= kSideCount; ++side)
-            (side == playerSide ? local : others) += humans[size_t(side)];
+            (side == localSide ? local : others) += humans[size_t(side)];
         if (local >= 1 && others == 0)
             return EndBattle(true);
         if (local >= 1)

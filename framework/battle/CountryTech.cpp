@@ -195,7 +195,8 @@ void CCountryTech::UpdateResearch(int round)
         m_tierSettings[size_t(m_tiersCompleted)] = m_owner->GetContext().GetSettings().GetCountryTechSetting(m_researchId);
         ++m_tiersCompleted;
         m_researchId = 0;
-        if (m_owner->IsPlayerControlled())
+        // Both devices of a two-player battle mark it, so that they keep the same country state.
+        if (!m_owner->IsAIControlled())
             m_owner->SetFlag(CUnitCountry::FLAG_TECH_FINISHED, true);
     }
     if (m_roundsLeft == 0 && m_owner->IsAIControlled() && m_tiersCompleted < TIERS &&

@@ -135,6 +135,7 @@ bool CEntityBattle::LoadBody(const CBattleBody& body, CBattleBody::Form form, bo
     setup.mode = m_mode;
     setup.battleId = m_battleId;
     setup.playerCountryId = m_context.QueryInt("PlayerCountryID");
+    setup.session = m_session;
     auto world = std::make_unique<CBattleWorld>(m_context, m_terrain, m_referee.get());
     BattleRecords records;
     if (!CBattleLoader::Load(body, form, mapOnly, setup, m_context, *world, records, name))
@@ -209,6 +210,13 @@ bool CEntityBattle::InitBattle()
     }
     if (player)
         SetUpPlayerCountry(*player);
+    if (m_mode == MODE_TWO_PLAYER) {
+        for (int i = 0; i < countries.GetCountryCount(); ++i) {
+            CUnitCountry* country = countries.GetCountry(i);
+            const int side = country->GetSide();
+            country->SetRelation(side == 0 || side == 4 ? 0 : country->IsPlayerControlled() ? 1 : 2);
+        }
+    }
     for (int i = 0; i < countries.GetCountryCount(); ++i)
         countries.GetCountry(i)->CountArmiesByKind();
 

@@ -16,6 +16,7 @@
 class CEntityWarReport;
 class IBattleScreen;
 class IGameContext;
+class ITwoPlayerSession;
 
 // What the battle settles with once it is over: the stage store, the war report, saving
 // everything, and the leaderboard of a conquest. Missing ones are skipped.
@@ -54,6 +55,8 @@ public:
     // Who carries out the commands; null: the countries themselves.
     void SetCommands(IBattleCommands* commands) { m_commands = commands; }
     void SetServices(const BattleServices& services) { m_services = services; }
+    // The two-player session of a two-player battle, set before the battle loads; null: none.
+    void SetSession(ITwoPlayerSession* session) { m_session = session; }
 
     // Set-up. NewBattle prepares a battle from its battle file, LoadGame one from a save (false,
     // logged, for a save that cannot be read or names no known battle); InitBattle loads it and
@@ -173,4 +176,5 @@ private:
     // kept by its serial (0 none), since it may have been destroyed meanwhile.
     BattleCommand m_pendingCommand;
     uint64_t m_pendingArmy = 0;
+    ITwoPlayerSession* m_session = nullptr;
 };

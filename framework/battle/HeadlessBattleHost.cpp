@@ -41,7 +41,7 @@ bool CHeadlessBattleHost::IsOver() const
 bool CHeadlessBattleHost::IsPlayerTurn() const
 {
     const CUnitCountry* country = m_battle.GetWorld().countries.GetCurrentCountry();
-    return country && !country->IsAIControlled();
+    return country && country->IsPlayerControlled();
 }
 
 bool CHeadlessBattleHost::RunToPlayerTurn()

@@ -141,7 +141,8 @@ bool CUnitArea::MoveArmy(int destination, bool direct)
     if (count == 1)
         return refuse();
     CEntityCountry* countries = m_map->GetCountries();
-    if (owner && countries && owner == countries->GetPlayerCountry())
+    // In a two-player battle the peer's moves are kept too: its undo arrives as a command.
+    if (owner && countries && (owner == countries->GetPlayerCountry() || owner->GetSessionPlayer()))
         m_map->RecordUndoMove(m_id);
     m_army->SetPathLength(count);
     CUnitArea* last = m_map->GetArea(m_map->GetPathArea(count - 1));
@@ -243,14 +244,14 @@ void CUnitArea::ArriveArmy(std::unique_ptr<CUnitArmy> army, bool direct)
             newOwner->FinishCommand();
         }
     }
-    if (m_owner && m_owner->IsPlayerControlled()) {
+    if (m_owner && m_owner->IsPlayedByPlayer()) {
         if (direct)
             m_map->ClearUndo();
         else if (m_map->CanUndo())
             m_map->SetUndoDestArea(m_id);
-        if (!direct && context.QueryInt("PlayMode") == 0)
-            context.FireEvent("SelectArea", m_id);
     }
+    if (m_owner && m_owner->IsPlayerControlled() && !direct && context.QueryInt("PlayMode") == 0)
+        context.FireEvent("SelectArea", m_id);
 }
 
 void CUnitArea::ChangeOwner(CUnitCountry* owner)

@@ -3,6 +3,7 @@
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/General.h"
 #include "framework/battle/IGameContext.h"
+#include "framework/battle/ITwoPlayerSession.h"
 #include "framework/battle/RecordBytes.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/battle/UnitArmy.h"
@@ -272,8 +273,16 @@ int CUnitCountry::GetUnlockedFacilityLevel(int facilityType) const
     return m_unlockedFacilityLevels[size_t(facilityType - 1)];
 }
 
+bool CUnitCountry::IsPlayerControlled() const
+{
+    return m_sessionPlayer ? m_sessionPlayer->IsLocal() : !m_aiControlled;
+}
+
 CCorps* CUnitCountry::GetOwnerCorps() const
 {
+    // The local player's record holds the game's corps.
+    if (m_sessionPlayer)
+        return m_sessionPlayer->GetCorps();
     return m_aiControlled ? nullptr : m_context->GetCorps();
 }
 

@@ -19,6 +19,7 @@ class CUnitArea;
 class CUnitArmy;
 class IGameContext;
 class ICommandPeer;
+class ISessionPlayer;
 struct BuffSetting;
 struct ConquerCountrySetting;
 struct ConquerEventSetting;
@@ -95,10 +96,22 @@ public:
     void SetDefeatRule(int rule) { m_defeatRule = rule; }
     bool IsAIControlled() const { return m_aiControlled; }
     void SetAIControlled(bool aiControlled) { m_aiControlled = aiControlled; }
-    // Outside two-player battles: the country the computer does not play.
-    bool IsPlayerControlled() const { return !m_aiControlled; }
-    // The corps of the player who controls the country; null for a computer country.
+    // Played on this device: in a two-player battle its player's record says so; otherwise the
+    // country the computer does not play.
+    bool IsPlayerControlled() const;
+    // A player plays it, on this device or, in a two-player battle, on the peer's: both devices
+    // keep what such a country may take back.
+    bool IsPlayedByPlayer() const { return m_sessionPlayer || IsPlayerControlled(); }
+    // The corps of the player who controls the country (the peer's for the peer's country); null
+    // for a computer country.
     CCorps* GetOwnerCorps() const;
+    // The two-player session's record of the player of this country; null outside two-player
+    // battles and for a country no player plays.
+    void SetSessionPlayer(ISessionPlayer* player) { m_sessionPlayer = player; }
+    ISessionPlayer* GetSessionPlayer() const { return m_sessionPlayer; }
+    // The peer's player gave the battle up.
+    bool HasLeftBattle() const { return m_leftBattle; }
+    void SetLeftBattle(bool left) { m_leftBattle = left; }
     bool IsPassive() const { return m_passive; }
     uint32_t GetColor() const { return m_color; }
     float GetHitPointFactor() const { return m_hitPointFactor; }
@@ -430,6 +443,8 @@ private:
     // The fight of the running attack plays and finishes the command when over.
     bool m_fightPlaying = false;
     ICommandPeer* m_peer = nullptr;
+    ISessionPlayer* m_sessionPlayer = nullptr;
+    bool m_leftBattle = false;
 };
 
 // The two-player session as the local player's country sees it: the peer hears every command but

@@ -288,7 +288,8 @@ bool CUnitCountry::HasCardEffectOn(int areaId) const
 
 bool CUnitCountry::CanAssignPrincess(int princessId, int areaId) const
 {
-    if (areaId < 0 || !IsPlayerControlled())
+    // A player's country, wherever it is played: the peer's princess is placed on this device too.
+    if (areaId < 0 || IsAIControlled())
         return false;
     const PrincessSetting* princess = m_context->GetSettings().GetPrincessSetting(princessId);
     if (!princess || IsPrincessAssigned(princess->type))
@@ -340,7 +341,8 @@ bool CUnitCountry::CanUseItem(int itemId, int areaId) const
 {
     const CSettingsTables& settings = m_context->GetSettings();
     const ItemSetting* item = settings.GetItemSetting(itemId);
-    if (!item || !settings.GetBuffSetting(item->buffId) || !IsPlayerControlled())
+    // A player's country, wherever it is played: the peer's item works on this device too.
+    if (!item || !settings.GetBuffSetting(item->buffId) || IsAIControlled())
         return false;
     const CCorps* corps = GetOwnerCorps();
     const CItemBank* bank = corps ? corps->GetItemBank() : nullptr;

@@ -120,7 +120,7 @@ bool CUnitCountry::ExecuteCommand(const BattleCommand& command, bool silent, boo
         if (!a || !b || command.a == command.b || !a->IsInPlay() || !b->IsInPlay() || !attacker ||
             attacker->GetOwner() != this || !enemyThere)
             return refuse();
-        if (IsPlayerControlled())
+        if (IsPlayedByPlayer())
             m_map->ClearUndo();
         m_map->SetLastAttack(command.a, command.b);
         ApplyAfterFocus(animate, command.a, command.b);

@@ -1,0 +1,425 @@
+#include "framework/online/EntityMultiplayer.h"
+
+#include "framework/battle/EntityBattle.h"
+#include "framework/battle/IBattleScreen.h"
+#include "framework/battle/IGameContext.h"
+#include "framework/battle/RecordBytes.h"
+#include "framework/data/SettingsTables.h"
+#include "framework/online/PeerName.h"
+#include "utility/Log.h"
+#include "utility/Utility.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace RecordBytes;
+
+namespace {
+
+// The send buffer starts this large and grows to the largest packet sent.
+constexpr size_t kInitialSendBuffer = 10000;
+constexpr float kResendSeconds = 1.0f;
+constexpr int kSetupSize = 16;
+constexpr int kStartSize = 8;
+constexpr int kHelloSize = 8;
+
+} // namespace
+
+CEntityMultiplayer::CEntityMultiplayer(IGameContext& context, IPeerLink* link) : m_context(context), m_link(link)
+{
+    m_sendBuffer.reserve(kInitialSendBuffer);
+    AddPlayer(true, "");
+}
+
+CEntityMultiplayer::~CEntityMultiplayer()
+{
+    CloseSession();
+}
+
+bool CEntityMultiplayer::Exit(CKernel*)
+{
+    CloseSession();
+    return true;
+}
+
+void CEntityMultiplayer::Update(CKernel*, float dt)
+{
+    if (m_state != STATE_BATTLE)
+        return;
+    m_resendTimer += dt;
+    if (m_resendTimer < kResendSeconds)
+        return;
+    m_resendTimer -= kResendSeconds;
+    if (!m_linkOpen || !m_remote)
+        return;
+    // A guest whose invitation to re-join is under way waits for it.
+    if (!m_host && m_reconnectPending)
+        return;
+    if (m_remote->GetLinkState() == CMultiplayerPlayer::LINK_CONNECTED)
+        m_remote->ResendOldest();
+}
+
+void CEntityMultiplayer::SetupSession(bool host, int stage)
+{
+    if (m_linkOpen)
+        CloseSession();
+    if (m_link) {
+        m_link->Open(host, stage);
+        m_linkOpen = true;
+    }
+    m_host = host;
+    m_state = STATE_LOBBY;
+    m_reconnectPending = false;
+}
+
+void CEntityMultiplayer::CloseSession()
+{
+    if (m_linkOpen) {
+        m_linkOpen = false;
+        m_link->Close();
+    }
+    m_state = STATE_NONE;
+    if (m_remote) {
+        CMultiplayerPlayer* remote = m_remote;
+        m_remote = nullptr;
+        std::erase_if(m_players, [remote](const auto& player) { return player.get() == remote; });
+    }
+}
+
+void CEntityMultiplayer::RemoveRemotePlayers()
+{
+    m_remote = nullptr;
+    std::erase_if(m_players, [](const auto& player) { return !player->IsLocal(); });
+}
+
+void CEntityMultiplayer::JoinHost(const std::string& peerName, int sessionIndex)
+{
+    if (!m_linkOpen || !m_local)
+        return;
+    m_hostPeerName = peerName;
+    m_hostSessionIndex = sessionIndex;
+    m_local->SetLinkState(CMultiplayerPlayer::LINK_INVITING);
+    // Last: a transport may connect at once.
+    m_link->Connect(peerName);
+}
+
+CMultiplayerPlayer* CEntityMultiplayer::AddPlayer(bool local, const std::string& peerName)
+{
+    for (const auto& player : m_players) {
+        if (player->GetPeerName() == peerName)
+            return player.get();
+    }
+    IPacketSender& sender = *this;
+    m_players.push_back(std::make_unique<CMultiplayerPlayer>(m_context, sender, local, peerName));
+    CMultiplayerPlayer* player = m_players.back().get();
+    if (local)
+        m_local = player;
+    return player;
+}
+
+CMultiplayerPlayer* CEntityMultiplayer::FindPlayerByCountry(int countryId)
+{
+    for (const auto& player : m_players) {
+        if (player->GetCountryId() == countryId)
+            return player.get();
+    }
+    return nullptr;
+}
+
+void CEntityMultiplayer::SendPacketToPlayer(int32_t sequence, int32_t id, const uint8_t* payload, int32_t length,
+                                            const std::string& peerName)
+{
+    m_sendBuffer.resize(size_t(HEADER_SIZE + length));
+    PutI32(m_sendBuffer.data(), 0, sequence);
+    PutI32(m_sendBuffer.data(), 4, id);
+    if (length > 0)
+        std::memcpy(m_sendBuffer.data() + HEADER_SIZE, payload, size_t(length));
+    LogInfo("SendPacketToPlayer packetID=%d sequenceNumber=%d", id, sequence);
+    if (m_linkOpen)
+        m_link->SendPacket(m_sendBuffer.data(), int(m_sendBuffer.size()), peerName);
+}
+
+void CEntityMultiplayer::SendPacket(int32_t id, const uint8_t* bytes, int32_t length)
+{
+    if (!m_remote)
+        return;
+    if (m_remote->GetLinkState() == CMultiplayerPlayer::LINK_CONNECTED)
+        m_remote->SendReliable(id, bytes, length);
+    else
+        m_remote->QueuePacket(id, bytes, length);
+}
+
+void CEntityMultiplayer::SendCommand(const BattleCommand& command)
+{
+    const BattleCommand::Bytes bytes = command.ToBytes();
+    SendPacket(MP_PACKET_COMMAND, bytes.data(), int32_t(bytes.size()));
+}
+
+void CEntityMultiplayer::EndTurn()
+{
+    OnPlayerReady(m_local);
+    if (!m_host)
+        SendPacket(MP_PACKET_READY, nullptr, 0);
+}
+
+void CEntityMultiplayer::OnPlayerReady(CMultiplayerPlayer* player)
+{
+    if (!player)
+        return;
+    player->SetReady();
+    if (!m_local || !m_remote || !m_local->IsReady() || !m_remote->IsReady())
+        return;
+    if (!m_battle || m_context.QueryInt("GameRound") != 0)
+        return;
+    m_battle->BeginFirstRound();
+    if (m_host)
+        SendNextTurn();
+}
+
+void CEntityMultiplayer::SendNextTurn()
+{
+    uint8_t payload[kStartSize];
+    PutI32(payload, 0, m_battle->GetWorld().countries.GetCurrentIndex());
+    PutI32(payload, 4, GetGameSeed());
+    SendPacket(MP_PACKET_START, payload, kStartSize);
+}
+
+void CEntityMultiplayer::StartBattle(int stage)
+{
+    m_context.SetInt("NewGame", 1);
+    m_context.SetInt("BattleMode", CEntityBattle::MODE_TWO_PLAYER);
+    m_context.SetInt("BattleIdent", stage);
+}
+
+void CEntityMultiplayer::SendCorps()
+{
+    const std::string corps = m_local->GetCorps()->SaveBytes();
+    SendPacket(MP_PACKET_HOST_CORPS, reinterpret_cast<const uint8_t*>(corps.data()), int32_t(corps.size()));
+    m_state = STATE_BATTLE;
+}
+
+void CEntityMultiplayer::ExecuteQueuedCommand()
+{
+    if (!m_battle || m_received.empty())
+        return;
+    // Off the queue before it runs: what it sets off may not see it again.
+    const BattleCommand command = m_received.front();
+    m_received.pop_front();
+    CUnitCountry* country = m_battle->GetWorld().countries.GetCurrentCountry();
+    if (command.type == COMMAND_GIVE_UP) {
+        if (!country)
+            return;
+        country->SetDefeated(nullptr, true);
+        country->SetLeftBattle(true);
+        // Nothing else ends the battle: the quitter's country would keep the turn for good.
+        if (m_battle->CheckGameOver() && m_battle->GetScreen())
+            m_battle->GetScreen()->ShowGameResult();
+        return;
+    }
+    if (command.type == BattleCommand::END_TURN) {
+        m_battle->NextTurn();
+        return;
+    }
+    if (country)
+        country->ExecuteCommand(command, false, false);
+}
+
+bool CEntityMultiplayer::AssignCountries()
+{
+    const int stageId = m_context.QueryInt("BattleIdent");
+    const StageSetting* stage = m_context.GetSettings().GetStageSetting(stageId);
+    if (!stage || stage->countries.size() != 2) {
+        LogError("Multiplayer: stage %d does not list the two countries of a two-player battle", stageId);
+        return false;
+    }
+    const int local = m_context.QueryInt("PlayerCountryID");
+    m_local->SetCountryId(local);
+    m_remote->SetCountryId(stage->countries[0] == local ? stage->countries[1] : stage->countries[0]);
+    return true;
+}
+
+void CEntityMultiplayer::OnPeerConnected(const std::string& peerName)
+{
+    PeerName parsed;
+    if (!ParsePeerName(peerName, parsed)) {
+        LogError("Multiplayer: peer \"%s\" has no session name", peerName.c_str());
+        return;
+    }
+    if (!m_remote || m_remote->GetIdentifierHash() != parsed.identifierHash) {
+        m_remote = AddPlayer(false, peerName);
+        m_remote->SetIdentifierHash(parsed.identifierHash);
+    } else {
+        m_remote->SetPeerName(peerName);
+    }
+    m_remote->SetLinkState(CMultiplayerPlayer::LINK_CONNECTED);
+    m_remote->SetDisplayName(parsed.deviceName);
+    if (!m_host) {
+        if (peerName == m_hostPeerName) {
+            m_local->SetLinkState(CMultiplayerPlayer::LINK_CONNECTED);
+            m_reconnectPending = false;
+        }
+        return;
+    }
+    uint8_t hello[kHelloSize];
+    PutI32(hello, 0, PROTOCOL_VERSION);
+    PutI32(hello, 4, m_state);
+    SendPacketToPlayer(0, MP_PACKET_HELLO, hello, kHelloSize, peerName);
+    if (!AssignCountries() || m_state != STATE_LOBBY)
+        return;
+    uint8_t setup[kSetupSize];
+    PutI32(setup, 0, m_context.QueryInt("BattleIdent"));
+    PutI32(setup, 4, m_local->GetCountryId());
+    PutI32(setup, 8, m_remote->GetCountryId());
+    PutI32(setup, 12, GetGameSeed());
+    SendPacket(MP_PACKET_SETUP, setup, kSetupSize);
+    const std::string& name = m_remote->GetPeerName();
+    SendPacket(MP_PACKET_PEER_NAME, reinterpret_cast<const uint8_t*>(name.data()), int32_t(name.size()));
+}
+
+void CEntityMultiplayer::OnPeerDisconnected(const std::string& peerName)
+{
+    if (!m_remote || m_remote->GetPeerName() != peerName)
+        return;
+    m_remote->SetLinkState(CMultiplayerPlayer::LINK_DOWN);
+    // In the battle the record stays, with its numbers and pending packets, for the reconnection.
+    if (m_state == STATE_LOBBY)
+        RemoveRemotePlayers();
+}
+
+void CEntityMultiplayer::OnReceiveData(const uint8_t* bytes, int length, const std::string& peerName)
+{
+    if (!bytes || length < HEADER_SIZE) {
+        LogError("Multiplayer: a packet of %d bytes from \"%s\" has no header", length, peerName.c_str());
+        return;
+    }
+    // Only the connected peer speaks; a record left over from an earlier peer does not.
+    CMultiplayerPlayer* sender = m_remote && m_remote->GetPeerName() == peerName ? m_remote : nullptr;
+    if (!sender) {
+        LogError("Multiplayer: a packet from \"%s\", who is not the peer of this session", peerName.c_str());
+        return;
+    }
+    const int32_t sequence = GetI32(bytes, 0);
+    const int32_t id = GetI32(bytes, 4);
+    const uint8_t* payload = bytes + HEADER_SIZE;
+    const int payloadLength = length - HEADER_SIZE;
+    if (id == MP_PACKET_HELLO) {
+        HandleHello(payload, payloadLength);
+        return;
+    }
+    if (id == MP_PACKET_ACK) {
+        sender->RecvAck(sequence);
+        return;
+    }
+    if (sender->AcceptSequence(sequence))
+        HandlePacket(*sender, id, payload, payloadLength);
+}
+
+void CEntityMultiplayer::HandlePacket(CMultiplayerPlayer& sender, int32_t id, const uint8_t* payload, int length)
+{
+    switch (id) {
+    case MP_PACKET_SETUP:
+        if (!m_host)
+            HandleSetup(payload, length);
+        return;
+    case MP_PACKET_PEER_NAME:
+        if (!m_host)
+            HandlePeerName(payload, length);
+        return;
+    case MP_PACKET_GUEST_CORPS:
+        if (m_host)
+            HandleCorps(sender, id, payload, length);
+        return;
+    case MP_PACKET_HOST_CORPS:
+        HandleCorps(sender, id, payload, length);
+        return;
+    case MP_PACKET_READY:
+        OnPlayerReady(&sender);
+        return;
+    case MP_PACKET_START:
+        HandleStart(sender, payload, length);
+        return;
+    case MP_PACKET_COMMAND:
+        if (length < BattleCommand::SIZE) {
+            LogError("Multiplayer: a command of %d bytes is dropped", length);
+            return;
+        }
+        BattleCommand::Bytes bytes;
+        std::memcpy(bytes.data(), payload, bytes.size());
+        m_received.push_back(BattleCommand::FromBytes(bytes));
+        return;
+    case MP_PACKET_PLAYER_LEFT:
+        if (m_state == STATE_BATTLE)
+            m_context.FireEvent("PlayerLeft", 0);
+        return;
+    default:
+        return;
+    }
+}
+
+void CEntityMultiplayer::HandleHello(const uint8_t* payload, int length)
+{
+    if (m_host || !m_linkOpen)
+        return;
+    // A hello too short to read is a host this guest cannot play with.
+    if (length >= kHelloSize && GetI32(payload, 0) == PROTOCOL_VERSION && GetI32(payload, 4) == m_state)
+        return;
+    CloseSession();
+    SetupSession(false, 0);
+    m_context.FireEvent("InvitationFail", 0);
+}
+
+void CEntityMultiplayer::HandleSetup(const uint8_t* payload, int length)
+{
+    if (length < kSetupSize) {
+        LogError("Multiplayer: a battle set-up of %d bytes is dropped", length);
+        return;
+    }
+    SetGameSeed(GetI32(payload, 12));
+    m_context.SetInt("BattleIdent", GetI32(payload, 0));
+    m_local->SetCountryId(GetI32(payload, 8));
+    m_remote->SetCountryId(GetI32(payload, 4));
+}
+
+void CEntityMultiplayer::HandlePeerName(const uint8_t* payload, int length)
+{
+    if (m_linkOpen)
+        m_local->SetPeerName(std::string(reinterpret_cast<const char*>(payload), size_t(length)));
+    const std::string corps = m_local->GetCorps()->SaveBytes();
+    SendPacket(MP_PACKET_GUEST_CORPS, reinterpret_cast<const uint8_t*>(corps.data()), int32_t(corps.size()));
+}
+
+void CEntityMultiplayer::HandleCorps(CMultiplayerPlayer& sender, int32_t id, const uint8_t* payload, int length)
+{
+    if (!sender.GetCorps()->LoadBytes(payload, size_t(length)))
+        return;
+    if (id == MP_PACKET_GUEST_CORPS)
+        SendCorps();
+    StartBattle(m_context.QueryInt("BattleIdent"));
+    m_state = STATE_BATTLE;
+}
+
+void CEntityMultiplayer::HandleStart(CMultiplayerPlayer& sender, const uint8_t* payload, int length)
+{
+    if (length < kStartSize) {
+        LogError("Multiplayer: a battle start of %d bytes is dropped", length);
+        return;
+    }
+    const int32_t cursor = GetI32(payload, 0);
+    if (m_battle) {
+        CEntityCountry& countries = m_battle->GetWorld().countries;
+        if (cursor < 0 || cursor >= countries.GetCountryCount()) {
+            LogError("Multiplayer: the battle start names country %d of %d", cursor, countries.GetCountryCount());
+            return;
+        }
+        // The guest's first round begins right at the host's turn, so that turn starts once.
+        const bool begun = m_context.QueryInt("GameRound") > 0;
+        countries.SetCurrentIndex(cursor);
+        OnPlayerReady(&sender);
+        if (begun)
+            m_battle->StartTurn();
+    } else {
+        OnPlayerReady(&sender);
+    }
+    // What came before the start belongs to no turn of this battle.
+    m_received.clear();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "framework/battle/BattleCommand.h"
+#include "framework/battle/ITwoPlayerSession.h"
+#include "framework/kernel/IEntity.h"
+#include "framework/online/IPeerLink.h"
+#include "framework/online/MultiplayerPlayer.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEntityBattle;
+class IGameContext;
+
+// The two-player session between two nearby devices (kernel entity "Multiplayer"): this device's
+// player and, once a peer has connected, the peer's, the packet protocol between the two devices,
+// and the queue of battle commands received from the peer. Both devices run the same battle; each
+// carries out its own player's commands and sends them, and replays the peer's from the queue
+// while the peer's country has the turn.
+//
+// Every packet is an 8-byte header (int32 sequence number, int32 packet id, little-endian) and a
+// payload. Packets other than acknowledgements and the hello are numbered per direction, kept
+// until acknowledged and handled on receipt strictly in order (CMultiplayerPlayer).
+class CEntityMultiplayer : public IEntity, public ITwoPlayerSession, public IPeerLinkDelegate, private IPacketSender {
+public:
+    enum SessionState { STATE_NONE = 0, STATE_LOBBY = 1, STATE_BATTLE = 2 };
+    enum PacketId : int32_t {
+        MP_PACKET_ACK = 0,
+        MP_PACKET_HELLO = 1,
+        MP_PACKET_SETUP = 3,
+        MP_PACKET_PEER_NAME = 4,
+        MP_PACKET_GUEST_CORPS = 5,
+        MP_PACKET_HOST_CORPS = 6,
+        MP_PACKET_READY = 7,
+        MP_PACKET_START = 8,
+        MP_PACKET_COMMAND = 9,
+        MP_PACKET_PLAYER_LEFT = 10,
+    };
+    static constexpr int32_t PROTOCOL_VERSION = 4;
+    static constexpr int HEADER_SIZE = 8;
+    // The peer's quitting, carried in a command record.
+    static constexpr int32_t COMMAND_GIVE_UP = 22;
+
+    // The transport may be null: then no packet leaves. It outlives the entity.
+    CEntityMultiplayer(IGameContext& context, IPeerLink* link);
+    ~CEntityMultiplayer() override;
+
+    bool Init(CKernel*) override { return true; }
+    // Closes the session.
+    bool Exit(CKernel*) override;
+    // In a battle, once a second: the oldest unacknowledged packet goes out again while connected.
+    void Update(CKernel* kernel, float dt) override;
+
+    // The battle of the session, whose turns the peer's packets drive; null while none runs.
+    void SetBattle(CEntityBattle* battle) { m_battle = battle; }
+
+    // Opens the transport as host (advertising the stage) or guest; an open session is closed
+    // first.
+    void SetupSession(bool host, int stage);
+    // Closes the transport and forgets the peer's player.
+    void CloseSession();
+    // Guest: invites the host of that display name.
+    void JoinHost(const std::string& peerName, int sessionIndex);
+    // A packet to the peer: sent at once while connected, otherwise kept for after reconnection.
+    void SendPacket(int32_t id, const uint8_t* bytes, int32_t length);
+    // This device's battle screen has opened: its player is ready (a guest tells the host).
+    void EndTurn();
+    // Marks the player ready; once both are, the battle begins its first round and the host
+    // tells the guest whose turn it is.
+    void OnPlayerReady(CMultiplayerPlayer* player);
+    // The kernel's new battle: a two-player battle on the stage.
+    void StartBattle(int stage);
+    // Host: this device's corps to the guest; the session is in the battle from now on.
+    void SendCorps();
+    // The record of that peer name when there is one; else a new one.
+    CMultiplayerPlayer* AddPlayer(bool local, const std::string& peerName);
+
+    // ITwoPlayerSession.
+    CMultiplayerPlayer* FindPlayerByCountry(int countryId) override;
+    void ExecuteQueuedCommand() override;
+    // The local player's country did this: it goes to the peer.
+    void SendCommand(const BattleCommand& command) override;
+
+    // IPeerLinkDelegate.
+    void OnPeerConnected(const std::string& peerName) override;
+    void OnPeerDisconnected(const std::string& peerName) override;
+    // Outside input: a packet too short or from anyone but the connected peer is dropped, and every
+    // payload is checked for its length before it is read.
+    void OnReceiveData(const uint8_t* bytes, int length, const std::string& peerName) override;
+
+    CMultiplayerPlayer* GetLocalPlayer() const { return m_local; }
+    CMultiplayerPlayer* GetRemotePlayer() const { return m_remote; }
+    int GetPlayerCount() const { return int(m_players.size()); }
+    bool IsHost() const { return m_host; }
+    bool IsSessionOpen() const { return m_linkOpen; }
+    int GetSessionState() const { return m_state; }
+    const std::deque<BattleCommand>& GetReceivedCommands() const { return m_received; }
+
+private:
+    // IPacketSender: the raw send of header and payload to the peer of that name.
+    void SendPacketToPlayer(int32_t sequence, int32_t id, const uint8_t* payload, int32_t length,
+                            const std::string& peerName) override;
+    void HandlePacket(CMultiplayerPlayer& sender, int32_t id, const uint8_t* payload, int length);
+    void HandleHello(const uint8_t* payload, int length);
+    void HandleSetup(const uint8_t* payload, int length);
+    void HandlePeerName(const uint8_t* payload, int length);
+    void HandleCorps(CMultiplayerPlayer& sender, int32_t id, const uint8_t* payload, int length);
+    void HandleStart(CMultiplayerPlayer& sender, const uint8_t* payload, int length);
+    // Host, on connection: the players' countries from the stage; false (logged) when the stage
+    // does not list exactly two countries.
+    bool AssignCountries();
+    void RemoveRemotePlayers();
+    void SendNextTurn();
+
+    IGameContext& m_context;
+    IPeerLink* m_link;
+    bool m_linkOpen = false;
+    CEntityBattle* m_battle = nullptr;
+    std::vector<std::unique_ptr<CMultiplayerPlayer>> m_players;
+    CMultiplayerPlayer* m_local = nullptr;
+    CMultiplayerPlayer* m_remote = nullptr;
+    std::string m_hostPeerName;
+    int m_hostSessionIndex = 0;
+    bool m_host = false;
+    int m_state = STATE_NONE;
+    std::deque<BattleCommand> m_received;
+    float m_resendTimer = 0.0f;
+    bool m_reconnectPending = false;
+    std::vector<uint8_t> m_sendBuffer;
+};
