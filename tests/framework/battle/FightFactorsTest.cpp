@@ -4,6 +4,7 @@
 #include "framework/battle/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
 #include "tests/framework/battle/FightFixture.h"
+#include "tests/framework/battle/RulesHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,21 @@ auto FortifyTarget(int fortification)
     };
 }
 
+void Research(CUnitCountry& country, const std::vector<int>& choices)
+{
+    ASSERT_TRUE(country.GetCountryTech().Load(FinishedTiers(choices).data()));
+}
+
+auto StrikerResearch(std::vector<int> choices)
+{
+    return [choices](FightFixture& f, CUnitArmy&, CUnitArmy&) { Research(*f.blue, choices); };
+}
+
+auto TargetResearch(std::vector<int> choices)
+{
+    return [choices](FightFixture& f, CUnitArmy&, CUnitArmy&) { Research(*f.red, choices); };
+}
+
 const FactorCase kFactorCases[] =
     {
         {"plain strike", Army(1), kLeft, Army(1), kRight, nullptr, false, 1.0f, 1.0f, 0, 0, 0},
@@ -99,6 +115,30 @@ const FactorCase kFactorCases[] =
         {"target's cavalry wonder", Army(3), kLeft, Army(2), kRight,
          [](FightFixture& f, CUnitArmy&, CUnitArmy&) { UseWonder(*f.red, CAVALRY_WONDER); }, false, 0.75f, 1.0f, 0, 0,
          0},
+        {"striker's damage technology for its army type", Army(1), kLeft, Army(1), kRight,
+         StrikerResearch({INFANTRY_DAMAGE_TIER1}), false, 0.8f, 1.0f, 0, 0, 0},
+        {"damage technology of another army type", Army(2), kLeft, Army(1), kRight,
+         StrikerResearch({INFANTRY_DAMAGE_TIER1}), false, 1.0f, 1.0f, 0, 0, 0},
+        {"damage technology of the target's country", Army(1), kLeft, Army(1), kRight,
+         TargetResearch({INFANTRY_DAMAGE_TIER1}), false, 1.0f, 1.0f, 0, 0, 0},
+        {"damage technology of a land army carried at sea", Army(1), kSea, Army(4), kFarSea,
+         StrikerResearch({INFANTRY_DAMAGE_TIER1}), false, 1.0f, 1.0f, 0, 0, 0},
+        {"navy's damage technology at sea", Army(4), kSea, Army(4), kFarSea, StrikerResearch({NAVY_DAMAGE_TIER1}),
+         false, 0.9f, 1.0f, 0, 0, 0},
+        {"target's stationary protection technology", Army(1), kLeft, Army(6), kRight,
+         TargetResearch({NAVY_DAMAGE_TIER1, STATIONARY_PROTECTION_TIER2}), false, 0.75f, 1.0f, 0, 0, 0},
+        {"stationary protection technology on a moving target", Army(1), kLeft, Army(1), kRight,
+         TargetResearch({NAVY_DAMAGE_TIER1, STATIONARY_PROTECTION_TIER2}), false, 1.0f, 1.0f, 0, 0, 0},
+        {"stationary protection technology bound to an army kind", Army(1), kLeft, Army(6), kRight,
+         TargetResearch({NAVY_DAMAGE_TIER1, BOUND_STATIONARY_PROTECTION_TIER2}), false, 1.0f, 1.0f, 0, 0, 0},
+        {"striker's stationary protection technology", Army(6), kLeft, Army(1), kRight,
+         StrikerResearch({NAVY_DAMAGE_TIER1, STATIONARY_PROTECTION_TIER2}), false, 1.0f, 1.0f, 0, 0, 0},
+        {"damage and stationary protection technologies together", Army(1), kLeft, Army(6), kRight,
+         [](FightFixture& f, CUnitArmy&, CUnitArmy&) {
+             Research(*f.blue, {INFANTRY_DAMAGE_TIER1});
+             Research(*f.red, {NAVY_DAMAGE_TIER1, STATIONARY_PROTECTION_TIER2});
+         },
+         false, 0.8f * 0.75f, 1.0f, 0, 0, 0},
         {"fortification against infantry", Army(1), kLeft, Army(1), kRight, FortifyTarget(FORTIFY_INFANTRY), false, 0.8f,
          1.0f, 0, 0, 0},
         {"fortification against cavalry", Army(2), kLeft, Army(1), kRight, FortifyTarget(FORTIFY_CAVALRY), false, 0.7f,
@@ -216,6 +256,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, FightFactors, ::testing::ValuesIn(kFactorCases),
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+TEST(FightFactors, TheDamageTechnologyOfTheArmyTypeAddsItsRangeExceptToALandArmyCarriedAtSea)
+{
+    const struct {
+        const char* what;
+        int army;
+        Cell cell;
+        int choice;
+        int maxRange;
+    } cases[] = {
+        {"infantry with the infantry technology", Army(1), kLeft, INFANTRY_DAMAGE_TIER1, 1 + 1},
+        {"artillery with the infantry technology", Army(3), kLeft, INFANTRY_DAMAGE_TIER1, 2},
+        {"navy with the navy technology", Army(4), kSea, NAVY_DAMAGE_TIER1, 1 + 2},
+        {"infantry without research", Army(1), kLeft, 0, 1},
+    };
+    for (const auto& c : cases) {
+        FightFixture f;
+        CUnitArmy& army = f.Army(c.cell.column, c.cell.row, c.army, f.blue);
+        Research(*f.blue, {c.choice});
+        EXPECT_EQ(army.GetMaxRange(), c.maxRange) << c.what;
+    }
+
+    FightFixture f;
+    CUnitArmy& carried = f.Army(kSea.column, kSea.row, Army(1), f.blue);
+    ASSERT_TRUE(carried.IsTransportedAtSea());
+    const int transportRange = carried.GetMaxRange();
+    Research(*f.blue, {INFANTRY_DAMAGE_TIER1});
+    EXPECT_EQ(carried.GetMaxRange(), transportRange) << "the transport's range, without the researched range";
+}
 
 TEST(FightFactors, AreNeutralWhenAnArmyIsMissing)
 {

@@ -34,7 +34,7 @@ FightFixture::FightFixture() : BattleFixture(kBattlefield, CombatTables())
     const std::set<std::string> combatTables = {"BuffSettings",     "ArmyFeatureSettings",  "ArmySettings",
                                                 "SkillSettings",    "GeneralSettings",      "WonderSettings",
                                                 "PrincessSettings", "EquipmentSettings",    "FortificationSettings",
-                                                "BuildingSettings", "DamagePercentSettings"};
+                                                "BuildingSettings", "DamagePercentSettings", "CountryTechSettings"};
     for (const CSettingsReport::Problem& problem : context.GetReport().Problems())
         EXPECT_EQ(combatTables.count(problem.table), 0u)
             << problem.table << " " << problem.id << ": " << problem.message;
