@@ -46,6 +46,15 @@ void rkEffectManager::RemoveEffect(rkEffect* effect)
             }
 }
 
+bool rkEffectManager::Contains(const rkEffect* effect) const
+{
+    for (const auto& layer : m_layers)
+        for (const auto& held : layer)
+            if (held.get() == effect)
+                return true;
+    return false;
+}
+
 void rkEffectManager::Update(float dt)
 {
     for (auto& layer : m_layers)

@@ -27,6 +27,8 @@ public:
     // Appended to the layer, which owns it; null on failure.
     rkEffect* AddEffect(int layer, const std::string& fileName, bool autoRemove);
     void RemoveEffect(rkEffect* effect);
+    // Whether the effect is on a layer (a pointer AddEffect gave may outlive its effect).
+    bool Contains(const rkEffect* effect) const;
     // Updates every effect; a dead one with auto-remove is deleted.
     void Update(float dt);
     void DrawLayer(int layer) const;

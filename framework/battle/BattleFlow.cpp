@@ -289,6 +289,7 @@ bool CEntityBattle::StartTurn()
     const int strongest = country->GetStrongestArmyArea();
     Execute(*country, {BattleCommand::BEGIN_TURN, strongest, strongest, 0, 0, 0}, skip);
     m_skipAnimations = false;
+    m_world->weather.SelectWeather(m_context.QueryInt("GameRound"));
     return true;
 }
 

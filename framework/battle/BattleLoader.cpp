@@ -281,7 +281,10 @@ private:
         m_world.triggerEvents.SetPendingTrigger(m_body.header.pendingTriggerId, m_body.header.pendingTriggerCountry);
         for (const CBattleBody::TriggerEventRecord& bytes : m_body.triggerEvents)
             m_world.triggerEvents.AddRecord(TriggerEventRecord::Read(bytes));
-        m_records.weather = m_body.weather;
+        for (const CBattleBody::WeatherRecord& bytes : m_body.weather) {
+            const WeatherRecord record = WeatherRecord::Read(bytes);
+            m_world.weather.AddWeather(record.kind, record.value, record.firstRound, record.rounds);
+        }
         for (const CBattleBody::ReinforcementRecord& bytes : m_body.reinforcements)
             m_world.reinforcements.AddRecord(ReinforcementRecord::Read(bytes));
         for (const CBattleBody::ReinforcementEntry& bytes : m_body.reinforcementEntries)
@@ -416,7 +419,8 @@ CBattleBody CBattleLoader::Save(const CBattleWorld& world, const BattleRecords& 
     h.pendingTriggerCountry = triggers.GetPendingCountryId();
     for (int i = 0; i < triggers.GetTriggerEventCount(); ++i)
         body.triggerEvents.push_back(triggers.GetTriggerEventByIndex(i).Write());
-    body.weather = records.weather;
+    for (int i = 0; i < world.weather.GetWeatherCount(); ++i)
+        body.weather.push_back(world.weather.GetWeatherByIndex(i).Write());
     for (const ReinforcementRecord& record : world.reinforcements.GetRecordsInSaveOrder())
         body.reinforcements.push_back(record.Write());
     for (const ReinforcementEntry& entry : world.reinforcements.GetCardEntriesInSaveOrder())

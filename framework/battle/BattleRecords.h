@@ -3,11 +3,9 @@
 #include "framework/battle/BattleBody.h"
 
 #include <array>
-#include <vector>
 
-// What a battle keeps of its body besides the world: the header (victory, stars, counts), the two
-// battle tables, and the blocks whose rules live elsewhere (weather), kept as read so that the
-// battle's save writes them back.
+// What a battle keeps of its body besides the world: the header (victory, stars, counts) and the
+// two battle tables, kept as read so that the battle's save writes them back.
 struct BattleRecords {
     using Table = std::array<CBattleBody::TableEntry, CBattleBody::TABLE_ENTRIES>;
 
@@ -17,5 +15,4 @@ struct BattleRecords {
     BattleHeader header;
     Table table1 = ResetTable();
     Table table2 = ResetTable();
-    std::vector<CBattleBody::WeatherRecord> weather;
 };

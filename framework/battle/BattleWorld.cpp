@@ -2,7 +2,8 @@
 
 CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee)
     : countries(context), map(areas, countries, terrain), fight(map), actionAssist(map, countries, fight),
-      reinforcements(context, map), triggerEvents(context, map, reinforcements), actionAI(map, countries, actionAssist)
+      reinforcements(context, map), triggerEvents(context, map, reinforcements), actionAI(map, countries, actionAssist),
+      weather(context)
 {
     actionAssist.SetActionAI(&actionAI);
     actionAssist.SetTacticalCards(&tacticalCards);

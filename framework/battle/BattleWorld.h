@@ -10,6 +10,7 @@
 #include "framework/battle/EntityReinforcement.h"
 #include "framework/battle/EntityTacticalCard.h"
 #include "framework/battle/EntityTriggerEvent.h"
+#include "framework/battle/EntityWeather.h"
 #include "framework/battle/TerrainTable.h"
 
 class IBattleReferee;
@@ -17,7 +18,7 @@ class IGameContext;
 
 // Every rules entity of one battle (the map, its areas, the countries, the fight, the tactical
 // cards, the computer players' planner and army schedules, the reinforcements, the trigger
-// events), built together so that a battle is loaded into a fresh world and takes the place of the
+// events, the weather), built together so that a battle is loaded into a fresh world and takes the place of the
 // old one only once it loaded whole. The constructor wires the map's hooks to the world's own
 // entities; the referee is the battle that owns the world (null: nothing ends the game).
 class CBattleWorld {
@@ -36,4 +37,5 @@ public:
     CEntityTriggerEvent triggerEvents;
     CEntityArmyAIConfig armyAIConfig;
     CEntityActionAI actionAI;
+    CEntityWeather weather;
 };

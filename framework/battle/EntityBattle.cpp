@@ -52,6 +52,7 @@ void CEntityBattle::Reset()
     m_world->triggerEvents.Exit(nullptr);
     m_world->triggerEvents.Init(nullptr);
     m_world->armyAIConfig.Clear();
+    m_world->weather.ClearRecords();
     m_records = BattleRecords();
 }
 

@@ -3,6 +3,7 @@
 class CCorps;
 class CEntityWarReport;
 class CSettingsTables;
+class IWeatherOutput;
 
 // What the battle objects and the corps reach outside themselves: the settings tables, the
 // kernel's int and string properties, the local player's corps, the answers of the progression
@@ -34,6 +35,8 @@ public:
     virtual void OpenScene(const char* name, int first, int second) { (void)name, (void)first, (void)second; }
     // The running battle's war report; null while there is none.
     virtual CEntityWarReport* GetWarReport() { return nullptr; }
+    // Where the battle's weather is shown and heard; null: nowhere (it still changes).
+    virtual IWeatherOutput* GetWeatherOutput() { return nullptr; }
 
     // Battle mode 2: the settings of the "Conquer" column apply, else those of the "Stage" column.
     bool IsConquest() const { return QueryInt("BattleMode") == 2; }

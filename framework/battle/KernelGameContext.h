@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/battle/IGameContext.h"
+#include "framework/battle/KernelWeatherOutput.h"
 
 class CDataSystem;
 class CEntityBattle;
@@ -35,6 +36,7 @@ public:
     void PlaySound(const char* name) override;
     void FireEvent(const char* name, int value) override;
     CEntityWarReport* GetWarReport() override { return m_warReport; }
+    IWeatherOutput* GetWeatherOutput() override { return &m_weatherOutput; }
 
 private:
     bool IsDefined(const char* name) const;
@@ -45,4 +47,5 @@ private:
     const CEntityStage* m_stage = nullptr;
     CEntityWarReport* m_warReport = nullptr;
     const CEntityBattle* m_battle = nullptr;
+    CKernelWeatherOutput m_weatherOutput{m_kernel};
 };

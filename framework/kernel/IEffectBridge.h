@@ -20,4 +20,12 @@ public:
     virtual rkEffect* AddEffect(int layer, const std::string& fileName) = 0;
     // Owned, updated and drawn by the caller; null when the file cannot be loaded.
     virtual rkEffectPtr CreateEffect(const std::string& fileName) = 0;
+
+    // Effects that AddEffect put on a layer, for holders that do not link the engine. An effect
+    // that is no longer on a layer (it died and was deleted) is left alone, so a holder's stale
+    // pointer does no harm.
+    // Starts emitting at (x, y) with the scale over an emitter area of that size.
+    virtual void StartEffect(rkEffect* effect, float x, float y, float scale, float areaWidth, float areaHeight) = 0;
+    // Stops emitting; cleared, its particles go at once and the effect leaves its layer.
+    virtual void StopEffect(rkEffect* effect, bool clearParticles) = 0;
 };

@@ -164,6 +164,8 @@ public:
     // Particle effects, through the bridge the shell installs (null without one or when the
     // file cannot be loaded). Names are given without their folder: "effect/" is put in front.
     void SetEffectBridge(std::unique_ptr<IEffectBridge> bridge);
+    // Null until the shell installs one.
+    IEffectBridge* GetEffectBridge() const { return m_effectBridge.get(); }
     // On an effect layer (0 to 2); the effect manager deletes it once it has died.
     rkEffect* AddEffect(int layer, const char* name);
     // Owned, updated and drawn by the caller.

@@ -13,3 +13,22 @@ rkEffectPtr rkEffectManagerBridge::CreateEffect(const std::string& fileName)
 {
     return {rkEffectManager::GetInstance().CreateEffect(fileName).release(), [](rkEffect* effect) { delete effect; }};
 }
+
+void rkEffectManagerBridge::StartEffect(rkEffect* effect, float x, float y, float scale, float areaWidth,
+                                        float areaHeight)
+{
+    if (!rkEffectManager::GetInstance().Contains(effect))
+        return;
+    effect->SetEmitSize(areaWidth, areaHeight);
+    effect->Start(x, y, scale, 0.0f);
+}
+
+void rkEffectManagerBridge::StopEffect(rkEffect* effect, bool clearParticles)
+{
+    rkEffectManager& manager = rkEffectManager::GetInstance();
+    if (!manager.Contains(effect))
+        return;
+    effect->Stop(clearParticles);
+    if (clearParticles)
+        manager.RemoveEffect(effect);
+}

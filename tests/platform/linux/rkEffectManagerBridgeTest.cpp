@@ -1,8 +1,11 @@
 #include "platform/linux/rkEffectManagerBridge.h"
 
 #include "core/rkEffect.h"
+#include "core/rkEffectDef.h"
 #include "core/rkEffectLibrary.h"
 #include "core/rkEffectManager.h"
+#include "core/rkParticleEmitter.h"
+#include "framework/battle/KernelWeatherOutput.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
@@ -54,6 +57,53 @@ TEST_F(EffectBridgeTest, AnEffectThatCannotBeLoadedIsNullAndReported)
     EXPECT_EQ(m_kernel.CreateEffect("effect_missing.xml"), nullptr);
     EXPECT_TRUE(log.Reported("effect/effect_missing.xml"));
     EXPECT_EQ(rkEffectManager::GetInstance().GetEffectCount(0), 0);
+}
+
+TEST_F(EffectBridgeTest, ALayerEffectIsStartedAndStoppedThroughTheBridgeWhileItIsOnItsLayer)
+{
+    rkEffectManager& manager = rkEffectManager::GetInstance();
+    IEffectBridge& bridge = *m_kernel.GetEffectBridge();
+    rkEffect* rain = m_kernel.AddEffect(0, "effect_rain.xml");
+    ASSERT_NE(rain, nullptr);
+    bridge.StartEffect(rain, 100.0f, 50.0f, 0.5f, 1500.0f, 900.0f);
+    EXPECT_TRUE(rain->GetEmitter(0).IsEmitting());
+    EXPECT_FLOAT_EQ(rain->GetEmitter(0).GetDefinition()->shapeSize[0], 1500.0f);
+    manager.Update(0.5f);
+    EXPECT_GT(rain->GetEmitter(0).GetLiveCount(), 0);
+
+    bridge.StopEffect(rain, false);
+    EXPECT_FALSE(rain->GetEmitter(0).IsEmitting());
+    EXPECT_EQ(manager.GetEffectCount(0), 1) << "its particles are left to finish";
+
+    rkEffect* snow = m_kernel.AddEffect(0, "effect_snow.xml");
+    ASSERT_NE(snow, nullptr);
+    bridge.StartEffect(snow, 0.0f, 0.0f, 1.0f, 10.0f, 10.0f);
+    bridge.StopEffect(snow, true);
+    EXPECT_EQ(manager.GetEffectCount(0), 1) << "cleared, it leaves its layer at once";
+    // The pointer is stale now: the bridge must not touch it.
+    bridge.StartEffect(snow, 0.0f, 0.0f, 1.0f, 10.0f, 10.0f);
+    bridge.StopEffect(snow, true);
+    EXPECT_EQ(manager.GetEffectCount(0), 1);
+}
+
+TEST_F(EffectBridgeTest, TheWeatherShowsOneEffectAtATimeOnTheLowestLayer)
+{
+    rkEffectManager& manager = rkEffectManager::GetInstance();
+    CKernelWeatherOutput output(m_kernel);
+    output.StartEffect("effect_rain.xml");
+    ASSERT_EQ(manager.GetEffectCount(0), 1);
+    manager.Update(0.5f);
+    output.StartEffect("effect_snow.xml");
+    EXPECT_EQ(manager.GetEffectCount(0), 2) << "the rain's drops are left to fall";
+    output.StopEffect(true);
+    EXPECT_EQ(manager.GetEffectCount(0), 1) << "the snow is cleared away at once";
+    for (int frame = 0; frame < 300 && manager.GetEffectCount(0) > 0; ++frame)
+        manager.Update(0.1f);
+    EXPECT_EQ(manager.GetEffectCount(0), 0) << "the stopped rain dies once its drops have fallen";
+    // Nothing is left to stop, and this kernel has no audio system: nothing happens.
+    output.StopEffect(true);
+    output.PlaySound("audio/sfx_snow.wav", false);
+    output.StopLoopingSounds();
 }
 
 TEST(EffectBridgeWithoutShell, AKernelWithoutBridgeMakesNoEffect)
