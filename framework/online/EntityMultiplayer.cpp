@@ -22,6 +22,8 @@ constexpr float kResendSeconds = 1.0f;
 constexpr int kSetupSize = 16;
 constexpr int kStartSize = 8;
 constexpr int kHelloSize = 8;
+// Session indexes run from 1 to 99 and wrap: a newer session is at most this far ahead.
+constexpr int kNewerSessionSpan = 40;
 
 } // namespace
 
@@ -38,6 +40,7 @@ CEntityMultiplayer::~CEntityMultiplayer()
 
 bool CEntityMultiplayer::Exit(CKernel*)
 {
+    ClearHosts();
     CloseSession();
     return true;
 }
@@ -57,6 +60,8 @@ void CEntityMultiplayer::Update(CKernel*, float dt)
         return;
     if (m_remote->GetLinkState() == CMultiplayerPlayer::LINK_CONNECTED)
         m_remote->ResendOldest();
+    else if (!m_host && m_remote->GetLinkState() == CMultiplayerPlayer::LINK_DOWN && ReconnectHost())
+        m_reconnectPending = true;
 }
 
 void CEntityMultiplayer::SetupSession(bool host, int stage)
@@ -68,6 +73,8 @@ void CEntityMultiplayer::SetupSession(bool host, int stage)
         m_linkOpen = true;
     }
     m_host = host;
+    if (m_link)
+        m_local->SetDisplayName(m_link->GetDeviceName());
     m_state = STATE_LOBBY;
     m_reconnectPending = false;
 }
@@ -101,6 +108,143 @@ void CEntityMultiplayer::JoinHost(const std::string& peerName, int sessionIndex)
     m_local->SetLinkState(CMultiplayerPlayer::LINK_INVITING);
     // Last: a transport may connect at once.
     m_link->Connect(peerName);
+}
+
+const CMultiplayerHost* CEntityMultiplayer::GetHost(int index) const
+{
+    return index >= 0 && index < int(m_hosts.size()) ? &m_hosts[size_t(index)] : nullptr;
+}
+
+void CEntityMultiplayer::ClearHosts()
+{
+    m_hosts.clear();
+    m_context.FireEvent("HostRefresh", 0);
+}
+
+void CEntityMultiplayer::RefreshHosts()
+{
+    ClearHosts();
+    if (m_linkOpen) {
+        for (const std::string& name : m_link->GetFoundPeers()) {
+            PeerName parsed;
+            if (ParsePeerName(name, parsed))
+                AddHost(parsed.deviceName, name, parsed.identifierHash, parsed.sessionIndex, parsed.stage);
+        }
+    }
+    m_context.FireEvent("HostRefresh", 0);
+}
+
+void CEntityMultiplayer::AddHost(const std::string& deviceName, const std::string& peerName, int32_t identifierHash,
+                                 int32_t sessionIndex, int32_t stage)
+{
+    if (m_link && deviceName == m_link->GetDeviceName() && identifierHash == m_link->GetIdentifierHash())
+        return;
+    for (CMultiplayerHost& host : m_hosts) {
+        if (host.identifierHash != identifierHash || host.deviceName != deviceName)
+            continue;
+        // The same device: a newer session of it replaces the one listed.
+        const int64_t ahead = int64_t(sessionIndex) - host.sessionIndex;
+        if (ahead >= 0 && ahead < kNewerSessionSpan) {
+            host.peerName = peerName;
+            host.identifierHash = identifierHash;
+            host.sessionIndex = sessionIndex;
+        }
+        return;
+    }
+    m_hosts.push_back({deviceName, peerName, identifierHash, sessionIndex, stage});
+}
+
+bool CEntityMultiplayer::FindHostSession(std::string& peerName, int32_t& sessionIndex) const
+{
+    if (m_host || !m_linkOpen || !m_local || !m_remote)
+        return false;
+    bool found = false;
+    int64_t best = m_hostSessionIndex;
+    for (const std::string& name : m_link->GetFoundPeers()) {
+        PeerName parsed;
+        if (!ParsePeerName(name, parsed) || parsed.identifierHash != m_remote->GetIdentifierHash())
+            continue;
+        const int64_t ahead = int64_t(parsed.sessionIndex) - best;
+        // Equal, a little ahead, or far behind: the index wrapped from 99 to 1.
+        if (ahead == 0 || (ahead > 0 && ahead < kNewerSessionSpan) || -ahead > kNewerSessionSpan) {
+            best = parsed.sessionIndex;
+            peerName = name;
+            sessionIndex = parsed.sessionIndex;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CEntityMultiplayer::ReconnectHost()
+{
+    std::string name;
+    int32_t index = 0;
+    if (!FindHostSession(name, index))
+        return false;
+    m_hostPeerName = name;
+    m_hostSessionIndex = index;
+    m_local->SetLinkState(CMultiplayerPlayer::LINK_INVITING);
+    m_link->Connect(name);
+    return true;
+}
+
+void CEntityMultiplayer::OnPeerListChanged()
+{
+    RefreshHosts();
+    if (m_host || m_state != STATE_BATTLE || !m_remote || !m_reconnectPending)
+        return;
+    std::string name;
+    int32_t index = 0;
+    if (FindHostSession(name, index)) {
+        // The next resend tick invites the session found now.
+        m_link->Disconnect();
+        m_reconnectPending = false;
+    }
+}
+
+bool CEntityMultiplayer::OnInvitation(const std::string& peerName)
+{
+    PeerName parsed;
+    if (!m_host || !ParsePeerName(peerName, parsed))
+        return false;
+    if (m_state == STATE_LOBBY) {
+        if (m_remote)
+            return false;
+        CMultiplayerPlayer* player = AddPlayer(false, peerName);
+        player->SetIdentifierHash(parsed.identifierHash);
+        player->SetLinkState(CMultiplayerPlayer::LINK_INVITING);
+        return true;
+    }
+    // In the battle only the opponent's device comes back; the name alone proves nothing else.
+    if (m_state == STATE_BATTLE && m_remote && m_remote->GetIdentifierHash() == parsed.identifierHash) {
+        m_remote->SetLinkState(CMultiplayerPlayer::LINK_INVITING);
+        return true;
+    }
+    return false;
+}
+
+void CEntityMultiplayer::OnInvitationFailed(const std::string& peerName)
+{
+    if (m_host || peerName != m_hostPeerName)
+        return;
+    m_local->SetLinkState(CMultiplayerPlayer::LINK_DOWN);
+    m_reconnectPending = false;
+    m_context.FireEvent("InvitationFail", 0);
+}
+
+void CEntityMultiplayer::OnWillTerminate()
+{
+    if (m_host)
+        return;
+    if (m_remote)
+        m_remote->SetLinkState(CMultiplayerPlayer::LINK_DOWN);
+    m_reconnectPending = false;
+    m_resendTimer = 0.0f;
+    if (m_state == STATE_LOBBY) {
+        m_context.FireEvent("WillTerminate", 0);
+        ClearHosts();
+    }
 }
 
 CMultiplayerPlayer* CEntityMultiplayer::AddPlayer(bool local, const std::string& peerName)

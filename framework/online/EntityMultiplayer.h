@@ -4,6 +4,7 @@
 #include "framework/battle/ITwoPlayerSession.h"
 #include "framework/kernel/IEntity.h"
 #include "framework/online/IPeerLink.h"
+#include "framework/online/MultiplayerHost.h"
 #include "framework/online/MultiplayerPlayer.h"
 
 #include <cstdint>
@@ -64,6 +65,19 @@ public:
     void CloseSession();
     // Guest: invites the host of that display name.
     void JoinHost(const std::string& peerName, int sessionIndex);
+    // The lobby's list of hosts found nearby; null past its end.
+    const CMultiplayerHost* GetHost(int index) const;
+    int GetHostCount() const { return int(m_hosts.size()); }
+    // Rebuilds the list from the transport's found peers.
+    void RefreshHosts();
+    // A host joins the list, or refreshes its entry when it is the same device's newer session;
+    // this device is never listed.
+    void AddHost(const std::string& deviceName, const std::string& peerName, int32_t identifierHash,
+                 int32_t sessionIndex, int32_t stage);
+    void ClearHosts();
+    // Guest in a battle whose link dropped: invites the newest session of the same host device;
+    // false when none is found.
+    bool ReconnectHost();
     // A packet to the peer: sent at once while connected, otherwise kept for after reconnection.
     void SendPacket(int32_t id, const uint8_t* bytes, int32_t length);
     // This device's battle screen has opened: its player is ready (a guest tells the host).
@@ -85,6 +99,11 @@ public:
     void SendCommand(const BattleCommand& command) override;
 
     // IPeerLinkDelegate.
+    void OnPeerListChanged() override;
+    // Lobby: the first peer; battle: only the device of the known peer.
+    bool OnInvitation(const std::string& peerName) override;
+    void OnInvitationFailed(const std::string& peerName) override;
+    void OnWillTerminate() override;
     void OnPeerConnected(const std::string& peerName) override;
     void OnPeerDisconnected(const std::string& peerName) override;
     // Outside input: a packet too short or from anyone but the connected peer is dropped, and every
@@ -112,6 +131,9 @@ private:
     // Host, on connection: the players' countries from the stage; false (logged) when the stage
     // does not list exactly two countries.
     bool AssignCountries();
+    // The newest session among the found peers of the peer's device, by the reconnection rule;
+    // false when there is none.
+    bool FindHostSession(std::string& peerName, int32_t& sessionIndex) const;
     void RemoveRemotePlayers();
     void SendNextTurn();
 
@@ -122,6 +144,7 @@ private:
     std::vector<std::unique_ptr<CMultiplayerPlayer>> m_players;
     CMultiplayerPlayer* m_local = nullptr;
     CMultiplayerPlayer* m_remote = nullptr;
+    std::vector<CMultiplayerHost> m_hosts;
     std::string m_hostPeerName;
     int m_hostSessionIndex = 0;
     bool m_host = false;

@@ -1,6 +1,7 @@
 #include "tests/framework/online/LoopbackLink.h"
 
 #include "framework/battle/RecordBytes.h"
+#include "framework/online/PeerName.h"
 
 void CLoopbackLink::Pair(CLoopbackLink& other)
 {
@@ -78,4 +79,16 @@ void CLoopbackLink::Drop()
         m_delegate->OnPeerDisconnected(m_other->m_name);
     if (m_other->m_delegate)
         m_other->m_delegate->OnPeerDisconnected(m_name);
+}
+
+std::string CLoopbackLink::GetDeviceName() const
+{
+    PeerName parsed;
+    return ParsePeerName(m_name, parsed) ? parsed.deviceName : m_name;
+}
+
+int32_t CLoopbackLink::GetIdentifierHash() const
+{
+    PeerName parsed;
+    return ParsePeerName(m_name, parsed) ? parsed.identifierHash : 0;
 }

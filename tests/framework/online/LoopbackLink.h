@@ -26,7 +26,12 @@ public:
     // Connects both ends when the name is the other end's and both are open: each delegate hears
     // of the other end, the host's first.
     void Connect(const std::string& peerName) override;
+    void Disconnect() override { ++disconnects; }
     void SendPacket(const uint8_t* bytes, int length, const std::string& peerName) override;
+    std::vector<std::string> GetFoundPeers() const override { return foundPeers; }
+    // From the end's display name.
+    std::string GetDeviceName() const override;
+    int32_t GetIdentifierHash() const override;
 
     // Hands every packet waiting for this end to its delegate, in order; how many.
     int Deliver();
@@ -47,6 +52,9 @@ public:
     int opens = 0;
     int closes = 0;
     std::vector<std::string> connects;
+    int disconnects = 0;
+    // What the browser lists.
+    std::vector<std::string> foundPeers;
 
 private:
     std::string m_name;

@@ -4,6 +4,7 @@
 #include "framework/battle/EntityBattle.h"
 #include "framework/battle/EntityWarReport.h"
 #include "framework/battle/HeadlessBattleHost.h"
+#include "framework/battle/Technology.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/battle/UnitArmy.h"
 #include "framework/battle/UnitCountry.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -237,8 +239,8 @@ protected:
     {
         for (int frame = 0; frame < 400000; ++frame) {
             const bool hostThere = host.battle.IsGameOver() || (host.Round() >= round && host.IsOwnTurn());
-            if (!hostThere)
-                host.Frame();
+            // A host at its stop still answers and resends.
+            host.Frame(!hostThere);
             guest.Frame();
             const bool guestThere = guest.battle.IsGameOver() ||
                                     (guest.Round() >= round && guest.Current() &&
@@ -257,6 +259,8 @@ protected:
 
 TEST_F(TwoDevices, EachDevicePlaysItsOwnCountryAndTheOtherSeesItsCountryAsThePeers)
 {
+    host.session.GetLocalPlayer()->GetCorps()->GetTechnology()->SetLevel(0, 1);
+    guest.session.GetLocalPlayer()->GetCorps()->GetTechnology()->SetLevel(0, 2);
     StartBattle();
     for (Device* device : {&host, &guest}) {
         const CEntityCountry& countries = device->battle.GetWorld().countries;
@@ -268,6 +272,9 @@ TEST_F(TwoDevices, EachDevicePlaysItsOwnCountryAndTheOtherSeesItsCountryAsThePee
         EXPECT_EQ(countries.FindCountry(own)->GetRelation(), 1);
         EXPECT_EQ(countries.FindCountry(peer)->GetRelation(), 2);
         EXPECT_EQ(countries.FindCountry(peer)->GetOwnerCorps(), device->session.GetRemotePlayer()->GetCorps());
+        // Each player's country researched what that player's corps has, the peer's as received.
+        EXPECT_EQ(countries.FindCountry(kHostCountry)->GetTechnology().GetLevel(0), 1);
+        EXPECT_EQ(countries.FindCountry(kGuestCountry)->GetTechnology().GetLevel(0), 2);
         EXPECT_EQ(device->Round(), 1);
         EXPECT_EQ(countries.GetCurrentIndex(), 0);
     }
@@ -397,6 +404,32 @@ TEST_F(TwoDevices, AMoveTakenBackIsTakenBackOnBothDevices)
         guest.Frame();
     EXPECT_TRUE(guest.session.GetReceivedCommands().empty());
     EXPECT_EQ(guest.SaveBody(), host.SaveBody());
+}
+
+TEST_F(TwoDevices, TheBattleGoesOnInStepAfterTheLinkDropsAndComesBack)
+{
+    guest.link.foundPeers = {kHostName};
+    StartBattle();
+    // The host plays while the guest hears nothing; then the link drops with those packets in flight.
+    const size_t sentBefore = host.link.sent.size();
+    for (int frame = 0; frame < 5000 && host.link.sent.size() < sentBefore + 3; ++frame)
+        host.Frame();
+    ASSERT_GE(host.link.sent.size(), sentBefore + 3);
+    host.link.Drop();
+    EXPECT_EQ(host.session.GetRemotePlayer()->GetLinkState(), CMultiplayerPlayer::LINK_DOWN);
+
+    ASSERT_TRUE(PlayToHostTurnOfRound(4));
+    EXPECT_EQ(guest.link.connects.size(), 2u) << "the guest invited its host again";
+    std::set<int32_t> numbers;
+    int resent = 0;
+    for (const auto& packet : host.link.sent) {
+        if (packet.id == CEntityMultiplayer::MP_PACKET_COMMAND)
+            resent += !numbers.insert(packet.sequence).second;
+    }
+    EXPECT_GE(resent, 3) << "what was lost went out again";
+    EXPECT_EQ(host.session.GetRemotePlayer()->GetLinkState(), CMultiplayerPlayer::LINK_CONNECTED);
+    EXPECT_EQ(host.seed, guest.seed);
+    EXPECT_EQ(host.SaveBody(), guest.SaveBody());
 }
 
 } // namespace
