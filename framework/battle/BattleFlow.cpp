@@ -282,8 +282,10 @@ bool CEntityBattle::StartTurn()
         return false;
     }
     // The peer's country begins its turn on the peer's device, which sends what it does.
-    if (m_mode == MODE_TWO_PLAYER && (!country->IsPlayerControlled() || country->IsAnnouncedDefeated()))
+    if (m_mode == MODE_TWO_PLAYER && (!country->IsPlayerControlled() || country->IsAnnouncedDefeated())) {
+        m_world->weather.SelectWeather(m_context.QueryInt("GameRound"));
         return false;
+    }
     const bool skip = m_context.QueryInt("PlayMode") == 2;
     // A one-area command carries its area in both fields; the camera goes to the second.
     const int strongest = country->GetStrongestArmyArea();

@@ -31,7 +31,7 @@ constexpr int kHostCountry = 1;
 constexpr int kGuestCountry = 2;
 
 // The two players' countries face each other across the river; a computer country on the guest's
-// side holds the third city, next to the host's.
+// side holds the third city, next to the host's. Two rounds of rain, then snow.
 constexpr const char* kBattle = R"({"map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 30,
   "countries": [
     {"id": 1, "setting": 1, "ai": false, "side": 1, "defeatRule": 1, "material": 300, "industry": 200,
@@ -49,7 +49,8 @@ constexpr const char* kBattle = R"({"map": 1, "mapSource": "riverbend", "victory
              {"cell": [4, 2], "kind": 13, "owner": 1, "level": 1, "movement": 4},
              {"cell": [8, 7], "kind": 1, "owner": 2, "level": 1, "movement": 3},
              {"cell": [9, 5], "kind": 24, "owner": 2, "level": 1, "movement": 2},
-             {"cell": [3, 6], "kind": 1, "owner": 3, "level": 1, "movement": 3}]})";
+             {"cell": [3, 6], "kind": 1, "owner": 3, "level": 1, "movement": 3}],
+  "weather": [{"kind": 1, "round": 1, "rounds": 2}, {"kind": 3, "round": 3, "rounds": 20}]})";
 
 std::string BattleFile()
 {
@@ -309,6 +310,20 @@ TEST_F(TwoDevices, BothDevicesComputeTheSameBattle)
         citiesTaken += !now || now->GetCountryId() != owner;
     }
     EXPECT_GT(citiesTaken, 0);
+}
+
+TEST_F(TwoDevices, BothDevicesShowTheRoundsWeatherWhoeverBeginsTheTurn)
+{
+    StartBattle();
+    // On the guest's device the round begins with the peer's turn.
+    ASSERT_FALSE(guest.Current()->IsPlayerControlled());
+    for (Device* device : {&host, &guest})
+        EXPECT_EQ(device->battle.GetWorld().weather.GetKind(), CEntityWeather::RAIN) << device->link.GetName();
+    ASSERT_TRUE(PlayToHostTurnOfRound(3));
+    for (Device* device : {&host, &guest}) {
+        EXPECT_EQ(device->battle.GetWorld().weather.GetKind(), CEntityWeather::SNOW) << device->link.GetName();
+        EXPECT_EQ(device->battle.GetWorld().weather.GetRound(), 3) << device->link.GetName();
+    }
 }
 
 TEST_F(TwoDevices, UntilBothPlayersAreReadyNoRoundBegins)
