@@ -29,11 +29,18 @@ CAreaPathFinder::CAreaPathFinder(const CEntityMap& map) : m_map(map)
 
 void CAreaPathFinder::StartSearch()
 {
-    const size_t cells = size_t(m_map.GetNumAreas());
-    if (m_nodes.size() != cells) {
+    const CHexGrid& grid = m_map.GetGrid();
+    const size_t cells = size_t(grid.GetNumAreas());
+    if (m_nodes.size() != cells || m_columns != grid.GetColumns()) {
         m_nodes.assign(cells, Node());
         m_openList.assign(cells, 0);
         m_searchNumber = 0;
+        m_columns = grid.GetColumns();
+        m_neighbourIds.resize(cells);
+        for (size_t id = 0; id < cells; ++id) {
+            for (int d = 0; d < NUM_ADJACENT_AREAS; ++d)
+                m_neighbourIds[id][size_t(d)] = grid.GetAdjacentAreaID(int(id), d);
+        }
     }
     // A new number forgets the last search without touching the tables; when the counter wraps,
     // the tables are cleared once so that no stale node can match.
@@ -56,6 +63,7 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     const int first = startNode < 0 ? start : startNode;
     if (!army || !m_map.GetArea(first))
         return;
+    m_current = m_map.GetCurrentCountry();
     m_camp = army->GetOwner() ? army->GetOwner()->GetCamp() : -1;
     m_plainPrice = army->HasFeature(kPlainPriceBuff, true);
     m_seaMode = army->GetAISeaMode();
@@ -76,12 +84,11 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
         Expand(cursor);
 }
 
-bool CAreaPathFinder::LeansToOtherSide(int id) const
+bool CAreaPathFinder::LeansToOtherSide(const CUnitArea& area) const
 {
-    const CUnitArea* area = m_map.GetArea(id);
-    const CUnitCountry* owner = area->GetOwner();
-    if (!owner && area->GetCityLink())
-        owner = area->GetCityLink()->GetOwner();
+    const CUnitCountry* owner = area.GetOwner();
+    if (!owner && area.GetCityLink())
+        owner = area.GetCityLink()->GetOwner();
     if (!owner)
         return false;
     return (owner->GetCamp() == kCampJoinsSide1 && m_camp == kCampWarSide2) ||
@@ -91,33 +98,44 @@ bool CAreaPathFinder::LeansToOtherSide(int id) const
 void CAreaPathFinder::Expand(int cursor)
 {
     const int from = m_openList[size_t(cursor)];
+    const Node& fromNode = m_nodes[size_t(from)];
+    const int fromRemaining = fromNode.remaining;
+    const int fromDepth = fromNode.depth;
     const CUnitArea* fromArea = m_map.GetArea(from);
-    const CHexGrid& grid = m_map.GetGrid();
+    const bool fromSea = fromArea->IsSea();
+    // The first step is always allowed while any movement is left.
+    const bool firstStep = cursor == 0 && fromRemaining >= 1;
+    const std::array<int, NUM_ADJACENT_AREAS>& neighbours = m_neighbourIds[size_t(from)];
     for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
-        const int to = grid.GetAdjacentAreaID(from, d);
-        const CUnitArea* toArea = m_map.GetArea(to);
-        if (!toArea || !toArea->IsInPlay())
+        const int to = neighbours[size_t(d)];
+        if (to < 0)
             continue;
-        int price = toArea->GetMoveCost(CHexGrid::OppositeDirection(d), m_armyType, m_onlyEmpty, 0, m_plainPrice);
+        Node& toNode = m_nodes[size_t(to)];
+        const bool reached = IsReached(to);
+        // No price is negative, so an area reached with at least this much left cannot gain
+        // from this step: its area is not even looked at (the search is memory bound).
+        if (reached && toNode.remaining >= fromRemaining && m_movement >= 0)
+            continue;
+        const CUnitArea* toArea = fromArea->GetNeighbour(d);
+        if (!toArea->IsInPlay())
+            continue;
+        int price =
+            toArea->GetMoveCost(m_current, CHexGrid::OppositeDirection(d), m_armyType, m_onlyEmpty, 0, m_plainPrice);
         if (price < 0)
             continue;
-        if (m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(to))
+        if (m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*toArea))
             continue;
         // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
-        if (fromArea->IsSea() != toArea->IsSea()) {
-            const bool landing = fromArea->IsSea();
-            if ((landing && m_seaMode == kSeaModeSeaOnly) || (!landing && m_seaMode == kSeaModeLandOnly))
+        if (fromSea != toArea->IsSea()) {
+            if ((fromSea && m_seaMode == kSeaModeSeaOnly) || (!fromSea && m_seaMode == kSeaModeLandOnly))
                 continue;
             price = m_movement;
         }
-        const Node& fromNode = m_nodes[size_t(from)];
-        // The first step is always allowed while any movement is left.
-        if (fromNode.remaining < price && !(cursor == 0 && fromNode.remaining >= 1))
+        if (fromRemaining < price && !firstStep)
             continue;
 
-        const int remaining = fromNode.remaining - price;
-        Node& toNode = m_nodes[size_t(to)];
-        if (!IsReached(to)) {
+        const int remaining = fromRemaining - price;
+        if (!reached) {
             toNode.search = m_searchNumber;
             m_openList[size_t(m_openCount++)] = to;
         } else if (remaining <= toNode.remaining) {
@@ -125,7 +143,7 @@ void CAreaPathFinder::Expand(int cursor)
         }
         toNode.previous = from;
         toNode.remaining = remaining;
-        toNode.depth = fromNode.depth + 1;
+        toNode.depth = fromDepth + 1;
     }
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "framework/battle/HexGrid.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CEntityMap;
+class CUnitArea;
+class CUnitCountry;
 
 // What the search knows of one area it reached.
 struct PathNode {
@@ -62,7 +67,7 @@ private:
     bool IsReached(int id) const { return m_nodes[size_t(id)].search == m_searchNumber; }
     void StartSearch();
     void Expand(int cursor);
-    bool LeansToOtherSide(int id) const;
+    bool LeansToOtherSide(const CUnitArea& area) const;
 
     const CEntityMap& m_map;
     int m_start = -1;
@@ -78,4 +83,10 @@ private:
     bool m_plainPrice = false;
     int m_seaMode = 0;
     int m_camp = -1;
+    // The country whose turn it is, taken once a search.
+    const CUnitCountry* m_current = nullptr;
+    // The grid's neighbour ids by area (-1 off the grid), made with the tables, for the column
+    // count they were made for.
+    std::vector<std::array<int, NUM_ADJACENT_AREAS>> m_neighbourIds;
+    int m_columns = 0;
 };

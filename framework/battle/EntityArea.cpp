@@ -47,13 +47,6 @@ void CEntityArea::DeleteAreas()
     m_areas.clear();
 }
 
-CUnitArea* CEntityArea::GetArea(int id) const
-{
-    if (id < 0 || id >= GetAreaCount())
-        return nullptr;
-    return m_areas[size_t(id)].get();
-}
-
 const AreaRect& CEntityArea::GetAreaRect(int id) const
 {
     const CUnitArea* area = GetArea(id);

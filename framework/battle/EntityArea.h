@@ -25,7 +25,7 @@ public:
     void DeleteAreas();
 
     // Null for an id that names no area: ids from files and peers go through here.
-    CUnitArea* GetArea(int id) const;
+    CUnitArea* GetArea(int id) const { return id >= 0 && id < GetAreaCount() ? m_areas[size_t(id)].get() : nullptr; }
     int GetAreaCount() const { return int(m_areas.size()); }
     // The area's rectangle; an id that names no area is a programming error.
     const AreaRect& GetAreaRect(int id) const;

@@ -146,6 +146,9 @@ public:
     // A frame: the move range's reveal, then the areas' rising, walking and dying armies in id
     // order.
     void Update(float dt);
+    // The area began to rise, walk or die an army: the frames run it until it is done. Only the
+    // areas noted are looked at, not the whole map.
+    void NoteAnimating(int id) { m_animatingIds.push_back(id); }
 
     const BattleHooks& GetHooks() const { return m_hooks; }
     void SetHooks(const BattleHooks& hooks) { m_hooks = hooks; }
@@ -197,4 +200,8 @@ private:
     int m_mapId = 0;
     int m_mapWidth = 0;
     int m_mapHeight = 0;
+    // The areas animating in this frame, kept so that a frame allocates nothing.
+    std::vector<CUnitArea*> m_busyAreas;
+    // Ids of the areas noted as animating since they were last seen idle; repeats allowed.
+    std::vector<int> m_animatingIds;
 };

@@ -8,6 +8,8 @@
 #include "framework/battle/UnitCountry.h"
 #include "utility/Assert.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFaceLeft = 0;
@@ -179,12 +181,18 @@ void CEntityMap::Update(float dt)
     UpdateReveal(dt);
     // The areas busy now, taken before any of them runs: a walking army that passes into the next
     // area this frame starts its step there in the next frame, whatever the order of the ids.
-    std::vector<CUnitArea*> busy;
-    for (int id = 0; id < GetNumAreas(); ++id) {
+    std::sort(m_animatingIds.begin(), m_animatingIds.end());
+    m_animatingIds.erase(std::unique(m_animatingIds.begin(), m_animatingIds.end()), m_animatingIds.end());
+    m_busyAreas.clear();
+    size_t kept = 0;
+    for (int id : m_animatingIds) {
         CUnitArea* area = GetArea(id);
-        if (area->IsAnimating())
-            busy.push_back(area);
+        if (area && area->IsAnimating()) {
+            m_busyAreas.push_back(area);
+            m_animatingIds[kept++] = id;
+        }
     }
-    for (CUnitArea* area : busy)
+    m_animatingIds.resize(kept);
+    for (CUnitArea* area : m_busyAreas)
         area->Update(dt);
 }

@@ -41,13 +41,6 @@ int CTerrainTable::GetTerrainType(int terrain) const
     return m_terrainType[size_t(terrain)];
 }
 
-int CTerrainTable::GetMovementCost(int type) const
-{
-    if (type < 0 || type >= NUM_TERRAIN_TYPES)
-        return 0;
-    return m_typeCosts[size_t(type)].movementCost;
-}
-
 int CTerrainTable::GetPenalty(int type, int armyType) const
 {
     if (type < 0 || type >= NUM_TERRAIN_TYPES)

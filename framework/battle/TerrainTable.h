@@ -38,7 +38,10 @@ public:
     // NO_TYPE for a number outside 0..62; 0 for a number no entry filled.
     int GetTerrainType(int terrain) const;
     // 0 for a type outside 0..12.
-    int GetMovementCost(int type) const;
+    int GetMovementCost(int type) const
+    {
+        return type >= 0 && type < NUM_TERRAIN_TYPES ? m_typeCosts[size_t(type)].movementCost : 0;
+    }
     // Penalty of army type 2, 3 or 4 (cavalry, artillery, navy) on the type; 0 otherwise.
     int GetPenalty(int type, int armyType) const;
 

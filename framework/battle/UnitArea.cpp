@@ -88,11 +88,6 @@ MapCellRecord CUnitArea::GetCellRecord() const
     return record;
 }
 
-bool CUnitArea::IsSea() const
-{
-    return m_cell.baseTerrain == CTerrainTable::SEA_TERRAIN;
-}
-
 int CUnitArea::GetTerrainClass() const
 {
     return m_map->GetTerrainTable().GetTerrainType(m_cell.baseTerrain);
@@ -122,7 +117,12 @@ int CUnitArea::GetTerrainPenalty(int armyType) const
 
 int CUnitArea::GetMoveCost(int entrySide, int armyType, bool ownTurnCheck, int reduction, bool plainPrice) const
 {
-    const CUnitCountry* current = m_map->GetCurrentCountry();
+    return GetMoveCost(m_map->GetCurrentCountry(), entrySide, armyType, ownTurnCheck, reduction, plainPrice);
+}
+
+int CUnitArea::GetMoveCost(const CUnitCountry* current, int entrySide, int armyType, bool ownTurnCheck, int reduction,
+                           bool plainPrice) const
+{
     if (!current)
         return -1;
     if (ownTurnCheck) {

@@ -3,6 +3,7 @@
 #include "framework/battle/AreaStateRecord.h"
 #include "framework/battle/HexGrid.h"
 #include "framework/battle/MapCellRecord.h"
+#include "framework/battle/TerrainTable.h"
 #include "framework/battle/UnitArmy.h"
 #include "framework/battle/UnitBuilding.h"
 
@@ -66,7 +67,7 @@ public:
     MapCellRecord GetCellRecord() const;
     int GetBaseTerrain() const { return m_cell.baseTerrain; }
     int GetDecorationTerrain() const { return m_cell.decorationTerrain; }
-    bool IsSea() const;
+    bool IsSea() const { return m_cell.baseTerrain == CTerrainTable::SEA_TERRAIN; }
     // Terrain types of the base and overlay layers; NO_TYPE (14) where there is none.
     int GetTerrainClass() const;
     int GetOverlayTerrainClass() const;
@@ -80,6 +81,10 @@ public:
     // reduction lowers a price towards the plain price; the plain-price flag prices every land
     // area like the plain.
     int GetMoveCost(int entrySide, int armyType, bool ownTurnCheck, int reduction, bool plainPrice) const;
+    // The same for the country whose turn it is, when the caller holds it already (the path
+    // search asks for every step it takes).
+    int GetMoveCost(const CUnitCountry* current, int entrySide, int armyType, bool ownTurnCheck, int reduction,
+                    bool plainPrice) const;
     bool IsCoastalSea() const;
     // Out of play, next to an area in play.
     bool IsBorderOutside() const;
@@ -232,28 +237,32 @@ public:
 
 private:
     bool ArmyCanAct(bool needsLeaveToAttack) const;
+    // Tells the map that a frame has work here.
+    void NoteAnimating();
 
+    // What a path search reads of every area it passes comes first and together: the computer
+    // players search the whole map several times a decision.
+    bool m_inPlay = true;
+    int m_id = 0;
+    int m_moveCost = DEFAULT_MOVE_COST;
+    int m_bridgeMask = 0;
+    MapCellRecord m_cell;
+    std::unique_ptr<CUnitBuilding> m_building;
+    CUnitCountry* m_owner = nullptr;
+    std::unique_ptr<CUnitArmy> m_army;
+    CUnitArea* m_cityLink = nullptr;
     CEntityMap* m_map = nullptr;
+    std::array<CUnitArea*, NUM_ADJACENT_AREAS> m_neighbours{};
     int m_column = 0;
     int m_row = 0;
-    int m_id = 0;
     int m_centerX = 0;
     int m_centerY = 0;
     AreaRect m_rect;
-    bool m_inPlay = true;
-    CUnitArea* m_cityLink = nullptr;
-    std::array<CUnitArea*, NUM_ADJACENT_AREAS> m_neighbours{};
     int m_marker = 0;
-    MapCellRecord m_cell;
-    int m_moveCost = DEFAULT_MOVE_COST;
-    std::unique_ptr<CUnitBuilding> m_building;
     int m_fortificationId = 0;
     int m_fireLevel = 0;
     int m_fireCountry = 0;
     int m_fireTurns = 0;
-    int m_bridgeMask = 0;
-    CUnitCountry* m_owner = nullptr;
-    std::unique_ptr<CUnitArmy> m_army;
     bool m_selected = false;
     int m_mark = 0;
     int m_occupationTrigger = 0;

@@ -50,6 +50,12 @@ void SetListedOwner(CUnitArea& area, CUnitCountry* owner)
 
 } // namespace
 
+void CUnitArea::NoteAnimating()
+{
+    if (m_map)
+        m_map->NoteAnimating(m_id);
+}
+
 std::unique_ptr<CUnitArmy> CUnitArea::MakeArmy(int armySettingId, int level) const
 {
     if (m_army || m_draftedArmy || m_incomingArmy || !m_owner)
@@ -74,6 +80,7 @@ CUnitArmy* CUnitArea::DraftArmy(int armySettingId, int level, bool atOnce)
         return nullptr;
     CUnitArmy* drafted = army.get();
     m_draftedArmy = std::move(army);
+    NoteAnimating();
     if (atOnce) {
         EnterArmy();
     } else {
@@ -171,6 +178,7 @@ void CUnitArea::StartWalkStep(std::unique_ptr<CUnitArmy> army, const CUnitArea& 
     m_pastHalf = false;
     army->SetDirection(CEntityMap::GetFacingAfterMove(army->GetDirection(), from, *this));
     m_incomingArmy = std::move(army);
+    NoteAnimating();
 }
 
 void CUnitArea::UpdateWalk(float dt)
@@ -366,6 +374,7 @@ bool CUnitArea::DamageArmy(int damage, CUnitCountry* attacker)
         if (dead->IsDefenseType() || IsSea())
             context.PlaySound("sfx_destroy.wav");
         m_dyingArmy = std::move(dead);
+        NoteAnimating();
         m_dyingTime = 0.0f;
     }
 

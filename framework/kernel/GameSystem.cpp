@@ -29,6 +29,8 @@ bool CGameSystem::Init(CKernel* kernel)
     else
         LogWarning("start-up: the war reports are not built yet");
 
+    if (!m_hooks.withScreens)
+        return true;
     if (m_pSceneManager)
         m_pSceneManager->OpenScene("SceneLogo", CVarSet());
     else

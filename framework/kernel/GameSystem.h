@@ -26,6 +26,8 @@ struct GameSystemHooks {
     std::function<void(CKernel&)> loadWarReports;
     // Saves the headquarters, the running battle and "settings.cfg".
     std::function<void(CKernel&)> saveAll;
+    // False for a shell that has no screens (the headless program): start-up opens none.
+    bool withScreens = true;
 };
 
 // The kernel system "GameSystem": starts the game (the first persistent entities and the logo

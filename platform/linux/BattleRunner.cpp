@@ -125,6 +125,7 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
     BattleServices services;
     services.warReport = &warReport;
     battle->SetServices(services);
+    battle->SetActions(options.actions);
 
     m_kernel.SetInt("Tutorial", 0);
     m_kernel.SetInt("PlayerCountryID", options.playerCountryId);

@@ -6,6 +6,7 @@
 #include <string>
 
 class CEntityBattle;
+class IBattleActions;
 class CKernel;
 
 // What the game plays headless: a battle file of the bundle by mode and id, or a battle save to
@@ -24,6 +25,9 @@ struct BattleRunOptions {
     int roundCap = 200;
     // Only the battle with its seed and the result are printed, not every round.
     bool quiet = false;
+    // Who plans the countries' actions; null: the battle's own computer players (the benchmark
+    // times them through this).
+    IBattleActions* actions = nullptr;
 };
 
 // "conquest<N>", "stage<N>" or "fortest" sets the battle's mode and id; false for another name.

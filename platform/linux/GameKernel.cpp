@@ -40,6 +40,8 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode)
         if (CEntityProperty* properties = kernel.GetPropertyEntity())
             properties->SaveSettings();
     };
+    // The program plays battles headless: it registers no screen, so start-up asks for none.
+    hooks.withScreens = false;
 
     DataSystemHooks dataHooks;
     dataHooks.saveBattle = [](IEntity& battle, const char* saveName) {

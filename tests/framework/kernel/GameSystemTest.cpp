@@ -95,6 +95,31 @@ TEST(GameSystemStartTest, GoesAsFarAsWhatIsBuiltAndSaysSo)
     kernel.Resume();
 }
 
+// A shell without screens is started without any, quietly; a shell with screens that lacks the
+// logo still hears about it.
+TEST(GameSystemStartTest, OpensTheLogoOnlyWhereThereAreScreens)
+{
+    for (const bool withScreens : {false, true}) {
+        CallLog log;
+        int64_t clock = 0;
+        LogCapture capture;
+        GameSystemHooks hooks = RecordingHooks(log);
+        hooks.withScreens = withScreens;
+        CKernelRegistration registration;
+        registration
+            .AddSystem("SceneManager",
+                       [&log] { return std::make_unique<CSceneManager>(FakeScreens({"SceneMain"}, log)); })
+            .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
+            .AddSystem("TimerSystem", [&clock] { return std::make_unique<CTimerSystem>([&clock] { return clock; }); });
+        CKernel kernel(std::move(registration));
+        kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+        kernel.Update(0.016f);
+        EXPECT_EQ(kernel.GetTopScene(), nullptr) << withScreens;
+        EXPECT_THAT(kernel.GetEntityNames(), ElementsAre("Progress", "Headquarters")) << withScreens;
+        EXPECT_EQ(capture.Reported("SceneLogo"), withScreens);
+    }
+}
+
 TEST_F(GameSystemTest, ATouchWithNoScreenOpenGoesNowhere)
 {
     m_kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);

@@ -57,7 +57,9 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property"));
     EXPECT_STREQ(kernel.QueryString("CountryCode"), "NZ");
 
+    LogCapture capture;
     kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    EXPECT_FALSE(capture.Reported("cannot open the screen")) << "the headless game asks for no screen";
     for (int frame = 0; frame < 10; ++frame) {
         kernel.Update(1.0f / 60.0f);
         kernel.Render();
