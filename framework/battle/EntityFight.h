@@ -113,4 +113,6 @@ private:
     bool m_counter = false;
     // NormalAttack found an attacker and something to strike: there are results to apply.
     bool m_resolved = false;
+    // The building auras of a strike, kept so that a strike allocates nothing.
+    std::vector<const BuffSetting*> m_auras;
 };

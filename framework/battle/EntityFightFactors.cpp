@@ -79,19 +79,30 @@ bool WonderIs(const BuffSetting* wonder, int type)
     return wonder && wonder->type == type;
 }
 
-std::vector<const BuffSetting*> SkillBuffs(const CUnitArmy& army)
+// Every buff of the skills of the army's general, in skill order. The factors are asked for every
+// strike and for every attack the computer players weigh, so no list is made.
+template <typename Visit> void ForEachSkillBuff(const CUnitArmy& army, Visit&& visit)
 {
-    std::vector<const BuffSetting*> buffs;
-    if (army.GetGeneral())
-        army.GetGeneral()->CollectSkillBuffs(buffs);
-    return buffs;
+    const CGeneral* general = army.GetGeneral();
+    if (!general)
+        return;
+    for (int index = 0; index < general->GetSkillCount(); ++index) {
+        if (const SkillSetting* skill = general->GetCountedSkill(index)) {
+            for (const BuffSetting* buff : skill->buffSettingVec) {
+                if (buff)
+                    visit(*buff);
+            }
+        }
+    }
 }
 
-std::vector<const BuffSetting*> FeatureBuffs(const CUnitArmy& army)
+// Every feature buff of the army (sea aware), in setting order.
+template <typename Visit> void ForEachFeatureBuff(const CUnitArmy& army, Visit&& visit)
 {
-    std::vector<const BuffSetting*> buffs;
-    army.CollectBuffs(buffs, true, false);
-    return buffs;
+    for (const BuffSetting* buff : army.GetFeatureBuffs(true)) {
+        if (buff)
+            visit(*buff);
+    }
 }
 
 } // namespace
@@ -132,18 +143,18 @@ float CEntityFight::AttackFactor(const CUnitArmy* striker, const CUnitArmy* targ
     float f = float(settings.GetDamagePercent(s.GetAttackMode(), t.GetDefenseMode())) / 100.0f;
     float sum = 0.0f;
 
-    for (const BuffSetting* buff : FeatureBuffs(s)) {
-        if (buff->type == kBuffOwnDamage)
-            f *= Reduced(buff->damageNum);
-        else if (buff->type == kBuffAgainstStationary && t.IsStationaryType())
-            sum += float(buff->damageNum) / 100.0f;
-        else if (buff->type == kBuffCounterOnCavalry && strikeBack && t.IsCavalry() && !t.IsAtSea())
-            sum += float(buff->damageNum) / 100.0f;
-    }
-    for (const BuffSetting* buff : FeatureBuffs(t)) {
-        if (buff->type == kBuffDamageTaken)
-            f *= Reduced(buff->damageNum);
-    }
+    ForEachFeatureBuff(s, [&](const BuffSetting& buff) {
+        if (buff.type == kBuffOwnDamage)
+            f *= Reduced(buff.damageNum);
+        else if (buff.type == kBuffAgainstStationary && t.IsStationaryType())
+            sum += float(buff.damageNum) / 100.0f;
+        else if (buff.type == kBuffCounterOnCavalry && strikeBack && t.IsCavalry() && !t.IsAtSea())
+            sum += float(buff.damageNum) / 100.0f;
+    });
+    ForEachFeatureBuff(t, [&](const BuffSetting& buff) {
+        if (buff.type == kBuffDamageTaken)
+            f *= Reduced(buff.damageNum);
+    });
     if (!s.IsTransportedAtSea() && s.GetOwner())
         f *= Reduced(s.GetOwner()->GetCountryTech().GetEffectValue(kTechDamageDealt, s.GetType()));
     if (t.IsStationaryType() && t.GetOwner())
@@ -201,33 +212,33 @@ float CEntityFight::GetSecondFactor(const CUnitArmy* striker, const CUnitArmy* t
     const CUnitArmy& s = *striker;
     const CUnitArmy& t = *target;
     float x = 1.0f;
-    for (const BuffSetting* buff : SkillBuffs(s)) {
-        if (buff->type == kSkillCavalryCharge && !strikeBack && s.IsCavalry() && !s.IsAtSea())
-            x *= Raised(buff->damageNum + 2 * std::min(s.GetPathLength(), kChargeSteps));
-        else if (buff->type == kSkillLandArmyAtSea && s.IsAtSea() && !s.IsNavy())
-            x *= Raised(buff->damageNum);
-    }
-    for (const BuffSetting* buff : SkillBuffs(t)) {
+    ForEachSkillBuff(s, [&](const BuffSetting& buff) {
+        if (buff.type == kSkillCavalryCharge && !strikeBack && s.IsCavalry() && !s.IsAtSea())
+            x *= Raised(buff.damageNum + 2 * std::min(s.GetPathLength(), kChargeSteps));
+        else if (buff.type == kSkillLandArmyAtSea && s.IsAtSea() && !s.IsNavy())
+            x *= Raised(buff.damageNum);
+    });
+    ForEachSkillBuff(t, [&](const BuffSetting& buff) {
         const bool evasion =
-            (buff->type == kSkillSeaEvasion && t.IsAtSea()) || (buff->type == kSkillLandEvasion && !t.IsAtSea());
+            (buff.type == kSkillSeaEvasion && t.IsAtSea()) || (buff.type == kSkillLandEvasion && !t.IsAtSea());
         if (evasion) {
-            if (GameRand(100) < buff->chance) {
-                defensiveProc = buff->type;
-                x *= Reduced(buff->damageNum);
+            if (GameRand(100) < buff.chance) {
+                defensiveProc = buff.type;
+                x *= Reduced(buff.damageNum);
             }
-        } else if (buff->type == kSkillLongRangeProtection && s.GetMaxRange() >= 2) {
-            x *= Reduced(buff->damageNum);
+        } else if (buff.type == kSkillLongRangeProtection && s.GetMaxRange() >= 2) {
+            x *= Reduced(buff.damageNum);
         }
-    }
-    std::vector<const BuffSetting*> auras;
+    });
+    m_auras.clear();
     if (s.GetArea())
-        s.GetArea()->CollectBuildingAuras(kAuraStrength, auras);
-    for (const BuffSetting* aura : auras)
+        s.GetArea()->CollectBuildingAuras(kAuraStrength, m_auras);
+    for (const BuffSetting* aura : m_auras)
         x *= Raised(aura->damageNum);
-    auras.clear();
+    m_auras.clear();
     if (t.GetArea())
-        t.GetArea()->CollectBuildingAuras(kAuraProtection, auras);
-    for (const BuffSetting* aura : auras)
+        t.GetArea()->CollectBuildingAuras(kAuraProtection, m_auras);
+    for (const BuffSetting* aura : m_auras)
         x *= Reduced(aura->damageNum);
     return x;
 }
@@ -241,9 +252,9 @@ int CEntityFight::GetFlatDamage(const CUnitArmy* striker, const CUnitArmy* targe
     const bool onLand = !s.IsAtSea();
     const bool bothOnLand = onLand && !t.IsAtSea();
     int flat = 0;
-    for (const BuffSetting* buff : SkillBuffs(s)) {
+    ForEachSkillBuff(s, [&](const BuffSetting& buff) {
         bool applies = false;
-        switch (buff->type) {
+        switch (buff.type) {
         case kSkillStrikeBackDamage:
             applies = strikeBack;
             break;
@@ -275,7 +286,7 @@ int CEntityFight::GetFlatDamage(const CUnitArmy* striker, const CUnitArmy* targe
             break;
         }
         if (applies)
-            flat += buff->damageNum;
-    }
+            flat += buff.damageNum;
+    });
     return flat;
 }

@@ -365,14 +365,21 @@ const BuffSetting* CGeneral::FindEquipmentBuff(int type) const
 
 void CGeneral::CollectSkillBuffs(std::vector<const BuffSetting*>& out) const
 {
-    for (const SkillSetting* skill : m_skills) {
-        if (const SkillSetting* counted = BoostedOrSelf(skill)) {
+    for (int index = 0; index < GetSkillCount(); ++index) {
+        if (const SkillSetting* counted = GetCountedSkill(index)) {
             for (const BuffSetting* buff : counted->buffSettingVec) {
                 if (buff)
                     out.push_back(buff);
             }
         }
     }
+}
+
+const SkillSetting* CGeneral::GetCountedSkill(int index) const
+{
+    if (index < 0 || index >= GetSkillCount())
+        return nullptr;
+    return BoostedOrSelf(m_skills[size_t(index)]);
 }
 
 void CGeneral::CollectGeneralBuffs(std::vector<const BuffSetting*>& out) const

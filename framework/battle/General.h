@@ -93,6 +93,10 @@ public:
     void CollectGeneralBuffs(std::vector<const BuffSetting*>& out) const;
     // The skills' buffs alone, in skill order.
     void CollectSkillBuffs(std::vector<const BuffSetting*>& out) const;
+    // The skill at the index as its buffs count (with the boost, its next level when there is
+    // one); null for an empty or unknown index. The fight walks the skills' buffs through it
+    // without making a list.
+    const SkillSetting* GetCountedSkill(int index) const;
 
     // Bonuses.
     int GetBattleAbility() const;

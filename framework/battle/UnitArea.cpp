@@ -39,14 +39,23 @@ void CollectAuras(const CUnitArea& target, FindBuff&& find, std::vector<const Bu
     if (!owner)
         return;
     const CEntityMap& map = *target.GetMap();
-    std::vector<CUnitArea*> nearby;
-    map.GetAreasInRadius(&target, kAuraRadius, nearby);
-    for (const CUnitArea* area : nearby) {
-        if (!area->GetOwner() || area->GetOwner()->GetSide() != owner->GetSide())
-            continue;
-        const BuffSetting* aura = find(*area);
-        if (aura && aura->range >= map.GetGrid().GetAreaDistance(area->GetID(), target.GetID()))
-            out.push_back(aura);
+    const CHexGrid& grid = map.GetGrid();
+    // The cells within reach, row by row, walked in place: the fight asks at every strike.
+    const int column = target.GetColumn();
+    const int row = target.GetRow();
+    CellRange box{column - kAuraRadius, column + kAuraRadius, row - kAuraRadius, row + kAuraRadius};
+    grid.ClampCellRange(box);
+    for (int r = box.firstRow; r <= box.lastRow; ++r) {
+        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
+            if (CHexGrid::GetCellDistance(column, row, c, r) > kAuraRadius)
+                continue;
+            const CUnitArea* area = map.GetArea(r * grid.GetColumns() + c);
+            if (!area || !area->GetOwner() || area->GetOwner()->GetSide() != owner->GetSide())
+                continue;
+            const BuffSetting* aura = find(*area);
+            if (aura && aura->range >= grid.GetAreaDistance(area->GetID(), target.GetID()))
+                out.push_back(aura);
+        }
     }
 }
 

@@ -219,13 +219,17 @@ const BuffSetting* CUnitArmy::FindFeatureBuff(int buffType, bool seaAware) const
 
 void CUnitArmy::CollectBuffs(std::vector<const BuffSetting*>& out, bool seaAware, bool withGeneral) const
 {
-    const ArmySetting& searched = seaAware ? EffectiveSetting() : *m_setting;
-    for (const BuffSetting* buff : searched.featureBuffs) {
+    for (const BuffSetting* buff : GetFeatureBuffs(seaAware)) {
         if (buff)
             out.push_back(buff);
     }
     if (withGeneral && m_general)
         m_general->CollectGeneralBuffs(out);
+}
+
+const std::vector<const BuffSetting*>& CUnitArmy::GetFeatureBuffs(bool seaAware) const
+{
+    return (seaAware ? EffectiveSetting() : *m_setting).featureBuffs;
 }
 
 int CUnitArmy::GetAttackMode() const

@@ -222,6 +222,10 @@ public:
     void BeginTurn();
     void EndTurn();
 
+    // The feature buffs of the setting (sea aware: the transport's at sea) as CollectBuffs lists
+    // them, without a list; entries may be null.
+    const std::vector<const BuffSetting*>& GetFeatureBuffs(bool seaAware) const;
+
 private:
     bool SeaTransportActive() const { return m_transport && IsAtSea(); }
     // The transport's setting while it carries the army, else its own.
