@@ -70,6 +70,12 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     m_armyType = army->GetType();
     m_movement = army->GetMovement();
     m_budget = budget >= 1 ? budget : m_movement;
+    // A budget that could cross every area reaches most of the map: the prices of all areas are
+    // taken in one pass in id order first (the areas lie in memory in that order), and the walk
+    // reads only the finder's own tables.
+    m_usePassages = m_budget >= int(m_nodes.size());
+    if (m_usePassages)
+        TakePassages();
 
     Node& node = m_nodes[size_t(first)];
     node.previous = -1;
@@ -95,14 +101,27 @@ bool CAreaPathFinder::LeansToOtherSide(const CUnitArea& area) const
            (owner->GetCamp() == kCampJoinsSide2 && m_camp == kCampWarSide1);
 }
 
+void CAreaPathFinder::TakePassages()
+{
+    m_passages.resize(m_nodes.size());
+    for (size_t id = 0; id < m_passages.size(); ++id) {
+        const CUnitArea* area = m_map.GetArea(int(id));
+        Passage& passage = m_passages[id];
+        passage.sea = area && area->IsSea();
+        passage.prices = MovePrices();
+        if (area && area->IsInPlay() && !(m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*area)))
+            passage.prices = area->GetMovePrices(m_current, m_armyType, m_onlyEmpty, 0, m_plainPrice);
+    }
+}
+
 void CAreaPathFinder::Expand(int cursor)
 {
     const int from = m_openList[size_t(cursor)];
     const Node& fromNode = m_nodes[size_t(from)];
     const int fromRemaining = fromNode.remaining;
     const int fromDepth = fromNode.depth;
-    const CUnitArea* fromArea = m_map.GetArea(from);
-    const bool fromSea = fromArea->IsSea();
+    const CUnitArea* fromArea = m_usePassages ? nullptr : m_map.GetArea(from);
+    const bool fromSea = m_usePassages ? m_passages[size_t(from)].sea : fromArea->IsSea();
     // The first step is always allowed while any movement is left.
     const bool firstStep = cursor == 0 && fromRemaining >= 1;
     const std::array<int, NUM_ADJACENT_AREAS>& neighbours = m_neighbourIds[size_t(from)];
@@ -116,17 +135,26 @@ void CAreaPathFinder::Expand(int cursor)
         // from this step: its area is not even looked at (the search is memory bound).
         if (reached && toNode.remaining >= fromRemaining && m_movement >= 0)
             continue;
-        const CUnitArea* toArea = fromArea->GetNeighbour(d);
-        if (!toArea->IsInPlay())
-            continue;
-        int price =
-            toArea->GetMoveCost(m_current, CHexGrid::OppositeDirection(d), m_armyType, m_onlyEmpty, 0, m_plainPrice);
+        const int entrySide = CHexGrid::OppositeDirection(d);
+        int price = -1;
+        bool toSea = false;
+        if (m_usePassages) {
+            const Passage& passage = m_passages[size_t(to)];
+            price = passage.prices.Across(entrySide);
+            toSea = passage.sea;
+        } else {
+            const CUnitArea* toArea = fromArea->GetNeighbour(d);
+            if (!toArea->IsInPlay())
+                continue;
+            price = toArea->GetMoveCost(m_current, entrySide, m_armyType, m_onlyEmpty, 0, m_plainPrice);
+            if (price >= 0 && m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*toArea))
+                continue;
+            toSea = toArea->IsSea();
+        }
         if (price < 0)
             continue;
-        if (m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*toArea))
-            continue;
         // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
-        if (fromSea != toArea->IsSea()) {
+        if (fromSea != toSea) {
             if ((fromSea && m_seaMode == kSeaModeSeaOnly) || (!fromSea && m_seaMode == kSeaModeLandOnly))
                 continue;
             price = m_movement;

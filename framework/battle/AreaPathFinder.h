@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/battle/HexGrid.h"
+#include "framework/battle/MovePrices.h"
 
 #include <array>
 #include <cstddef>
@@ -66,6 +67,8 @@ private:
 
     bool IsReached(int id) const { return m_nodes[size_t(id)].search == m_searchNumber; }
     void StartSearch();
+    // Takes every area's prices for this search's army into the passage table.
+    void TakePassages();
     void Expand(int cursor);
     bool LeansToOtherSide(const CUnitArea& area) const;
 
@@ -89,4 +92,11 @@ private:
     // count they were made for.
     std::vector<std::array<int, NUM_ADJACENT_AREAS>> m_neighbourIds;
     int m_columns = 0;
+    // What a search over the whole map knows of each area (out of play and avoided areas closed).
+    struct Passage {
+        MovePrices prices;
+        bool sea = false;
+    };
+    std::vector<Passage> m_passages;
+    bool m_usePassages = false;
 };

@@ -132,42 +132,48 @@ int CUnitArea::GetMoveCost(int entrySide, int armyType, bool ownTurnCheck, int r
 int CUnitArea::GetMoveCost(const CUnitCountry* current, int entrySide, int armyType, bool ownTurnCheck, int reduction,
                            bool plainPrice) const
 {
+    return GetMovePrices(current, armyType, ownTurnCheck, reduction, plainPrice).Across(entrySide);
+}
+
+MovePrices CUnitArea::GetMovePrices(const CUnitCountry* current, int armyType, bool ownTurnCheck, int reduction,
+                                    bool plainPrice) const
+{
+    MovePrices prices;
     if (!current)
-        return -1;
+        return prices;
     if (ownTurnCheck) {
         // An army nobody owns is on nobody's side, so it blocks too.
         if (m_army && (!m_army->GetOwner() || m_army->GetOwner()->GetSide() != current->GetSide()))
-            return -1;
+            return prices;
         const CUnitArmy* garrison = GetLiveCityGarrison();
         if (garrison && garrison->GetOwner() != current)
-            return -1;
+            return prices;
     }
     if (m_building && m_building->BlocksPassage())
-        return -1;
+        return prices;
 
     const CTerrainTable& terrain = m_map->GetTerrainTable();
-    const int sideBit = 1 << entrySide;
     if (IsSea()) {
-        if (m_cell.seaEdgeMask & sideBit)
-            return -1;
-        return terrain.GetMovementCost(CTerrainTable::SEA_TYPE);
+        prices.closedSides = m_cell.seaEdgeMask;
+        prices.price = prices.crossingPrice = terrain.GetMovementCost(CTerrainTable::SEA_TYPE);
+        return prices;
     }
-    if (m_moveCost < 0)
-        return m_moveCost;
+    if (m_moveCost < 0) {
+        prices.price = prices.crossingPrice = m_moveCost;
+        return prices;
+    }
     if (armyType == CUnitArmy::NAVY)
-        return -1;
+        return prices;
 
-    const bool crossing = (m_cell.landEdgeMask & sideBit) && !(m_bridgeMask & sideBit);
-    int price = crossing ? terrain.GetMovementCost(CTerrainTable::CROSSING_TYPE) : m_moveCost;
     const int plain = terrain.GetMovementCost(CTerrainTable::PLAIN_TYPE);
-    if (reduction >= 1 && price > plain)
-        price = std::max(price - reduction, plain);
+    const auto reduced = [plain, reduction](int price) {
+        return reduction >= 1 && price > plain ? std::max(price - reduction, plain) : price;
+    };
     // A crossing costs its price even into a city or for an army that prices land as plain.
-    if (crossing)
-        return price;
-    if (plainPrice || m_building)
-        return plain;
-    return price;
+    prices.crossingSides = uint8_t(m_cell.landEdgeMask & ~m_bridgeMask);
+    prices.crossingPrice = reduced(terrain.GetMovementCost(CTerrainTable::CROSSING_TYPE));
+    prices.price = plainPrice || m_building ? plain : reduced(m_moveCost);
+    return prices;
 }
 
 bool CUnitArea::IsCoastalSea() const

@@ -3,6 +3,7 @@
 #include "framework/battle/AreaStateRecord.h"
 #include "framework/battle/HexGrid.h"
 #include "framework/battle/MapCellRecord.h"
+#include "framework/battle/MovePrices.h"
 #include "framework/battle/TerrainTable.h"
 #include "framework/battle/UnitArmy.h"
 #include "framework/battle/UnitBuilding.h"
@@ -85,6 +86,10 @@ public:
     // search asks for every step it takes).
     int GetMoveCost(const CUnitCountry* current, int entrySide, int armyType, bool ownTurnCheck, int reduction,
                     bool plainPrice) const;
+    // The prices of every side at once; a search over the whole map takes them of every area
+    // before it walks.
+    MovePrices GetMovePrices(const CUnitCountry* current, int armyType, bool ownTurnCheck, int reduction,
+                             bool plainPrice) const;
     bool IsCoastalSea() const;
     // Out of play, next to an area in play.
     bool IsBorderOutside() const;
