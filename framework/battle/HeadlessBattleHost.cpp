@@ -55,7 +55,7 @@ bool CHeadlessBattleHost::RunToPlayerTurn()
         // The player acts once the turn's start (its begin-turn command) has played out.
         if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0 && m_battle.IsCommandDone())
             return true;
-        m_battle.UpdateTurn(kFrameSeconds);
+        StepFrame();
     }
     return !IsOver();
 }
@@ -70,9 +70,16 @@ bool CHeadlessBattleHost::RunToRound(int round)
             return true;
         if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0 && m_battle.IsCommandDone())
             return false;
-        m_battle.UpdateTurn(kFrameSeconds);
+        StepFrame();
     }
     return false;
+}
+
+void CHeadlessBattleHost::StepFrame()
+{
+    m_battle.UpdateTurn(kFrameSeconds);
+    // The weather's timers run with the frames, as they would under the battle screen.
+    m_battle.GetWorld().weather.Update(nullptr, kFrameSeconds);
 }
 
 bool CHeadlessBattleHost::EndPlayerTurn()

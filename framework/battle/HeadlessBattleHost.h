@@ -58,6 +58,8 @@ private:
     // As the talk screen does when its last line is read: the trigger waiting for the dialogue
     // fires, which may open the next.
     void CloseDialogues();
+    // One frame of the battle screen: the turn and the weather move on.
+    void StepFrame();
 
     CEntityBattle& m_battle;
     std::vector<std::string> m_notices;

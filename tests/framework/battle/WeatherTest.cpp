@@ -311,6 +311,9 @@ TEST(WeatherInBattle, TheBattleSelectsTheRoundsWeatherAtThePlayersTurnStart)
     EXPECT_EQ(m.context.QueryInt("GameRound"), 2);
     EXPECT_EQ(weather.GetKind(), CEntityWeather::SNOW);
     EXPECT_EQ(weather.GetRound(), 2);
+    // The other country's turn passes in frames, which run the snow's timer.
+    ASSERT_TRUE(m.host.EndPlayerTurn());
+    EXPECT_GT(weather.GetSoundTimer(), 0.0f);
 
     // A new battle's world replaces this one: the snow stops showing.
     output.Take();
