@@ -226,7 +226,9 @@ void CEntityTacticalCard::ShowDamageNumbers()
 
 std::string CEntityTacticalCard::NumberText(int value)
 {
-    return value >= 0 ? "-" + std::to_string(value) : "+" + std::to_string(-int64_t(value));
+    std::string text = value >= 0 ? "-" : "+";
+    text += std::to_string(value >= 0 ? int64_t(value) : -int64_t(value));
+    return text;
 }
 
 uint32_t CEntityTacticalCard::NumberColor(int value)
