@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/battle/WarReportLog.h"
+#include "framework/kernel/IEntity.h"
 
 #include <memory>
 #include <optional>
@@ -8,14 +9,18 @@
 
 // The war report: the running battle's log and the summaries of the last finished battles (at
 // most ten, oldest first), whose logs lie in "report_1.sav" to "report_10.sav" and whose list
-// lies in "report_sum.sav".
-class CEntityWarReport {
+// lies in "report_sum.sav". The kernel keeps one for the whole run (entity "WarReport"), and the
+// game loads its summaries at start-up.
+class CEntityWarReport : public IEntity {
 public:
     static constexpr int MAX_SUMMARIES = 10;
     static constexpr const char* SUMMARY_FILE = "report_sum.sav";
 
     CEntityWarReport();
-    ~CEntityWarReport();
+    ~CEntityWarReport() override;
+
+    bool Init(CKernel*) override { return true; }
+    bool Exit(CKernel*) override { return true; }
 
     // Replaces the summaries by those of "report_sum.sav"; a missing or damaged list leaves none
     // (a damaged one is reported). Each summary's actions come with its own file (Load).

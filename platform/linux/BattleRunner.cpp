@@ -113,8 +113,10 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
     SetRandSeed(unsigned(outcome.seed));
 
     CKernelGameContext context(m_kernel, *data);
-    CEntityWarReport warReport;
-    context.SetWarReport(&warReport);
+    // The kernel's war report holds the earlier battles' summaries, which a finished battle's
+    // report joins; without one the battle keeps no report.
+    auto* warReport = dynamic_cast<CEntityWarReport*>(m_kernel.GetEntity("WarReport"));
+    context.SetWarReport(warReport);
     CRegisteredBattle registered(m_kernel, context);
     CEntityBattle* battle = registered.Get();
     if (!battle) {
@@ -123,7 +125,7 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
     }
     context.SetBattle(battle);
     BattleServices services;
-    services.warReport = &warReport;
+    services.warReport = warReport;
     battle->SetServices(services);
     battle->SetActions(options.actions);
 

@@ -2,6 +2,7 @@
 
 #include "core/rkFontManager.h"
 #include "framework/battle/EntityBattle.h"
+#include "framework/battle/EntityWarReport.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
@@ -40,6 +41,10 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode)
         if (CEntityProperty* properties = kernel.GetPropertyEntity())
             properties->SaveSettings();
     };
+    hooks.loadWarReports = [](CKernel& kernel) {
+        if (auto* reports = dynamic_cast<CEntityWarReport*>(kernel.GetEntity("WarReport")))
+            reports->LoadSummaries();
+    };
     // The program plays battles headless: it registers no screen, so start-up asks for none.
     hooks.withScreens = false;
 
@@ -52,6 +57,7 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode)
     CKernelRegistration registration;
     registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })
         .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
+        .AddEntity("WarReport", [] { return std::make_unique<CEntityWarReport>(); })
         .AddSystem("DataSystem", [dataHooks] { return std::make_unique<CDataSystem>(dataHooks); })
         .SetProperties({{"CountryCode", countryCode}})
         .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })

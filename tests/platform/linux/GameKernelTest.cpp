@@ -1,6 +1,7 @@
 #include "platform/linux/GameKernel.h"
 
 #include "core/rkFontManager.h"
+#include "framework/battle/EntityWarReport.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -54,7 +55,7 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     EXPECT_TRUE(KeepsTheOrder(kernel.GetSystemNames()));
     EXPECT_THAT(kernel.GetSystemNames(), testing::Contains("TimerSystem"));
     EXPECT_NE(CDataSystem::FromKernel(kernel), nullptr);
-    EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property"));
+    EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property", "WarReport"));
     EXPECT_STREQ(kernel.QueryString("CountryCode"), "NZ");
 
     LogCapture capture;
@@ -66,6 +67,25 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     }
     kernel.Shutdown();
     EXPECT_THAT(kernel.GetSystemNames(), testing::IsEmpty());
+}
+
+// A finished battle's report joins the earlier ones only if they were read first.
+TEST_F(GameKernelTest, StartUpLoadsTheWarReportsOfEarlierBattles)
+{
+    {
+        CEntityWarReport earlier;
+        earlier.AddAction(3, 1, 2, 7);
+        ASSERT_TRUE(earlier.FinishReport(120, 1, 2));
+    }
+    CKernel kernel(GameKernelRegistration(""));
+    LogCapture capture;
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    const auto* reports = dynamic_cast<const CEntityWarReport*>(kernel.GetEntity("WarReport"));
+    ASSERT_NE(reports, nullptr);
+    ASSERT_EQ(reports->GetReportCount(), 1);
+    EXPECT_EQ(reports->GetReport(0)->GetSummary().score, 120);
+    EXPECT_FALSE(capture.Reported("war reports"));
+    kernel.Shutdown();
 }
 
 TEST_F(GameKernelTest, TheShippedTextsStartInEnglishAndTheAdServiceStaysHidden)
