@@ -281,17 +281,16 @@ bool CEntityBattle::StartTurn()
             m_screen->ShowConquestEvent(*country);
         return false;
     }
+    // A player's turn shows the round's weather, on whichever device it is played.
+    m_world->weather.SelectWeather(m_context.QueryInt("GameRound"));
     // The peer's country begins its turn on the peer's device, which sends what it does.
-    if (m_mode == MODE_TWO_PLAYER && (!country->IsPlayerControlled() || country->IsAnnouncedDefeated())) {
-        m_world->weather.SelectWeather(m_context.QueryInt("GameRound"));
+    if (m_mode == MODE_TWO_PLAYER && (!country->IsPlayerControlled() || country->IsAnnouncedDefeated()))
         return false;
-    }
     const bool skip = m_context.QueryInt("PlayMode") == 2;
     // A one-area command carries its area in both fields; the camera goes to the second.
     const int strongest = country->GetStrongestArmyArea();
     Execute(*country, {BattleCommand::BEGIN_TURN, strongest, strongest, 0, 0, 0}, skip);
     m_skipAnimations = false;
-    m_world->weather.SelectWeather(m_context.QueryInt("GameRound"));
     return true;
 }
 
