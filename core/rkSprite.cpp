@@ -16,7 +16,6 @@ constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
 // the circle.
 constexpr float kSectorRimFactor = 1.42f;
 constexpr float kNineSliceTolerance = 0.001f;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 enum Corner { kTopLeft = 0, kTopRight = 1, kBottomRight = 2, kBottomLeft = 3 };
 
@@ -50,7 +49,7 @@ void rkSprite::SetImage(rkTexture* texture, float x, float y, float w, float h, 
     m_sourceHeight = h;
     m_depth = 0;
     for (rkBatchVertex& vertex : m_vertices) {
-        vertex.color = kWhite;
+        vertex.color = kVertexWhite;
         vertex.z = 0;
     }
     UpdateTexCoords();
@@ -68,7 +67,7 @@ void rkSprite::AllocateNineSlice()
         return;
     m_nineSlice = std::make_unique<NineSliceVertices>();
     for (rkBatchVertex& vertex : *m_nineSlice)
-        vertex = {0, 0, m_depth, kWhite, 0, 0};
+        vertex = {0, 0, m_depth, kVertexWhite, 0, 0};
 }
 
 void rkSprite::SetNineSlice(int mode, float left, float right, float top, float bottom)

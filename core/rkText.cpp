@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kDefaultShadow = 0xC8000000u;
 
 uint32_t Channel(uint32_t color, int index)
@@ -87,7 +86,7 @@ void rkText::ApplyFontDefaults()
         m_characterSpacing = 0;
         m_lineSpacing = 0;
         m_verticalOffset = 0;
-        m_color = kWhite;
+        m_color = kVertexWhite;
         m_shadowColor = kDefaultShadow;
         m_shadowOffsetX = 0;
         m_shadowOffsetY = 1;

@@ -4,6 +4,7 @@
 #include "core/rkPixelFormat.h"
 #include "core/support/etc1.h"
 #include "core/support/pvr.h"
+#include "utility/ByteOrder.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 #include "utility/rkFile.h"
@@ -25,11 +26,6 @@ constexpr uint32_t kPvr3Version = 0x03525650;
 // No GL device takes a larger side; the bound also keeps sizes read from files within int range.
 constexpr uint32_t kMaxSide = 65536;
 const char* const kFallbackExtensions[] = {"webp", "png", "pvr"};
-
-uint32_t ReadLittle32(const uint8_t* bytes)
-{
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 uint64_t ReadLittle64(const uint8_t* bytes)
 {

@@ -5,6 +5,9 @@
 // Vertex layouts the device uploads as they are. Colours are packed RGBA words (red in the lowest
 // byte), which in memory read R, G, B, A: the colour attribute takes them as four normalised bytes.
 
+// The colour that leaves a texture's own colours as they are.
+constexpr uint32_t kVertexWhite = 0xFFFFFFFFu;
+
 // A vertex of the draw batch (24 bytes).
 struct rkBatchVertex {
     float x, y, z;

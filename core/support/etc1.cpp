@@ -1,5 +1,7 @@
 #include "core/support/etc1.h"
 
+#include "utility/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,11 +9,6 @@ namespace {
 
 // Modifier tables: the small and the large magnitude of each of the eight codewords.
 constexpr int kModifiers[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
-
-uint32_t ReadBig32(const uint8_t* bytes)
-{
-    return (static_cast<uint32_t>(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
-}
 
 int ReadBig16(const uint8_t* bytes)
 {

@@ -1,6 +1,7 @@
 #include "core/support/pvr.h"
 
 #include "utility/Assert.h"
+#include "utility/ByteOrder.h"
 
 #include <algorithm>
 #include <vector>
@@ -32,11 +33,6 @@ int BlocksAcross(int width, bool twoBitMode)
 int BlocksDown(int height)
 {
     return std::max(2, height / kBlockHeight);
-}
-
-uint32_t ReadLittle32(const uint8_t* bytes)
-{
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 int Expand4To5(uint32_t value)

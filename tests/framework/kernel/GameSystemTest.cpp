@@ -149,11 +149,6 @@ struct FakeKeyboard : IKeyboard {
     CallLog& log;
 };
 
-void CountRun(CKernel*, const char*, void* userData)
-{
-    ++*static_cast<int*>(userData);
-}
-
 TEST_F(GameSystemTest, PauseTellsTheScreensFromTheBottomUpSavesAndStopsTheTimers)
 {
     Start();

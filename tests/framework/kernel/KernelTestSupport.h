@@ -101,6 +101,12 @@ private:
 // Registers fake screens of these names (and "SceneLoading" as a FakeLoadingScene).
 CSceneManager::CreatorRegistration FakeScreens(std::initializer_list<const char*> names, CallLog& log);
 
+// A timer callback that counts its runs in the int it is given.
+inline void CountRun(CKernel*, const char*, void* userData)
+{
+    ++*static_cast<int*>(userData);
+}
+
 // Installs the Linux file lookup on a fresh bundle and documents folder for the test's life.
 class TestFolders {
 public:

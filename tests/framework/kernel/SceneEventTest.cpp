@@ -18,11 +18,6 @@ void Hear(CKernel*, const char* eventName, intptr_t argument, void* userData)
     g_heard.push_back(static_cast<CSceneBase*>(userData)->GetName() + " " + eventName + " " + std::to_string(argument));
 }
 
-void CountRun(CKernel*, const char*, void* userData)
-{
-    ++*static_cast<int*>(userData);
-}
-
 class SceneEventTest : public testing::Test {
 protected:
     SceneEventTest() : m_kernel(Registration())

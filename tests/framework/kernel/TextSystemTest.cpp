@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kDefinitions = R"(<?xml version="1.0"?>
+constexpr const char* kLanguageDefinition = R"(<?xml version="1.0"?>
 <GlobalDatas>
     <Settings>
         <Property name="Language" type="string" value="" save="true"/>
@@ -32,7 +32,7 @@ class TextSystemTest : public testing::Test {
 protected:
     TextSystemTest()
     {
-        m_folders.Bundle().Write("global_data.xml", kDefinitions);
+        m_folders.Bundle().Write("global_data.xml", kLanguageDefinition);
         m_folders.Bundle().Write("stringtable_en.ini", "[Menu]\nplay=Play\ntitle=Hexmarch\n[Battle]\n"
                                                        "round=Round %d of %d\nshort=%s\n");
         m_folders.Bundle().Write("stringtable_tr.ini", "[Menu]\nplay=Oyna\n");
