@@ -108,7 +108,7 @@ TEST(BattleSetUp, AnExpeditionsPlayerCountryComesFromTheExpeditionRecord)
     CBattleBody::CountryRecord& expedition = sample.battle.GetExpeditionCountryRecord();
     PutI32(expedition.data(), 4, 3);
     PutI32(expedition.data(), 44, 1);
-    PutI32(expedition.data(), 48, 5003);
+    PutI32(expedition.data(), 48, 5104);
     PutI32(expedition.data(), 52, 2);
     PutU16(expedition.data(), 56, 2);
     sample.battle.NewBattle(CEntityBattle::MODE_EXPEDITION, 1);
@@ -120,12 +120,13 @@ TEST(BattleSetUp, AnExpeditionsPlayerCountryComesFromTheExpeditionRecord)
     EXPECT_EQ(player->GetSettingId(), 3);
     EXPECT_EQ(player->GetCountryTech().GetTiersCompleted(), 1);
     EXPECT_EQ(player->GetCountryTech().GetTierChoice(1), 2);
-    EXPECT_EQ(player->GetCountryTech().GetResearchId(), 5003);
+    EXPECT_EQ(player->GetCountryTech().GetResearchId(), 5104);
     EXPECT_EQ(player->GetCountryTech().GetRoundsLeft(), 2);
     EXPECT_EQ(player->GetMaterial(), 400) << "the rest of the record is the battle file's";
     for (int i = 0; i < countries.GetCountryCount(); ++i) {
-        if (countries.GetCountry(i) != player)
+        if (countries.GetCountry(i) != player) {
             EXPECT_NE(countries.GetCountry(i)->GetSettingId(), 3) << "only the player's country changes";
+        }
     }
 }
 

@@ -153,6 +153,7 @@ TEST(CountrySides, ArmiesFacingNewEnemiesAreSurroundedAtOnce)
         }
         f.map.RefreshAllArmyStates();
         ASSERT_EQ(ringed.GetMoralePenalty(), 1) << c.what;
+        ringed.SetActed(false);
         ringed.SetAttackAllowed(false);
         f.map.SelectArea(&f.Area(3, 2));
         f.context.events.clear();

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Blue's infantry (mobility 3) stands on the plain at (2, 3), two steps from (4, 3); red's army is
-// far away.
+// Blue's infantry (mobility 3) stands on the plain at (2, 3), two steps from (4, 3) by (3, 2); red's
+// army is far away.
 constexpr const char* kMarch = R"({"map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 30,
   "countries": [{"id": 1, "setting": 1, "ai": false, "side": 1, "defeatRule": 1},
                 {"id": 2, "setting": 2, "ai": true, "side": 2, "defeatRule": 1}],
@@ -77,9 +77,9 @@ TEST(PlayerMove, ASaveTakenWhileTheArmyWalksHoldsTheBattleAsBeforeTheMove)
         {"with no movement left and an area taken",
          [](March& t, CUnitArmy& walking) {
              walking.SetMovement(0);
-             t.Map().RecordUndoOwner(t.Id(3, 3), nullptr);
-             t.Area(3, 3).SetOwner(&t.Blue());
-             t.Blue().AddArea(&t.Area(3, 3));
+             t.Map().RecordUndoOwner(t.Id(3, 2), nullptr);
+             t.Area(3, 2).SetOwner(&t.Blue());
+             t.Blue().AddArea(&t.Area(3, 2));
          }},
     };
     for (const auto& c : cases) {
@@ -87,7 +87,7 @@ TEST(PlayerMove, ASaveTakenWhileTheArmyWalksHoldsTheBattleAsBeforeTheMove)
         ASSERT_TRUE(t.ready) << c.what;
         const int mobility = t.Area(2, 3).GetArmy()->GetMobility(false);
         ASSERT_TRUE(t.Start(6)) << c.what;
-        CUnitArmy* walking = t.Area(3, 3).GetIncomingArmy();
+        CUnitArmy* walking = t.Area(3, 2).GetIncomingArmy();
         ASSERT_NE(walking, nullptr) << c.what << ": the army is on its way";
         ASSERT_EQ(t.Area(2, 3).GetOwner(), nullptr) << c.what << ": the area it left keeps no owner";
         c.during(t, *walking);
@@ -101,7 +101,7 @@ TEST(PlayerMove, ASaveTakenWhileTheArmyWalksHoldsTheBattleAsBeforeTheMove)
         ASSERT_NE(start.GetArmy(), nullptr) << c.what << ": the army stands where it set out";
         EXPECT_EQ(start.GetArmy()->GetMovement(), mobility) << c.what;
         EXPECT_EQ(start.GetOwner(), blue) << c.what;
-        EXPECT_EQ(map.GetAreaByCell(3, 3)->GetOwner(), nullptr) << c.what << ": the area taken on the way";
+        EXPECT_EQ(map.GetAreaByCell(3, 2)->GetOwner(), nullptr) << c.what << ": the area taken on the way";
         EXPECT_EQ(map.GetAreaByCell(4, 3)->GetArmy(), nullptr) << c.what;
         EXPECT_EQ(blue->GetAreas(), std::vector<CUnitArea*>{map.GetAreaByCell(2, 3)}) << c.what;
     }
