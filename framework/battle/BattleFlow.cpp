@@ -213,6 +213,8 @@ void CEntityBattle::EndCountryTurn()
         m_world->reinforcements.EndOfTurn(country->GetCountryId());
         country->EndTurn();
     }
+    // A move is taken back only in the turn it was made.
+    m_world->map.ClearUndo();
 }
 
 void CEntityBattle::RefreshAreas()

@@ -39,6 +39,54 @@ bool GarrisonNeedsRecord(const CUnitArmy& garrison)
     return garrison.GetHP() < garrison.GetMaxHP() || garrison.GetStrengthPercent() != 100;
 }
 
+// The army walking between areas (one at most), or null.
+const CUnitArmy* FindWalkingArmy(const CEntityMap& map)
+{
+    for (int id = 0; id < map.GetNumAreas(); ++id) {
+        const CUnitArmy* army = map.GetArea(id)->GetIncomingArmy();
+        if (army && army->GetWalkStartArea() >= 0)
+            return army;
+    }
+    return nullptr;
+}
+
+// A battle saved while an army walks is saved as it was before the move: the army stands in its
+// walk-start area, which it owns, and the areas its move took have their earlier owners.
+class MoveTakenBack {
+public:
+    MoveTakenBack(const CEntityMap& map, const CEntityCountry& countries)
+        : m_army(FindWalkingArmy(map)), m_undo(map.GetUndo())
+    {
+        if (m_army)
+            m_ownerIndex = countries.GetCountryIndex(m_army->GetOwner());
+    }
+
+    // The army that stood in the area before the move, or null.
+    const CUnitArmy* ArmyStartingIn(const CUnitArea& area) const
+    {
+        return m_army && m_army->GetWalkStartArea() == area.GetID() ? m_army : nullptr;
+    }
+
+    // The area's owner index before the move.
+    int OwnerBefore(const CUnitArea& area, int ownerNow) const
+    {
+        if (ArmyStartingIn(area))
+            return m_ownerIndex;
+        if (!m_army || !m_undo.IsValid() || m_undo.GetStart() != m_army->GetWalkStartArea())
+            return ownerNow;
+        for (const CMoveUndo::OwnerChange& change : m_undo.GetOwnerChanges()) {
+            if (change.areaId == area.GetID())
+                ownerNow = change.previousOwner;
+        }
+        return ownerNow;
+    }
+
+private:
+    const CUnitArmy* m_army;
+    const CMoveUndo& m_undo;
+    int m_ownerIndex = -1;
+};
+
 class Loader {
 public:
     Loader(const CBattleBody& body, CBattleBody::Form form, const BattleSetup& setup, IGameContext& context,
@@ -68,6 +116,8 @@ public:
                 return Fail("marked area %d is no area of the map", id);
             area->SetMarked(true);
         }
+        // Neither a battle file nor a save lists a city's outer buildings: they are found again.
+        m_world.map.LinkAreasToCities();
         m_world.countries.SetCurrentIndex(0);
         return true;
     }
@@ -265,12 +315,11 @@ private:
                 return Fail("an army stands on area %d, which has no owner", areaId);
             if (area->GetArmy())
                 return Fail("a second army on area %d", areaId);
-            std::unique_ptr<CUnitArmy> army = CUnitArmy::CreateFromRecord(m_context, record, owner);
+            CUnitArmy* army = CUnitArmy::PlaceFromRecord(m_context, record, *area);
             if (!army)
                 return Fail("the army of area %d is refused", areaId);
             if (m_form == CBattleBody::Form::File && !owner->IsAIControlled())
                 army->SetAIMode(1);
-            area->PlaceArmy(army);
         }
         return true;
     }
@@ -372,14 +421,15 @@ CBattleBody CBattleLoader::Save(const CBattleWorld& world, const BattleRecords& 
     body.links.assign(size_t(padded), -1);
     body.owners.assign(size_t(padded), -1);
     std::vector<std::pair<int, const CUnitArmy*>> garrisons;
+    const MoveTakenBack moveTakenBack(map, countries);
     for (int i = 0; i < cells; ++i) {
         const CUnitArea* area = map.GetAreaByCell(h.startColumn + i % h.columns, h.startRow + i / h.columns);
         if (!area)
             continue;
         if (const CUnitArea* city = area->GetCityLink())
             body.links[size_t(i)] = int16_t(city->GetID());
-        if (area->GetOwner())
-            body.owners[size_t(i)] = int8_t(countries.GetCountryIndex(area->GetOwner()));
+        const int owner = area->GetOwner() ? countries.GetCountryIndex(area->GetOwner()) : -1;
+        body.owners[size_t(i)] = int8_t(moveTakenBack.OwnerBefore(*area, owner));
         if (area->HasState())
             body.areaStates.push_back(area->WriteStateRecord());
         if (const CUnitBuilding* building = area->GetBuilding()) {
@@ -387,9 +437,14 @@ CBattleBody CBattleLoader::Save(const CBattleWorld& world, const BattleRecords& 
             building->SaveRecord(record);
             body.buildings.push_back(record);
         }
-        if (const CUnitArmy* army = area->GetArmy()) {
+        const CUnitArmy* army = area->GetArmy();
+        const CUnitArmy* walking = army ? nullptr : moveTakenBack.ArmyStartingIn(*area);
+        if (army || walking) {
             CBattleBody::ArmyRecord record{};
-            army->SaveRecord(record);
+            if (army)
+                army->SaveRecord(record);
+            else
+                walking->SaveWalkStartRecord(record, area->IsSea());
             PutU16(record.data(), 0, uint16_t(area->GetID()));
             body.armies.push_back(record);
         }

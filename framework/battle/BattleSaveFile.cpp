@@ -1,7 +1,6 @@
 #include "framework/battle/BattleSaveFile.h"
 
 #include "framework/battle/BinaryFile.h"
-#include "framework/battle/RecordBytes.h"
 #include "utility/Log.h"
 #include "utility/rkFile.h"
 #include "utility/rkFileUtils.h"
@@ -24,11 +23,8 @@ std::optional<CBattleSaveFile> CBattleSaveFile::Parse(const uint8_t* data, size_
     }
     const BattleSaveHeader& h = save.header;
     const size_t afterHeader = size - kBattleSaveHeaderSize;
-    if (RecordBytes::GetU32(h.magic, 0) != kBattleSaveMagic || h.version != kBattleSaveVersion) {
-        LogError("battle save %s: not a battle save of version %d (version %d)", name.c_str(), kBattleSaveVersion,
-                 h.version);
+    if (!CheckBattleSaveHeader(h, name))
         return std::nullopt;
-    }
     if (h.warReportSize < 0 || h.warReportSize % kWarReportActionSize != 0 || size_t(h.warReportSize) > afterHeader) {
         LogError("battle save %s: a war report of %d bytes does not fit the %zu bytes after the header", name.c_str(),
                  h.warReportSize, afterHeader);

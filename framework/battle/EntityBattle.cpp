@@ -136,6 +136,7 @@ bool CEntityBattle::LoadBody(const CBattleBody& body, CBattleBody::Form form, bo
     setup.mode = m_mode;
     setup.battleId = m_battleId;
     setup.playerCountryId = m_context.QueryInt("PlayerCountryID");
+    setup.expeditionRecord = &m_expeditionRecord;
     setup.session = m_session;
     auto world = std::make_unique<CBattleWorld>(m_context, m_terrain, m_referee.get());
     BattleRecords records;
@@ -227,6 +228,8 @@ bool CEntityBattle::InitBattle()
     m_pendingCommand = BattleCommand();
     m_pendingArmy = 0;
     m_context.SetInt("PlayMode", 0);
+    // Neither a battle file nor a save keeps who is flanked or surrounded.
+    m_world->map.RefreshAllArmyStates();
     if (m_services.stage)
         m_services.stage->NewSaveCode(m_mode, m_battleId);
     if (IBattleActions* actions = Actions())

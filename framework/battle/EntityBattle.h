@@ -78,6 +78,10 @@ public:
     bool SaveGame(const std::string& saveName);
     // Clears the countries, the armies' schedules and the kept blocks.
     void Reset();
+    // The player's country of an expedition: the expedition screens fill it before the battle
+    // loads, and the battle file's player country takes its country setting and country
+    // technologies from it.
+    CBattleBody::CountryRecord& GetExpeditionCountryRecord() { return m_expeditionRecord; }
 
     // Turns and rounds.
     // The per-frame driver; true when a step was taken.
@@ -172,6 +176,7 @@ private:
     CEntityStage::Prize m_victoryResult;
     bool m_initialising = false;
     CameraPlace m_camera;
+    CBattleBody::CountryRecord m_expeditionRecord{};
     // A move's follow-up: an attack or a recruit once the move is done. The army that moved is
     // kept by its serial (0 none), since it may have been destroyed meanwhile.
     BattleCommand m_pendingCommand;

@@ -201,6 +201,9 @@ bool CUnitArea::CanBuildOnLinkedCity(bool sea) const
 
 void CUnitArea::SetOwner(CUnitCountry* owner)
 {
+    // A wonder that passes from one country to another must be repaired before it serves again.
+    if (m_building && m_owner && owner && owner != m_owner)
+        m_building->DamageWonder();
     m_owner = owner;
     if (CUnitArmy* garrison = GetCityGarrison())
         garrison->SetOwner(owner);

@@ -98,7 +98,8 @@ public:
 
     // Owner.
     CUnitCountry* GetOwner() const { return m_owner; }
-    // The building's garrison takes the same owner.
+    // The building's garrison takes the same owner; a wonder passing from one country to another
+    // is damaged.
     void SetOwner(CUnitCountry* owner);
     // Both have owners, and the owners are different countries or exactly one of them is
     // controlled by the computer.

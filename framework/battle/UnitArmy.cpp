@@ -140,8 +140,7 @@ bool CUnitArmy::Init(const ArmySetting& setting, CUnitCountry* owner, int level)
     return true;
 }
 
-std::unique_ptr<CUnitArmy> CUnitArmy::CreateFromRecord(IGameContext& context, const Record& record,
-                                                        CUnitCountry* owner)
+CUnitArmy* CUnitArmy::PlaceFromRecord(IGameContext& context, const Record& record, CUnitArea& area)
 {
     const int kind = GetI8(record.data(), kKind);
     if (kind < ARMY_FIRST || kind > ARMY_LAST || kind == GARRISON_KIND) {
@@ -149,6 +148,7 @@ std::unique_ptr<CUnitArmy> CUnitArmy::CreateFromRecord(IGameContext& context, co
                  GetI16(record.data(), 0), kind, ARMY_FIRST, ARMY_LAST);
         return nullptr;
     }
+    CUnitCountry* owner = area.GetOwner();
     const int country = owner ? owner->GetSettingId() : 0;
     const ArmySetting* setting = context.GetSettings().GetArmySettingByCountry(kind, country);
     if (!setting) {
@@ -157,9 +157,18 @@ std::unique_ptr<CUnitArmy> CUnitArmy::CreateFromRecord(IGameContext& context, co
         return nullptr;
     }
     auto army = std::make_unique<CUnitArmy>(context);
-    if (!army->Init(*setting, owner, GetI8(record.data(), kLevel)) || !army->LoadRecord(record))
+    if (!army->Init(*setting, owner, GetI8(record.data(), kLevel)))
         return nullptr;
-    return army;
+    CUnitArmy* placed = army.get();
+    if (!area.PlaceArmy(army)) {
+        LogError("Army record of area %d: an army stands there already", area.GetID());
+        return nullptr;
+    }
+    if (!placed->LoadRecord(record)) {
+        area.RemoveArmy();
+        return nullptr;
+    }
+    return placed;
 }
 
 int CUnitArmy::GetLevel() const
@@ -911,6 +920,13 @@ bool CUnitArmy::LoadRecord(const Record& record)
         m_area->GetBuilding()->SetUnderConstruction(true);
     NotifySoldierCount(false);
     return true;
+}
+
+void CUnitArmy::SaveWalkStartRecord(Record& record, bool startAtSea) const
+{
+    SaveRecord(record);
+    if (m_movement == 0)
+        PutU8(record.data(), kMovement, uint8_t(GetMobility(startAtSea)));
 }
 
 void CUnitArmy::SaveRecord(Record& record) const

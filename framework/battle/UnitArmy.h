@@ -42,13 +42,17 @@ public:
 
     // False (logged) when the army type has no level setting of that level.
     bool Init(const ArmySetting& setting, CUnitCountry* owner, int level);
-    // The army a record describes, for the owner's country variant of the record's kind, at the
-    // record's level and with its state; null (logged) for a kind outside 1..42, the garrison
-    // kind, or a kind or level without setting.
-    static std::unique_ptr<CUnitArmy> CreateFromRecord(IGameContext& context, const Record& record,
-                                                       CUnitCountry* owner);
+    // The army a record describes, for the area owner's country variant of the record's kind, at
+    // the record's level, stood in the area and then given the record's state, so that what the
+    // record says about the area (a structure still being built) reaches it. Null (logged), with
+    // the area left empty, for a kind outside 1..42, the garrison kind, a kind or level without
+    // setting, or an area that holds an army already.
+    static CUnitArmy* PlaceFromRecord(IGameContext& context, const Record& record, CUnitArea& area);
     // Fills bytes 2..51; the caller writes the area id.
     void SaveRecord(Record& record) const;
+    // The record of an army that walks, as it stood in its walk-start area: with its full
+    // movement there when it has none left.
+    void SaveWalkStartRecord(Record& record, bool startAtSea) const;
     // Restores an army made by Init (or a city's garrison) from its record; false (logged) when
     // the record's level has no setting, its hit points are negative or above their maximum, its
     // morale is outside -3..1 or its strength is negative, leaving the army as it was.

@@ -366,6 +366,9 @@ private:
     CEntityCountry* GetCountries() const;
     // The relation to the player country after a change of side.
     void RefreshRelation();
+    // Every army's flank and encirclement after a change of side; the screen shows the selected
+    // area anew.
+    void RefreshArmyStatesAfterSideChange();
     void AddWarReport(int kind, int value) const;
     // Whether an own area keeps the country in the battle under its defeat rule.
     bool HoldsOn() const;

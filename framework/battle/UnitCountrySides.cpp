@@ -100,7 +100,18 @@ void CUnitCountry::EnterWar()
         return;
     }
     RefreshRelation();
+    RefreshArmyStatesAfterSideChange();
     m_warEntryRound = 0;
+}
+
+void CUnitCountry::RefreshArmyStatesAfterSideChange()
+{
+    if (!m_map)
+        return;
+    // New enemies may flank or surround armies that stood at peace beside them.
+    m_map->RefreshAllArmyStates();
+    if (const CUnitArea* selected = m_map->GetSelectedArea())
+        m_context->FireEvent("SelectArea", selected->GetID());
 }
 
 bool CUnitCountry::DeclareWarOn(CUnitCountry& other)
@@ -115,6 +126,8 @@ bool CUnitCountry::DeclareWarOn(CUnitCountry& other)
         other.m_side = kSideOne;
     }
     other.RefreshRelation();
+    RefreshAttackAllowed();
+    RefreshArmyStatesAfterSideChange();
     if (other.m_warEntryRound > 0) {
         other.AddWarReport(WarReportAction::ENTERED_WAR, 0);
         other.m_warEntryRound = 0;

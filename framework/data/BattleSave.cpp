@@ -67,6 +67,21 @@ bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHe
     return true;
 }
 
+bool CheckBattleSaveHeader(const BattleSaveHeader& header, const std::string& saveName)
+{
+    if (static_cast<uint32_t>(Int32At(header.magic, 0)) != kBattleSaveMagic) {
+        LogWarning("battle save %s is no battle save: it begins with %02x %02x %02x %02x, not \"QORV\"",
+                   saveName.c_str(), header.magic[0], header.magic[1], header.magic[2], header.magic[3]);
+        return false;
+    }
+    if (header.version != kBattleSaveVersion) {
+        LogWarning("battle save %s is of version %d; this game reads version %d", saveName.c_str(), header.version,
+                   kBattleSaveVersion);
+        return false;
+    }
+    return true;
+}
+
 void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out)
 {
     std::memset(out, 0, kBattleSaveHeaderSize);
@@ -118,5 +133,5 @@ bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header)
         return false;
     }
     DecodeBattleSaveHeader(bytes, sizeof(bytes), header);
-    return header->version == kBattleSaveVersion;
+    return CheckBattleSaveHeader(*header, saveName);
 }

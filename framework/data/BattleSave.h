@@ -46,6 +46,12 @@ struct BattleSaveHeader {
 // False when fewer than 84 bytes are given; the version is not judged here.
 bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHeader* header);
 
+// Whether the decoded header is that of a battle save this game reads: the magic "QORV" and
+// version 4. False, logged under the save's name with the fault found, otherwise. The save list
+// and the battle that loads a save judge a save by this one check, so a save the list offers is
+// never refused for its header when it loads.
+bool CheckBattleSaveHeader(const BattleSaveHeader& header, const std::string& saveName);
+
 // Writes the 84 bytes; the bytes that no field names are zero and the magic is always "QORV".
 void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out);
 
@@ -54,5 +60,6 @@ void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out);
 std::string BattleSaveFileName(int mode, int id);
 
 // Reads the header of the save of that name in the writable folder. True when the header is
-// complete and its version is the current one; false for a missing, short or other-version save.
+// complete and passes CheckBattleSaveHeader; false for a missing, short, foreign or other-version
+// save.
 bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -230,6 +231,57 @@ TEST(AreaHandover, ATakenCityTakesItsEmptyStructuresAndTheDefencesOfTheTakersSid
     EXPECT_EQ(redTower.GetOwner(), f.red) << "an enemy tower holds out";
     EXPECT_EQ(f.Area(1, 2).GetOwner(), f.red) << "field armies hold out";
     EXPECT_EQ(f.red->GetAreas(), (std::vector<CUnitArea*>{&f.Area(2, 2), &f.Area(1, 2)}));
+}
+
+TEST(AreaHandover, AWonderPassingToAnotherCountryServesItOnlyOnceRepaired)
+{
+    const struct {
+        const char* what;
+        CUnitCountry* BattleFixture::*before; // the site's owner before the handover, null none
+        std::function<void(BattleFixture&, CUnitArea& city, CUnitArea& site)> handOver;
+        bool damaged;
+    } cases[] = {
+        {"its city is taken", &BattleFixture::red, [](BattleFixture& f, CUnitArea& city, CUnitArea&) {
+             city.ChangeOwner(f.blue);
+         },
+         true},
+        {"its defeated owner's buildings are handed over", &BattleFixture::red,
+         [](BattleFixture& f, CUnitArea&, CUnitArea&) {
+             f.context.ints["BattleMode"] = 2;
+             f.red->SetDefeated(f.blue, true);
+         },
+         true},
+        {"it gets its first owner", nullptr, [](BattleFixture& f, CUnitArea&, CUnitArea& site) {
+             site.SetOwner(f.blue);
+             f.blue->AddArea(&site);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        BattleFixture f(kCityMap);
+        CUnitArea& city = CityWithWork(f, f.red, 0, 0);
+        CUnitArea& site = f.Area(3, 1);
+        site.SetBuilding(f.MakeBuilding(5, 3, 1));
+        site.GetBuilding()->SetWonderById(2);
+        if (c.before) {
+            site.SetOwner(f.*c.before);
+            (f.*c.before)->AddArea(&site);
+        }
+
+        c.handOver(f, city, site);
+
+        ASSERT_EQ(site.GetOwner(), f.blue) << c.what;
+        EXPECT_EQ(site.GetBuilding()->IsDamaged(), c.damaged) << c.what;
+        EXPECT_EQ(f.blue->CanUseWonder(2), !c.damaged) << c.what;
+        EXPECT_EQ(f.blue->CanRepairWonder(site.GetID()), c.damaged) << c.what;
+        if (!c.damaged)
+            continue;
+        EXPECT_TRUE(f.blue->ExecuteCommand({BattleCommand::REPAIR_WONDER, site.GetID(), site.GetID(), 0, 0, 0}, true,
+                                           false))
+            << c.what;
+        EXPECT_FALSE(site.GetBuilding()->IsDamaged()) << c.what;
+        EXPECT_TRUE(f.blue->CanUseWonder(2)) << c.what << ": the repaired wonder serves its new owner";
+    }
 }
 
 } // namespace

@@ -215,16 +215,16 @@ TEST(ArmyState, RecordsRoundTripByteForByte)
     EXPECT_EQ(saved[26], 2) << "the first skill's level, without the slot-0 boost";
     EXPECT_EQ(saved[40], 1 | 3 << 2) << "burning in bits 0-1, its country in bits 2-7";
 
-    std::unique_ptr<CUnitArmy> copy = CUnitArmy::CreateFromRecord(f.context, saved, f.blue);
+    f.Area(1, 1).RemoveArmy();
+    CUnitArmy* copy = CUnitArmy::PlaceFromRecord(f.context, saved, f.Area(1, 1));
     ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(f.Area(1, 1).GetArmy(), copy);
     CUnitArmy::Record again{};
-    RecordBytes::PutU16(again.data(), 0, uint16_t(army.GetAreaID()));
+    RecordBytes::PutU16(again.data(), 0, uint16_t(copy->GetAreaID()));
     copy->SaveRecord(again);
     EXPECT_EQ(again, saved);
-    f.Area(1, 1).RemoveArmy();
-    ASSERT_TRUE(f.Area(1, 1).PlaceArmy(copy));
-    EXPECT_EQ(f.Area(1, 1).GetArmy()->GetAttack(), attack);
-    EXPECT_EQ(f.Area(1, 1).GetArmy()->GetDefense(), defense);
+    EXPECT_EQ(copy->GetAttack(), attack);
+    EXPECT_EQ(copy->GetDefense(), defense);
 }
 
 TEST(ArmyState, DamagedRecordsAreRefusedWithAReason)
@@ -246,13 +246,20 @@ TEST(ArmyState, DamagedRecordsAreRefusedWithAReason)
         {"a kind without setting", 2, 12, "army kind 12 has no setting"},
         {"a level without setting", 3, 7, "has no level 7"},
     };
+    CUnitArea& empty = f.Area(3, 1);
+    empty.SetOwner(f.blue);
     for (const auto& c : cases) {
         CUnitArmy::Record record = good;
         record[size_t(c.offset)] = c.value;
         LogCapture log;
-        EXPECT_EQ(CUnitArmy::CreateFromRecord(f.context, record, f.blue), nullptr) << c.what;
+        EXPECT_EQ(CUnitArmy::PlaceFromRecord(f.context, record, empty), nullptr) << c.what;
         EXPECT_TRUE(log.Reported(c.reason)) << c.what;
+        EXPECT_EQ(empty.GetArmy(), nullptr) << c.what << ": the area stays empty";
     }
+    LogCapture occupied;
+    EXPECT_EQ(CUnitArmy::PlaceFromRecord(f.context, good, f.Area(1, 1)), nullptr);
+    EXPECT_TRUE(occupied.Reported("stands there already"));
+    EXPECT_EQ(f.Area(1, 1).GetArmy(), &army);
     // An army already standing refuses a damaged record and stays as it was.
     struct {
         const char* what;
@@ -293,13 +300,15 @@ TEST(ArmyState, ARecordedCorpsGeneralComesFromTheCorpsAndAnUnknownOneIsLeftOut)
     RecordBytes::PutU16(record.data(), 16, 99);
     record[18] = 0;
     record[19] = 1;
-    std::unique_ptr<CUnitArmy> unknown = CUnitArmy::CreateFromRecord(f.context, record, f.blue);
+    f.Area(1, 1).RemoveArmy();
+    const CUnitArmy* unknown = CUnitArmy::PlaceFromRecord(f.context, record, f.Area(1, 1));
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->GetGeneral(), nullptr) << "no general setting 99";
 
     RecordBytes::PutU16(record.data(), 16, 1);
     record[47] |= 1 << 2;
-    std::unique_ptr<CUnitArmy> withoutCorps = CUnitArmy::CreateFromRecord(f.context, record, f.blue);
+    f.Area(1, 1).RemoveArmy();
+    const CUnitArmy* withoutCorps = CUnitArmy::PlaceFromRecord(f.context, record, f.Area(1, 1));
     ASSERT_NE(withoutCorps, nullptr);
     EXPECT_EQ(withoutCorps->GetGeneral(), nullptr) << "the player has no corps here";
 }

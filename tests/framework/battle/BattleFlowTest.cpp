@@ -124,13 +124,10 @@ TEST_F(BattleFlowTest, APendingAttackIgnoresAnotherArmyWhereItsArmyWasToArrive)
     // attack belonged to the first one.
     m.script.afterMove = [&](const BattleCommand& move) {
         CUnitArea& area = *m.battle.GetWorld().map.GetArea(move.b);
-        std::unique_ptr<CUnitArmy> mover = area.ClearArmy();
         CUnitArmy::Record record{};
-        mover->SaveRecord(record);
-        std::unique_ptr<CUnitArmy> other = CUnitArmy::CreateFromRecord(m.context, record, mover->GetOwner());
-        mover.reset();
-        ASSERT_NE(other, nullptr);
-        area.PlaceArmy(other);
+        area.GetArmy()->SaveRecord(record);
+        area.RemoveArmy();
+        ASSERT_NE(CUnitArmy::PlaceFromRecord(m.context, record, area), nullptr);
     };
     ASSERT_TRUE(m.host.Start());
     ASSERT_TRUE(m.host.RunToPlayerTurn());

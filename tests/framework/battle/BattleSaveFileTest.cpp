@@ -91,8 +91,8 @@ TEST(BattleSaveFile, RefusesDamagedSaves)
         Damage damage;
         const char* reason;
     } cases[] = {
-        {"a foreign magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "not a battle save"},
-        {"an older version", setInt(4, 3), "version 3"},
+        {"a foreign magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "begins with 58 4f 52 56, not \"QORV\""},
+        {"an older version", setInt(4, 3), "of version 3; this game reads version 4"},
         {"a negative war-report size", setInt(52, -8), "war report of -8 bytes"},
         {"a war report larger than the file", setInt(52, 1 << 30), "does not fit"},
         {"a war report of part of an action", setInt(52, 12), "war report of 12 bytes"},
@@ -110,6 +110,28 @@ TEST(BattleSaveFile, RefusesDamagedSaves)
         LogCapture log;
         EXPECT_FALSE(Parse(bytes)) << c.what;
         EXPECT_TRUE(log.Reported(c.reason)) << c.what << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+    }
+}
+
+TEST(BattleSaveFile, TheSaveListOffersOnlySavesThatLoad)
+{
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+        bool usable;
+    } cases[] = {
+        {"a sound save", [](std::vector<uint8_t>&) {}, true},
+        {"a foreign magic", [](std::vector<uint8_t>& b) { b[3] = 'W'; }, false},
+        {"another version", [](std::vector<uint8_t>& b) { RecordBytes::PutI32(b.data(), 4, 5); }, false},
+    };
+    for (const auto& c : cases) {
+        TestGameFolders folders;
+        std::vector<uint8_t> bytes = SampleSave().Serialize();
+        c.change(bytes);
+        folders.WriteDocument("campaign.sav", std::string(bytes.begin(), bytes.end()));
+        BattleSaveHeader header;
+        EXPECT_EQ(ReadBattleSaveHeader("campaign.sav", &header), c.usable) << c.what << ": the save list";
+        EXPECT_EQ(CBattleSaveFile::Load("campaign.sav").has_value(), c.usable) << c.what << ": the battle";
     }
 }
 

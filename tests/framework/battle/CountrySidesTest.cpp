@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -122,6 +123,49 @@ TEST_F(CountrySidesTest, EnteringAndDeclaringWar)
     EXPECT_EQ(yellow.GetSide(), 2);
     EXPECT_EQ(yellow.GetWarEntryRound(), 0);
     EXPECT_EQ(report.GetLog().GetActionCount(), 2);
+}
+
+TEST(CountrySides, ArmiesFacingNewEnemiesAreSurroundedAtOnce)
+{
+    // Green's armies ring red's: while green stays out of the war they only flank it.
+    const struct {
+        const char* what;
+        std::function<bool(CUnitCountry& red, CUnitCountry& green)> joinWar;
+        bool redDeclares;
+    } cases[] = {
+        {"green enters the war", [](CUnitCountry&, CUnitCountry& green) { green.EnterWar(); return true; }, false},
+        {"red declares war on green", [](CUnitCountry& red, CUnitCountry& green) { return red.DeclareWarOn(green); },
+         true},
+    };
+    for (const auto& c : cases) {
+        BattleFixture f{kMap, ConquestTables()};
+        CUnitCountry& green = *f.countries.CreateCountry();
+        ASSERT_TRUE(green.Init(&f.map, 3, 3));
+        green.SetSide(0);
+        green.SetCamp(2);
+        f.red->SetCamp(3);
+        CUnitArmy& ringed = f.AddArmy(3, 2, CUnitArmy::INFANTRY, f.red, 3);
+        f.red->AddArea(&f.Area(3, 2));
+        for (int d = 0; d < 6; ++d) {
+            CUnitArea& n = *f.Area(3, 2).GetNeighbour(d);
+            f.AddArmy(n.GetColumn(), n.GetRow(), CUnitArmy::INFANTRY, &green);
+            green.AddArea(&n);
+        }
+        f.map.RefreshAllArmyStates();
+        ASSERT_EQ(ringed.GetMoralePenalty(), 1) << c.what;
+        ringed.SetActed(false);
+        ringed.SetAttackAllowed(false);
+        f.map.SelectArea(&f.Area(3, 2));
+        f.context.events.clear();
+
+        ASSERT_TRUE(c.joinWar(*f.red, green)) << c.what;
+
+        EXPECT_EQ(green.GetSide(), 1) << c.what;
+        EXPECT_EQ(ringed.GetMoralePenalty(), 2) << c.what;
+        EXPECT_EQ(f.context.events, (std::vector<std::pair<std::string, int>>{{"SelectArea", f.Id(3, 2)}}))
+            << c.what << ": the screen shows the selected area anew";
+        EXPECT_EQ(ringed.IsAttackAllowed(), c.redDeclares) << c.what << ": the declaring country may attack at once";
+    }
 }
 
 TEST_F(CountrySidesTest, DiplomacyMovesTheEntryRoundForAPrice)

@@ -116,6 +116,8 @@ TEST(ReadBattleSaveHeader, AcceptsOnlyACompleteSaveOfTheCurrentVersion)
     withBody.resize(4000, 0x7F);
     std::vector<unsigned char> oneShort = SampleHeader();
     oneShort.pop_back();
+    std::vector<unsigned char> foreign = SampleHeader();
+    foreign[0] = 'q';
     const struct {
         const char* what;
         const char* name;
@@ -128,6 +130,7 @@ TEST(ReadBattleSaveHeader, AcceptsOnlyACompleteSaveOfTheCurrentVersion)
         {"empty", "campaign.sav", std::vector<unsigned char>{}, false},
         {"one byte short", "campaign.sav", oneShort, false},
         {"older version", "campaign.sav", SampleHeader(3), false},
+        {"foreign magic", "campaign.sav", foreign, false},
         {"outside the folder", "../campaign.sav", SampleHeader(), false},
     };
     for (const auto& c : cases) {
@@ -142,14 +145,27 @@ TEST(ReadBattleSaveHeader, AcceptsOnlyACompleteSaveOfTheCurrentVersion)
     }
 }
 
-TEST(ReadBattleSaveHeader, ReportsAShortSave)
+TEST(ReadBattleSaveHeader, ReportsWhatIsWrongWithASave)
 {
-    TestBundle folders;
-    folders.WriteSave("expedition.sav", std::vector<unsigned char>(40, 1));
-    LogCapture log;
-    BattleSaveHeader header;
-    EXPECT_FALSE(ReadBattleSaveHeader("expedition.sav", &header));
-    EXPECT_TRUE(log.Reported("expedition.sav is damaged"));
+    std::vector<unsigned char> foreign = SampleHeader();
+    std::memcpy(foreign.data(), "BTL1", 4);
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* reason;
+    } cases[] = {
+        {"short", std::vector<unsigned char>(40, 1), "expedition.sav is damaged"},
+        {"foreign", foreign, "expedition.sav is no battle save: it begins with 42 54 4c 31"},
+        {"newer", SampleHeader(5), "expedition.sav is of version 5; this game reads version 4"},
+    };
+    for (const auto& c : cases) {
+        TestBundle folders;
+        folders.WriteSave("expedition.sav", c.bytes);
+        LogCapture log;
+        BattleSaveHeader header;
+        EXPECT_FALSE(ReadBattleSaveHeader("expedition.sav", &header)) << c.what;
+        EXPECT_TRUE(log.Reported(c.reason)) << c.what << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+    }
 }
 
 } // namespace
