@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kModeConquest = 2;
 // Building types that recruit land armies (city, and the two army structures) and navies.
-constexpr int kCity = CUnitBuilding::TYPE_CITY;
-constexpr int kLandRecruiters[] = {kCity, 1, 2};
+constexpr int kLandRecruiters[] = {CUnitBuilding::TYPE_CITY, 1, 2};
 constexpr int kHarbour = CUnitBuilding::TYPE_SEA;
 // The facility that makes tactical cards.
 constexpr int kCardFacility = 6;

@@ -3,6 +3,7 @@
 #include "framework/ai/EntityActionAssist.h"
 
 #include "framework/ai/AIRandom.h"
+#include "framework/ai/ArmyAIModes.h"
 #include "framework/battle/AreaPathFinder.h"
 #include "framework/battle/BattleHooks.h"
 #include "framework/battle/EntityCountry.h"
@@ -22,12 +23,6 @@ namespace {
 // reached area cost is this budget minus what is left.
 constexpr int kPlanBudget = 1000000;
 
-// AI modes: hold and strike (0, and 2 with more damping), advance, guard, retreat.
-constexpr int kModeHold = 0;
-constexpr int kModeAdvance = 1;
-constexpr int kModeHoldDamped = 2;
-constexpr int kModeGuard = 3;
-constexpr int kModeRetreat = 4;
 // AI sea modes.
 constexpr int kSeaModeSea = 1;
 constexpr int kSeaModeLand = 2;
@@ -40,11 +35,6 @@ constexpr int kLargeConquestColumns = 120;
 constexpr int kOpenAlliedBuilding = 10;
 // What moving onto an ally's area costs: never worth it.
 constexpr int kAllyPenalty = 10000;
-
-bool CanMove(const CUnitArmy& army)
-{
-    return army.GetMovement() > 0 && !army.IsConfused();
-}
 
 bool CanAttack(const CUnitArmy& army)
 {

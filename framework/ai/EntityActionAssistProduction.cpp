@@ -2,6 +2,7 @@
 #include "framework/ai/EntityActionAssist.h"
 
 #include "framework/ai/AIRandom.h"
+#include "framework/ai/ArmyAIModes.h"
 #include "framework/ai/EntityActionAI.h"
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/IGameContext.h"
@@ -21,9 +22,6 @@ constexpr int kFacilityPopulation = 3;
 constexpr int kFacilityTypes = 7;
 constexpr int kBuildingTypes = 8;
 constexpr int kCardTypes = 6;
-constexpr int kCity = CUnitBuilding::TYPE_CITY;
-// A guarding army holds its place; production does not move it out of a city.
-constexpr int kAIModeGuard = 3;
 // Army feature that lets an army fortify its area.
 constexpr int kFeatureFortify = 1;
 // Card effects judged by the armies they hit alone.
@@ -41,7 +39,7 @@ struct ArmyFamily {
     int lastArmy;
 };
 constexpr ArmyFamily kFamilies[] = {
-    {CUnitArmy::INFANTRY, kCity, "infantry", 1, 12},
+    {CUnitArmy::INFANTRY, CUnitBuilding::TYPE_CITY, "infantry", 1, 12},
     {CUnitArmy::CAVALRY, 1, "cavalry", 13, 23},
     {CUnitArmy::ARTILLERY, 2, "artillery", 24, 30},
     {CUnitArmy::NAVY, CUnitBuilding::TYPE_SEA, "navy", 31, 36},
@@ -78,11 +76,6 @@ template <size_t N> std::array<int, N> WeightsOf(const StrategyDef* strategy)
     if (strategy)
         std::copy_n(strategy->chances.begin(), std::min(strategy->chances.size(), N), weights.begin());
     return weights;
-}
-
-bool CanMove(const CUnitArmy& army)
-{
-    return army.GetMovement() > 0 && !army.IsConfused();
 }
 
 // Plain, forest or hill ground without decoration: where a building stands well.
@@ -126,7 +119,7 @@ void CEntityActionAssist::CollectFacilityCities(const CUnitCountry& country, int
     std::vector<int>& cities = m_facilityCities[size_t(type)];
     cities.clear();
     for (const CUnitArea* area : country.GetAreas()) {
-        if (area->GetBuildingType() == kCity && CanUpgradeFacility(country, *area, type))
+        if (area->GetBuildingType() == CUnitBuilding::TYPE_CITY && CanUpgradeFacility(country, *area, type))
             cities.push_back(area->GetID());
     }
 }
@@ -205,7 +198,7 @@ bool CEntityActionAssist::PlanRecruit(bool navy)
     const CUnitArea* area = m_pEntMap->GetArea(city);
     const CUnitArmy* standing = area->GetArmy();
     int freeArea = -1;
-    if (standing && CanMove(*standing) && standing->GetAIMode() != kAIModeGuard) {
+    if (standing && CanMove(*standing) && standing->GetAIMode() != kModeGuard) {
         GenerateCandidates(area, false);
         freeArea = FindFreeCandidateArea(area);
     }
@@ -244,7 +237,7 @@ int CEntityActionAssist::ChooseRecruitArea(int armyType, bool fromPool)
     if (!country || !family)
         return -1;
     // The country pool deploys navies in harbours and every other army in a city.
-    const int required = fromPool ? (armyType == CUnitArmy::NAVY ? int(CUnitBuilding::TYPE_SEA) : kCity)
+    const int required = fromPool ? (armyType == CUnitArmy::NAVY ? int(CUnitBuilding::TYPE_SEA) : CUnitBuilding::TYPE_CITY)
                                   : family->building;
     int best = -1;
     int bestPressure = -1000;
@@ -254,7 +247,7 @@ int CEntityActionAssist::ChooseRecruitArea(int armyType, bool fromPool)
             continue;
         if (area->GetCityLink() && area->GetCityLink()->GetOwner() != area->GetOwner())
             continue;
-        if (const CUnitArmy* army = area->GetArmy(); army && (!CanMove(*army) || army->GetAIMode() == kAIModeGuard))
+        if (const CUnitArmy* army = area->GetArmy(); army && (!CanMove(*army) || army->GetAIMode() == kModeGuard))
             continue;
         const int value = GetAreaValue(area);
         const int threat = QueryArmies(area->GetID(), QUERY_THREAT);

@@ -1,6 +1,7 @@
 // CEntityActionAssist: the reinforcements the battle grants and the tactical cards.
 #include "framework/ai/EntityActionAssist.h"
 
+#include "framework/ai/ArmyAIModes.h"
 #include "framework/ai/EntityActionAI.h"
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/EntityReinforcement.h"
@@ -20,14 +21,6 @@ bool HitsArmiesOnly(const CardSetting& card)
     return card.buff && (card.buff->type == CEntityTacticalCard::EFFECT_MARCH ||
                          card.buff->type == CEntityTacticalCard::EFFECT_PROMOTE);
 }
-
-bool CanMoveOut(const CUnitArmy& army)
-{
-    return army.GetMovement() > 0 && !army.IsConfused();
-}
-
-// A guarding army holds its place.
-constexpr int kAIModeGuard = 3;
 
 // The army a reinforcement record deploys for the country; null when it has none. The army number
 // comes from the battle file.
@@ -121,7 +114,7 @@ bool CEntityActionAssist::PlanReinforcementArmy()
         int freeArea = -1;
         const CUnitArmy* standing = area->GetArmy();
         if (standing) {
-            if (!CanMoveOut(*standing))
+            if (!CanMove(*standing))
                 continue;
             GenerateCandidates(area, false);
             freeArea = FindFreeCandidateArea(area);
@@ -154,7 +147,7 @@ bool CEntityActionAssist::PlanReinforcementArmy()
     if (!area->IsInPlay())
         return false;
     const CUnitArmy* standing = area->GetArmy();
-    if (standing && CanMoveOut(*standing) && standing->GetAIMode() != kAIModeGuard) {
+    if (standing && CanMove(*standing) && standing->GetAIMode() != kModeGuard) {
         GenerateCandidates(area, false);
         const int freeArea = FindFreeCandidateArea(area);
         if (freeArea >= 0) {

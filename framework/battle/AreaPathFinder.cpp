@@ -15,12 +15,6 @@ constexpr int kPlainPriceBuff = 2;
 constexpr int kSeaModeSeaOnly = 1;
 constexpr int kSeaModeLandOnly = 2;
 
-// Camps: 1 and 3 are at war on sides 1 and 2; 2 and 4 will join side 1 and side 2.
-constexpr int kCampWarSide1 = 1;
-constexpr int kCampJoinsSide1 = 2;
-constexpr int kCampWarSide2 = 3;
-constexpr int kCampJoinsSide2 = 4;
-
 } // namespace
 
 CAreaPathFinder::CAreaPathFinder(const CEntityMap& map) : m_map(map)
@@ -97,8 +91,8 @@ bool CAreaPathFinder::LeansToOtherSide(const CUnitArea& area) const
         owner = area.GetCityLink()->GetOwner();
     if (!owner)
         return false;
-    return (owner->GetCamp() == kCampJoinsSide1 && m_camp == kCampWarSide2) ||
-           (owner->GetCamp() == kCampJoinsSide2 && m_camp == kCampWarSide1);
+    return (owner->GetCamp() == CUnitCountry::CAMP_JOINS_ONE && m_camp == CUnitCountry::CAMP_WAR_TWO) ||
+           (owner->GetCamp() == CUnitCountry::CAMP_JOINS_TWO && m_camp == CUnitCountry::CAMP_WAR_ONE);
 }
 
 void CAreaPathFinder::TakePassages()

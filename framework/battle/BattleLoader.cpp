@@ -1,6 +1,7 @@
 #include "framework/battle/BattleLoader.h"
 
 #include "framework/battle/BattleWorld.h"
+#include "framework/battle/EntityBattle.h"
 #include "framework/battle/IGameContext.h"
 #include "framework/battle/ITwoPlayerSession.h"
 #include "framework/battle/RecordBytes.h"
@@ -20,11 +21,6 @@
 using namespace RecordBytes;
 
 namespace {
-
-constexpr int kModeConquest = 2;
-constexpr int kModeExpedition = 3;
-constexpr int kModeTwoPlayer = 4;
-constexpr int kModeTest = 5;
 
 // Country record fields the loader itself reads or rewrites.
 constexpr int kRecordSetting = 4;
@@ -153,13 +149,13 @@ private:
     // The technology levels a country of the player brings from the corps.
     bool TakesCorpsTechnology(bool human) const
     {
-        return human && m_setup.mode != kModeTest && m_setup.mode != kModeTwoPlayer && m_context.GetCorps() &&
+        return human && m_setup.mode != CEntityBattle::MODE_TEST && m_setup.mode != CEntityBattle::MODE_TWO_PLAYER && m_context.GetCorps() &&
                m_context.GetCorps()->GetTechnology();
     }
 
     ISessionPlayer* SessionPlayerOf(int countryId) const
     {
-        return m_setup.mode == kModeTwoPlayer && m_setup.session ? m_setup.session->FindPlayerByCountry(countryId)
+        return m_setup.mode == CEntityBattle::MODE_TWO_PLAYER && m_setup.session ? m_setup.session->FindPlayerByCountry(countryId)
                                                                  : nullptr;
     }
 
@@ -180,13 +176,13 @@ private:
             uint8_t* r = record.data();
             const int countryId = CBattleBody::CountryRecordId(record);
             if (m_form == CBattleBody::Form::File) {
-                if (m_setup.mode == kModeExpedition && GetI32(r, kRecordAIControlled) == 0 &&
+                if (m_setup.mode == CEntityBattle::MODE_EXPEDITION && GetI32(r, kRecordAIControlled) == 0 &&
                     m_setup.expeditionRecord) {
                     const uint8_t* expedition = m_setup.expeditionRecord->data();
                     PutI32(r, kRecordSetting, GetI32(expedition, kRecordSetting));
                     std::memcpy(r + kRecordCountryTech, expedition + kRecordCountryTech, kRecordCountryTechSize);
                 }
-                if (m_setup.mode == kModeConquest && countryId == m_setup.playerCountryId)
+                if (m_setup.mode == CEntityBattle::MODE_CONQUEST && countryId == m_setup.playerCountryId)
                     PutI32(r, kRecordAIControlled, 0);
             }
             // In a two-player battle each player's country brings that player's technologies.
@@ -205,7 +201,7 @@ private:
             if (m_form == CBattleBody::Form::File) {
                 if (!country->SetCountryInfo(r))
                     return Fail("the record of country %d is refused", countryId);
-                if (m_setup.mode == kModeConquest)
+                if (m_setup.mode == CEntityBattle::MODE_CONQUEST)
                     ApplyConquestCamp(*country);
             } else {
                 if (!country->LoadFullRecord(r))

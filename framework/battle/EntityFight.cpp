@@ -28,7 +28,6 @@ constexpr int kFlankPercent = 40;
 // An area holding both an army and a garrison splits a strike: the army takes half, the
 // garrison this share.
 constexpr int kGarrisonSharePercent = 70;
-constexpr int kConfusion = -3;
 
 int SideOf(const CUnitCountry* country)
 {
@@ -118,7 +117,7 @@ bool CEntityFight::Strike(int a, int b, StrikeResult& attacker, StrikeResult& ta
         if (counter && d) {
             const int distance = m_map->GetGrid().GetAreaDistance(a, b);
             counter = d->GetMinRange() <= distance && distance <= d->GetMaxRange() && d->GetChaosRounds() < 1 &&
-                      d->GetEffectiveMorale() != kConfusion && (!d->IsDefenseType() || d->GetConstructionRounds() < 1);
+                      d->GetEffectiveMorale() != CUnitArmy::CONFUSED_MORALE && (!d->IsDefenseType() || d->GetConstructionRounds() < 1);
         } else {
             counter = false;
         }

@@ -33,8 +33,7 @@ constexpr int kMaxGoldReward = 399;
 // fifth of it for damage without a kill.
 constexpr int kArmyExpPerKill = 5;
 constexpr int kPartialGeneralExpDivisor = 5;
-// Morale changes from fights last this many rounds; a kill lifts spirits with this chance.
-constexpr int kMoraleRounds = 3;
+// A kill lifts spirits with this chance.
 constexpr int kHighMoraleRoll = 29;
 constexpr float kHealNumberDelay = 0.25f;
 // Reward animations show this far above the area's centre.
@@ -147,10 +146,10 @@ void CEntityFight::ProcHitBuffs(const std::vector<const BuffSetting*>& buffs, CU
     for (const BuffSetting* buff : buffs) {
         if (buff->type == kBuffRally && striker && GameRand(100) < buff->chance) {
             ShowAnimation(SkillBuffAnimation(kBuffRally).c_str(), area, 0, quiet);
-            striker->AddMorale(1, kMoraleRounds);
+            striker->AddMorale(1, CUnitArmy::MORALE_EFFECT_ROUNDS);
         } else if (buff->type == kBuffShock && struck && GameRand(100) < buff->chance) {
             if (!struck->IsMoraleImmune())
-                struck->AddMorale(-1, kMoraleRounds);
+                struck->AddMorale(-1, CUnitArmy::MORALE_EFFECT_ROUNDS);
         }
     }
 }
@@ -276,7 +275,7 @@ void CEntityFight::ApplyResult()
         if (kill) {
             HealOnKill(*attacker, *attackerArea, quiet);
             if (attacker->GetMoraleRounds() == 0 && GameRand(100) <= kHighMoraleRoll)
-                attacker->SetMorale(1, kMoraleRounds);
+                attacker->SetMorale(1, CUnitArmy::MORALE_EFFECT_ROUNDS);
         }
     }
 

@@ -132,19 +132,6 @@ void CEntityMap::RecordUndoOwner(int id, const CUnitCountry* previousOwner)
     m_undo.AddOwnerChange(id, previousOwner && m_pCountries ? m_pCountries->GetCountryIndex(previousOwner) : -1);
 }
 
-namespace {
-
-void SetListedOwner(CUnitArea& area, CUnitCountry* owner)
-{
-    if (CUnitCountry* old = area.GetOwner())
-        old->RemoveArea(&area);
-    area.SetOwner(owner);
-    if (owner)
-        owner->AddArea(&area);
-}
-
-} // namespace
-
 bool CEntityMap::UndoMove()
 {
     if (!m_undo.IsComplete())
@@ -159,7 +146,7 @@ bool CEntityMap::UndoMove()
         CUnitArmy& moved = *army;
         start->PlaceArmy(army);
         if (start->GetOwner() != moved.GetOwner())
-            SetListedOwner(*start, moved.GetOwner());
+            start->SetListedOwner(moved.GetOwner());
         moved.RefreshMovement();
         moved.SetActed(false);
         moved.SetPathLength(0);
@@ -168,7 +155,7 @@ bool CEntityMap::UndoMove()
     }
     for (const CMoveUndo::OwnerChange& change : m_undo.GetOwnerChanges()) {
         if (CUnitArea* area = GetArea(change.areaId))
-            SetListedOwner(*area, m_pCountries ? m_pCountries->GetCountry(change.previousOwner) : nullptr);
+            area->SetListedOwner(m_pCountries ? m_pCountries->GetCountry(change.previousOwner) : nullptr);
     }
     m_undo.Clear();
     RefreshArmyStates(end->GetID());

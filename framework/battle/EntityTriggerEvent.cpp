@@ -1,5 +1,6 @@
 #include "framework/battle/EntityTriggerEvent.h"
 
+#include "framework/battle/EntityBattle.h"
 #include "framework/battle/EntityCountry.h"
 #include "framework/battle/EntityMap.h"
 #include "framework/battle/EntityReinforcement.h"
@@ -15,11 +16,8 @@
 
 namespace {
 
-constexpr int kModeConquest = 2;
-constexpr int kModeTwoPlayer = 4;
 // Sides with no relation to anyone: neutral and bystanders.
-constexpr int kSideNeutral = 0;
-constexpr int kSideBystander = 4;
+constexpr int kSideBystander = CUnitCountry::SIDE_EVERYBODYS_ENEMY;
 
 } // namespace
 
@@ -88,7 +86,7 @@ CUnitCountry* CEntityTriggerEvent::FindCountry(int countryId) const
 CUnitCountry* CEntityTriggerEvent::GetPlayerCountry() const
 {
     CEntityCountry* countries = m_map.GetCountries();
-    if (!countries || m_context.QueryInt("BattleMode") == kModeTwoPlayer)
+    if (!countries || m_context.QueryInt("BattleMode") == CEntityBattle::MODE_TWO_PLAYER)
         return nullptr;
     return countries->GetPlayerCountry();
 }
@@ -266,7 +264,7 @@ void CEntityTriggerEvent::ApplyEffect(const TriggerEventRecord& record, CUnitCou
     case TriggerEventRecord::EFFECT_SIDE: {
         country->SetSide(record.value);
         const CUnitCountry* player = GetPlayerCountry();
-        const bool unrelated = record.value == kSideNeutral || record.value == kSideBystander;
+        const bool unrelated = record.value == CUnitCountry::SIDE_NEUTRAL || record.value == kSideBystander;
         country->SetRelation(unrelated ? 0 : player && record.value == player->GetSide() ? 1 : 2);
         m_map.RefreshAllArmyStates();
         break;
@@ -281,7 +279,7 @@ void CEntityTriggerEvent::ApplyEffect(const TriggerEventRecord& record, CUnitCou
     case TriggerEventRecord::EFFECT_INDUSTRY:
     case TriggerEventRecord::EFFECT_KNOWLEDGE:
         // A conquest's player earns only by playing.
-        if (m_context.QueryInt("BattleMode") == kModeConquest && !country->IsAIControlled())
+        if (m_context.QueryInt("BattleMode") == CEntityBattle::MODE_CONQUEST && !country->IsAIControlled())
             break;
         if (record.effect == TriggerEventRecord::EFFECT_MATERIAL)
             country->AddMaterial(record.value);

@@ -6,8 +6,8 @@ using namespace RecordBytes;
 
 namespace {
 
-constexpr int kSkillLevels = 40;
-constexpr int kEquipment = 60;
+constexpr int kReinforcementSkillLevels = 40;
+constexpr int kReinforcementEquipment = 60;
 
 } // namespace
 
@@ -30,9 +30,9 @@ ReinforcementRecord ReinforcementRecord::Read(const CBattleBody::ReinforcementRe
     record.militaryRank = GetI32(r, 32);
     record.nobilityRank = GetI32(r, 36);
     for (int i = 0; i < SKILLS; ++i)
-        record.skillLevels[size_t(i)] = GetI32(r, kSkillLevels + 4 * i);
+        record.skillLevels[size_t(i)] = GetI32(r, kReinforcementSkillLevels + 4 * i);
     for (int i = 0; i < EQUIPMENT; ++i)
-        record.equipment[size_t(i)] = GetI32(r, kEquipment + 4 * i);
+        record.equipment[size_t(i)] = GetI32(r, kReinforcementEquipment + 4 * i);
     record.countryId = GetI32(r, 72);
     record.round = GetI32(r, 76);
     return record;
@@ -57,9 +57,9 @@ CBattleBody::ReinforcementRecord ReinforcementRecord::Write() const
     PutI32(r, 32, militaryRank);
     PutI32(r, 36, nobilityRank);
     for (int i = 0; i < SKILLS; ++i)
-        PutI32(r, kSkillLevels + 4 * i, skillLevels[size_t(i)]);
+        PutI32(r, kReinforcementSkillLevels + 4 * i, skillLevels[size_t(i)]);
     for (int i = 0; i < EQUIPMENT; ++i)
-        PutI32(r, kEquipment + 4 * i, equipment[size_t(i)]);
+        PutI32(r, kReinforcementEquipment + 4 * i, equipment[size_t(i)]);
     PutI32(r, 72, countryId);
     PutI32(r, 76, round);
     return bytes;

@@ -101,6 +101,8 @@ public:
     // The building's garrison takes the same owner; a wonder passing from one country to another
     // is damaged.
     void SetOwner(CUnitCountry* owner);
+    // SetOwner that also moves the area from the old owner's area list to the new one's.
+    void SetListedOwner(CUnitCountry* owner);
     // Both have owners, and the owners are different countries or exactly one of them is
     // controlled by the computer.
     bool IsEnemyOwned(const CUnitArea& other) const;

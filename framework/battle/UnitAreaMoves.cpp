@@ -22,12 +22,6 @@ constexpr float kWalkSpeedFactor = -5.0f;
 // How long a destroyed army stays as the dying army while its death fades.
 constexpr float kDyingSeconds = 1.0f;
 
-// Camps: 1 and 3 are at war on sides 1 and 2; 2 and 4 will join side 1 and side 2.
-constexpr int kCampWarSide1 = 1;
-constexpr int kCampJoinsSide1 = 2;
-constexpr int kCampWarSide2 = 3;
-constexpr int kCampJoinsSide2 = 4;
-
 // Resource bonuses a building may hold for the first player who takes it.
 constexpr int kBonusMaterial = 11;
 constexpr int kBonusIndustry = 12;
@@ -39,16 +33,16 @@ float Advance(float offset, float velocity, float dt)
     return std::fabs(offset) <= std::fabs(travel) ? 0.0f : offset + travel;
 }
 
-void SetListedOwner(CUnitArea& area, CUnitCountry* owner)
-{
-    if (CUnitCountry* old = area.GetOwner())
-        old->RemoveArea(&area);
-    area.SetOwner(owner);
-    if (owner)
-        owner->AddArea(&area);
-}
-
 } // namespace
+
+void CUnitArea::SetListedOwner(CUnitCountry* owner)
+{
+    if (m_owner)
+        m_owner->RemoveArea(this);
+    SetOwner(owner);
+    if (owner)
+        owner->AddArea(this);
+}
 
 void CUnitArea::NoteAnimating()
 {
@@ -238,8 +232,8 @@ void CUnitArea::ArriveArmy(std::unique_ptr<CUnitArmy> army, bool direct)
                 m_occupationTrigger = 0;
                 m_map->ClearUndo();
             } else if (oldOwner && newOwner && !newOwner->IsAIControlled()) {
-                const bool joinsOtherSide = (oldOwner->GetCamp() == kCampJoinsSide2 && newOwner->GetCamp() == kCampWarSide1) ||
-                                            (oldOwner->GetCamp() == kCampJoinsSide1 && newOwner->GetCamp() == kCampWarSide2);
+                const bool joinsOtherSide = (oldOwner->GetCamp() == CUnitCountry::CAMP_JOINS_TWO && newOwner->GetCamp() == CUnitCountry::CAMP_WAR_ONE) ||
+                                            (oldOwner->GetCamp() == CUnitCountry::CAMP_JOINS_ONE && newOwner->GetCamp() == CUnitCountry::CAMP_WAR_TWO);
                 if (joinsOtherSide)
                     context.FireEvent("ProtestInvaded", oldOwner->GetSettingId());
             }
@@ -281,18 +275,18 @@ void CUnitArea::ChangeOwner(CUnitCountry* owner)
                 linked->m_building->CancelWork();
             if (CUnitArmy* army = linked->m_army.get()) {
                 if (army->IsDefenseType() && army->GetOwner() && owner && army->GetOwner()->GetSide() == owner->GetSide()) {
-                    SetListedOwner(*linked, owner);
+                    linked->SetListedOwner(owner);
                     army->SetOwner(owner);
                     army->RefreshMaxHP();
                     army->SetActed(true);
                 }
             } else if (linked->m_building) {
-                SetListedOwner(*linked, owner);
+                linked->SetListedOwner(owner);
                 linked->m_building->RefreshImages();
             }
         }
     }
-    SetListedOwner(*this, owner);
+    SetListedOwner(owner);
     if (m_building)
         m_building->RefreshImages();
 }
@@ -323,7 +317,7 @@ void CUnitArea::ReassignArmyOwner(CUnitCountry* owner)
 {
     if (!m_army)
         return;
-    SetListedOwner(*this, owner);
+    SetListedOwner(owner);
     m_army->SetOwner(owner);
     if (owner != m_map->GetCurrentCountry() || m_army->GetChaosRounds() > 0) {
         m_army->SetMovement(0);

@@ -30,6 +30,10 @@ public:
     static constexpr int DEFENSE = 5;
     // Morale runs from this (confusion) to 1.
     static constexpr int CONFUSED_MORALE = -3;
+    // Rounds a morale change from a fight or a country's effect lasts.
+    static constexpr int MORALE_EFFECT_ROUNDS = 3;
+    // The army feature that allows fortifying its area.
+    static constexpr int FEATURE_FORTIFY = 1;
     // The army kind of a record that restores a city's garrison instead of creating an army.
     static constexpr int GARRISON_KIND = 41;
     static constexpr int RECORD_SIZE = 52;

@@ -34,6 +34,9 @@ public:
     static constexpr int FACILITY_CITY_CENTRE = 7;
     static constexpr int MAX_CITY_CENTRE_LEVEL = 6;
     static constexpr int RECORD_SIZE = 28;
+
+    // Building types 6 to 8 stand as armies (towers and the like).
+    static bool IsArmyStructure(int buildingType) { return buildingType >= 6 && buildingType <= 8; }
     using Record = std::array<uint8_t, RECORD_SIZE>;
 
     struct Cost {

@@ -25,7 +25,7 @@ namespace {
 
 // CountryRecord offsets (battle file, 312 bytes).
 constexpr int kCountryId = 0;
-constexpr int kSettingId = 4;
+constexpr int kCountrySettingId = 4;
 constexpr int kMaterial = 8;
 constexpr int kIndustry = 12;
 constexpr int kKnowledge = 16;
@@ -56,7 +56,7 @@ constexpr int kWonderCoolDown = 396;
 constexpr int kCardTargetCount = 400;
 constexpr int kEnemyArmiesDestroyed = 404;
 constexpr int kKeyArmiesDestroyed = 408;
-constexpr int kFlags = 412;
+constexpr int kCountryFlags = 412;
 constexpr int kCamp = 416;
 constexpr int kIncomeBonus = 420;
 constexpr int kWarEntryRound = 424;
@@ -68,11 +68,6 @@ constexpr int kInfluenced = 435;
 
 // Area markers and army role codes that count as key units.
 constexpr int kKeyUnit = 1;
-// The army feature that allows fortifying its area.
-constexpr int kFeatureFortify = 1;
-// Rounds of morale that SetArmiesMorale gives.
-constexpr int kMoraleRounds = 3;
-
 } // namespace
 
 CUnitCountry::CUnitCountry(IGameContext& context) : m_context(&context) {}
@@ -106,7 +101,7 @@ int CUnitCountry::GetSettingId() const
 
 bool CUnitCountry::SetCountryInfo(const uint8_t* record)
 {
-    const int settingId = GetI32(record, kSettingId);
+    const int settingId = GetI32(record, kCountrySettingId);
     const CountrySetting* setting =
         m_setting && m_setting->id == settingId ? m_setting : m_context->GetSettings().GetCountrySetting(settingId);
     if (!setting) {
@@ -163,7 +158,7 @@ void CUnitCountry::SaveRecord(uint8_t* record) const
 {
     std::fill(record, record + RECORD_SIZE, uint8_t(0));
     PutI32(record, kCountryId, m_countryId);
-    PutI32(record, kSettingId, GetSettingId());
+    PutI32(record, kCountrySettingId, GetSettingId());
     PutI32(record, kMaterial, m_material);
     PutI32(record, kIndustry, m_industry);
     PutI32(record, kKnowledge, m_knowledge);
@@ -205,7 +200,7 @@ void CUnitCountry::SaveFullRecord(uint8_t* record) const
     PutI32(record, kKeyArmiesDestroyed, m_keyArmiesDestroyed);
     // The flags are written where they are read back: the star conditions need them after a
     // reload.
-    PutU32(record, kFlags, m_flags);
+    PutU32(record, kCountryFlags, m_flags);
     PutI32(record, kCamp, m_camp);
     PutI32(record, kIncomeBonus, m_incomeBonus);
     PutI32(record, kWarEntryRound, m_warEntryRound);
@@ -236,7 +231,7 @@ bool CUnitCountry::LoadFullRecord(const uint8_t* record)
     m_facilityCountdown = GetI32(record, kFacilityCountdown);
     m_enemyArmiesDestroyed = GetI32(record, kEnemyArmiesDestroyed);
     m_keyArmiesDestroyed = GetI32(record, kKeyArmiesDestroyed);
-    m_flags = GetU32(record, kFlags);
+    m_flags = GetU32(record, kCountryFlags);
     m_camp = GetI32(record, kCamp);
     m_incomeBonus = GetI32(record, kIncomeBonus);
     m_warEntryRound = GetI32(record, kWarEntryRound);
@@ -622,7 +617,7 @@ int CUnitCountry::CountFortifyCandidates() const
 {
     int count = 0;
     ForEachArmy([&](const CUnitArmy& army, const CUnitArea& area) {
-        if (!area.GetBuilding() && area.GetFortificationId() == 0 && army.HasFeature(kFeatureFortify, true))
+        if (!area.GetBuilding() && area.GetFortificationId() == 0 && army.HasFeature(CUnitArmy::FEATURE_FORTIFY, true))
             ++count;
     });
     return count;
@@ -667,7 +662,7 @@ void CUnitCountry::CountArmiesByKind()
 
 void CUnitCountry::SetArmiesMorale(int morale)
 {
-    ForEachArmy([&](CUnitArmy& army, const CUnitArea&) { army.SetMorale(morale, kMoraleRounds); });
+    ForEachArmy([&](CUnitArmy& army, const CUnitArea&) { army.SetMorale(morale, CUnitArmy::MORALE_EFFECT_ROUNDS); });
 }
 
 void CUnitCountry::SetArmiesAIPriority(int value)

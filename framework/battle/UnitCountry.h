@@ -39,6 +39,14 @@ public:
     using Record = std::array<uint8_t, RECORD_SIZE>;
     using FullRecord = std::array<uint8_t, FULL_RECORD_SIZE>;
     static constexpr int MAX_RESOURCE = 9999;
+    static constexpr int SIDE_NEUTRAL = 0;
+    static constexpr int SIDE_ONE = 1;
+    static constexpr int SIDE_TWO = 2;
+    static constexpr int SIDE_EVERYBODYS_ENEMY = 4;
+    static constexpr int CAMP_WAR_ONE = 1;
+    static constexpr int CAMP_JOINS_ONE = 2;
+    static constexpr int CAMP_WAR_TWO = 3;
+    static constexpr int CAMP_JOINS_TWO = 4;
     static constexpr int CARD_TYPE_FIRST = 1;
     static constexpr int CARD_TYPE_LAST = 6;
     static constexpr int MAX_CARDS = 9;

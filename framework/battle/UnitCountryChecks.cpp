@@ -26,13 +26,6 @@ constexpr int kWonderRecruitLevel = 48;
 constexpr int kPrincessBuildingDiscount = 101;
 constexpr int kPrincessFacilityDiscount = 94;
 
-// Building types that stand as armies (towers and the like).
-bool IsArmyStructure(int buildingType)
-{
-    return buildingType == 6 || buildingType == 7 || buildingType == 8;
-}
-
-constexpr int kFeatureFortify = 1;
 constexpr int kFacilityPrincess = 5;
 // Held cards, and held plus produced ones, stay within this.
 constexpr int kMaxCardsForProduction = 8;
@@ -72,7 +65,7 @@ CUnitCountry::Cost CUnitCountry::GetBuildingCost(int buildingId, int areaId) con
     RK_ASSERT(pBuildingSetting);
     const bool conquest = m_context->IsConquest();
     Cost cost;
-    if (IsArmyStructure(pBuildingSetting->type)) {
+    if (CUnitBuilding::IsArmyStructure(pBuildingSetting->type)) {
         const ArmySetting* pArmySetting = settings.GetArmySetting(pBuildingSetting->armyId);
         RK_ASSERT(pArmySetting);
         cost = conquest ? Cost{pArmySetting->conquerCostMaterial, pArmySetting->conquerCostIndustry}
@@ -147,13 +140,13 @@ bool CUnitCountry::CanBuildFortification(int fortificationId, int areaId) const
         return false;
     // Only an own army fortifies its area.
     const CUnitArmy* army = area->GetArmy();
-    return army && army->GetOwner() == this && army->HasFeature(kFeatureFortify, true);
+    return army && army->GetOwner() == this && army->HasFeature(CUnitArmy::FEATURE_FORTIFY, true);
 }
 
 bool CUnitCountry::CanBuildBuilding(int buildingId, int areaId) const
 {
     const BuildingSetting* building = m_context->GetSettings().GetBuildingSetting(buildingId);
-    if (!building || (IsArmyStructure(building->type) && !m_context->GetSettings().GetArmySetting(building->armyId)))
+    if (!building || (CUnitBuilding::IsArmyStructure(building->type) && !m_context->GetSettings().GetArmySetting(building->armyId)))
         return false;
     if (!CanAfford(GetBuildingCost(buildingId, areaId)))
         return false;

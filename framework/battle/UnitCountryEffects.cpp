@@ -23,10 +23,6 @@ constexpr int kItemHeal = 110;
 constexpr int kConditionBuildingDestroyed = 7;
 constexpr int kConditionArmyDisbanded = 6;
 
-bool IsArmyStructure(int buildingType)
-{
-    return buildingType == 6 || buildingType == 7 || buildingType == 8;
-}
 
 void CountDisappearedArmy(const CUnitArmy& army)
 {
@@ -74,7 +70,7 @@ bool CUnitCountry::BuildBuilding(int buildingId, int areaId)
         area->SetOwner(city->GetOwner());
         city->GetOwner()->AddArea(area);
     }
-    if (IsArmyStructure(setting->type)) {
+    if (CUnitBuilding::IsArmyStructure(setting->type)) {
         const ArmySetting* army = settings.GetArmySetting(setting->armyId);
         if (CUnitArmy* structure = area->CreateArmy(setting->armyId, 1)) {
             structure->SetMovement(0);

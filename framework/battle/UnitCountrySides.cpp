@@ -18,23 +18,12 @@
 
 namespace {
 
-constexpr int kSideNeutral = 0;
-constexpr int kSideOne = 1;
-constexpr int kSideTwo = 2;
-constexpr int kSideEverybodysEnemy = 4;
-
-// Camps: at war on side 1, joining side 1, at war on side 2, joining side 2.
-constexpr int kCampWarOne = 1;
-constexpr int kCampJoinsOne = 2;
-constexpr int kCampWarTwo = 3;
-constexpr int kCampJoinsTwo = 4;
-
 // The camp group of 1 and 2 is 1, that of 3 and 4 is 2; other camps belong to none (0).
 int CampGroup(int camp)
 {
-    if (camp == kCampWarOne || camp == kCampJoinsOne)
+    if (camp == CUnitCountry::CAMP_WAR_ONE || camp == CUnitCountry::CAMP_JOINS_ONE)
         return 1;
-    if (camp == kCampWarTwo || camp == kCampJoinsTwo)
+    if (camp == CUnitCountry::CAMP_WAR_TWO || camp == CUnitCountry::CAMP_JOINS_TWO)
         return 2;
     return 0;
 }
@@ -66,9 +55,9 @@ void CUnitCountry::AddWarReport(int kind, int value) const
 
 bool CUnitCountry::IsEnemy(const CUnitCountry* other) const
 {
-    if (!other || m_side == kSideNeutral || other->m_side == kSideNeutral)
+    if (!other || m_side == SIDE_NEUTRAL || other->m_side == SIDE_NEUTRAL)
         return false;
-    return m_side != other->m_side || m_side == kSideEverybodysEnemy;
+    return m_side != other->m_side || m_side == SIDE_EVERYBODYS_ENEMY;
 }
 
 int CUnitCountry::GetCampRelation(const CUnitCountry& other) const
@@ -89,12 +78,12 @@ void CUnitCountry::RefreshRelation()
 void CUnitCountry::EnterWar()
 {
     AddWarReport(WarReportAction::ENTERED_WAR, 0);
-    if (m_camp == kCampJoinsOne) {
-        m_camp = kCampWarOne;
-        m_side = kSideOne;
-    } else if (m_camp == kCampJoinsTwo) {
-        m_camp = kCampWarTwo;
-        m_side = kSideTwo;
+    if (m_camp == CAMP_JOINS_ONE) {
+        m_camp = CAMP_WAR_ONE;
+        m_side = SIDE_ONE;
+    } else if (m_camp == CAMP_JOINS_TWO) {
+        m_camp = CAMP_WAR_TWO;
+        m_side = SIDE_TWO;
     } else {
         m_warEntryRound = 0;
         return;
@@ -116,14 +105,14 @@ void CUnitCountry::RefreshArmyStatesAfterSideChange()
 
 bool CUnitCountry::DeclareWarOn(CUnitCountry& other)
 {
-    if (other.m_side != kSideNeutral && other.m_side != m_side)
+    if (other.m_side != SIDE_NEUTRAL && other.m_side != m_side)
         return false;
-    if (m_camp == kCampWarOne) {
-        other.m_camp = kCampWarTwo;
-        other.m_side = kSideTwo;
-    } else if (m_camp == kCampWarTwo) {
-        other.m_camp = kCampWarOne;
-        other.m_side = kSideOne;
+    if (m_camp == CAMP_WAR_ONE) {
+        other.m_camp = CAMP_WAR_TWO;
+        other.m_side = SIDE_TWO;
+    } else if (m_camp == CAMP_WAR_TWO) {
+        other.m_camp = CAMP_WAR_ONE;
+        other.m_side = SIDE_ONE;
     }
     other.RefreshRelation();
     RefreshAttackAllowed();
@@ -168,7 +157,7 @@ CUnitCountry::DiplomacyCost CUnitCountry::GetDiplomacyCost(const CUnitCountry& o
 
 bool CUnitCountry::CanUseDiplomacy(const CUnitCountry& other) const
 {
-    if ((other.m_camp != kCampJoinsOne && other.m_camp != kCampJoinsTwo) || other.m_warEntryRound == 0 ||
+    if ((other.m_camp != CAMP_JOINS_ONE && other.m_camp != CAMP_JOINS_TWO) || other.m_warEntryRound == 0 ||
         other.m_influenceCount > 2 || other.m_influenced)
         return false;
     const DiplomacyCost cost = GetDiplomacyCost(other);
@@ -184,8 +173,8 @@ bool CUnitCountry::UseDiplomacy(CUnitCountry& other)
     const DiplomacyCost cost = GetDiplomacyCost(other);
     AddMaterial(-cost.material);
     AddIndustry(-cost.industry);
-    const bool leansHere = (other.m_camp == kCampJoinsTwo && m_camp == kCampWarTwo) ||
-                           (other.m_camp == kCampJoinsOne && m_camp == kCampWarOne);
+    const bool leansHere = (other.m_camp == CAMP_JOINS_TWO && m_camp == CAMP_WAR_TWO) ||
+                           (other.m_camp == CAMP_JOINS_ONE && m_camp == CAMP_WAR_ONE);
     if (leansHere)
         other.m_warEntryRound = std::max(other.m_warEntryRound - 2, m_context->QueryInt("GameRound"));
     else

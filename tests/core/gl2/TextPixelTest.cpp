@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSize = kGLTestFrameSize;
 constexpr uint32_t kGrey = 0xFF646464u;
 
 bool IsGrey(Pixel p)
@@ -32,7 +31,7 @@ protected:
         m_context->BindFrame();
         m_device.SetClipRect(0, 0, -1, -1);
         m_device.BeginFrame();
-        m_device.FillRect(kGrey, kBlendAlpha, 0, 0, kSize, kSize);
+        m_device.FillRect(kGrey, kBlendAlpha, 0, 0, kGLTestFrameSize, kGLTestFrameSize);
         m_device.SetBlendMode(kBlendAlpha);
         ASSERT_TRUE(rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "", false,
                                                             false));
@@ -43,7 +42,7 @@ protected:
     {
         m_device.EndFrame();
         std::vector<uint8_t> frame = m_context->ReadPixels();
-        SaveFrame(name, frame, kSize, kSize);
+        SaveFrame(name, frame, kGLTestFrameSize, kGLTestFrameSize);
         return frame;
     }
 
@@ -53,9 +52,9 @@ protected:
     {
         int inside = 0;
         int outside = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                if (!test(PixelAt(frame, kSize, x, y)))
+        for (int y = 0; y < kGLTestFrameSize; ++y) {
+            for (int x = 0; x < kGLTestFrameSize; ++x) {
+                if (!test(PixelAt(frame, kGLTestFrameSize, x, y)))
                     continue;
                 const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
                 (in ? inside : outside) += 1;
@@ -87,18 +86,18 @@ TEST_F(TextPixels, AnOutlineFontDrawsItsGlyphsUprightInTheTextColour)
 
     // The bar of the T is at the top: its first red row is wider than its last.
     std::vector<int> rows;
-    for (int y = 0; y < kSize; ++y) {
+    for (int y = 0; y < kGLTestFrameSize; ++y) {
         int count = 0;
-        for (int x = 0; x < kSize; ++x)
-            count += red(PixelAt(frame, kSize, x, y)) ? 1 : 0;
+        for (int x = 0; x < kGLTestFrameSize; ++x)
+            count += red(PixelAt(frame, kGLTestFrameSize, x, y)) ? 1 : 0;
         if (count > 0)
             rows.push_back(count);
     }
     ASSERT_GE(rows.size(), 5u);
     EXPECT_GT(rows.front(), rows.back() * 2);
     // Nothing else was touched.
-    const auto [grey, notGrey] = Count(frame, 0, 0, kSize, kSize, IsGrey);
-    EXPECT_GT(grey, kSize * kSize - 200);
+    const auto [grey, notGrey] = Count(frame, 0, 0, kGLTestFrameSize, kGLTestFrameSize, IsGrey);
+    EXPECT_GT(grey, kGLTestFrameSize * kGLTestFrameSize - 200);
     (void)notGrey;
 }
 

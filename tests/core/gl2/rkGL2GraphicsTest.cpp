@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kSize = kGLTestFrameSize;
 
 uint32_t Pack(int r, int g, int b, int a)
 {
@@ -25,7 +24,7 @@ uint32_t Pack(int r, int g, int b, int a)
 
 void ExpectPixel(const std::vector<uint8_t>& frame, int x, int y, Pixel expected, int tolerance = 2)
 {
-    const Pixel got = PixelAt(frame, kSize, x, y);
+    const Pixel got = PixelAt(frame, kGLTestFrameSize, x, y);
     EXPECT_NEAR(got.r, expected.r, tolerance) << "pixel " << x << "," << y;
     EXPECT_NEAR(got.g, expected.g, tolerance) << "pixel " << x << "," << y;
     EXPECT_NEAR(got.b, expected.b, tolerance) << "pixel " << x << "," << y;
@@ -72,7 +71,7 @@ protected:
     {
         m_device.EndFrame();
         std::vector<uint8_t> frame = m_context->ReadPixels();
-        SaveFrame(name, frame, kSize, kSize);
+        SaveFrame(name, frame, kGLTestFrameSize, kGLTestFrameSize);
         return frame;
     }
 
@@ -111,7 +110,7 @@ TEST_F(rkGL2GraphicsPixels, ASpriteShowsItsTextureUprightAtItsPlace)
 TEST_F(rkGL2GraphicsPixels, BlendModesCombineWithWhatIsBelow)
 {
     // A grey background, then one 12-pixel column per blend mode of (200, 100, 50) at half alpha.
-    m_device.FillRect(Pack(128, 128, 128, 255), kBlendAlpha, 0, 0, kSize, kSize);
+    m_device.FillRect(Pack(128, 128, 128, 255), kBlendAlpha, 0, 0, kGLTestFrameSize, kGLTestFrameSize);
     rkTexture* texture = Solid(Pack(200, 100, 50, 128));
     struct Case {
         int mode;
@@ -126,12 +125,12 @@ TEST_F(rkGL2GraphicsPixels, BlendModesCombineWithWhatIsBelow)
     rkSprite sprite(texture, 0, 0, 2, 2, 0, 0);
     for (int i = 0; i < 5; ++i) {
         sprite.SetBlendMode(cases[i].mode);
-        sprite.DrawStretched(12.0f * i, 0, 12, kSize);
+        sprite.DrawStretched(12.0f * i, 0, 12, kGLTestFrameSize);
     }
     const auto frame = Frame("blend");
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(cases[i].mode);
-        const Pixel got = PixelAt(frame, kSize, 12 * i + 6, 30);
+        const Pixel got = PixelAt(frame, kGLTestFrameSize, 12 * i + 6, 30);
         EXPECT_NEAR(got.r, cases[i].expected.r, 2);
         EXPECT_NEAR(got.g, cases[i].expected.g, 2);
         EXPECT_NEAR(got.b, cases[i].expected.b, 2);
@@ -178,8 +177,8 @@ TEST_F(rkGL2GraphicsPixels, AQuadWithoutATextureShowsItsColourNotTheLastTexture)
 TEST_F(rkGL2GraphicsPixels, ImmediateDrawsLandAfterTheQuadsQueuedBeforeThem)
 {
     rkSprite red(Solid(Pack(255, 0, 0, 255)), 0, 0, 2, 2, 0, 0);
-    red.DrawStretched(0, 0, kSize, kSize);
-    m_device.FillRect(Pack(0, 255, 0, 255), kBlendAlpha, 0, 0, 32, kSize);
+    red.DrawStretched(0, 0, kGLTestFrameSize, kGLTestFrameSize);
+    m_device.FillRect(Pack(0, 255, 0, 255), kBlendAlpha, 0, 0, 32, kGLTestFrameSize);
     const auto frame = Frame("order");
     ExpectPixel(frame, 10, 30, kGreen);
     ExpectPixel(frame, 50, 30, kRed);
@@ -202,7 +201,7 @@ TEST_F(rkGL2GraphicsPixels, TheClipRectangleLimitsDrawing)
         m_device.SetClipRect(0, 0, -1, -1);
         m_device.BeginFrame();
         m_device.SetClipRect(c.x, c.y, c.w, c.h);
-        rkSprite(white, 0, 0, 2, 2, 0, 0).DrawStretched(0, 0, kSize, kSize);
+        rkSprite(white, 0, 0, 2, 2, 0, 0).DrawStretched(0, 0, kGLTestFrameSize, kGLTestFrameSize);
         const auto frame = Frame("clip");
         for (auto [x, y] : c.inside)
             ExpectPixel(frame, x, y, kWhite);

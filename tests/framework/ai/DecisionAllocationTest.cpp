@@ -60,8 +60,6 @@ void operator delete[](void* block, std::size_t) noexcept
 
 namespace {
 
-constexpr int kStage = 1;
-constexpr int kConquest = 2;
 
 // Allocations made by the decisions after the first few.
 long AllocationsOfLaterDecisions(DecisionWorld& w, int battleMode)
@@ -100,11 +98,11 @@ TEST(ActionAIAllocations, ADecisionOnAPreparedPositionAllocatesNothing)
         int mode;
         int aiMode;
     } cases[] = {
-        {"holding armies in a conquest, no production", 201, kConquest, 0},
-        {"advancing armies in a stage, no production", 201, kStage, 1},
-        {"guarding armies", 201, kStage, 3},
-        {"retreating armies", 201, kStage, 4},
-        {"production of every kind, then the armies", 208, kConquest, 2},
+        {"holding armies in a conquest, no production", 201, CEntityBattle::MODE_CONQUEST, 0},
+        {"advancing armies in a stage, no production", 201, CEntityBattle::MODE_STAGE, 1},
+        {"guarding armies", 201, CEntityBattle::MODE_STAGE, 3},
+        {"retreating armies", 201, CEntityBattle::MODE_STAGE, 4},
+        {"production of every kind, then the armies", 208, CEntityBattle::MODE_CONQUEST, 2},
     };
     for (const auto& c : cases) {
         DecisionWorld w(kCommandMap);

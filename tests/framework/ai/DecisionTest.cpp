@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kStage = 1;
-constexpr int kConquest = 2;
 
 TEST(ActionAI, ProductionFollowsTheStrategyWhereTheCountryCanProduce)
 {
@@ -23,35 +21,35 @@ TEST(ActionAI, ProductionFollowsTheStrategyWhereTheCountryCanProduce)
         std::function<void(DecisionWorld&)> setUp;
         std::set<int> expected;
     } cases[] = {
-        {"a list of one weight: land armies", 202, kStage, [](DecisionWorld&) {}, {0}},
-        {"no weight at all: nothing", 201, kStage, [](DecisionWorld&) {}, {-1}},
-        {"land armies without a city or army structure", 202, kStage,
+        {"a list of one weight: land armies", 202, CEntityBattle::MODE_STAGE, [](DecisionWorld&) {}, {0}},
+        {"no weight at all: nothing", 201, CEntityBattle::MODE_STAGE, [](DecisionWorld&) {}, {-1}},
+        {"land armies without a city or army structure", 202, CEntityBattle::MODE_STAGE,
          [](DecisionWorld& w) {
              w.Area(1, 1).SetOwner(nullptr);
              w.blue->RemoveArea(&w.Area(1, 1));
          },
          {-1}},
-        {"navies without a harbour", 203, kStage, [](DecisionWorld&) {}, {-1}},
-        {"navies with a harbour", 203, kStage, [](DecisionWorld& w) { w.Build(3, 3, w.blue, 4); }, {1}},
-        {"cards without an academy", 204, kStage, [](DecisionWorld&) {}, {-1}},
-        {"cards with an academy", 204, kStage,
+        {"navies without a harbour", 203, CEntityBattle::MODE_STAGE, [](DecisionWorld&) {}, {-1}},
+        {"navies with a harbour", 203, CEntityBattle::MODE_STAGE, [](DecisionWorld& w) { w.Build(3, 3, w.blue, 4); }, {1}},
+        {"cards without an academy", 204, CEntityBattle::MODE_STAGE, [](DecisionWorld&) {}, {-1}},
+        {"cards with an academy", 204, CEntityBattle::MODE_STAGE,
          [](DecisionWorld& w) { w.Area(1, 1).GetBuilding()->SetFacilityLevel(CUnitBuilding::FACILITY_CARD, 1); },
          {2}},
-        {"fortifications without an army to raise them", 206, kStage, [](DecisionWorld&) {}, {-1}},
-        {"fortifications with an infantry army in the field", 206, kStage,
+        {"fortifications without an army to raise them", 206, CEntityBattle::MODE_STAGE, [](DecisionWorld&) {}, {-1}},
+        {"fortifications with an infantry army in the field", 206, CEntityBattle::MODE_STAGE,
          [](DecisionWorld& w) { w.Station(2, 2, CUnitArmy::INFANTRY, w.blue); }, {4}},
-        {"a second fortification in one turn", 206, kStage,
+        {"a second fortification in one turn", 206, CEntityBattle::MODE_STAGE,
          [](DecisionWorld& w) {
              w.Station(2, 2, CUnitArmy::INFANTRY, w.blue);
              w.Station(0, 2, CUnitArmy::INFANTRY, w.blue);
              ASSERT_TRUE(w.blue->BuildFortification(2, w.Id(0, 2)));
          },
          {-1}},
-        {"facilities outside conquests", 207, kStage, [](DecisionWorld&) {}, {-1}},
-        {"facilities in a conquest", 207, kConquest, [](DecisionWorld&) {}, {5}},
-        {"a second facility in one turn", 207, kConquest,
+        {"facilities outside conquests", 207, CEntityBattle::MODE_STAGE, [](DecisionWorld&) {}, {-1}},
+        {"facilities in a conquest", 207, CEntityBattle::MODE_CONQUEST, [](DecisionWorld&) {}, {5}},
+        {"a second facility in one turn", 207, CEntityBattle::MODE_CONQUEST,
          [](DecisionWorld& w) { ASSERT_TRUE(w.blue->BuildFacility(101, w.Id(1, 1))); }, {-1}},
-        {"a neutral country does not build", 208, kConquest,
+        {"a neutral country does not build", 208, CEntityBattle::MODE_CONQUEST,
          [](DecisionWorld& w) {
              w.blue->SetSide(0);
              w.Build(3, 3, w.blue, 4);
@@ -59,7 +57,7 @@ TEST(ActionAI, ProductionFollowsTheStrategyWhereTheCountryCanProduce)
              w.Station(2, 2, CUnitArmy::INFANTRY, w.blue);
          },
          {0, 1, 2}},
-        {"a country at war builds everything", 208, kConquest,
+        {"a country at war builds everything", 208, CEntityBattle::MODE_CONQUEST,
          [](DecisionWorld& w) {
              w.Build(3, 3, w.blue, 4);
              w.Area(1, 1).GetBuilding()->SetFacilityLevel(CUnitBuilding::FACILITY_CARD, 1);
@@ -84,11 +82,11 @@ TEST(ActionAI, NoCountryOrADefeatedOneHasNothingToDo)
 {
     DecisionWorld w(kCommandMap);
     w.Station(2, 2, CUnitArmy::INFANTRY, w.blue, 3);
-    EXPECT_EQ(w.ai.Think(7, kStage), nullptr);
+    EXPECT_EQ(w.ai.Think(7, CEntityBattle::MODE_STAGE), nullptr);
     EXPECT_EQ(w.assist.GetAction().code, AIAction::NOTHING);
 
     w.blue->SetDefeated(nullptr, false);
-    EXPECT_EQ(w.ai.Think(0, kStage), nullptr);
+    EXPECT_EQ(w.ai.Think(0, CEntityBattle::MODE_STAGE), nullptr);
     EXPECT_EQ(w.assist.GetAction().code, AIAction::NOTHING);
     EXPECT_FALSE(w.ai.HasAction());
 }
@@ -134,9 +132,9 @@ TEST(ActionAI, WithoutProductionAndWithEveryArmyDoneTheTurnEnds)
     w.Build(1, 1, w.blue);
     w.Follow({201});
     w.Station(2, 3, CUnitArmy::INFANTRY, w.blue, 0);
-    EXPECT_EQ(w.ai.Think(0, kStage), nullptr);
+    EXPECT_EQ(w.ai.Think(0, CEntityBattle::MODE_STAGE), nullptr);
     BattleAction action;
-    EXPECT_FALSE(w.ai.Think(0, kStage, action));
+    EXPECT_FALSE(w.ai.Think(0, CEntityBattle::MODE_STAGE, action));
 }
 
 TEST(ActionAI, AnArmyWithNothingToReachStaysWhereItIs)
@@ -148,7 +146,7 @@ TEST(ActionAI, AnArmyWithNothingToReachStaysWhereItIs)
     army.SetActed(false);
     // The battle flow's view of the decision.
     BattleAction action;
-    ASSERT_TRUE(w.ai.Think(0, kStage, action));
+    ASSERT_TRUE(w.ai.Think(0, CEntityBattle::MODE_STAGE, action));
     EXPECT_EQ(action.code, AIAction::MOVE);
     EXPECT_EQ(action.area, w.Id(0, 4));
     EXPECT_EQ(action.target, w.Id(0, 4));
@@ -199,7 +197,7 @@ TEST(ActionAI, RefusedActionsAreNotRetriedAndTheTurnEnds)
         std::vector<AIAction> issued;
         const AIAction* action = nullptr;
         int decisions = 0;
-        while ((action = w.ai.Think(0, kStage)) != nullptr && decisions < 50) {
+        while ((action = w.ai.Think(0, CEntityBattle::MODE_STAGE)) != nullptr && decisions < 50) {
             issued.push_back(*action);
             ++decisions;
         }
@@ -213,7 +211,7 @@ TEST(ActionAI, RefusedActionsAreNotRetriedAndTheTurnEnds)
         }
         // A new turn tries again.
         w.context.ints["GameRound"] = 2;
-        EXPECT_NE(w.ai.Think(0, kStage), nullptr) << c.what;
+        EXPECT_NE(w.ai.Think(0, CEntityBattle::MODE_STAGE), nullptr) << c.what;
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kField = "size 4 3\n"
+const char* const kAssistField = "size 4 3\n"
                            "grid\n"
                            ". . . .\n"
                            ". . . .\n"
@@ -16,7 +16,7 @@ const char* const kField = "size 4 3\n"
 
 TEST(EntityActionAssistTest, ExitLeavesTheActionInItsResetStateAndInitRestoresThePathFinder)
 {
-    PlannerFixture world(kField);
+    PlannerFixture world(kAssistField);
     AIAction& action = world.assist.GetAction();
     action = AIAction{7, 1, 2, 3, AIAction::MOVE_ATTACK, 0, 2};
 

@@ -14,7 +14,7 @@
 namespace {
 
 // Columns are even or odd: in one column, each row further down is one cell further away.
-const char* const kField = "size 9 7\n"
+const char* const kEvaluationField = "size 9 7\n"
                            "grid\n"
                            ". . . . . . . . .\n"
                            ". . . . . . . . .\n"
@@ -38,7 +38,7 @@ FixtureTables GarrisonKindTables()
 
 TEST(PlannerEvaluation, CollectAreasKeepsFilteredAreasAroundTheCentreRowByRowWithoutTheCentre)
 {
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     f.Army(1, 1, CUnitArmy::INFANTRY, f.red);
     f.Army(2, 2, CUnitArmy::INFANTRY, f.blue);
     f.Army(3, 2, CUnitArmy::NAVY, f.blue);
@@ -83,7 +83,7 @@ TEST(PlannerEvaluation, CollectAreasKeepsFilteredAreasAroundTheCentreRowByRowWit
 
 TEST(PlannerEvaluation, CollectAreasClampsItsBoxAtTheMapsEdges)
 {
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     const CHexGrid& grid = f.map.GetGrid();
     for (int centre : {f.Id(0, 0), f.Id(8, 6), f.Id(8, 0), f.Id(4, 3)}) {
         for (int radius : {1, 3, 9}) {
@@ -102,7 +102,7 @@ TEST(PlannerEvaluation, CollectAreasClampsItsBoxAtTheMapsEdges)
 
 TEST(PlannerEvaluation, RelationsTreatAnAreaWithoutOwnerAsEverybodysEnemy)
 {
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     CUnitCountry* ally = f.AddCountry(1);
     CUnitCountry* neutral = f.AddCountry(0);
     CUnitCountry* rogue = f.AddCountry(4);
@@ -160,7 +160,7 @@ TEST(PlannerEvaluation, RelationsTreatAnAreaWithoutOwnerAsEverybodysEnemy)
 
 TEST(PlannerEvaluation, QueryArmiesCountsHostileArmiesWithinFourCells)
 {
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     CUnitCountry* ally = f.AddCountry(1);
     CUnitCountry* rogue = f.AddCountry(4);
     const int centre = f.Id(6, 1);
@@ -211,14 +211,14 @@ TEST(PlannerEvaluation, StrengthWeighsShipsWallsAndArmiesAtSea)
         {6, 299, false, 119},
     };
     for (const Case& c : cases) {
-        PlannerFixture f(kField);
+        PlannerFixture f(kEvaluationField);
         const int column = c.atSea ? 3 : 1;
         CUnitArmy& army = f.Army(column, 2, c.type, f.red);
         army.Damage(army.GetMaxHP() - c.hp);
         EXPECT_EQ(f.assist.GetStrength(&f.Area(column, 2), false), c.expected) << "type " << c.type << " hp " << c.hp;
     }
 
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     f.City(1, 1, f.red);
     EXPECT_EQ(f.assist.GetStrength(&f.Area(1, 1), true), 160) << "the garrison, a defence army of 400";
     EXPECT_EQ(f.assist.GetStrength(&f.Area(1, 1), false), 0);
@@ -254,7 +254,7 @@ TEST(PlannerEvaluation, AreaValueWeighsCitiesByLevelAndGarrisonMarkersAndArmies)
         {"key city", 1, 100, 1, 1, 0, 81 + 260 + 10},
     };
     for (const Case& c : cases) {
-        PlannerFixture f(kField);
+        PlannerFixture f(kEvaluationField);
         CUnitArea& area = f.Area(1, 1);
         if (c.building != 0) {
             area.SetBuilding(f.MakeBuilding(c.building, 1, 1));
@@ -271,7 +271,7 @@ TEST(PlannerEvaluation, AreaValueWeighsCitiesByLevelAndGarrisonMarkersAndArmies)
         EXPECT_EQ(f.assist.GetAreaValue(&area), c.expected) << c.name;
     }
 
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     f.Area(3, 2).SetBuilding(f.MakeBuilding(4, 3, 2));
     EXPECT_EQ(f.assist.GetAreaValue(&f.Area(3, 2)), 61) << "a port";
     EXPECT_EQ(f.assist.GetAreaValue(nullptr), -1);
@@ -306,7 +306,7 @@ TEST(PlannerEvaluation, AttackScoreWeighsHitPointsValueStrikeBackAndTheTarget)
         {"defence", CUnitArmy::INFANTRY, 200, CUnitArmy::DEFENSE, 400, true, 0, 91 / 4},
     };
     for (const Case& c : cases) {
-        PlannerFixture f(kField);
+        PlannerFixture f(kEvaluationField);
         CUnitArmy& attacker = f.Army(6, 2, c.attackerType, f.red);
         attacker.Damage(attacker.GetMaxHP() - c.attackerHp);
         CUnitArmy& target = f.Army(6, 3, c.targetType, c.playerTarget ? f.blue : f.AddCountry(1));
@@ -318,7 +318,7 @@ TEST(PlannerEvaluation, AttackScoreWeighsHitPointsValueStrikeBackAndTheTarget)
 
 TEST(PlannerEvaluation, AttackScoreOnFriendsOutOfReachAndOnGarrisons)
 {
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     CUnitCountry* ally = f.AddCountry(2);
     f.Army(7, 2, CUnitArmy::INFANTRY, f.red);
     f.Army(7, 3, CUnitArmy::INFANTRY, ally).SetRoleCode(1);
@@ -336,13 +336,13 @@ TEST(PlannerEvaluation, AttackScoreOnFriendsOutOfReachAndOnGarrisons)
 
     // A city's garrison of the garrison kind, attacked by land: +25 instead of the strike-back
     // term. Garrison 400 against 200: exactly half; a city of level 1 with its garrison is 81.
-    PlannerFixture g(kField, GarrisonKindTables());
+    PlannerFixture g(kEvaluationField, GarrisonKindTables());
     g.City(6, 3, g.blue);
     g.Army(6, 2, CUnitArmy::INFANTRY, g.red);
     EXPECT_EQ(g.assist.GetAttackScore(g.Id(6, 2), g.Id(6, 3), -1), (50 + 81 + 25 + 40) / 4);
     // The standard garrison is an ordinary defence army: it cannot strike back (no army in the
     // area), +50.
-    PlannerFixture h(kField);
+    PlannerFixture h(kEvaluationField);
     h.City(6, 3, h.blue);
     h.Army(6, 2, CUnitArmy::INFANTRY, h.red);
     EXPECT_EQ(h.assist.GetAttackScore(h.Id(6, 2), h.Id(6, 3), -1), (50 + 81 + 50 + 40) / 4);
@@ -352,7 +352,7 @@ TEST(PlannerEvaluation, ANavyAtSeaPrefersLandArmiesOnTransports)
 {
     // The frigate (300) at (3, 2) against infantry on its transport at (4, 2) and a frigate at
     // (3, 3), both at sea: 100 for the stronger attacker, 1 for the area, 10 or 5 for the sea.
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     f.Army(3, 2, CUnitArmy::NAVY, f.red);
     f.Army(4, 2, CUnitArmy::INFANTRY, f.AddCountry(1));
     f.Army(3, 3, CUnitArmy::NAVY, f.AddCountry(1));
@@ -390,7 +390,7 @@ TEST(PlannerEvaluation, CounterAttackNeedsAnArmyInRangeThatIsFitToStrike)
         {"infantry under construction", Army(1), Army(1), 3, -1, 0, 0, 1, true},
     };
     for (const Case& c : cases) {
-        PlannerFixture f(kField, CombatTables());
+        PlannerFixture f(kEvaluationField, CombatTables());
         f.AddArmyOfSetting(6, 2, c.attacker, f.red);
         CUnitArmy& target = f.AddArmyOfSetting(6, c.targetRow, c.target, f.blue);
         target.SetChaosRounds(c.chaos);
@@ -400,7 +400,7 @@ TEST(PlannerEvaluation, CounterAttackNeedsAnArmyInRangeThatIsFitToStrike)
         EXPECT_EQ(f.assist.CanCounterAttack(f.Id(6, 2), f.Id(6, c.targetRow), position), c.expected) << c.name;
     }
 
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     f.Army(6, 2, CUnitArmy::INFANTRY, f.red);
     f.City(6, 3, f.blue);
     EXPECT_FALSE(f.assist.CanCounterAttack(f.Id(6, 2), f.Id(6, 3), -1)) << "a garrison never strikes back here";
@@ -408,7 +408,7 @@ TEST(PlannerEvaluation, CounterAttackNeedsAnArmyInRangeThatIsFitToStrike)
 
 TEST(PlannerEvaluation, DangerAddsEnemiesAndSubtractsOwnArmiesByTheirMode)
 {
-    PlannerFixture f(kField);
+    PlannerFixture f(kEvaluationField);
     CUnitCountry* rogue = f.AddCountry(4);
     const int centre = f.Id(6, 0);
     f.Army(6, 1, CUnitArmy::INFANTRY, f.blue).SetAIMode(3); // 200 at 1
@@ -429,7 +429,7 @@ TEST(PlannerEvaluation, DangerAddsEnemiesAndSubtractsOwnArmiesByTheirMode)
     for (const Case& c : cases)
         EXPECT_EQ(f.assist.GetAreaDanger(c.side, centre), c.expected) << "side " << c.side;
 
-    PlannerFixture g(kField);
+    PlannerFixture g(kEvaluationField);
     g.Army(6, 2, CUnitArmy::INFANTRY, g.blue).SetAIMode(3);
     g.Army(5, 3, CUnitArmy::INFANTRY, g.blue).SetAIMode(1);
     EXPECT_LT(g.assist.GetAreaDanger(1, g.Id(6, 3)), 0) << "among own guards";

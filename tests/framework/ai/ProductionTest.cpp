@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kStage = 1;
-constexpr int kConquest = 2;
 
 // Blue's city at (1, 1) with a sea cell beside it, red's at (5, 1).
 const char* const kMap = "size 7 5\n"
@@ -26,7 +24,7 @@ const char* const kMap = "size 7 5\n"
                          "city 5 1 1\n";
 
 struct ProductionWorld : DecisionWorld {
-    explicit ProductionWorld(int mode = kStage, const char* map = kMap, int cityColumn = 1, int cityRow = 1)
+    explicit ProductionWorld(int mode = CEntityBattle::MODE_STAGE, const char* map = kMap, int cityColumn = 1, int cityRow = 1)
         : DecisionWorld(map)
     {
         context.ints["BattleMode"] = mode;
@@ -112,11 +110,11 @@ TEST(Production, LandForcesNeedTheirBuildingsAndArtilleryAConquest)
         bool artilleryWorks;
         std::set<int> expected;
     } cases[] = {
-        {"only a city: infantry", 214, kStage, false, {1}},
-        {"artillery works outside a conquest", 214, kStage, true, {1}},
-        {"artillery works in a conquest", 214, kConquest, true, {1, 3}},
-        {"artillery alone outside a conquest: nothing", 213, kStage, true, {0}},
-        {"cavalry without a stable: nothing", 212, kStage, true, {0}},
+        {"only a city: infantry", 214, CEntityBattle::MODE_STAGE, false, {1}},
+        {"artillery works outside a conquest", 214, CEntityBattle::MODE_STAGE, true, {1}},
+        {"artillery works in a conquest", 214, CEntityBattle::MODE_CONQUEST, true, {1, 3}},
+        {"artillery alone outside a conquest: nothing", 213, CEntityBattle::MODE_STAGE, true, {0}},
+        {"cavalry without a stable: nothing", 212, CEntityBattle::MODE_STAGE, true, {0}},
     };
     for (const auto& c : cases) {
         ProductionWorld w(c.mode);
@@ -281,7 +279,7 @@ const char* const kWideCity = "size 7 5\n"
 
 TEST(Production, BuildingsGoOnSitesOfTheCityAwayFromOtherBuildings)
 {
-    ProductionWorld w(kStage, kWideCity, 2, 2);
+    ProductionWorld w(CEntityBattle::MODE_STAGE, kWideCity, 2, 2);
     w.Follow({241});
     w.BeginBlue();
     ASSERT_TRUE(w.assist.PlanBuilding());

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kMap = "size 6 4\n"
+const char* const kHandoverMap = "size 6 4\n"
                          "grid\n"
                          ". . . . . .\n"
                          ". . . . . .\n"
@@ -48,7 +48,7 @@ TEST(AreaHandover, SurrenderedArmiesActOnlyForTheCountryActingNowAndWithoutChaos
         {"to a country waiting for its turn", true, 0, false},
     };
     for (const auto& c : cases) {
-        BattleFixture f(kMap);
+        BattleFixture f(kHandoverMap);
         CUnitCountry* giver = c.blueSurrenders ? f.blue : f.red;
         CUnitCountry* taker = c.blueSurrenders ? f.red : f.blue;
         taker->GetTechnology().SetLevel(2, 1);
@@ -85,7 +85,7 @@ TEST(AreaHandover, SurrenderedArmiesActOnlyForTheCountryActingNowAndWithoutChaos
 
 TEST(AreaHandover, TheAreaOfAGarrisonedCityPassesWithItsGarrison)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kHandoverMap);
     CUnitArea& city = f.Area(2, 1);
     city.SetBuilding(f.MakeBuilding(1, 2, 1));
     city.SetOwner(f.red);
@@ -107,7 +107,7 @@ TEST(AreaHandover, TheAreaOfAGarrisonedCityPassesWithItsGarrison)
 
 TEST(AreaHandover, TurnStartGivesLeaveToAttackOnlyWithATargetInReach)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kHandoverMap);
     CUnitArmy& near = Infantry(f, 1, 1, f.blue);
     CUnitArmy& far = Infantry(f, 5, 3, f.blue);
     Infantry(f, 2, 1, f.red);

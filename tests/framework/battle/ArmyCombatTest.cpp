@@ -12,7 +12,7 @@
 namespace {
 
 // Forest (terrain type 2) in the middle, the sea on the left.
-const char* const kMap = "size 6 3\n"
+const char* const kCombatMap = "size 6 3\n"
                          "grid\n"
                          "~ ~ . . . .\n"
                          "~ ~ . f . .\n"
@@ -76,7 +76,7 @@ TEST(ArmyCombat, AttackAndDefenceUnderLevelsMoraleStrengthTechnologiesAndGeneral
          65, 11},
     };
     for (const CombatCase& c : cases) {
-        BattleFixture f(kMap);
+        BattleFixture f(kCombatMap);
         CUnitArmy& army = f.AddArmy(2, 1, CUnitArmy::INFANTRY, f.blue);
         c.prepare(f, army);
         EXPECT_EQ(army.GetAttack(), c.attack) << c.what;
@@ -86,7 +86,7 @@ TEST(ArmyCombat, AttackAndDefenceUnderLevelsMoraleStrengthTechnologiesAndGeneral
 
 TEST(ArmyCombat, GeneralAurasReachSameSideArmiesWithinTheirRange)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCombatMap);
     CUnitArmy& army = f.AddArmy(2, 1, CUnitArmy::INFANTRY, f.blue);
     EXPECT_EQ(army.GetAttack(), 50);
     // General 1's skill gives infantry on land 5 attack within two cells.
@@ -102,7 +102,7 @@ TEST(ArmyCombat, GeneralAurasReachSameSideArmiesWithinTheirRange)
 
 TEST(ArmyCombat, ALandArmyAtSeaFightsWithItsTransport)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCombatMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     ASSERT_TRUE(army.IsTransportedAtSea());
     ASSERT_TRUE(f.blue->GetCountryTech().Load(FinishedTiers({1, 1}).data()));
@@ -138,7 +138,7 @@ TEST(ArmyCombat, ALandArmyAtSeaFightsWithItsTransport)
 TEST(ArmyCombat, DodgeFollowsTheGroundAndTheAttackersKind)
 {
     // Fixture penalties per terrain type: cavalry 10 x type, artillery 5 x type, navy 100 on land.
-    BattleFixture f(kMap);
+    BattleFixture f(kCombatMap);
     CUnitArmy& defender = f.AddArmy(3, 1, CUnitArmy::INFANTRY, f.blue);
     CUnitArmy& cavalry = f.AddArmy(2, 0, CUnitArmy::CAVALRY, f.red);
     CUnitArmy& artillery = f.AddArmy(4, 0, CUnitArmy::ARTILLERY, f.red);
@@ -156,7 +156,7 @@ TEST(ArmyCombat, DodgeFollowsTheGroundAndTheAttackersKind)
 
 TEST(ArmyCombat, CriticalChanceAndDamageWithSkillsAndEquipment)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCombatMap);
     CUnitArmy& army = f.AddArmy(2, 1, CUnitArmy::INFANTRY, f.blue);
     EXPECT_EQ(army.GetCritChance(), 5);
     EXPECT_EQ(army.GetCritDamage(), 135);
@@ -175,7 +175,7 @@ TEST(ArmyCombat, CriticalChanceAndDamageWithSkillsAndEquipment)
 
 TEST(ArmyCombat, HitPointsUnderTechnologyGeneralsResearchAndTheCountryFactor)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCombatMap);
     CUnitArmy& army = f.AddArmy(2, 1, CUnitArmy::INFANTRY, f.blue);
     EXPECT_EQ(army.GetMaxHP(), 200);
     f.blue->GetTechnology().SetLevel(2, 1);
@@ -196,7 +196,7 @@ TEST(ArmyCombat, HitPointsUnderTechnologyGeneralsResearchAndTheCountryFactor)
 
 TEST(ArmyCombat, MobilityWithTechnologyResearchAndWonders)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCombatMap);
     CUnitArmy& infantry = f.AddArmy(2, 1, CUnitArmy::INFANTRY, f.blue);
     CUnitArmy& cavalry = f.AddArmy(2, 2, CUnitArmy::CAVALRY, f.blue);
     EXPECT_EQ(infantry.GetMobility(false), 3);

@@ -10,14 +10,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-CUnitArmy& Army(CommandWorld& w, int column, int row, int type, CUnitCountry* owner, int movement = 3)
-{
-    w.Own(w.Area(column, row), owner);
-    CUnitArmy& army = w.AddArmy(column, row, type, owner, movement);
-    army.SetActed(false);
-    return army;
-}
-
 // Frames until nothing rises, walks or fades any more.
 int RunFrames(CommandWorld& w)
 {
@@ -62,7 +54,7 @@ TEST(ArmyMoves, DirectAndWalkedMovesAndWhatTheyLeaveBehind)
         CUnitArea& from = w.Area(2, 2);
         if (c.building)
             from.SetBuilding(w.MakeBuilding(7, 2, 2));
-        CUnitArmy& army = Army(w, 2, 2, 1, w.blue);
+        CUnitArmy& army = ReadyArmy(w, 2, 2, 1, w.blue);
         ASSERT_TRUE(from.MoveArmy(w.Id(2, 4), c.direct));
         if (!c.direct) {
             EXPECT_EQ(from.GetArmy(), nullptr) << "the army walks";
@@ -100,9 +92,9 @@ TEST(ArmyMoves, RefusedMovesMoveNothingAndFinishTheCommand)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CommandWorld w;
-        CUnitArmy& army = Army(w, 2, 2, 1, w.blue, c.movement);
+        CUnitArmy& army = ReadyArmy(w, 2, 2, 1, w.blue, c.movement);
         if (c.occupied)
-            Army(w, 3, 2, 1, w.blue);
+            ReadyArmy(w, 3, 2, 1, w.blue);
         // A command of blue waits (its turn start) while the area is asked to move.
         ASSERT_TRUE(w.Run({BattleCommand::BEGIN_TURN, 8, 8, 0, 0, 0}, false));
         ASSERT_FALSE(w.blue->IsCommandDone());
@@ -118,9 +110,9 @@ TEST(ArmyMoves, EnemyArmiesBlockThePath)
 {
     // Red's wall across column 3 (rows 0..2) and the sea below it: blue cannot get past.
     CommandWorld w;
-    Army(w, 1, 2, 2, w.blue, 20);
+    ReadyArmy(w, 1, 2, 2, w.blue, 20);
     for (int row = 0; row < 3; ++row)
-        Army(w, 3, row, 1, w.red);
+        ReadyArmy(w, 3, row, 1, w.red);
     LogCapture log;
     EXPECT_EQ(w.map.ComputePath(w.Id(1, 2), w.Id(5, 2)), 0);
     EXPECT_FALSE(w.Area(1, 2).MoveArmy(w.Id(5, 2), true));
@@ -150,7 +142,7 @@ TEST(ArmyMoves, OccupyingABuildingChangesOwnerAndDefeatsTheLastArea)
         w.Own(target, w.red);
         if (c.trigger)
             target.SetOccupationTrigger(5);
-        Army(w, 2, 2, 1, w.blue);
+        ReadyArmy(w, 2, 2, 1, w.blue);
         ASSERT_TRUE(w.Area(2, 2).MoveArmy(target.GetID(), c.direct));
         RunFrames(w);
         EXPECT_EQ(target.GetOwner(), w.blue);
@@ -186,7 +178,7 @@ TEST(ArmyMoves, DestroyedArmies)
         CUnitArea& area = w.Area(3, 2);
         if (c.building)
             area.SetBuilding(w.MakeBuilding(7, 3, 2));
-        Army(w, 3, 2, 1, w.red).SetRoleCode(1);
+        ReadyArmy(w, 3, 2, 1, w.red).SetRoleCode(1);
         w.red->IncArmy(1, 1);
         // Blue's running command sets the silent flag.
         w.blue->ExecuteCommand({BattleCommand::BUILDING, 9, 9, 0, 0, 0}, c.silent, false);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kMap = "size 5 3\n"
+const char* const kStateMap = "size 5 3\n"
                          "grid\n"
                          "~ . . . .\n"
                          "~ . . . .\n"
@@ -21,7 +21,7 @@ const char* const kMap = "size 5 3\n"
 
 TEST(ArmyState, HitPointPercentAndItsEdges)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kStateMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     struct {
         int percent;
@@ -44,7 +44,7 @@ TEST(ArmyState, HitPointPercentAndItsEdges)
     EXPECT_EQ(army.GetHP(), 0);
 
     // A tiny share of a small army leaves one hit point.
-    BattleFixture g(kMap);
+    BattleFixture g(kStateMap);
     CUnitArmy& small = g.AddArmy(1, 1, CUnitArmy::INFANTRY, g.blue);
     small.SetStrengthPercent(25);
     EXPECT_EQ(small.GetMaxHP(), 50);
@@ -56,7 +56,7 @@ TEST(ArmyState, HitPointPercentAndItsEdges)
 
 TEST(ArmyState, BurningAndDamageOverTimeNeverDestroy)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kStateMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     army.Damage(170);
     army.BurnDamage(1);
@@ -80,7 +80,7 @@ TEST(ArmyState, BurningAndDamageOverTimeNeverDestroy)
 
 TEST(ArmyState, ExperienceRaisesLevelsAndStopsAtTheTop)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kStateMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     EXPECT_FALSE(army.AddExp(0, true));
     EXPECT_FALSE(army.AddExp(59, true));
@@ -111,7 +111,7 @@ TEST(ArmyState, ExperienceRaisesLevelsAndStopsAtTheTop)
 
 TEST(ArmyState, MoraleImmunityAndTheSteadyFeatureAtHome)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kStateMap);
     f.Area(2, 1).SetBuilding(f.MakeBuilding(1, 2, 1));
     f.Area(2, 1).SetOwner(f.blue);
     CUnitArmy& steady = f.AddArmyOfSetting(2, 1, 2, f.blue);
@@ -145,7 +145,7 @@ TEST(ArmyState, MoraleImmunityAndTheSteadyFeatureAtHome)
 
 TEST(ArmyState, TurnsRefreshMovementAndCountDownStatus)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kStateMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     EXPECT_TRUE(army.HasActed()) << "a new army waits for its owner's next turn";
     army.BeginTurn();
@@ -183,7 +183,7 @@ TEST(ArmyState, TurnsRefreshMovementAndCountDownStatus)
 
 TEST(ArmyState, RecordsRoundTripByteForByte)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kStateMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     army.AddExp(70, true);
     army.Damage(55);
@@ -229,7 +229,7 @@ TEST(ArmyState, RecordsRoundTripByteForByte)
 
 TEST(ArmyState, DamagedRecordsAreRefusedWithAReason)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kStateMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     CUnitArmy::Record good{};
     army.SaveRecord(good);
@@ -293,7 +293,7 @@ TEST(ArmyState, DamagedRecordsAreRefusedWithAReason)
 
 TEST(ArmyState, ARecordedCorpsGeneralComesFromTheCorpsAndAnUnknownOneIsLeftOut)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kStateMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     CUnitArmy::Record record{};
     army.SaveRecord(record);

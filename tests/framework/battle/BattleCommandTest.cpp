@@ -48,7 +48,6 @@ void RunCommands(const std::vector<CommandCase>& cases)
     }
 }
 
-const auto kNothing = [](CommandWorld&) {};
 
 CUnitArmy& BlueArmy(CommandWorld& w, int column, int row, int type, int movement = 3)
 {
@@ -74,12 +73,12 @@ TEST(BattleCommands, ArmyCommands)
              EXPECT_EQ(w.Area(1, 2).GetOwner(), w.blue);
              EXPECT_EQ(w.Area(3, 2).GetOwner(), nullptr) << "an area without building is left without owner";
          }},
-        {"a move of no army", kNothing, {BattleCommand::MOVE, 17, 15, 0, 0, 0}, false, kNothing},
+        {"a move of no army", kNoSetUp, {BattleCommand::MOVE, 17, 15, 0, 0, 0}, false, kNoSetUp},
         {"a move of the enemy's army", [](CommandWorld& w) { w.AddArmy(3, 2, 1, w.red, 3); },
          {BattleCommand::MOVE, 17, 15, 0, 0, 0}, false,
          [](CommandWorld& w) { EXPECT_NE(w.Area(3, 2).GetArmy(), nullptr); }},
         {"a move outside the map", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1); }, {BattleCommand::MOVE, 17, 900, 0, 0, 0},
-         false, kNothing},
+         false, kNoSetUp},
         {"a move the army has no movement for", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1, 0); },
          {BattleCommand::MOVE, 17, 16, 0, 0, 0}, true,
          [](CommandWorld& w) { EXPECT_NE(w.Area(3, 2).GetArmy(), nullptr) << "nothing moved"; }},
@@ -87,9 +86,9 @@ TEST(BattleCommands, ArmyCommands)
          [](CommandWorld& w) { EXPECT_NE(w.Area(0, 4).GetArmy(), nullptr) << "no path: nothing moved"; }},
         {"stay", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1); }, {BattleCommand::STAY, 17, 17, 0, 0, 0}, true,
          [](CommandWorld& w) { EXPECT_EQ(w.Area(3, 2).GetArmy()->GetMovement(), 0); }},
-        {"stay outside the map", kNothing, {BattleCommand::STAY, -5, -5, 0, 0, 0}, false, kNothing},
+        {"stay outside the map", kNoSetUp, {BattleCommand::STAY, -5, -5, 0, 0, 0}, false, kNoSetUp},
         {"end the army's action", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1); },
-         {BattleCommand::END_ARMY_ACTION, 17, 17, 0, 0, 0}, true, kNothing},
+         {BattleCommand::END_ARMY_ACTION, 17, 17, 0, 0, 0}, true, kNoSetUp},
         {"disband", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1); }, {BattleCommand::DISBAND_ARMY, 17, 17, 0, 0, 0}, true,
          [](CommandWorld& w) {
              EXPECT_EQ(w.Area(3, 2).GetArmy(), nullptr);
@@ -105,15 +104,15 @@ TEST(BattleCommands, AttacksAreCheckedAndFinishWithTheFight)
 {
     RunCommands({
         {"on the attacker's own area", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1); },
-         {BattleCommand::ATTACK, 17, 17, 0, 0, 0}, false, kNothing},
+         {BattleCommand::ATTACK, 17, 17, 0, 0, 0}, false, kNoSetUp},
         {"on an empty area", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1); }, {BattleCommand::ATTACK, 17, 18, 0, 0, 0},
-         false, kNothing},
+         false, kNoSetUp},
         {"on an own army", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1), BlueArmy(w, 4, 2, 1); },
-         {BattleCommand::ATTACK, 17, 18, 0, 0, 0}, false, kNothing},
+         {BattleCommand::ATTACK, 17, 18, 0, 0, 0}, false, kNoSetUp},
         {"with the enemy's army", [](CommandWorld& w) { w.AddArmy(3, 2, 1, w.red), BlueArmy(w, 4, 2, 1); },
-         {BattleCommand::ATTACK, 17, 18, 0, 0, 0}, false, kNothing},
+         {BattleCommand::ATTACK, 17, 18, 0, 0, 0}, false, kNoSetUp},
         {"on an enemy garrison", [](CommandWorld& w) { BlueArmy(w, 4, 1, 1); }, {BattleCommand::ATTACK, 11, 12, 0, 0, 0},
-         true, kNothing},
+         true, kNoSetUp},
     });
 
     CommandWorld w;
@@ -140,7 +139,7 @@ TEST(BattleCommands, AttacksAreCheckedAndFinishWithTheFight)
 TEST(BattleCommands, BuildingCommandsPay)
 {
     RunCommands({
-        {"facility", kNothing, {BattleCommand::FACILITY, 8, 8, 101, 0, 0}, true,
+        {"facility", kNoSetUp, {BattleCommand::FACILITY, 8, 8, 101, 0, 0}, true,
          [](CommandWorld& w) {
              EXPECT_EQ(w.BlueCity().GetBuilding()->GetFacilityLevel(1), 1);
              EXPECT_TRUE(w.BlueCity().GetBuilding()->IsFacilityUpgraded(1));
@@ -153,7 +152,7 @@ TEST(BattleCommands, BuildingCommandsPay)
              EXPECT_EQ(w.blue->GetMaterial(), 1000);
              EXPECT_EQ(w.blue->GetFacilityCountdown(), 0) << "free builds leave the countdown alone";
          }},
-        {"building", kNothing, {BattleCommand::BUILDING, 9, 9, 7, 0, 0}, true,
+        {"building", kNoSetUp, {BattleCommand::BUILDING, 9, 9, 7, 0, 0}, true,
          [](CommandWorld& w) {
              EXPECT_EQ(w.Area(2, 1).GetBuildingType(), 2);
              EXPECT_EQ(w.Area(2, 1).GetOwner(), w.blue);
@@ -161,7 +160,7 @@ TEST(BattleCommands, BuildingCommandsPay)
              EXPECT_EQ(w.blue->GetMaterial(), 950);
              EXPECT_EQ(w.Area(2, 1).GetBuilding()->GetStyle(), 1);
          }},
-        {"an army structure stands as an army", kNothing, {BattleCommand::BUILDING, 9, 9, 6, 0, 0}, true,
+        {"an army structure stands as an army", kNoSetUp, {BattleCommand::BUILDING, 9, 9, 6, 0, 0}, true,
          [](CommandWorld& w) {
              ASSERT_NE(w.Area(2, 1).GetArmy(), nullptr);
              EXPECT_EQ(w.Area(2, 1).GetArmy()->GetType(), 6);
@@ -170,12 +169,12 @@ TEST(BattleCommands, BuildingCommandsPay)
              EXPECT_EQ(w.blue->GetArmyStructuresBuilt(), 1);
              EXPECT_EQ(w.blue->GetMaterial(), 930);
          }},
-        {"a wonder site is under construction", kNothing, {BattleCommand::BUILDING, 9, 9, 5, 0, 0}, true,
+        {"a wonder site is under construction", kNoSetUp, {BattleCommand::BUILDING, 9, 9, 5, 0, 0}, true,
          [](CommandWorld& w) {
              EXPECT_TRUE(w.Area(2, 1).GetBuilding()->IsUnderConstruction());
              EXPECT_TRUE(w.areas.IsWonderBuilt(1));
          }},
-        {"building next to the enemy's city", kNothing, {BattleCommand::BUILDING, 11, 11, 7, 0, 0}, true,
+        {"building next to the enemy's city", kNoSetUp, {BattleCommand::BUILDING, 11, 11, 7, 0, 0}, true,
          [](CommandWorld& w) { EXPECT_EQ(w.Area(4, 1).GetBuilding(), nullptr); }},
         {"destroy a structure",
          [](CommandWorld& w) {
@@ -199,9 +198,9 @@ TEST(BattleCommands, BuildingCommandsPay)
              EXPECT_EQ(w.blue->GetIndustry(), 949);
              EXPECT_EQ(w.blue->GetFortificationsBuilt(), 1);
          }},
-        {"fortification refused", kNothing, {BattleCommand::FORTIFICATION, 17, 17, 2, 0, 0}, true,
+        {"fortification refused", kNoSetUp, {BattleCommand::FORTIFICATION, 17, 17, 2, 0, 0}, true,
          [](CommandWorld& w) { EXPECT_EQ(w.blue->GetMaterial(), 1000); }},
-        {"make a card", kNothing, {BattleCommand::MAKE_CARD, 8, 8, 11, 0, 0}, true,
+        {"make a card", kNoSetUp, {BattleCommand::MAKE_CARD, 8, 8, 11, 0, 0}, true,
          [](CommandWorld& w) {
              EXPECT_EQ(w.BlueCity().GetBuilding()->GetCardInProduction(), 11);
              EXPECT_EQ(w.BlueCity().GetBuilding()->GetCardRoundsLeft(), 2);
@@ -218,8 +217,8 @@ TEST(BattleCommands, BuildingCommandsPay)
              EXPECT_EQ(w.blue->GetWonderCoolDown(), 4);
              EXPECT_TRUE(w.blue->HasFlag(CUnitCountry::FLAG_WONDER_USED));
          }},
-        {"research an unknown technology", kNothing, {BattleCommand::RESEARCH, 0, 0, 99999, 0, 0}, true, kNothing},
-        {"begin the turn", kNothing, {BattleCommand::BEGIN_TURN, 8, 8, 0, 0, 0}, true,
+        {"research an unknown technology", kNoSetUp, {BattleCommand::RESEARCH, 0, 0, 99999, 0, 0}, true, kNoSetUp},
+        {"begin the turn", kNoSetUp, {BattleCommand::BEGIN_TURN, 8, 8, 0, 0, 0}, true,
          [](CommandWorld& w) { EXPECT_EQ(w.CountEvents("EventPlayerTurnReady"), 1); }},
     });
 }
@@ -227,7 +226,7 @@ TEST(BattleCommands, BuildingCommandsPay)
 TEST(BattleCommands, Recruits)
 {
     RunCommands({
-        {"infantry in the own city", kNothing, {BattleCommand::RECRUIT, 8, 8, 1, 0, 0}, true,
+        {"infantry in the own city", kNoSetUp, {BattleCommand::RECRUIT, 8, 8, 1, 0, 0}, true,
          [](CommandWorld& w) {
              const CUnitArmy* army = w.BlueCity().GetArmy();
              ASSERT_NE(army, nullptr);
@@ -238,15 +237,15 @@ TEST(BattleCommands, Recruits)
              EXPECT_TRUE(w.blue->HasFlag(CUnitCountry::FLAG_RECRUITED_INFANTRY));
              EXPECT_EQ(w.blue->GetLivingArmies(1), 1);
          }},
-        {"from an empty reinforcement list: level 1, free", kNothing, {BattleCommand::RECRUIT, 8, 8, 1, 0, 1}, true,
+        {"from an empty reinforcement list: level 1, free", kNoSetUp, {BattleCommand::RECRUIT, 8, 8, 1, 0, 1}, true,
          [](CommandWorld& w) {
              ASSERT_NE(w.BlueCity().GetArmy(), nullptr);
              EXPECT_EQ(w.BlueCity().GetArmy()->GetLevel(), 1);
              EXPECT_EQ(w.blue->GetMaterial(), 1000);
          }},
-        {"from a list into the enemy's city", kNothing, {BattleCommand::RECRUIT, 12, 12, 1, 0, 2}, true,
+        {"from a list into the enemy's city", kNoSetUp, {BattleCommand::RECRUIT, 12, 12, 1, 0, 2}, true,
          [](CommandWorld& w) { EXPECT_EQ(w.RedCity().GetArmy(), nullptr); }},
-        {"an unknown recruit source", kNothing, {BattleCommand::RECRUIT, 8, 8, 1, 0, 7}, true,
+        {"an unknown recruit source", kNoSetUp, {BattleCommand::RECRUIT, 8, 8, 1, 0, 7}, true,
          [](CommandWorld& w) { EXPECT_EQ(w.BlueCity().GetArmy(), nullptr); }},
         {"too poor", [](CommandWorld& w) { w.blue->SetMaterial(10); }, {BattleCommand::RECRUIT, 8, 8, 1, 0, 0}, true,
          [](CommandWorld& w) { EXPECT_EQ(w.BlueCity().GetArmy(), nullptr); }},
@@ -273,9 +272,9 @@ TEST(BattleCommands, CardsTakeTheHeldCardAndMarkTheirTarget)
              EXPECT_TRUE(w.blue->GetCardTargetAreas().empty());
              EXPECT_EQ(w.blue->GetNumCards(3), 0);
          }},
-        {"a card not held fails and finishes", kNothing, {BattleCommand::USE_CARD, 8, 17, 12, 0, 0}, true,
+        {"a card not held fails and finishes", kNoSetUp, {BattleCommand::USE_CARD, 8, 17, 12, 0, 0}, true,
          [](CommandWorld& w) { EXPECT_FALSE(w.blue->HasFlag(CUnitCountry::FLAG_CARD_PLAYED)); }},
-        {"a reinforcement card from a city without academy fails and finishes", kNothing,
+        {"a reinforcement card from a city without academy fails and finishes", kNoSetUp,
          {BattleCommand::USE_CARD, 12, 17, 12, 0, 2}, true,
          [](CommandWorld& w) { EXPECT_FALSE(w.blue->HasFlag(CUnitCountry::FLAG_CARD_PLAYED)); }},
         {"a reinforcement card is not taken from the held ones", [](CommandWorld& w) { w.blue->AddCard(2, 1); },
@@ -290,11 +289,11 @@ TEST(BattleCommands, CardsTakeTheHeldCardAndMarkTheirTarget)
 TEST(BattleCommands, CommandsThatAreNotCarriedOutStillFinish)
 {
     RunCommands({
-        {"end of turn: the flow's own", kNothing, {BattleCommand::END_TURN, 0, 0, 0, 0, 0}, true, kNothing},
+        {"end of turn: the flow's own", kNoSetUp, {BattleCommand::END_TURN, 0, 0, 0, 0, 0}, true, kNoSetUp},
         {"undo without a record", [](CommandWorld& w) { BlueArmy(w, 3, 2, 1); }, {BattleCommand::UNDO_MOVE, 17, 17, 0, 0, 0},
-         false, kNothing},
-        {"an unknown type", kNothing, {77, 1, 1, 0, 0, 0}, false, kNothing},
-        {"the peer's give-up value", kNothing, {22, 0, 0, 0, 0, 0}, false, kNothing},
+         false, kNoSetUp},
+        {"an unknown type", kNoSetUp, {77, 1, 1, 0, 0, 0}, false, kNoSetUp},
+        {"the peer's give-up value", kNoSetUp, {22, 0, 0, 0, 0, 0}, false, kNoSetUp},
     });
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kMove = 0x10010;
-constexpr int kAttack = 0x10020;
 constexpr int kMoveAttack = 0x10030;
 
 // The test battle: the player (country 1) with infantry at (4, 3) and a city at (3, 2); the
@@ -28,7 +26,7 @@ protected:
 
 TEST_F(BattleFlowTest, ThePlayerWinsByDestroyingTheLastEnemyArmy)
 {
-    m.script.Plan(2, {ActionBetween(m.battle, kMove, 8, 7, 7, 5)});
+    m.script.Plan(2, {ActionBetween(m.battle, kMoveAction, 8, 7, 7, 5)});
     ASSERT_TRUE(m.host.Start());
     ASSERT_TRUE(m.host.RunToPlayerTurn());
     EXPECT_EQ(Round(), 1);
@@ -50,8 +48,8 @@ TEST_F(BattleFlowTest, ThePlayerWinsByDestroyingTheLastEnemyArmy)
 
 TEST_F(BattleFlowTest, ThePlayerLosesWhenTheComputerDestroysItsLastArmy)
 {
-    m.script.Plan(2, {ActionBetween(m.battle, kMove, 8, 7, 5, 3)});
-    m.script.Plan(2, {ActionBetween(m.battle, kAttack, 5, 3, 4, 3)});
+    m.script.Plan(2, {ActionBetween(m.battle, kMoveAction, 8, 7, 5, 3)});
+    m.script.Plan(2, {ActionBetween(m.battle, kAttackAction, 5, 3, 4, 3)});
     ASSERT_TRUE(m.host.Start());
     ASSERT_TRUE(m.host.RunToPlayerTurn());
     ASSERT_TRUE(m.host.EndPlayerTurn());
@@ -140,7 +138,7 @@ TEST_F(BattleFlowTest, APendingAttackIgnoresAnotherArmyWhereItsArmyWasToArrive)
 
 TEST_F(BattleFlowTest, ANeutralComputerCountryIsPassedOverAtOnce)
 {
-    m.script.Plan(2, {ActionBetween(m.battle, kMove, 8, 7, 7, 5)});
+    m.script.Plan(2, {ActionBetween(m.battle, kMoveAction, 8, 7, 7, 5)});
     ASSERT_TRUE(m.host.Start());
     ASSERT_TRUE(m.host.RunToPlayerTurn());
     Country(1).SetSide(0);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kAttack = 0x10020;
 constexpr float kFrameSeconds = 1.0f / 60;
 
 // A command with the turn it was given in.
@@ -81,7 +80,7 @@ struct PlayedBattle {
         EXPECT_TRUE(m.FromDescription(kSkirmish));
         m.battle.SetCommands(&commands);
         for (int turn = 0; turn < kRounds; ++turn)
-            m.script.Plan(2, {ActionBetween(m.battle, kAttack, 5, 3, 4, 3)});
+            m.script.Plan(2, {ActionBetween(m.battle, kAttackAction, 5, 3, 4, 3)});
         const CHexGrid& grid = m.battle.GetWorld().map.GetGrid();
         const BattleCommand attack = {BattleCommand::ATTACK, grid.GetAreaID(4, 3), grid.GetAreaID(5, 3), 0, 0, 0};
         EXPECT_TRUE(m.host.Start());

@@ -15,7 +15,7 @@ namespace {
 
 using namespace RecordBytes;
 
-const char* const kMap = "size 5 3\n"
+const char* const kBuildingMap = "size 5 3\n"
                          "grid\n"
                          "~ . . . .\n"
                          "~ . . . .\n"
@@ -35,7 +35,7 @@ CUnitBuilding& BlueCity(BattleFixture& f)
 
 TEST(Building, StandsOnlyOnItsKindOfGround)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kBuildingMap);
     LogCapture log;
     CUnitBuilding port(f.context);
     EXPECT_FALSE(port.Init(4, &f.Area(1, 1)));
@@ -52,7 +52,7 @@ TEST(Building, StandsOnlyOnItsKindOfGround)
 
 TEST(Building, ACityGrowsWithItsCentreAndKeepsItsGarrisonsShare)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kBuildingMap);
     CUnitBuilding& city = BlueCity(f);
     ASSERT_NE(city.GetGarrison(), nullptr);
     EXPECT_EQ(city.GetGarrison()->GetOwner(), f.blue);
@@ -95,7 +95,7 @@ TEST(Building, FacilityProductionByModeResearchAndPrincess)
         {"a scholar princess: knowledge +50 %", false, {}, 11, 40, 15, 15},
     };
     for (const auto& c : cases) {
-        BattleFixture f(kMap);
+        BattleFixture f(kBuildingMap);
         f.context.ints["BattleMode"] = c.conquest ? 2 : 1;
         CUnitBuilding& city = BlueCity(f);
         city.SetFacilityLevel(1, 2);
@@ -112,7 +112,7 @@ TEST(Building, FacilityProductionByModeResearchAndPrincess)
 
 TEST(Building, HealingOfArmiesStandingOnIt)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kBuildingMap);
     CUnitBuilding& city = BlueCity(f);
     EXPECT_EQ(city.GetHealPercent(), 20);
     city.SetPrincess(11);
@@ -133,7 +133,7 @@ TEST(Building, HealingOfArmiesStandingOnIt)
 
 TEST(Building, RecruitingNeedsTheCityLevelAndResearchAndThePrincessLowersTheCost)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kBuildingMap);
     CUnitBuilding& city = BlueCity(f);
     std::vector<int> kinds;
     EXPECT_EQ(city.GetRecruitableArmies(kinds, true), 1);
@@ -164,7 +164,7 @@ TEST(Building, RecruitingNeedsTheCityLevelAndResearchAndThePrincessLowersTheCost
 
 TEST(Building, CardsArriveAfterTheirRoundsAndTheGarrisonHealsWithAnArmyInside)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kBuildingMap);
     CUnitBuilding& city = BlueCity(f);
     city.SetCardProduction(11, 2);
     EXPECT_EQ(f.blue->GetCardsInProduction(), 1);
@@ -185,7 +185,7 @@ TEST(Building, CardsArriveAfterTheirRoundsAndTheGarrisonHealsWithAnArmyInside)
 
 TEST(Building, WondersStandOnlyOnWonderSitesAndCanBeDamaged)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kBuildingMap);
     CUnitBuilding& city = BlueCity(f);
     city.SetWonderById(1);
     EXPECT_EQ(city.GetWonderID(), 0);
@@ -234,7 +234,7 @@ CUnitBuilding::Record SampleRecord(int areaId)
 
 TEST(Building, RecordsRoundTripByteForByte)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kBuildingMap);
     f.Area(2, 1).SetOwner(f.red);
     const CUnitBuilding::Record record = SampleRecord(f.Id(2, 1));
     std::unique_ptr<CUnitBuilding> city = CUnitBuilding::CreateFromRecord(f.context, record, &f.Area(2, 1));
@@ -252,7 +252,7 @@ TEST(Building, RecordsRoundTripByteForByte)
 
 TEST(Building, RecordDetails)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kBuildingMap);
     CUnitArea& area = f.Area(2, 1);
     area.SetOwner(f.blue);
     CUnitBuilding::Record record = SampleRecord(f.Id(2, 1));

@@ -84,7 +84,6 @@ void RunChecks(const std::vector<CheckCase>& cases)
     }
 }
 
-const auto kNothing = [](CommandWorld&) {};
 
 TEST(CommandChecks, Fortification)
 {
@@ -92,7 +91,7 @@ TEST(CommandChecks, Fortification)
     const auto infantry = [](CommandWorld& w) { w.Own(w.Area(3, 2), w.blue), w.AddArmy(3, 2, 1, w.blue); };
     RunChecks({
         {"an infantry army that can fortify", infantry, fortify, true},
-        {"no army", kNothing, fortify, false},
+        {"no army", kNoSetUp, fortify, false},
         {"cavalry cannot", [](CommandWorld& w) { w.AddArmy(3, 2, 2, w.blue); }, fortify, false},
         {"an enemy army's area", [](CommandWorld& w) { w.AddArmy(3, 2, 1, w.red); }, fortify, false},
         {"too poor", [&](CommandWorld& w) { infantry(w), w.blue->SetIndustry(50); }, fortify, false},
@@ -106,17 +105,17 @@ TEST(CommandChecks, Buildings)
 {
     const auto stable = [](CommandWorld& w) { return w.blue->CanBuildBuilding(7, w.Id(2, 1)); };
     RunChecks({
-        {"next to the own city", kNothing, stable, true},
-        {"next to the enemy's city", kNothing, [](CommandWorld& w) { return w.blue->CanBuildBuilding(7, w.Id(4, 1)); }, false},
-        {"outside every city", kNothing, [](CommandWorld& w) { return w.blue->CanBuildBuilding(7, w.Id(3, 3)); }, false},
-        {"on the city itself", kNothing, [](CommandWorld& w) { return w.blue->CanBuildBuilding(7, w.Id(1, 1)); }, false},
+        {"next to the own city", kNoSetUp, stable, true},
+        {"next to the enemy's city", kNoSetUp, [](CommandWorld& w) { return w.blue->CanBuildBuilding(7, w.Id(4, 1)); }, false},
+        {"outside every city", kNoSetUp, [](CommandWorld& w) { return w.blue->CanBuildBuilding(7, w.Id(3, 3)); }, false},
+        {"on the city itself", kNoSetUp, [](CommandWorld& w) { return w.blue->CanBuildBuilding(7, w.Id(1, 1)); }, false},
         {"too poor", [](CommandWorld& w) { w.blue->SetMaterial(49); }, stable, false},
         {"the city's one outer place is taken",
          [](CommandWorld& w) { w.BlueCity().GetBuilding()->AddOuterBuilding(w.Id(0, 1)); }, stable, false},
         {"a wonder once the country's wonder stands", [](CommandWorld& w) { w.areas.AddWonder(1); },
          [](CommandWorld& w) { return w.blue->CanBuildBuilding(5, w.Id(2, 1)); }, false},
-        {"a wonder while it is free", kNothing, [](CommandWorld& w) { return w.blue->CanBuildBuilding(5, w.Id(2, 1)); }, true},
-        {"an unknown building", kNothing, [](CommandWorld& w) { return w.blue->CanBuildBuilding(77, w.Id(2, 1)); }, false},
+        {"a wonder while it is free", kNoSetUp, [](CommandWorld& w) { return w.blue->CanBuildBuilding(5, w.Id(2, 1)); }, true},
+        {"an unknown building", kNoSetUp, [](CommandWorld& w) { return w.blue->CanBuildBuilding(77, w.Id(2, 1)); }, false},
     });
 }
 
@@ -135,7 +134,7 @@ TEST(CommandChecks, DestroyDisbandAndRepair)
     RunChecks({
         {"an own structure", [](CommandWorld& w) { w.Area(2, 1).SetBuilding(w.MakeBuilding(6, 2, 1)), w.Own(w.Area(2, 1), w.blue); },
          [](CommandWorld& w) { return w.blue->CanDestroyBuilding(w.Id(2, 1)); }, true},
-        {"the city itself", kNothing, [](CommandWorld& w) { return w.blue->CanDestroyBuilding(w.BlueCity().GetID()); }, false},
+        {"the city itself", kNoSetUp, [](CommandWorld& w) { return w.blue->CanDestroyBuilding(w.BlueCity().GetID()); }, false},
         {"an enemy structure", [](CommandWorld& w) { w.Area(4, 1).SetBuilding(w.MakeBuilding(6, 4, 1)), w.Own(w.Area(4, 1), w.red); },
          [](CommandWorld& w) { return w.blue->CanDestroyBuilding(w.Id(4, 1)); }, false},
         {"an own field army", [](CommandWorld& w) { w.Own(w.Area(3, 2), w.blue), w.AddArmy(3, 2, 1, w.blue); },
@@ -146,7 +145,7 @@ TEST(CommandChecks, DestroyDisbandAndRepair)
          [](CommandWorld& w) { return w.blue->CanDisbandArmy(w.Id(3, 2)); }, false},
         {"an enemy army", [](CommandWorld& w) { w.Own(w.Area(3, 2), w.red), w.AddArmy(3, 2, 1, w.red); },
          [](CommandWorld& w) { return w.blue->CanDisbandArmy(w.Id(3, 2)); }, false},
-        {"a wonder that is not damaged", kNothing, [](CommandWorld& w) { return w.blue->CanRepairWonder(w.Id(2, 1)); }, false},
+        {"a wonder that is not damaged", kNoSetUp, [](CommandWorld& w) { return w.blue->CanRepairWonder(w.Id(2, 1)); }, false},
     });
 }
 
@@ -154,8 +153,8 @@ TEST(CommandChecks, Facilities)
 {
     const auto farm = [](CommandWorld& w) { return w.blue->CanBuildFacility(101, w.BlueCity().GetID()); };
     RunChecks({
-        {"a first farm", kNothing, farm, true},
-        {"level 2 before level 1", kNothing, [](CommandWorld& w) { return w.blue->CanBuildFacility(102, w.BlueCity().GetID()); }, false},
+        {"a first farm", kNoSetUp, farm, true},
+        {"level 2 before level 1", kNoSetUp, [](CommandWorld& w) { return w.blue->CanBuildFacility(102, w.BlueCity().GetID()); }, false},
         {"level 2 on level 1", [](CommandWorld& w) { w.BlueCity().GetBuilding()->SetFacilityLevel(1, 1); },
          [](CommandWorld& w) { return w.blue->CanBuildFacility(102, w.BlueCity().GetID()); }, true},
         {"once a turn per facility", [](CommandWorld& w) { w.BlueCity().GetBuilding()->SetFacilityUpgraded(1, true); }, farm, false},
@@ -163,12 +162,12 @@ TEST(CommandChecks, Facilities)
         {"free while the countdown is 0",
          [](CommandWorld& w) { w.blue->SetIndustry(0), w.blue->SetFacilityInterval(3); }, farm, true},
         {"the city's facility places are full", [](CommandWorld& w) { w.BlueCity().GetBuilding()->SetFacilityLevel(2, 1); }, farm, false},
-        {"the enemy's city", kNothing, [](CommandWorld& w) { return w.blue->CanBuildFacility(101, w.RedCity().GetID()); }, false},
-        {"not a city", kNothing, [](CommandWorld& w) { return w.blue->CanBuildFacility(101, w.Id(3, 3)); }, false},
+        {"the enemy's city", kNoSetUp, [](CommandWorld& w) { return w.blue->CanBuildFacility(101, w.RedCity().GetID()); }, false},
+        {"not a city", kNoSetUp, [](CommandWorld& w) { return w.blue->CanBuildFacility(101, w.Id(3, 3)); }, false},
         {"a city centre cannot start from level 0",
          [](CommandWorld& w) { w.BlueCity().GetBuilding()->SetFacilityLevel(7, 0); },
          [](CommandWorld& w) { return w.blue->CanBuildFacility(702, w.BlueCity().GetID()); }, false},
-        {"the next city centre level", kNothing,
+        {"the next city centre level", kNoSetUp,
          [](CommandWorld& w) { return w.blue->CanBuildFacility(702, w.BlueCity().GetID()); }, true},
     });
 }
@@ -177,18 +176,18 @@ TEST(CommandChecks, Recruits)
 {
     const auto infantry = [](CommandWorld& w) { return w.blue->CanRecruitArmy(1, w.BlueCity().GetID(), true); };
     RunChecks({
-        {"infantry in the own city", kNothing, infantry, true},
+        {"infantry in the own city", kNoSetUp, infantry, true},
         {"too poor", [](CommandWorld& w) { w.blue->SetMaterial(99); }, infantry, false},
         {"an army stands there", [](CommandWorld& w) { w.AddArmy(1, 1, 1, w.blue); }, infantry, false},
         {"an army stands there but none is required empty", [](CommandWorld& w) { w.AddArmy(1, 1, 1, w.blue); },
          [](CommandWorld& w) { return w.blue->CanRecruitArmy(1, w.BlueCity().GetID(), false); }, true},
-        {"cavalry in a city that trains infantry", kNothing,
+        {"cavalry in a city that trains infantry", kNoSetUp,
          [](CommandWorld& w) { return w.blue->CanRecruitArmy(13, w.BlueCity().GetID(), true); }, false},
-        {"a level 2 army in a level 1 city", kNothing,
+        {"a level 2 army in a level 1 city", kNoSetUp,
          [](CommandWorld& w) { return w.blue->CanRecruitArmy(2, w.BlueCity().GetID(), true); }, false},
         {"in the enemy's city", [](CommandWorld& w) { w.blue->SetMaterial(1000); },
          [](CommandWorld& w) { return w.blue->CanRecruitArmy(1, w.RedCity().GetID(), true); }, false},
-        {"an unknown army", kNothing, [](CommandWorld& w) { return w.blue->CanRecruitArmy(404, w.BlueCity().GetID(), true); }, false},
+        {"an unknown army", kNoSetUp, [](CommandWorld& w) { return w.blue->CanRecruitArmy(404, w.BlueCity().GetID(), true); }, false},
     });
 }
 
@@ -223,7 +222,7 @@ TEST(CommandChecks, CardUse)
     const auto held = [](CommandWorld& w) { w.blue->AddCard(1, 1), w.blue->AddCard(2, 1), w.blue->AddCard(3, 1); };
     RunChecks({
         {"on no area", held, play(11, -1), true},
-        {"without the card", kNothing, play(11, -1), false},
+        {"without the card", kNoSetUp, play(11, -1), false},
         {"within range", held, play(12, 2 * 7 + 3), true},
         {"out of range", held, play(12, 4 * 7 + 6), false},
         {"an army already marked", [&](CommandWorld& w) { held(w), w.AddArmy(3, 2, 1, w.red).SetCardMarked(true); },
@@ -232,7 +231,7 @@ TEST(CommandChecks, CardUse)
          play(13, 2 * 7 + 3), false},
         {"from the enemy's city", held,
          [](CommandWorld& w) { return w.blue->CanUseCard(11, w.RedCity().GetID(), -1, false); }, false},
-        {"a reinforcement card is not held", kNothing,
+        {"a reinforcement card is not held", kNoSetUp,
          [](CommandWorld& w) { return w.blue->CanUseCard(11, w.BlueCity().GetID(), -1, true); }, true},
         {"an unknown card", held, play(55, -1), false},
     });

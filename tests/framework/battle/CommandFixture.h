@@ -2,6 +2,7 @@
 
 #include "framework/battle/BattleHooks.h"
 #include "framework/battle/UnitArea.h"
+#include "framework/battle/UnitArmy.h"
 #include "framework/battle/UnitCountry.h"
 
 #include "tests/framework/battle/BattleFixture.h"
@@ -38,6 +39,18 @@ public:
     bool Run(const BattleCommand& command, bool silent = true);
     int CountEvents(const std::string& name) const;
 };
+
+// An army of the owner's, on an area it owns, that has not acted yet this turn.
+inline CUnitArmy& ReadyArmy(CommandWorld& w, int column, int row, int type, CUnitCountry* owner, int movement = 3)
+{
+    w.Own(w.Area(column, row), owner);
+    CUnitArmy& army = w.AddArmy(column, row, type, owner, movement);
+    army.SetActed(false);
+    return army;
+}
+
+// A table case's set-up that leaves the world as it is.
+inline const auto kNoSetUp = [](CommandWorld&) {};
 
 // A fight that plays for a number of frames before it is over, recording the attacks.
 class FakeFight : public IBattleFight {

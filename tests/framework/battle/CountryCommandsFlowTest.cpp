@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kMove = 0x10010;
 
 // The test battle with the scripted computer players, its commands carried out by the countries
 // themselves: the computer's move walks across the map frame by frame before its turn ends.
@@ -17,7 +16,7 @@ TEST(CountryCommandsFlow, TheComputersMoveWalksToItsEndBeforeTheTurnPasses)
     ASSERT_TRUE(m.New(CEntityBattle::MODE_TEST, 0));
     // Without commands of its own the battle has the countries carry them out.
     m.battle.SetCommands(nullptr);
-    m.script.Plan(2, {ActionBetween(m.battle, kMove, 8, 7, 7, 5)});
+    m.script.Plan(2, {ActionBetween(m.battle, kMoveAction, 8, 7, 7, 5)});
     ASSERT_TRUE(m.host.Start());
     ASSERT_TRUE(m.host.RunToPlayerTurn());
     const CUnitCountry& player = *m.battle.GetWorld().countries.GetCountry(0);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kMap = "size 8 4\n"
+const char* const kSidesMap = "size 8 4\n"
                          "grid\n"
                          ". . . . . . . .\n"
                          ". . . . . . . .\n"
@@ -67,7 +67,7 @@ protected:
         return *country;
     }
 
-    BattleFixture fixture{kMap, ConquestTables()};
+    BattleFixture fixture{kSidesMap, ConquestTables()};
     CEntityWarReport report;
     CUnitCountry& blue = *fixture.blue;
     CUnitCountry& red = *fixture.red;
@@ -138,7 +138,7 @@ TEST(CountrySides, ArmiesFacingNewEnemiesAreSurroundedAtOnce)
          true},
     };
     for (const auto& c : cases) {
-        BattleFixture f{kMap, ConquestTables()};
+        BattleFixture f{kSidesMap, ConquestTables()};
         CUnitCountry& green = *f.countries.CreateCountry();
         ASSERT_TRUE(green.Init(&f.map, 3, 3));
         green.SetSide(0);
@@ -240,7 +240,7 @@ TEST_F(CountrySidesTest, DefeatRules)
         {5, false, true, false, true},  {0, false, false, false, true},
     };
     for (const auto& c : cases) {
-        BattleFixture world(kMap);
+        BattleFixture world(kSidesMap);
         CUnitCountry& country = *world.blue;
         country.SetDefeatRule(c.rule);
         if (c.city) {
@@ -392,7 +392,7 @@ TEST_F(CountrySidesTest, GeneralsThatAllScoreZeroDoNotDivideByZero)
         for (size_t at; (at = text.find("\"Score\"")) != std::string::npos;)
             text.replace(at, 7, "\"Unused\"");
     }
-    BattleFixture world(kMap, tables);
+    BattleFixture world(kSidesMap, tables);
     CCorps corps;
     corps.Init(&world.context, false);
     world.context.corps = &corps;

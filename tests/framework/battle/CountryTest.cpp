@@ -18,7 +18,7 @@ namespace {
 using namespace RecordBytes;
 
 // A city at (2, 1) with its farm at level 1; the rest plain ground.
-const char* const kMap = "size 6 4\n"
+const char* const kCountryMap = "size 6 4\n"
                          "grid\n"
                          ". . . . . .\n"
                          ". . . . . .\n"
@@ -50,7 +50,7 @@ void AddInfantry(BattleFixture& f, CUnitCountry* owner, int count)
 
 TEST(Country, ResourcesStayWithinTheirRangeAndReachTheHudOfThePlayerOnly)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     f.blue->SetMaterial(9800);
     f.blue->AddMaterial(500);
     EXPECT_EQ(f.blue->GetMaterial(), 9999);
@@ -66,7 +66,7 @@ TEST(Country, ResourcesStayWithinTheirRangeAndReachTheHudOfThePlayerOnly)
 
 TEST(Country, CardsAreCountedPerTypeWithinNine)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     f.blue->AddCard(1, 7);
     f.blue->AddCard(1, 5);
     EXPECT_EQ(f.blue->GetNumCards(1), 9);
@@ -114,7 +114,7 @@ TEST(Country, IncomeUnderPopulationTaxResearchBonusesAndBattleModes)
         {"income factor two thirds", 2, 0, false, false, 2.0f / 3.0f, 0, false, 16, 3},
     };
     for (const Case& c : cases) {
-        BattleFixture f(kMap);
+        BattleFixture f(kCountryMap);
         CUnitCountry* country = c.computer ? f.red : f.blue;
         f.context.ints["GameRound"] = c.round;
         f.context.ints["BattleMode"] = c.conquest ? 2 : 1;
@@ -133,7 +133,7 @@ TEST(Country, IncomeUnderPopulationTaxResearchBonusesAndBattleModes)
 
 TEST(Country, PopulationLimitsAndArmyPopulation)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     EXPECT_EQ(f.blue->GetPopulationLimit(), 100) << "the record's bonus alone";
     EXPECT_EQ(f.blue->GetPopulation(), 0);
     GiveCity(f, f.blue);
@@ -147,7 +147,7 @@ TEST(Country, PopulationLimitsAndArmyPopulation)
     EXPECT_EQ(f.blue->GetArmyPopulation(), 2) << "technology eases the infantry's population";
 
     // A country without any facility has no population: from the second round it earns nothing.
-    BattleFixture g(kMap);
+    BattleFixture g(kCountryMap);
     g.context.ints["GameRound"] = 2;
     g.red->AddArea(&g.Area(4, 1));
     g.Area(4, 1).SetOwner(g.red);
@@ -214,7 +214,7 @@ CUnitCountry::FullRecord SampleRecord()
 
 TEST(Country, BattleSaveRecordsRoundTripByteForByteWithTheirFlags)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     CUnitCountry* country = f.countries.CreateCountry();
     ASSERT_TRUE(country->Init(&f.map, 2, 7));
     const CUnitCountry::FullRecord record = SampleRecord();
@@ -244,7 +244,7 @@ TEST(Country, BattleSaveRecordsRoundTripByteForByteWithTheirFlags)
 
 TEST(Country, AssignedGeneralsArePackedFromTheRecord)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     CUnitCountry::FullRecord record = SampleRecord();
     for (int slot = 0; slot < 16; ++slot)
         PutU16(record.data(), 312 + 2 * slot, 0);
@@ -279,7 +279,7 @@ TEST(Country, DamagedRecordsFailTheLoadAndLeaveTheCountryAsItWas)
         {"a capital off the map", 300, 1000, "capital area 999 is not on the map"},
     };
     for (const auto& c : cases) {
-        BattleFixture f(kMap);
+        BattleFixture f(kCountryMap);
         CUnitCountry::FullRecord record = SampleRecord();
         PutI32(record.data(), c.offset, c.value);
         f.red->SetMaterial(10);
@@ -294,7 +294,7 @@ TEST(Country, DamagedRecordsFailTheLoadAndLeaveTheCountryAsItWas)
 
 TEST(Country, CardCountsFromTheRecordAreClamped)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     CUnitCountry::Record record{};
     std::copy_n(SampleRecord().begin(), record.size(), record.begin());
     PutI32(record.data(), 88, 12);
@@ -306,7 +306,7 @@ TEST(Country, CardCountsFromTheRecordAreClamped)
 
 TEST(Country, FacilityLevelsUnlockWithStagesOrInConquest)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     f.blue->RefreshUnlockedFacilityLevels();
     EXPECT_EQ(f.blue->GetUnlockedFacilityLevel(1), 2);
     EXPECT_EQ(f.blue->GetUnlockedFacilityLevel(5), 0) << "the palace waits for stage 7";
@@ -323,7 +323,7 @@ TEST(Country, FacilityLevelsUnlockWithStagesOrInConquest)
 
 TEST(Country, CorpsGeneralsAndPrincessesAreCheckedAgainstTheHeadquarters)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     CCorps corps;
     corps.Init(&f.context, true);
     f.context.corps = &corps;
@@ -355,7 +355,7 @@ TEST(Country, CorpsGeneralsAndPrincessesAreCheckedAgainstTheHeadquarters)
 
 TEST(Country, TurnsCountDownAndHandFinishedWondersToTheirCity)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     f.blue->SetWonderCoolDown(2);
     EXPECT_EQ(f.context.QueryInt("WonderCD"), 2);
     f.blue->AddCardTargetArea(5);
@@ -386,7 +386,7 @@ TEST(Country, TurnsCountDownAndHandFinishedWondersToTheirCity)
 
 TEST(Country, StrongestArmiesAndCounts)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kCountryMap);
     EXPECT_EQ(f.blue->GetStrongestArmyArea(), -1);
     for (auto [column, type] : {std::pair{0, CUnitArmy::NAVY}, {1, CUnitArmy::INFANTRY}, {2, CUnitArmy::CAVALRY},
                                 {3, CUnitArmy::DEFENSE}}) {
@@ -435,7 +435,7 @@ TEST(Country, ArmiesReadyToAct)
         {"acted", 0, 0, 0, true, true, false, false},
     };
     for (const auto& c : cases) {
-        BattleFixture f(kMap);
+        BattleFixture f(kCountryMap);
         CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
         f.blue->AddArea(&f.Area(1, 1));
         army.SetMorale(c.morale, 2);

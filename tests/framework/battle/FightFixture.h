@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+// Where the tests' attacker stands, at (2, 2), and the cell to its right it strikes.
+constexpr int kAttackerColumn = 2;
+constexpr int kTargetColumn = 3;
+constexpr int kRow = 2;
+
 // A plain battlefield of 8 x 5 cells whose two right columns are sea, over the combat settings,
 // with a fight entity on its map. Blue (side 1) attacks, red (side 2) defends.
 class FightFixture : public BattleFixture {

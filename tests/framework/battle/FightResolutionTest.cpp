@@ -12,11 +12,6 @@ using namespace CombatIds;
 
 namespace {
 
-// The attacker stands at (2, 2) and strikes to its right at (3, 2).
-constexpr int kAttackerColumn = 2;
-constexpr int kTargetColumn = 3;
-constexpr int kRow = 2;
-
 CUnitArea& Neighbour(FightFixture& f, const CUnitArea& area, int direction)
 {
     CUnitArea* neighbour = f.map.GetAdjacentArea(area.GetID(), direction);

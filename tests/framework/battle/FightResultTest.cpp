@@ -19,10 +19,6 @@ using namespace CombatIds;
 
 namespace {
 
-constexpr int kAttackerColumn = 2;
-constexpr int kTargetColumn = 3;
-constexpr int kRow = 2;
-
 // What the map would show, in order.
 class RecordingView : public IFightView {
 public:

@@ -8,14 +8,6 @@
 
 namespace {
 
-CUnitArmy& Army(CommandWorld& w, int column, int row, int type, CUnitCountry* owner, int movement = 3)
-{
-    w.Own(w.Area(column, row), owner);
-    CUnitArmy& army = w.AddArmy(column, row, type, owner, movement);
-    army.SetActed(false);
-    return army;
-}
-
 TEST(MapSelection, TargetListsFollowTheArmysState)
 {
     const struct {
@@ -34,11 +26,11 @@ TEST(MapSelection, TargetListsFollowTheArmysState)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CommandWorld w;
-        CUnitArmy& army = Army(w, 2, 2, 1, w.blue, c.movement);
+        CUnitArmy& army = ReadyArmy(w, 2, 2, 1, w.blue, c.movement);
         army.SetActed(c.acted);
         if (c.confused)
             army.SetMorale(-3, 2);
-        Army(w, 3, 2, 1, w.red);
+        ReadyArmy(w, 3, 2, 1, w.red);
         w.map.SelectAreaByID(w.Id(2, 2));
         EXPECT_TRUE(w.Area(2, 2).IsSelected());
         EXPECT_TRUE(army.IsSelected());
@@ -57,7 +49,7 @@ TEST(MapSelection, TargetListsFollowTheArmysState)
 TEST(MapSelection, MovableAreasNeedMovementLeftAndTheRevealEnds)
 {
     CommandWorld w;
-    CUnitArmy& army = Army(w, 2, 2, 1, w.blue, 2);
+    CUnitArmy& army = ReadyArmy(w, 2, 2, 1, w.blue, 2);
     w.map.SelectArea(&w.Area(2, 2));
     EXPECT_TRUE(w.map.IsMovableArea(w.Id(2, 3)));
     EXPECT_EQ(w.Area(2, 3).GetMark(), 1);
@@ -74,10 +66,10 @@ TEST(MapSelection, MovableAreasNeedMovementLeftAndTheRevealEnds)
 TEST(MapSelection, AttackRangesAndGarrisons)
 {
     CommandWorld w;
-    Army(w, 1, 2, 3, w.blue);           // artillery: ranges 1..2
-    Army(w, 3, 2, 1, w.red);            // two away
-    Army(w, 6, 2, 1, w.red);            // out of range
-    Army(w, 1, 3, 1, w.blue);           // own
+    ReadyArmy(w, 1, 2, 3, w.blue);           // artillery: ranges 1..2
+    ReadyArmy(w, 3, 2, 1, w.red);            // two away
+    ReadyArmy(w, 6, 2, 1, w.red);            // out of range
+    ReadyArmy(w, 1, 3, 1, w.blue);           // own
     std::vector<int> targets;
     w.map.GetAttackableAreaList(w.Id(1, 2), targets);
     EXPECT_EQ(targets, std::vector<int>{w.Id(3, 2)});
@@ -85,7 +77,7 @@ TEST(MapSelection, AttackRangesAndGarrisons)
     EXPECT_FALSE(w.map.IsInAttackRange(w.Id(2, 2), w.Id(6, 2), w.Id(1, 2)));
     EXPECT_FALSE(w.map.IsInAttackRange(w.Id(2, 2), w.Id(4, 4), w.Id(1, 2))) << "nothing to attack there";
     std::vector<int> garrisons;
-    Army(w, 4, 1, 1, w.blue);
+    ReadyArmy(w, 4, 1, 1, w.blue);
     w.map.GetAttackableAreaList(w.Id(4, 1), garrisons);
     EXPECT_EQ(garrisons, std::vector<int>{w.Id(5, 1)}) << "the enemy city's garrison";
 }
@@ -93,10 +85,10 @@ TEST(MapSelection, AttackRangesAndGarrisons)
 TEST(MapSelection, CardTargets)
 {
     CommandWorld w;
-    Army(w, 2, 1, 1, w.blue).SetLevel(3);       // at its type's highest level
-    Army(w, 2, 2, 1, w.blue);
-    Army(w, 3, 2, 1, w.red);
-    Army(w, 1, 3, 1, w.red).SetCardMarked(true);
+    ReadyArmy(w, 2, 1, 1, w.blue).SetLevel(3);       // at its type's highest level
+    ReadyArmy(w, 2, 2, 1, w.blue);
+    ReadyArmy(w, 3, 2, 1, w.red);
+    ReadyArmy(w, 1, 3, 1, w.red).SetCardMarked(true);
     std::vector<int> targets;
     w.map.GetCardTargetAreaList(w.BlueCity().GetID(), 11, targets);
     EXPECT_EQ(targets, std::vector<int>{w.Id(2, 2)}) << "a level-up card skips the army at its highest level";
@@ -115,7 +107,7 @@ TEST(MapUndo, TakesTheMoveBackAndRestoresEveryOwner)
 {
     CommandWorld w;
     // Blue's army walked from (1, 2) to (3, 2) over two areas that red owned.
-    CUnitArmy& army = Army(w, 1, 2, 1, w.blue, 3);
+    CUnitArmy& army = ReadyArmy(w, 1, 2, 1, w.blue, 3);
     army.SetBurning(1, 0, 2);
     w.map.RecordUndoMove(w.Id(1, 2));
     army.SetBurning(0, 0, 0);
@@ -146,7 +138,7 @@ TEST(MapUndo, TakesTheMoveBackAndRestoresEveryOwner)
 TEST(MapUndo, TheUndoCommandTakesBackTheLastWalk)
 {
     CommandWorld w;
-    CUnitArmy& army = Army(w, 1, 2, 1, w.blue, 3);
+    CUnitArmy& army = ReadyArmy(w, 1, 2, 1, w.blue, 3);
     ASSERT_TRUE(w.Run({BattleCommand::MOVE, w.Id(1, 2), w.Id(3, 2), 0, 0, 0}, false));
     for (int frame = 0; frame < 200 && !w.blue->IsCommandDone(); ++frame) {
         w.map.Update(1.0f / 60);

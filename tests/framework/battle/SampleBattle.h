@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+// The computer players' action codes the scripted turns use: move, and attack.
+constexpr int kMoveAction = 0x10010;
+constexpr int kAttackAction = 0x10020;
+
 // A battle over the game's sample settings, with the bundle the build made (maps and battle
 // files) and documents of its own, a stage store, a war report, scripted computer players and
 // the headless host.

@@ -14,7 +14,7 @@ namespace {
 
 using namespace RecordBytes;
 
-const char* const kMap = "size 4 3\n"
+const char* const kTechnologyMap = "size 4 3\n"
                          "grid\n"
                          ". . . .\n"
                          ". . . .\n"
@@ -92,7 +92,7 @@ void GiveCapital(BattleFixture& f, CUnitCountry* country, int level)
 
 TEST(CountryTech, TiersAreResearchedInOrderForMaterialIndustryAndRounds)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kTechnologyMap);
     CUnitCountry& blue = *f.blue;
     CCountryTech& tree = blue.GetCountryTech();
     GiveCapital(f, &blue, 1);
@@ -125,7 +125,7 @@ TEST(CountryTech, TiersAreResearchedInOrderForMaterialIndustryAndRounds)
     EXPECT_TRUE(tree.CanResearch(5004)) << "the second tier costs nothing";
 
     // In conquest the first tier costs and lasts its conquest values.
-    BattleFixture g(kMap);
+    BattleFixture g(kTechnologyMap);
     g.context.ints["BattleMode"] = 2;
     GiveCapital(g, g.blue, 1);
     g.blue->SetMaterial(79);
@@ -139,7 +139,7 @@ TEST(CountryTech, TiersAreResearchedInOrderForMaterialIndustryAndRounds)
 
 TEST(CountryTech, AComputerCountryFollowsItsPlanFreeOfCharge)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kTechnologyMap);
     CUnitCountry& red = *f.red;
     GiveCapital(f, &red, 1);
     // Planned: option 2 of tier 1 from round 3, option 1 of tier 2 from round -1.
@@ -164,7 +164,7 @@ TEST(CountryTech, AComputerCountryFollowsItsPlanFreeOfCharge)
 
 TEST(CountryTech, LosingTheCapitalCancelsTheResearch)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kTechnologyMap);
     GiveCapital(f, f.blue, 1);
     f.blue->SetMaterial(100);
     f.blue->SetIndustry(100);
@@ -179,7 +179,7 @@ TEST(CountryTech, LosingTheCapitalCancelsTheResearch)
 
 TEST(CountryTech, BlocksRoundTripAndEffectsFollowTheArmyType)
 {
-    BattleFixture f(kMap);
+    BattleFixture f(kTechnologyMap);
     CCountryTech::Block block = FinishedTiers({1, 2, 1});
     PutI32(block.data(), 4, 5008);
     PutI32(block.data(), 8, 2);

@@ -9,17 +9,6 @@
 
 namespace {
 
-BattleDigest DigestOf(int32_t kind, int32_t id, const std::string& content)
-{
-    BattleDigest record;
-    record.kind = kind;
-    record.id = id;
-    CMD5 md5;
-    md5.Compute(content.data(), static_cast<uint32_t>(content.size()));
-    std::copy_n(md5.GetDigest(), record.digest.size(), record.digest.begin());
-    return record;
-}
-
 class BattleDigestsTest : public testing::Test {
 protected:
     void WriteIndex(const std::vector<BattleDigest>& records)

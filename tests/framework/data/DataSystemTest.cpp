@@ -48,17 +48,6 @@ public:
     bool OnEntry(const CVarSet&) override { return true; }
 };
 
-BattleDigest DigestOf(int32_t kind, int32_t id, const std::string& content)
-{
-    BattleDigest record;
-    record.kind = kind;
-    record.id = id;
-    CMD5 md5;
-    md5.Compute(content.data(), static_cast<uint32_t>(content.size()));
-    std::copy_n(md5.GetDigest(), record.digest.size(), record.digest.begin());
-    return record;
-}
-
 std::vector<unsigned char> SaveHeader(int32_t mode, int32_t id, int32_t version, int32_t saveCode, uint8_t won)
 {
     std::vector<unsigned char> bytes(kBattleSaveHeaderSize + 32, 0);

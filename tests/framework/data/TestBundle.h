@@ -1,8 +1,11 @@
 #pragma once
 
+#include "framework/data/BattleDigests.h"
 #include "framework/data/format/SettingsCipher.h"
 #include "tests/support/TempDirectory.h"
+#include "utility/MD5.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,3 +33,15 @@ private:
     TempDirectory m_documents;
     std::string m_documentsPath;
 };
+
+// The digest record of a battle file with this content.
+inline BattleDigest DigestOf(int32_t kind, int32_t id, const std::string& content)
+{
+    BattleDigest record;
+    record.kind = kind;
+    record.id = id;
+    CMD5 md5;
+    md5.Compute(content.data(), static_cast<uint32_t>(content.size()));
+    std::copy_n(md5.GetDigest(), record.digest.size(), record.digest.begin());
+    return record;
+}
