@@ -105,7 +105,8 @@ int CElement::DispatchEvent(const CGuiEvent& event)
         const int result = child->DispatchEvent(event);
         if (result != GUI_EVENT_NOT_TAKEN)
             return result;
-        if (event.type == GUI_EVENT_TOUCH && child->IsModal())
+        // A hidden modal form is not on the screen: it would block touches nobody can see it take.
+        if (event.type == GUI_EVENT_TOUCH && child->IsModal() && child->m_visible)
             return GUI_EVENT_STOPPED_BY_MODAL;
     }
     return OnEvent(event);
