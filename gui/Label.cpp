@@ -42,7 +42,7 @@ void CLabel::Init(const CXmlNode& node)
     ReadVAlign(node, "vtextalign", m_vTextAlign);
     m_font = node.GetString("font", "font_text_2");
     if (!sysFont.empty()) {
-        m_sysFontName = rkFontManager::GetInstance().GetSysFontName(sysFont);
+        m_sysFontName = rkFontManager::GetInstance().GetSysFontFile(sysFont);
         m_systemText = std::make_unique<rkSysFontText>();
     } else {
         MakeEngineText(m_font);
