@@ -103,6 +103,10 @@ public:
         m_gui->LoadLayoutsFrom(m_path);
         m_form = m_gui->AddLayoutElement("frm_dense", nullptr);
         m_gui->LayoutRoots();
+        // A screen fills its form once after loading it; then nothing changes.
+        if (auto* label = dynamic_cast<CLabel*>(m_form->FindChild("row0")->GetLastChild()->GetPrevSibling()))
+            label->SetString("Regiment zero");
+        m_gui->LayoutRoots();
     }
     ~CDenseForm()
     {

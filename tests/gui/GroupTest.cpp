@@ -82,18 +82,20 @@ TEST_F(GroupTest, ASettledStackIsNotLaidOutAgainOnEveryPass)
                 "<Label id='a' string='One' width='100'/><Label id='b' string='Two' width='100'/>"
                 "</HGroup></Form>");
     CElement* form = Open("f");
+    CElement* group = form->FindChild("g");
     auto* label = dynamic_cast<CLabel*>(form->FindChild("a"));
+    // A screen changes the row once; the change reaches the row...
+    label->SetWidth(150);
+    LayOut();
+    EXPECT_FLOAT_EQ(form->FindChild("b")->GetAbsoluteRect().x, 154);
+    // ...and later passes find nothing to redo.
     const int layouts = label->GetLayoutCount();
     for (int frame = 0; frame < 10; ++frame) {
         LayOut();
-        EXPECT_TRUE(form->FindChild("g")->IsArrangeValid());
+        EXPECT_TRUE(group->IsArrangeValid()) << frame;
+        EXPECT_TRUE(form->IsArrangeValid()) << frame;
     }
     EXPECT_EQ(label->GetLayoutCount(), layouts);
-
-    // A change still reaches the row.
-    form->FindChild("a")->SetWidth(150);
-    LayOut();
-    EXPECT_FLOAT_EQ(form->FindChild("b")->GetAbsoluteRect().x, 154);
 }
 
 TEST_F(GroupTest, AGroupBoxDrawsItsBackImageBehindItsChildren)
