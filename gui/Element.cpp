@@ -492,16 +492,18 @@ void CElement::InvalidateMeasure()
         element->m_measureDirty = true;
         element->m_arrangeDirty = true;
     }
-    ClearMeasureValidBelow();
+    ClearValidBelow(true);
 }
 
-void CElement::ClearMeasureValidBelow()
+void CElement::ClearValidBelow(bool measure)
 {
+    // Only children that are still valid can have valid descendants.
     for (CElement* child = m_firstChild; child; child = child->m_nextSibling) {
-        if (child->m_measureValid) {
-            child->m_measureValid = false;
+        if (measure ? child->m_measureValid : child->m_arrangeValid) {
+            if (measure)
+                child->m_measureValid = false;
             child->m_arrangeValid = false;
-            child->ClearMeasureValidBelow();
+            child->ClearValidBelow(measure);
         }
     }
 }
@@ -514,17 +516,7 @@ void CElement::InvalidateArrange()
         element->m_arrangeValid = false;
         element->m_arrangeDirty = true;
     }
-    ClearArrangeValidBelow();
-}
-
-void CElement::ClearArrangeValidBelow()
-{
-    for (CElement* child = m_firstChild; child; child = child->m_nextSibling) {
-        if (child->m_arrangeValid) {
-            child->m_arrangeValid = false;
-            child->ClearArrangeValidBelow();
-        }
-    }
+    ClearValidBelow(false);
 }
 
 void CElement::RenderTree()

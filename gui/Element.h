@@ -244,8 +244,8 @@ protected:
     GuiRect m_savedClip;
 
 private:
-    void ClearMeasureValidBelow();
-    void ClearArrangeValidBelow();
+    // Clears the descendants' measure (and arrange) valid flags, or only their arrange flags.
+    void ClearValidBelow(bool measure);
     CElement* FindChildWhere(const std::string& id, bool visibleOnly) const;
 };
 
