@@ -186,4 +186,21 @@ TEST_F(GuiPixels, ButtonsShowTheirStatesAndImagesTheirDrawModes)
     EXPECT_GT(light, 3);
 }
 
+TEST_F(GuiPixels, AWindowDrawsTheFrameItMakesInCode)
+{
+    CElement* window = Open("frm_demo_window");
+    ASSERT_NE(window, nullptr);
+    const std::vector<uint8_t> frame = Draw("gui_demo_window");
+    // The shadow darkens the ground just outside the window; the paper fills it.
+    const GuiRect& r = window->GetScreenRectangle();
+    const Pixel shade = PixelAt(frame, kWidth, static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h + 6));
+    EXPECT_LT(shade.g, kGroundG - 20);
+    EXPECT_GT(At(frame, window, 0.5f, 0.85f).r, 200);
+    // The title bar's tiled cloth is dark blue and the close seal red.
+    const Pixel cloth = At(frame, window->FindChild("inner_title_bg"), 0.02f, 0.5f);
+    EXPECT_GT(cloth.b, cloth.r);
+    const Pixel seal = At(frame, window->FindChild("inner_winbtn_close"), 0.3f, 0.5f);
+    EXPECT_GT(seal.r, seal.g + 60);
+}
+
 } // namespace
