@@ -68,6 +68,8 @@ TEST_F(ElementTest, AttributeValuesReadWordsRectanglesAndColours)
                 " <Image id='a' margin='5' color='255,0,0' drawmode='Stretch'/>"
                 " <Image id='b' margin='5,6' drawmode='sideways' alpha='1.7'/>"
                 " <Image id='c' margin='1,2,3,4,5' color='256,257,258,511'/>"
+                " <Image id='d' margin='" + std::string(80, '0') + "7, 1' color='" + std::string(70, ' ') +
+                "1,2,3,4'/>"
                 "</Group>");
     CElement* group = Open("g");
     const CElement* a = group->FindChild("a");
@@ -84,6 +86,11 @@ TEST_F(ElementTest, AttributeValuesReadWordsRectanglesAndColours)
     EXPECT_FLOAT_EQ(b->GetAlpha(), 1.7f);        // as read, not clamped
     EXPECT_EQ(c->GetMargin().bottom, 4);
     EXPECT_EQ(c->GetColor(), 0xFF020100u); // each part keeps its low byte
+    // Texts longer than any fixed buffer are read whole.
+    const CElement* d = group->FindChild("d");
+    EXPECT_EQ(d->GetMargin().left, 7);
+    EXPECT_EQ(d->GetMargin().top, 1);
+    EXPECT_EQ(d->GetColor(), 0x04030201u);
 }
 
 TEST_F(ElementTest, UnsafeMarginAddsItsShareOfTheSafeArea)
