@@ -21,13 +21,6 @@ void CContentControl::ArrangeOverride(GuiSize& size)
     m_contentOffsetY = m_padding.top;
 }
 
-void CContentControl::SetContentOffset(float x, float y)
-{
-    m_contentOffsetX = x;
-    m_contentOffsetY = y;
-    m_positionMoved = true;
-}
-
 void CContentControl::UpdateTransform(float parentX, float parentY, bool force)
 {
     const bool recompute = NeedsTransform(force);

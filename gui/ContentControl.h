@@ -13,8 +13,6 @@ public:
     // The content must be a child of this control (or null).
     void SetContent(CElement* content) { m_content = content; }
     CElement* GetContent() const { return m_content; }
-    void SetContentOffset(float x, float y);
-    const GuiRect& GetContentOrigin() const { return m_contentOrigin; }
 
 protected:
     CElement* m_content = nullptr;

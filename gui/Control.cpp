@@ -7,9 +7,3 @@ void CControl::Init(const CXmlNode& node)
     CElement::Init(node);
     m_padding = ReadThickness(node, "padding");
 }
-
-void CControl::SetPadding(const GuiThickness& padding)
-{
-    m_padding = padding;
-    InvalidateMeasure();
-}

@@ -6,8 +6,6 @@
 class CControl : public CElement {
 public:
     void Init(const CXmlNode& node) override;
-    const GuiThickness& GetPadding() const { return m_padding; }
-    void SetPadding(const GuiThickness& padding);
 
 protected:
     GuiThickness m_padding;

@@ -292,15 +292,6 @@ CElement* CElement::FindVisibleChild(const std::string& id) const
     return FindChildWhere(id, true);
 }
 
-bool CElement::Contains(const CElement* element) const
-{
-    for (; element; element = element->m_parent) {
-        if (element == this)
-            return true;
-    }
-    return false;
-}
-
 void CElement::GetPosition(float& x, float& y) const
 {
     x = GetX();
@@ -364,20 +355,6 @@ void CElement::SetSize(float width, float height)
 {
     m_width = width;
     m_height = height;
-    InvalidateMeasure();
-}
-
-void CElement::SetMinSize(float width, float height)
-{
-    m_minWidth = width;
-    m_minHeight = height;
-    InvalidateMeasure();
-}
-
-void CElement::SetMaxSize(float width, float height)
-{
-    m_maxWidth = width;
-    m_maxHeight = height;
     InvalidateMeasure();
 }
 

@@ -102,8 +102,6 @@ public:
     CElement* GetChild(const std::string& id) const;
     CElement* FindChild(const std::string& id) const;
     CElement* FindVisibleChild(const std::string& id) const;
-    // True when the element is this one or lies in its subtree.
-    bool Contains(const CElement* element) const;
 
     // Position inside the parent: the arranged position plus the code-set offset.
     void GetPosition(float& x, float& y) const;
@@ -120,14 +118,11 @@ public:
     void SetWidth(float width);
     void SetHeight(float height);
     void SetSize(float width, float height);
-    void SetMinSize(float width, float height);
-    void SetMaxSize(float width, float height);
     void SetHAlign(int align);
     void SetVAlign(int align);
     void SetVisible(bool visible);
     void ShowAllChildren();
     void SetDrawMode(int mode) { m_drawMode = mode; }
-    void SetClipped(bool clipped) { m_clipped = clipped; }
     void SetId(const std::string& id) { m_id = id; }
 
     // Layout passes.

@@ -20,9 +20,6 @@ public:
     // Measure, arrange and place a tree at the resource size at once.
     static void UpdateLayout(CElement* element);
 
-    void SetModal(bool modal) { m_modal = modal; }
-    void SetAnimated(bool anim) { m_anim = anim; }
-    void SetFade(bool fade) { m_fade = fade; }
     bool IsOpening() const { return m_opening; }
     bool HasFade() const { return m_fade; }
     float GetFadeAlpha() const { return m_fadeAlpha; }

@@ -73,8 +73,6 @@ public:
     float GetFadeAlpha() const { return m_fadeAlpha; }
     int GetFadeState() const { return m_fadeState; }
     CElement* GetHeldElement() const { return m_held.get(); }
-    // Gives the held element to the caller, who then owns it.
-    CElement* TakeHeldElement() { return m_held.release(); }
     int GetQueuedCount() const { return static_cast<int>(m_removalQueue.size()); }
     int GetLayoutCount() const { return static_cast<int>(m_layouts.size()); }
     // The layout being built, for messages about its data; empty outside AddLayoutElement.

@@ -137,18 +137,6 @@ void CLabel::SetVTextAlign(int align)
     InvalidateArrange();
 }
 
-void CLabel::SetBreakWords(bool breakWords)
-{
-    m_breakWords = breakWords;
-    InvalidateArrange();
-}
-
-void CLabel::SetAdaptive(bool adaptive)
-{
-    m_adaptive = adaptive;
-    InvalidateMeasure();
-}
-
 float CLabel::GetTextWidth() const
 {
     const float uiScale = CGuiManager::GetUIScale();

@@ -32,8 +32,6 @@ public:
     void SetTextColor(uint32_t color);
     void SetHTextAlign(int align);
     void SetVTextAlign(int align);
-    void SetBreakWords(bool breakWords);
-    void SetAdaptive(bool adaptive);
     float GetTextWidth() const;
     float GetTextHeight() const;
 

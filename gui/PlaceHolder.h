@@ -16,7 +16,6 @@ public:
     // Rebuilds the children from the template; an unknown template, or one that would make
     // itself again, is logged and leaves the place holder empty.
     void SetTemplateID(const std::string& templateId, const CXmlNode& overrides);
-    const std::string& GetTemplateID() const { return m_templateId; }
 
 private:
     std::string m_templateId;

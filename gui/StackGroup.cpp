@@ -16,12 +16,6 @@ void CStackGroup::Init(const CXmlNode& node)
     CGroup::Init(node);
 }
 
-void CStackGroup::SetGap(float gap)
-{
-    m_gap = gap;
-    InvalidateArrange();
-}
-
 void CStackGroup::ArrangeOverride(GuiSize& size)
 {
     // Along the stacking axis every child starts at its slot's near edge; across it the group's

@@ -11,11 +11,7 @@ public:
     void ArrangeOverride(GuiSize& size) override;
     void UpdateTransform(float parentX, float parentY, bool force) override;
 
-    void SetGap(float gap);
-    float GetGap() const { return m_gap; }
     float GetStartOffset() const { return m_startOffset; }
-    int GetLayoutHAlign() const { return m_layoutHAlign; }
-    int GetLayoutVAlign() const { return m_layoutVAlign; }
 
 protected:
     CStackGroup(bool horizontal, int layoutHAlign, int layoutVAlign);

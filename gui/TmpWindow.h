@@ -13,9 +13,6 @@ public:
     void SetText(const std::string& text) override { m_text = text; }
     void SetTitle(const std::string& textKey) override;
 
-    bool HasClose() const { return m_close; }
-    bool HasTitle() const { return m_title; }
-
 private:
     void MakeTitleBar();
 
