@@ -79,6 +79,8 @@ public:
     rkTexture* GetTexture() const { return m_texture; }
     rkShader* GetShader() const { return m_shader; }
     int GetBlendMode() const { return m_blendMode; }
+    float GetSourceWidth() const { return m_sourceWidth; }
+    float GetSourceHeight() const { return m_sourceHeight; }
     float GetAnchorX() const { return m_anchorX; }
     float GetAnchorY() const { return m_anchorY; }
     float GetDepth() const { return m_depth; }

@@ -38,6 +38,8 @@ public:
     // A layout instance that replaces a template: attribute lookups on this handle see the
     // instance's attributes first. A null handle removes the override.
     void SetOverride(const CXmlNode& instance) { m_override = instance.m_pNode; }
+    // The instance set by SetOverride, as a handle of its own (null when there is none).
+    CXmlNode GetOverride() const { return CXmlNode(m_document, m_override); }
     // The override node's attribute when it has one, else this node's; null when neither has it.
     const XmlAttribute* FindAttribute(const char* name) const;
 

@@ -61,22 +61,7 @@ bool CAtlasWriter::Write(const std::string& folder, const std::string& name) con
                         pixels.begin() + static_cast<size_t>(m_placements[i].y + row) * m_width + m_placements[i].x);
     }
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(m_width);
-    image.height = static_cast<png_uint_32>(m_height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-        LogError("atlas \"%s\": the texture cannot be encoded: %s", name.c_str(), image.message);
-        return false;
-    }
-    std::vector<uint8_t> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
-        LogError("atlas \"%s\": the texture cannot be encoded: %s", name.c_str(), image.message);
-        return false;
-    }
-    if (!WriteFileAtomically(folder + "/" + name + ".png", png.data(), size))
+    if (!WritePngFile(folder + "/" + name + ".png", pixels, m_width, m_height))
         return false;
 
     std::string xml = "<Texture name=\"" + name + ".png\"/>\n<Images>\n";
@@ -90,4 +75,24 @@ bool CAtlasWriter::Write(const std::string& folder, const std::string& name) con
     }
     xml += "</Images>\n";
     return WriteFileAtomically(folder + "/" + name + ".xml", xml.data(), xml.size());
+}
+
+bool WritePngFile(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
+        LogError("%s: the picture cannot be encoded: %s", path.c_str(), image.message);
+        return false;
+    }
+    std::vector<uint8_t> png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
+        LogError("%s: the picture cannot be encoded: %s", path.c_str(), image.message);
+        return false;
+    }
+    return WriteFileAtomically(path, png.data(), size);
 }

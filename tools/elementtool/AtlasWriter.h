@@ -2,6 +2,7 @@
 
 #include "tools/elementtool/ElementDescription.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,7 @@ private:
     int m_width = 0;
     int m_height = 0;
 };
+
+// Packed RGBA words (red in the lowest byte, straight alpha) as a PNG file, written atomically.
+// False, logged, when it cannot be encoded or written.
+bool WritePngFile(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);

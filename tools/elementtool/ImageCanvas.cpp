@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,12 @@ float Channel(uint32_t color, int shift)
 CImageCanvas::CImageCanvas(int width, int height)
     : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width) * height, 0)
 {
+}
+
+CImageCanvas::CImageCanvas(int width, int height, std::vector<uint32_t> pixels)
+    : m_width(width), m_height(height), m_pixels(std::move(pixels))
+{
+    m_pixels.resize(static_cast<size_t>(width) * height, 0);
 }
 
 template <typename Inside> void CImageCanvas::Paint(uint32_t color, Inside inside)

@@ -9,6 +9,8 @@
 class CImageCanvas {
 public:
     CImageCanvas(int width, int height);
+    // A picture painted elsewhere: width x height packed RGBA words, straight alpha, rows top down.
+    CImageCanvas(int width, int height, std::vector<uint32_t> pixels);
 
     void FillRect(float x, float y, float w, float h, uint32_t color);
     void FillEllipse(float cx, float cy, float rx, float ry, uint32_t color);

@@ -1,0 +1,29 @@
+#include "gui/ControlFactory.h"
+
+#include "gui/GuiManager.h"
+#include "gui/TmpForm.h"
+#include "gui/TmpWindow.h"
+#include "utility/Log.h"
+#include "utility/RapidXml.h"
+
+CControlFactory::CControlFactory()
+{
+    Register<CTmpWindow>("TmpWindow");
+    Register<CTmpForm>("TmpForm");
+}
+
+CControlFactory& CControlFactory::Instance()
+{
+    static CControlFactory factory;
+    return factory;
+}
+
+CElement* CControlFactory::AddElement(const CXmlNode& node, CElement* parent)
+{
+    CElement* element = CGuiCreatorBase::AddElement(node, parent);
+    if (!element) {
+        LogError("layout \"%s\": unknown tag \"%s\" (id \"%s\") is left out",
+                 CGuiManager::Instance()->GetBuildingLayout().c_str(), node.GetNodeName(), node.GetString("id", ""));
+    }
+    return element;
+}

@@ -1,0 +1,6 @@
+#include "gui/Group.h"
+
+CGroup::CGroup()
+{
+    m_className = "Group";
+}

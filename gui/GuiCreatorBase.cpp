@@ -1,0 +1,40 @@
+#include "gui/GuiCreatorBase.h"
+
+#include "gui/Button.h"
+#include "gui/Form.h"
+#include "gui/Group.h"
+#include "gui/GroupBox.h"
+#include "gui/HGroup.h"
+#include "gui/Image.h"
+#include "gui/Label.h"
+#include "gui/PlaceHolder.h"
+#include "gui/Template.h"
+#include "gui/VGroup.h"
+#include "utility/RapidXml.h"
+
+CGuiCreatorBase::CGuiCreatorBase()
+{
+    // The toolkit's controls; the ones still to come register here as they are made.
+    Register<CButton>("Button");
+    Register<CImage>("Image");
+    Register<CLabel>("Label");
+    Register<CGroupBox>("GroupBox");
+    Register<CForm>("Form");
+    Register<CPlaceHolder>("PlaceHolder");
+    Register<CTemplate>("Template");
+    Register<CGroup>("Group");
+    Register<CHGroup>("HGroup");
+    Register<CVGroup>("VGroup");
+}
+
+CGuiCreatorBase::~CGuiCreatorBase() = default;
+
+CElement* CGuiCreatorBase::AddElement(const CXmlNode& node, CElement* parent)
+{
+    CElement* element = m_registry.Create(node.GetNodeName());
+    if (!element)
+        return nullptr;
+    parent->AddChild(element, false);
+    element->Init(node);
+    return element;
+}

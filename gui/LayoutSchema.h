@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+// The attributes each tag of the layout file reads, so that a misspelt or mis-cased one is caught
+// before the game runs. Tags the toolkit does not know have no attributes.
+bool IsLayoutAttribute(std::string_view tag, std::string_view attribute);
+// Attributes that name an image of the catalogue, and the one that names a text key.
+bool IsImageAttribute(std::string_view attribute);
+constexpr std::string_view kTextKeyAttribute = "text";
+// Attributes read as colours.
+bool IsColorAttribute(std::string_view attribute);

@@ -1,0 +1,206 @@
+#include "core/ImageResource.h"
+#include "core/SysFontText.h"
+#include "core/gl2/rkGL2Graphics.h"
+#include "core/gl2/rkGL2OffscreenContext.h"
+#include "core/rkFontManager.h"
+#include "gui/Button.h"
+#include "gui/ControlFactory.h"
+#include "gui/GuiManager.h"
+#include "gui/Label.h"
+#include "platform/linux/rkSysFontRasterizer.h"
+#include "tests/support/gl/GLTestContext.h"
+#include "utility/StringTable.h"
+#include "utility/rkFileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 576;
+// The ground a screen would draw under the GUI: a plain, recognisable colour.
+constexpr int kGroundR = 60, kGroundG = 140, kGroundB = 90;
+
+bool Near(int value, int wanted, int slack)
+{
+    return std::abs(value - wanted) <= slack;
+}
+
+// The bundle's GUI on a tablet layout (UI scale 1) over a 1024 x 576 frame.
+class GuiPixels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_context = rkGL2OffscreenContext::Create(kWidth, kHeight).release();
+        if (!s_context)
+            return;
+        InstallTestBundle();
+        rkGL2Graphics::GetInstance().Init(kWidth, kHeight, 0, kWidth, kHeight, false, true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_context;
+        s_context = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
+        SetSysFontRenderer(RenderSysFontText);
+        ASSERT_TRUE(rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true,
+                                                            false));
+        ASSERT_TRUE(m_texts.Load("stringtable_en.ini", true));
+        CGuiSettings settings;
+        settings.designSize = {kWidth, kHeight};
+        settings.texts = &m_texts;
+        settings.language = "en";
+        settings.factory = &CControlFactory::Instance();
+        settings.tablet = true;
+        m_gui = CGuiManager::Instance();
+        m_gui->Init(settings);
+        ASSERT_GT(m_gui->GetLayoutCount(), 0) << "the bundle has no layout file";
+    }
+
+    void TearDown() override
+    {
+        CGuiManager::DestroyInstance();
+        CImageResource::Instance().UnloadAll();
+        rkFontManager::GetInstance().UnloadAll();
+        SetSysFontRenderer(nullptr);
+    }
+
+    CElement* Open(const char* id)
+    {
+        CElement* form = m_gui->AddLayoutElement(id, nullptr);
+        m_gui->LayoutRoots();
+        return form;
+    }
+
+    // The frame as the game draws it: the screen's ground, then the GUI.
+    std::vector<uint8_t> Draw(const char* name)
+    {
+        s_context->BindFrame();
+        m_device.SetClipRect(0, 0, -1, -1);
+        m_device.BeginFrame();
+        m_device.FillRect(0xFF000000u | kGroundB << 16 | kGroundG << 8 | kGroundR, kBlendAlpha, 0, 0, kWidth, kHeight);
+        m_gui->Update(0);
+        m_gui->LayoutRoots();
+        m_gui->Render();
+        m_drawCalls = m_device.GetFrameDrawCalls();
+        m_device.EndFrame();
+        std::vector<uint8_t> frame = s_context->ReadPixels();
+        SaveFrame(name, frame, kWidth, kHeight);
+        return frame;
+    }
+
+    static Pixel At(const std::vector<uint8_t>& frame, const CElement* element, float fx, float fy)
+    {
+        const GuiRect& r = element->GetScreenRectangle();
+        return PixelAt(frame, kWidth, static_cast<int>(r.x + r.w * fx), static_cast<int>(r.y + r.h * fy));
+    }
+
+    static int Brightness(Pixel p) { return p.r + p.g + p.b; }
+
+    static rkGL2OffscreenContext* s_context;
+    rkGL2Graphics& m_device = rkGL2Graphics::GetInstance();
+    CStringTable m_texts;
+    CGuiManager* m_gui = nullptr;
+    int m_drawCalls = 0;
+};
+
+rkGL2OffscreenContext* GuiPixels::s_context = nullptr;
+
+TEST_F(GuiPixels, TheDemoPopUpDrawsItsWindowOverAVeil)
+{
+    CElement* form = Open("frm_demo_popup");
+    ASSERT_NE(form, nullptr);
+    const std::vector<uint8_t> frame = Draw("gui_demo_popup");
+
+    // Outside the window the ground shows through the half-dark veil.
+    const Pixel corner = PixelAt(frame, kWidth, 20, 20);
+    EXPECT_TRUE(Near(corner.r, kGroundR / 2, 6) && Near(corner.g, kGroundG / 2, 6) && Near(corner.b, kGroundB / 2, 6))
+        << corner.r << "," << corner.g << "," << corner.b;
+    // The window's paper: warm and light.
+    const Pixel paper = At(frame, form->FindChild("gb_window"), 0.06f, 0.6f);
+    EXPECT_GT(paper.r, 200);
+    EXPECT_GT(paper.r, paper.b + 15);
+    // The title bar is dark, the close seal red, the main button gold.
+    const Pixel title = At(frame, form->FindChild("gb_title"), 0.1f, 0.5f);
+    EXPECT_LT(Brightness(title), 300);
+    const Pixel close = At(frame, form->FindChild("btn_close"), 0.3f, 0.5f);
+    EXPECT_GT(close.r, close.g + 60);
+    const CElement* accept = form->FindChild("ph_accept")->GetFirstChild();
+    const Pixel gold = At(frame, accept, 0.1f, 0.5f);
+    EXPECT_GT(gold.r, 180);
+    EXPECT_GT(gold.g, 120);
+    EXPECT_LT(gold.b, 120);
+    // The message in the system font leaves dark ink on the paper.
+    const CElement* message = form->FindChild("lbl_message");
+    int ink = 0;
+    const GuiRect& m = message->GetScreenRectangle();
+    for (int y = static_cast<int>(m.y); y < static_cast<int>(m.y + m.h); ++y) {
+        for (int x = static_cast<int>(m.x); x < static_cast<int>(m.x + m.w); ++x)
+            ink += Brightness(PixelAt(frame, kWidth, x, y)) < 300;
+    }
+    EXPECT_GT(ink, 200);
+    // All the style's pictures are one atlas: the whole pop-up is a handful of draw calls.
+    EXPECT_LE(m_drawCalls, 24);
+}
+
+TEST_F(GuiPixels, ButtonsShowTheirStatesAndImagesTheirDrawModes)
+{
+    CElement* form = Open("frm_demo_controls");
+    ASSERT_NE(form, nullptr);
+    auto* pressed = dynamic_cast<CButton*>(form->FindChild("btn_pressed"));
+    const GuiRect& p = pressed->GetScreenRectangle();
+    m_gui->DispatchEvent(CGuiEvent::Touch(TOUCH_BEGAN, p.x + p.w / 2, p.y + p.h / 2, 1));
+    ASSERT_EQ(pressed->GetState(), GUI_BUTTON_PRESSED);
+    form->FindChild("btn_disabled")->SetEnabled(false);
+    const std::vector<uint8_t> frame = Draw("gui_demo_controls");
+
+    const Pixel normal = At(frame, form->FindChild("btn_normal"), 0.08f, 0.5f);
+    const Pixel down = At(frame, pressed, 0.08f, 0.5f);
+    const Pixel grey = At(frame, form->FindChild("btn_disabled"), 0.08f, 0.5f);
+    EXPECT_GT(Brightness(normal), Brightness(down) + 40);
+    EXPECT_LE(std::abs(grey.r - grey.b), 12); // no colour left
+    EXPECT_GT(normal.r, normal.b + 60);
+
+    // The tiled texture and the stretched paper fill their whole slots.
+    const Pixel tile = At(frame, form->FindChild("img_tile"), 0.9f, 0.9f);
+    EXPECT_LT(Brightness(tile), 250);
+    EXPECT_GT(tile.b, tile.r);
+    const Pixel paper = At(frame, form->FindChild("img_extend"), 0.5f, 0.5f);
+    EXPECT_GT(paper.r, 200);
+    // A plain image keeps its picture's size whatever it is offered.
+    EXPECT_FLOAT_EQ(form->FindChild("img_plain")->GetArrangedSize().w, 32);
+    // Both kinds of label drew text.
+    auto* system = dynamic_cast<CLabel*>(form->FindChild("lbl_system"));
+    ASSERT_TRUE(system->UsesSystemFont());
+    EXPECT_GT(system->GetTextWidth(), 50);
+    const GuiRect& s = system->GetScreenRectangle();
+    int light = 0;
+    for (int x = static_cast<int>(s.x); x < static_cast<int>(s.x + system->GetTextWidth()); ++x)
+        light += Brightness(PixelAt(frame, kWidth, x, static_cast<int>(s.y + s.h / 2))) > 500;
+    EXPECT_GT(light, 3);
+}
+
+TEST_F(GuiPixels, AWindowDrawsTheFrameItMakesInCode)
+{
+    CElement* window = Open("frm_demo_window");
+    ASSERT_NE(window, nullptr);
+    const std::vector<uint8_t> frame = Draw("gui_demo_window");
+    // The shadow darkens the ground just outside the window; the paper fills it.
+    const GuiRect& r = window->GetScreenRectangle();
+    const Pixel shade = PixelAt(frame, kWidth, static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h + 6));
+    EXPECT_LT(shade.g, kGroundG - 20);
+    EXPECT_GT(At(frame, window, 0.5f, 0.85f).r, 200);
+    // The title bar's tiled cloth is dark blue and the close seal red.
+    const Pixel cloth = At(frame, window->FindChild("inner_title_bg"), 0.02f, 0.5f);
+    EXPECT_GT(cloth.b, cloth.r);
+    const Pixel seal = At(frame, window->FindChild("inner_winbtn_close"), 0.3f, 0.5f);
+    EXPECT_GT(seal.r, seal.g + 60);
+}
+
+} // namespace

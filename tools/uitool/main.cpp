@@ -1,0 +1,205 @@
+// Builds the GUI's pictures and layout file from their readable sources.
+//
+//   hexmarch_uitool pictures <ui source folder> <bundle>
+//     palette.txt     the style's colours; an SVG writes "{name}" for one
+//     *.svg           one picture each, packed into the atlas "ui" (tablets and retina screens) and,
+//                     at half size, "ui_sd" (phones), named by file: "btn_close.svg" is
+//                     "btn_close.png"; bundle/image_resource.xml lists both
+//     texture/*.svg   whole textures, written as bundle/image/<name>.png
+//   hexmarch_uitool layout <bundle> <string table> <screen ids> <source.xml>...
+//     checks the layout sources against the toolkit, the catalogue, the texts and the ids each
+//     screen looks up, then merges them into bundle/layout.xml
+//
+// Any fault ends the tool with "file: reason" (or "file:line: reason") and status 1.
+
+#include "gui/ControlFactory.h"
+#include "gui/LayoutCheck.h"
+#include "tools/elementtool/AtlasWriter.h"
+#include "tools/uitool/SvgPicture.h"
+#include "platform/linux/rkFileUtilsLinux.h"
+#include "utility/StringTable.h"
+#include "utility/rkFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPhoneScale = 0.5;
+
+std::optional<std::string> ReadText(const fs::path& path)
+{
+    std::ifstream input(path, std::ios::binary);
+    if (!input)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+}
+
+int Fail(const std::string& where, const std::string& reason)
+{
+    std::fprintf(stderr, "%s: %s\n", where.c_str(), reason.c_str());
+    return 1;
+}
+
+std::vector<fs::path> SvgFiles(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    if (fs::is_directory(folder)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".svg")
+                files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool WriteText(const fs::path& path, const std::string& text)
+{
+    return WriteFileAtomically(path.string(), text.data(), text.size());
+}
+
+// Each source rendered at each scale; the first fault stops with its file.
+struct CRenderedSources {
+    std::vector<std::pair<fs::path, CRenderedPicture>> pictures;
+    std::string failedFile;
+    std::string error;
+};
+
+CRenderedSources RenderAll(const std::vector<fs::path>& files, const CPalette& palette, double scale)
+{
+    CRenderedSources result;
+    for (const fs::path& file : files) {
+        const std::optional<std::string> source = ReadText(file);
+        std::optional<std::string> svg = source ? ApplyPalette(*source, palette, result.error) : std::nullopt;
+        std::optional<CRenderedPicture> picture = svg ? RenderSvg(*svg, scale, result.error) : std::nullopt;
+        if (!source)
+            result.error = "cannot be read";
+        if (!picture) {
+            result.failedFile = file.string();
+            return result;
+        }
+        result.pictures.emplace_back(file, std::move(*picture));
+    }
+    return result;
+}
+
+int BuildPictures(const fs::path& sources, const fs::path& bundle)
+{
+    const fs::path paletteFile = sources / "palette.txt";
+    const std::optional<std::string> paletteText = ReadText(paletteFile);
+    if (!paletteText)
+        return Fail(paletteFile.string(), "cannot be read");
+    std::string error;
+    const std::optional<CPalette> palette = ReadPalette(*paletteText, error);
+    if (!palette)
+        return Fail(paletteFile.string(), error);
+
+    fs::create_directories(bundle / "image");
+    const std::pair<const char*, double> atlases[] = {{"ui", 1.0}, {"ui_sd", kPhoneScale}};
+    for (const auto& [name, scale] : atlases) {
+        CRenderedSources rendered = RenderAll(SvgFiles(sources), *palette, scale);
+        if (!rendered.failedFile.empty())
+            return Fail(rendered.failedFile, rendered.error);
+        std::vector<CAtlasImage> images;
+        for (auto& [file, picture] : rendered.pictures)
+            images.push_back({file.stem().string(), CImageCanvas(picture.width, picture.height, picture.pixels)});
+        if (!CAtlasWriter(images).Write((bundle / "image").string(), name))
+            return Fail((bundle / "image" / name).string(), "cannot be written");
+    }
+
+    CRenderedSources textures = RenderAll(SvgFiles(sources / "texture"), *palette, 1.0);
+    if (!textures.failedFile.empty())
+        return Fail(textures.failedFile, textures.error);
+    for (const auto& [file, picture] : textures.pictures) {
+        const fs::path output = bundle / "image" / (file.stem().string() + ".png");
+        if (!WritePngFile(output.string(), picture.pixels, picture.width, picture.height))
+            return Fail(output.string(), "cannot be written");
+    }
+
+    const std::string catalogue = "<ImageResource>\n"
+                                  "  <HD><F name=\"ui.xml\"/></HD>\n"
+                                  "  <SD><F name=\"ui_sd.xml\"/></SD>\n"
+                                  "</ImageResource>\n";
+    if (!WriteText(bundle / "image_resource.xml", catalogue))
+        return Fail((bundle / "image_resource.xml").string(), "cannot be written");
+    return 0;
+}
+
+// The children of each source's "Layouts", in the order of the sources.
+std::string MergeLayouts(const std::vector<CLayoutSource>& sources)
+{
+    std::string merged = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Layouts>\n";
+    for (const CLayoutSource& source : sources) {
+        const std::string::size_type open = source.text.find("<Layouts");
+        const std::string::size_type start = source.text.find('>', open) + 1;
+        const std::string::size_type end = source.text.rfind("</Layouts>");
+        merged += "<!-- " + fs::path(source.file).filename().string() + " -->\n";
+        if (end != std::string::npos && end > start)
+            merged += source.text.substr(start, end - start) + "\n";
+    }
+    return merged + "</Layouts>\n";
+}
+
+int BuildLayout(const fs::path& bundle, const fs::path& stringTable, const fs::path& screenIdsFile,
+                const std::vector<fs::path>& files)
+{
+    std::vector<std::string> errors;
+    // The table is read as the game reads it, from a folder of resources.
+    const std::string tableFolder = stringTable.parent_path().string();
+    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{tableFolder, tableFolder}));
+    CStringTable texts;
+    if (!texts.Load(stringTable.filename().string().c_str(), true))
+        return Fail(stringTable.string(), "cannot be read");
+    const std::optional<std::string> idsText = ReadText(screenIdsFile);
+    if (!idsText)
+        return Fail(screenIdsFile.string(), "cannot be read");
+    auto screenIds = CLayoutCheck::ReadScreenIds(screenIdsFile.string(), *idsText, errors);
+    const fs::path imageList = bundle / "image" / "ui.xml";
+    const std::optional<std::string> images = ReadText(imageList);
+    if (!images)
+        return Fail(imageList.string(), "cannot be read: build the pictures first");
+
+    std::vector<CLayoutSource> sources;
+    for (const fs::path& file : files) {
+        const std::optional<std::string> text = ReadText(file);
+        if (!text)
+            return Fail(file.string(), "cannot be read");
+        sources.push_back({file.string(), *text});
+    }
+    CControlFactory factory;
+    const CLayoutCheck check(factory, CLayoutCheck::ReadImageNames(*images), texts, std::move(screenIds));
+    for (const std::string& error : check.Check(sources))
+        errors.push_back(error);
+    if (!errors.empty()) {
+        for (const std::string& error : errors)
+            std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteText(bundle / "layout.xml", MergeLayouts(sources)))
+        return Fail((bundle / "layout.xml").string(), "cannot be written");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "pictures")
+        return BuildPictures(args[1], args[2]);
+    if (args.size() >= 5 && args[0] == "layout")
+        return BuildLayout(args[1], args[2], args[3], std::vector<fs::path>(args.begin() + 4, args.end()));
+    std::fprintf(stderr, "usage: hexmarch_uitool pictures <ui sources> <bundle>\n"
+                         "       hexmarch_uitool layout <bundle> <string table> <screen ids> <source.xml>...\n");
+    return 2;
+}
