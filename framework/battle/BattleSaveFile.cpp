@@ -39,6 +39,10 @@ std::optional<CBattleSaveFile> CBattleSaveFile::Parse(const uint8_t* data, size_
     std::optional<CBattleBody> parsed = CBattleBody::Parse(body, bodySize, CBattleBody::Form::Save, name);
     if (!parsed)
         return std::nullopt;
+    if (const std::string fault = FindBattleSaveHeaderFault(h, name, parsed->header.roundLimit); !fault.empty()) {
+        LogError("battle save %s %s", name.c_str(), fault.c_str());
+        return std::nullopt;
+    }
     save.body = std::move(*parsed);
     save.warReport.assign(body + bodySize, body + bodySize + h.warReportSize);
     return save;

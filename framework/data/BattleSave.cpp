@@ -105,18 +105,64 @@ std::string BattleSaveFileName(int mode, int id)
     }
 }
 
-bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header)
+std::string FindBattleSaveHeaderFault(const BattleSaveHeader& header, const std::string& saveName,
+                                      std::optional<int32_t> roundLimit)
 {
+    const int mode = header.battleMode;
+    if (BattleSaveFileName(mode, header.battleId).empty())
+        return "has battle mode " + std::to_string(mode) + ", which keeps no save (1 campaign, 2 conquest, 3 expedition)";
+    // A copy under a name of its own may hold any battle; the game's own names say which one.
+    const bool gameName = saveName == BattleSaveFileName(kBattleModeCampaign, 0) ||
+                          saveName == BattleSaveFileName(kBattleModeExpedition, 0) ||
+                          (saveName.rfind("conquest", 0) == 0 && saveName.size() > 12 &&
+                           saveName.compare(saveName.size() - 4, 4, ".sav") == 0);
+    if (gameName && BattleSaveFileName(mode, header.battleId) != saveName)
+        return "has battle mode " + std::to_string(mode) + " and battle id " + std::to_string(header.battleId) +
+               ", which do not fit its name (they make " + BattleSaveFileName(mode, header.battleId) + ")";
+    if (header.gameRound < 0)
+        return "has round " + std::to_string(header.gameRound) + ", before the battle's first";
+    if (roundLimit && header.gameRound > *roundLimit)
+        return "has round " + std::to_string(header.gameRound) + ", past the battle's round limit of " +
+               std::to_string(*roundLimit);
+    if (header.gameOver != 0)
+        return "holds a battle that is over (its game-over flag is set)";
+    return {};
+}
+
+bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header, std::string* fault)
+{
+    std::string reason;
+    BattleSaveHeader read;
     const std::string path = rkFileUtils::GetInstance()->GetWritablePath(saveName);
     rkFile file;
-    if (path.empty() || !file.Open(path.c_str(), "rb"))
-        return false;
-    unsigned char bytes[kBattleSaveHeaderSize];
-    if (!file.Read(bytes, sizeof(bytes))) {
-        LogWarning("battle save %s is damaged: shorter than its %zu-byte header", saveName.c_str(),
-                   kBattleSaveHeaderSize);
-        return false;
+    if (path.empty()) {
+        reason = "is not a save name";
+    } else if (!file.Open(path.c_str(), "rb")) {
+        reason = file.GetOpenError();
+    } else {
+        // The header and, when the file holds it, the battle's round limit.
+        unsigned char bytes[kSavedRoundLimitOffset + 4] = {};
+        const int64_t size = file.GetSize();
+        const bool withLimit = size >= int64_t(sizeof(bytes));
+        if (!file.Read(bytes, withLimit ? sizeof(bytes) : kBattleSaveHeaderSize)) {
+            reason = "is damaged: shorter than its " + std::to_string(kBattleSaveHeaderSize) + "-byte header";
+        } else {
+            DecodeBattleSaveHeader(bytes, kBattleSaveHeaderSize, &read);
+            if (read.version != kBattleSaveVersion)
+                reason = "has version " + std::to_string(read.version) + ", not " + std::to_string(kBattleSaveVersion);
+            else
+                reason = FindBattleSaveHeaderFault(read, saveName,
+                                                   withLimit ? std::optional<int32_t>(Int32At(bytes, kSavedRoundLimitOffset))
+                                                             : std::nullopt);
+        }
     }
-    DecodeBattleSaveHeader(bytes, sizeof(bytes), header);
-    return header->version == kBattleSaveVersion;
+    if (reason.empty()) {
+        *header = read;
+        return true;
+    }
+    if (fault)
+        *fault = reason;
+    else if (reason != "does not exist")
+        LogWarning("battle save %s %s", saveName.c_str(), reason.c_str());
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Names and header of the battle saves. A save is outside input (it lives in the writable
@@ -53,6 +54,19 @@ void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out);
 // mode, which keeps no save.
 std::string BattleSaveFileName(int mode, int id);
 
+// The battle body follows the save header; its own header keeps the battle's round limit at
+// offset 56.
+constexpr size_t kSavedRoundLimitOffset = kBattleSaveHeaderSize + 56;
+
+// What makes a save's header impossible to continue, naming the field: a battle mode that keeps
+// no save, a mode or battle id that does not fit the save's name (for the game's own save names),
+// a round below 0 or past the battle's round limit (when the limit is known), or a battle that is
+// over. Empty when nothing does. The save list and the loader both judge a save by this.
+std::string FindBattleSaveHeaderFault(const BattleSaveHeader& header, const std::string& saveName,
+                                      std::optional<int32_t> roundLimit);
+
 // Reads the header of the save of that name in the writable folder. True when the header is
-// complete and its version is the current one; false for a missing, short or other-version save.
-bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header);
+// complete, its version is the current one and FindBattleSaveHeaderFault finds nothing. Otherwise
+// false, with the reason (to follow the save's name) in *fault when one is given, or logged when
+// none is and the save exists.
+bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header, std::string* fault = nullptr);
