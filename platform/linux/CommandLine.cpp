@@ -27,9 +27,11 @@ bool ComesBefore(const std::string& a, const std::string& b)
     BattleRunOptions right;
     ParseBattleName(a, left);
     ParseBattleName(b, right);
-    const auto rank = [](const BattleRunOptions& o) { return o.mode == CEntityBattle::MODE_TEST ? 9 : o.mode; };
+    const auto rank = [](const BattleRunOptions& o) {
+        return o.mode == CEntityBattle::MODE_CONQUEST ? 0 : o.mode == CEntityBattle::MODE_STAGE ? 1 : 2;
+    };
     if (rank(left) != rank(right))
-        return rank(left) > rank(right);
+        return rank(left) < rank(right);
     return left.battleId < right.battleId;
 }
 
