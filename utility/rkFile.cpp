@@ -37,7 +37,7 @@ FILE* rkFile::OpenForReading(const char* path, const char* mode)
 {
     const int descriptor = ::open(path, (std::strchr(mode, '+') ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        m_openError = errno == ENOENT ? "does not exist" : errno == EISDIR ? "is a folder" : std::strerror(errno);
+        m_openError = errno == ENOENT ? MISSING : errno == EISDIR ? "is a folder" : std::strerror(errno);
         return nullptr;
     }
     struct stat status {};

@@ -8,6 +8,9 @@
 // The stdio wrapper every reader and writer of binary files goes through.
 class rkFile {
 public:
+    // GetOpenError's answer when nothing stands at the path.
+    static constexpr const char* MISSING = "does not exist";
+
     rkFile() = default;
     ~rkFile();
     rkFile(const rkFile&) = delete;

@@ -162,7 +162,7 @@ bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header,
     }
     if (fault)
         *fault = reason;
-    else if (reason != "does not exist")
+    else if (reason != rkFile::MISSING)
         LogWarning("battle save %s %s", saveName.c_str(), reason.c_str());
     return false;
 }

@@ -139,7 +139,7 @@ void CEntityProperty::LoadSettings()
     rkFile file;
     if (!file.Open(path.c_str(), "rb")) {
         // A missing file is a first run; anything else standing there is worth a word.
-        if (file.GetOpenError() != "does not exist")
+        if (file.GetOpenError() != rkFile::MISSING)
             LogError("%s %s; the default settings stand", path.c_str(), file.GetOpenError().c_str());
         return;
     }

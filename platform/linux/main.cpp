@@ -29,7 +29,7 @@ constexpr int kHeadlessScreenWidth = 1334;
 constexpr int kHeadlessScreenHeight = 750;
 
 // Exit statuses (listed in the usage text).
-constexpr int kExitPlayed = 0;
+constexpr int kExitOk = 0;
 constexpr int kExitNotPlayed = 1;
 constexpr int kExitBadArguments = 2;
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     }
     if (command.help) {
         PrintUsage(stdout, folders.bundle);
-        return kExitPlayed;
+        return kExitOk;
     }
     if (options.quiet)
         SetLogSink(ErrorsOnly, nullptr);
@@ -143,5 +143,5 @@ int main(int argc, char** argv)
         return Refuse("no battle was played");
     if (!options.quiet)
         std::printf("played in %.2f s headless and shut down\n", seconds);
-    return kExitPlayed;
+    return kExitOk;
 }
