@@ -8,6 +8,8 @@ namespace {
 void WriteToStandardError(LogLevel level, const char* message, void*)
 {
     static const char* const kPrefixes[] = {"info", "warning", "error"};
+    if (level == LogLevel::Debug)
+        return;
     std::fprintf(stderr, "[%s] %s\n", kPrefixes[static_cast<int>(level)], message);
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 rkFile::~rkFile()
@@ -14,11 +15,44 @@ rkFile::~rkFile()
 
 bool rkFile::Open(const char* path, const char* mode)
 {
-    if (!path)
-        return false;
     Close();
-    m_stream = std::fopen(path, mode);
+    m_openError.clear();
+    if (!path || !mode) {
+        m_openError = "has no name";
+        return false;
+    }
+    if (mode[0] == 'r') {
+        m_stream = OpenForReading(path, mode);
+    } else {
+        m_stream = std::fopen(path, mode);
+        if (!m_stream)
+            m_openError = std::strerror(errno);
+    }
     return m_stream != nullptr;
+}
+
+// Opened without blocking, so that a FIFO put where a file belongs cannot hang the game; only a
+// regular file is kept, and it reads in the ordinary blocking way.
+FILE* rkFile::OpenForReading(const char* path, const char* mode)
+{
+    const int descriptor = ::open(path, (std::strchr(mode, '+') ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        m_openError = errno == ENOENT ? MISSING : errno == EISDIR ? "is a folder" : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        m_openError = S_ISDIR(status.st_mode) ? "is a folder" : "is not a regular file";
+        ::close(descriptor);
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = ::fdopen(descriptor, mode);
+    if (!stream) {
+        m_openError = std::strerror(errno);
+        ::close(descriptor);
+    }
+    return stream;
 }
 
 bool rkFile::Read(void* buffer, size_t length)

@@ -8,13 +8,21 @@
 // The stdio wrapper every reader and writer of binary files goes through.
 class rkFile {
 public:
+    // GetOpenError's answer when nothing stands at the path.
+    static constexpr const char* MISSING = "does not exist";
+
     rkFile() = default;
     ~rkFile();
     rkFile(const rkFile&) = delete;
     rkFile& operator=(const rkFile&) = delete;
 
-    // Closes any open file first; false for a null path or when the file cannot be opened.
+    // Closes any open file first; false for a null path or when the file cannot be opened. A
+    // file opened for reading must be a regular file: a folder, a FIFO or a device is refused
+    // without waiting for a writer (see GetOpenError).
     bool Open(const char* path, const char* mode);
+    // Why the last Open failed, to follow the file's name: "does not exist", "is a folder",
+    // "is not a regular file" or the system's reason; empty after a successful Open.
+    const std::string& GetOpenError() const { return m_openError; }
     // True only when exactly length bytes were transferred.
     bool Read(void* buffer, size_t length);
     bool Write(const void* data, size_t length);
@@ -24,7 +32,10 @@ public:
     bool IsOpen() const { return m_stream != nullptr; }
 
 private:
+    FILE* OpenForReading(const char* path, const char* mode);
+
     FILE* m_stream = nullptr;
+    std::string m_openError;
 };
 
 // Every file the game writes goes through here: the bytes go to a temporary file beside the

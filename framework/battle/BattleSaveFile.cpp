@@ -23,8 +23,10 @@ std::optional<CBattleSaveFile> CBattleSaveFile::Parse(const uint8_t* data, size_
     }
     const BattleSaveHeader& h = save.header;
     const size_t afterHeader = size - kBattleSaveHeaderSize;
-    if (!CheckBattleSaveHeader(h, name))
+    if (const std::string fault = FindBattleSaveFormatFault(h); !fault.empty()) {
+        LogError("battle save %s %s", name.c_str(), fault.c_str());
         return std::nullopt;
+    }
     if (h.warReportSize < 0 || h.warReportSize % kWarReportActionSize != 0 || size_t(h.warReportSize) > afterHeader) {
         LogError("battle save %s: a war report of %d bytes does not fit the %zu bytes after the header", name.c_str(),
                  h.warReportSize, afterHeader);
@@ -35,6 +37,10 @@ std::optional<CBattleSaveFile> CBattleSaveFile::Parse(const uint8_t* data, size_
     std::optional<CBattleBody> parsed = CBattleBody::Parse(body, bodySize, CBattleBody::Form::Save, name);
     if (!parsed)
         return std::nullopt;
+    if (const std::string fault = FindBattleSaveHeaderFault(h, name, parsed->header.roundLimit); !fault.empty()) {
+        LogError("battle save %s %s", name.c_str(), fault.c_str());
+        return std::nullopt;
+    }
     save.body = std::move(*parsed);
     save.warReport.assign(body + bodySize, body + bodySize + h.warReportSize);
     return save;

@@ -7,7 +7,7 @@ std::optional<std::vector<uint8_t>> ReadBinaryFile(const std::string& path, size
 {
     rkFile file;
     if (!file.Open(path.c_str(), "rb")) {
-        LogError("%s: cannot be opened", path.c_str());
+        LogError("%s %s", path.c_str(), file.GetOpenError().c_str());
         return std::nullopt;
     }
     const int64_t size = file.GetSize();

@@ -87,8 +87,9 @@ void CEntityBattle::NewBattle(int mode, int id)
 bool CEntityBattle::LoadGame(const std::string& saveName)
 {
     BattleSaveHeader header;
-    if (!ReadBattleSaveHeader(saveName, &header)) {
-        LogError("battle save %s: no save of this version to continue", saveName.c_str());
+    std::string fault;
+    if (!ReadBattleSaveHeader(saveName, &header, &fault)) {
+        LogError("battle save %s %s: it cannot be continued", saveName.c_str(), fault.c_str());
         return false;
     }
     int kind = header.battleMode == MODE_CONQUEST ? kKindConquest : header.battleMode == MODE_TEST ? kKindTest : 0;

@@ -4,6 +4,7 @@
 #include "utility/rkFile.h"
 #include "utility/rkFileUtils.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -67,19 +68,18 @@ bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHe
     return true;
 }
 
-bool CheckBattleSaveHeader(const BattleSaveHeader& header, const std::string& saveName)
+std::string FindBattleSaveFormatFault(const BattleSaveHeader& header)
 {
     if (static_cast<uint32_t>(Int32At(header.magic, 0)) != kBattleSaveMagic) {
-        LogWarning("battle save %s is no battle save: it begins with %02x %02x %02x %02x, not \"QORV\"",
-                   saveName.c_str(), header.magic[0], header.magic[1], header.magic[2], header.magic[3]);
-        return false;
+        char begins[64];
+        std::snprintf(begins, sizeof(begins), "%02x %02x %02x %02x", header.magic[0], header.magic[1],
+                      header.magic[2], header.magic[3]);
+        return std::string("is no battle save: it begins with ") + begins + ", not \"QORV\"";
     }
-    if (header.version != kBattleSaveVersion) {
-        LogWarning("battle save %s is of version %d; this game reads version %d", saveName.c_str(), header.version,
-                   kBattleSaveVersion);
-        return false;
-    }
-    return true;
+    if (header.version != kBattleSaveVersion)
+        return "is of version " + std::to_string(header.version) + "; this game reads version " +
+               std::to_string(kBattleSaveVersion);
+    return {};
 }
 
 void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out)
@@ -120,18 +120,63 @@ std::string BattleSaveFileName(int mode, int id)
     }
 }
 
-bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header)
+std::string FindBattleSaveHeaderFault(const BattleSaveHeader& header, const std::string& saveName,
+                                      std::optional<int32_t> roundLimit)
 {
+    const int mode = header.battleMode;
+    if (BattleSaveFileName(mode, header.battleId).empty())
+        return "has battle mode " + std::to_string(mode) + ", which keeps no save (1 campaign, 2 conquest, 3 expedition)";
+    // A copy under a name of its own may hold any battle; the game's own names say which one.
+    const bool gameName = saveName == BattleSaveFileName(kBattleModeCampaign, 0) ||
+                          saveName == BattleSaveFileName(kBattleModeExpedition, 0) ||
+                          (saveName.rfind("conquest", 0) == 0 && saveName.size() > 12 &&
+                           saveName.compare(saveName.size() - 4, 4, ".sav") == 0);
+    if (gameName && BattleSaveFileName(mode, header.battleId) != saveName)
+        return "has battle mode " + std::to_string(mode) + " and battle id " + std::to_string(header.battleId) +
+               ", which do not fit its name (they make " + BattleSaveFileName(mode, header.battleId) + ")";
+    if (header.gameRound < 0)
+        return "has round " + std::to_string(header.gameRound) + ", before the battle's first";
+    if (roundLimit && header.gameRound > *roundLimit)
+        return "has round " + std::to_string(header.gameRound) + ", past the battle's round limit of " +
+               std::to_string(*roundLimit);
+    if (header.gameOver != 0)
+        return "holds a battle that is over (its game-over flag is set)";
+    return {};
+}
+
+bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header, std::string* fault)
+{
+    std::string reason;
+    BattleSaveHeader read;
     const std::string path = rkFileUtils::GetInstance()->GetWritablePath(saveName);
     rkFile file;
-    if (path.empty() || !file.Open(path.c_str(), "rb"))
-        return false;
-    unsigned char bytes[kBattleSaveHeaderSize];
-    if (!file.Read(bytes, sizeof(bytes))) {
-        LogWarning("battle save %s is damaged: shorter than its %zu-byte header", saveName.c_str(),
-                   kBattleSaveHeaderSize);
-        return false;
+    if (path.empty()) {
+        reason = "is not a save name";
+    } else if (!file.Open(path.c_str(), "rb")) {
+        reason = file.GetOpenError();
+    } else {
+        // The header and, when the file holds it, the battle's round limit.
+        unsigned char bytes[kSavedRoundLimitOffset + 4] = {};
+        const int64_t size = file.GetSize();
+        const bool withLimit = size >= int64_t(sizeof(bytes));
+        if (!file.Read(bytes, withLimit ? sizeof(bytes) : kBattleSaveHeaderSize)) {
+            reason = "is damaged: shorter than its " + std::to_string(kBattleSaveHeaderSize) + "-byte header";
+        } else {
+            DecodeBattleSaveHeader(bytes, kBattleSaveHeaderSize, &read);
+            reason = FindBattleSaveFormatFault(read);
+            if (reason.empty())
+                reason = FindBattleSaveHeaderFault(read, saveName,
+                                                   withLimit ? std::optional<int32_t>(Int32At(bytes, kSavedRoundLimitOffset))
+                                                             : std::nullopt);
+        }
     }
-    DecodeBattleSaveHeader(bytes, sizeof(bytes), header);
-    return CheckBattleSaveHeader(*header, saveName);
+    if (reason.empty()) {
+        *header = read;
+        return true;
+    }
+    if (fault)
+        *fault = reason;
+    else if (reason != rkFile::MISSING)
+        LogWarning("battle save %s %s", saveName.c_str(), reason.c_str());
+    return false;
 }

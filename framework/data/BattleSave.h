@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Names and header of the battle saves. A save is outside input (it lives in the writable
@@ -46,11 +47,11 @@ struct BattleSaveHeader {
 // False when fewer than 84 bytes are given; the version is not judged here.
 bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHeader* header);
 
-// Whether the decoded header is that of a battle save this game reads: the magic "QORV" and
-// version 4. False, logged under the save's name with the fault found, otherwise. The save list
-// and the battle that loads a save judge a save by this one check, so a save the list offers is
-// never refused for its header when it loads.
-bool CheckBattleSaveHeader(const BattleSaveHeader& header, const std::string& saveName);
+// What makes the decoded header not that of a battle save this game reads (the magic "QORV" and
+// version 4), to follow the save's name; empty when nothing does. The save list and the battle
+// that loads a save judge a save by this one check (and FindBattleSaveHeaderFault), so a save the
+// list offers is never refused for its header when it loads.
+std::string FindBattleSaveFormatFault(const BattleSaveHeader& header);
 
 // Writes the 84 bytes; the bytes that no field names are zero and the magic is always "QORV".
 void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out);
@@ -59,7 +60,19 @@ void EncodeBattleSaveHeader(const BattleSaveHeader& header, unsigned char* out);
 // mode, which keeps no save.
 std::string BattleSaveFileName(int mode, int id);
 
+// The battle body follows the save header; its own header keeps the battle's round limit at
+// offset 56.
+constexpr size_t kSavedRoundLimitOffset = kBattleSaveHeaderSize + 56;
+
+// What makes a save's header impossible to continue, naming the field: a battle mode that keeps
+// no save, a mode or battle id that does not fit the save's name (for the game's own save names),
+// a round below 0 or past the battle's round limit (when the limit is known), or a battle that is
+// over. Empty when nothing does. The save list and the loader both judge a save by this.
+std::string FindBattleSaveHeaderFault(const BattleSaveHeader& header, const std::string& saveName,
+                                      std::optional<int32_t> roundLimit);
+
 // Reads the header of the save of that name in the writable folder. True when the header is
-// complete and passes CheckBattleSaveHeader; false for a missing, short, foreign or other-version
-// save.
-bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header);
+// complete and neither FindBattleSaveFormatFault nor FindBattleSaveHeaderFault finds a fault. Otherwise
+// false, with the reason (to follow the save's name) in *fault when one is given, or logged when
+// none is and the save exists.
+bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header, std::string* fault = nullptr);

@@ -137,8 +137,12 @@ void CEntityProperty::LoadSettings()
     if (path.empty())
         return;
     rkFile file;
-    if (!file.Open(path.c_str(), "rb"))
-        return; // no settings saved yet: the defaults stand
+    if (!file.Open(path.c_str(), "rb")) {
+        // A missing file is a first run; anything else standing there is worth a word.
+        if (file.GetOpenError() != rkFile::MISSING)
+            LogError("%s %s; the default settings stand", path.c_str(), file.GetOpenError().c_str());
+        return;
+    }
     const int64_t size = file.GetSize();
     if (size <= 0 || size > kMaxSettingsBytes) {
         LogError("%s has an unusable size of %lld bytes; the default settings stand", path.c_str(),

@@ -17,7 +17,7 @@ bool CGameSystem::Init(CKernel* kernel)
     if (m_hooks.initLocalCorps)
         m_hooks.initLocalCorps(*kernel);
     else
-        LogWarning("start-up: the two-player sessions are not built yet; no corps to initialise");
+        LogInfo("start-up: the two-player sessions are not built yet; no corps to initialise");
 
     AddStartEntity(kernel, "Progress", m_hooks.createProgress);
     IEntity* headquarters = AddStartEntity(kernel, "Headquarters", m_hooks.createHeadquarters);
@@ -112,7 +112,7 @@ IEntity* CGameSystem::AddStartEntity(CKernel* kernel, const char* name,
                                      const std::function<std::unique_ptr<IEntity>()>& create)
 {
     if (!create) {
-        LogWarning("start-up: the entity \"%s\" is not built yet", name);
+        LogInfo("start-up: the entity \"%s\" is not built yet", name);
         return nullptr;
     }
     return kernel->AddEntity(name, create());

@@ -19,7 +19,7 @@ bool CSceneManager::Init(CKernel* kernel)
         m_registerCreators(*this);
     m_dataScene = Create("SceneData");
     if (!m_dataScene) {
-        LogWarning("the screen \"SceneData\" is not built yet: server replies without a screen go nowhere");
+        LogInfo("the screen \"SceneData\" is not built yet: server replies without a screen go nowhere");
         return true;
     }
     m_dataScene->SetKernel(kernel);

@@ -4,13 +4,14 @@
 #include "framework/battle/EntityWarReport.h"
 #include "framework/battle/HeadlessBattleHost.h"
 #include "framework/battle/KernelGameContext.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitCountry.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "platform/linux/BattleReport.h"
+#include "platform/linux/ConsoleText.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -45,14 +46,22 @@ private:
     CEntityBattle* m_battle = nullptr;
 };
 
-int ArmiesOf(const CUnitCountry& country)
+const char* ModeName(int mode)
 {
-    int armies = 0;
-    for (const CUnitArea* area : country.GetAreas()) {
-        if (area->GetArmy() && area->GetArmy()->GetOwner() == &country)
-            ++armies;
+    switch (mode) {
+    case CEntityBattle::MODE_STAGE:
+        return "campaign stage";
+    case CEntityBattle::MODE_CONQUEST:
+        return "conquest";
+    case CEntityBattle::MODE_EXPEDITION:
+        return "expedition";
+    case CEntityBattle::MODE_TWO_PLAYER:
+        return "two-player battle";
+    case CEntityBattle::MODE_TEST:
+        return "test battle";
+    default:
+        return "unknown mode";
     }
-    return armies;
 }
 
 } // namespace
@@ -86,7 +95,7 @@ const char* CBattleRunner::StatusName(Status status)
     case Status::RoundCapped:
         return "stopped by the round cap";
     case Status::Stalled:
-        return "stopped: no round passed";
+        return "stalled";
     case Status::Failed:
         break;
     }
@@ -146,45 +155,81 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
 
     CHeadlessBattleHost host(*battle);
     host.Start();
-    std::fprintf(m_out, "battle %s, mode %d, seed %d, from round %d\n",
-                 newBattle ? m_kernel.QueryString("BattleName") : options.saveName.c_str(), battle->GetMode(),
-                 outcome.seed, m_kernel.QueryInt("GameRound"));
+    CBattleReport report(*battle, m_kernel);
+    outcome.firstRound = m_kernel.QueryInt("GameRound");
+    outcome.roundCap = options.roundCap.value_or(outcome.firstRound - 1 + DEFAULT_ROUNDS);
+    std::fprintf(m_out, "battle %s (%s), seed %d, from round %d\n",
+                 newBattle ? m_kernel.QueryString("BattleName") : options.saveName.c_str(),
+                 ModeName(battle->GetMode()), outcome.seed, outcome.firstRound);
+    if (!options.quiet) {
+        std::fprintf(m_out, "%s\n%s\n", report.DescribePlayer().c_str(), report.DescribeGoal().c_str());
+        PrintLines(report.Standings());
+    }
     outcome.status = Status::RoundCapped;
+    size_t noticesSeen = host.GetNotices().size();
     while (!host.IsOver()) {
         const int round = m_kernel.QueryInt("GameRound");
-        if (round > options.roundCap)
+        if (round > outcome.roundCap)
             break;
+        report.BeginRound();
         if (!host.RunToRound(round + 1)) {
             outcome.status = Status::Stalled;
             break;
         }
+        const std::vector<std::string>& notices = host.GetNotices();
         if (!options.quiet)
-            PrintRound(*battle, round);
+            PrintLines(report.DescribeRound(round, {notices.begin() + long(noticesSeen), notices.end()}));
+        noticesSeen = notices.size();
     }
-    outcome.rounds = m_kernel.QueryInt("GameRound");
+    const int round = m_kernel.QueryInt("GameRound");
     if (host.IsOver()) {
         outcome.status = battle->IsWon() ? Status::Won : Status::Lost;
+        // A battle that ran out of rounds ended as the round after its limit began.
+        outcome.lastRound = std::min(round, battle->GetHeader().roundLimit);
         outcome.stars = host.Stop();
-    } else if (outcome.status == Status::RoundCapped) {
-        outcome.rounds = options.roundCap;
+    } else {
+        outcome.lastRound = outcome.status == Status::Stalled ? round : round - 1;
     }
-    std::fprintf(m_out, "result: %s after %d rounds", StatusName(outcome.status), outcome.rounds);
-    if (outcome.status == Status::Won)
-        std::fprintf(m_out, ", %d stars", outcome.stars);
-    std::fprintf(m_out, "\n");
+    if (!options.quiet) {
+        std::fprintf(m_out, "after round %d\n", outcome.lastRound);
+        PrintLines(report.Standings());
+    }
+    std::fprintf(m_out, "%s\n", DescribeResult(outcome, report).c_str());
     return outcome;
 }
 
-void CBattleRunner::PrintRound(const CEntityBattle& battle, int round) const
+std::string CBattleRunner::DescribeResult(const Outcome& outcome, const CBattleReport& report) const
 {
-    std::fprintf(m_out, "round %d\n", round);
-    const CEntityCountry& countries = battle.GetWorld().countries;
-    for (int i = 0; i < countries.GetCountryCount(); ++i) {
-        const CUnitCountry& country = *countries.GetCountry(i);
-        const CountrySetting* setting = country.GetCountrySetting();
-        std::fprintf(m_out, "  %-12s areas %3zu  armies %3d  material %4d  industry %4d  knowledge %4d%s\n",
-                     setting ? m_kernel.GetText(setting->name.c_str()) : "?", country.GetAreas().size(),
-                     ArmiesOf(country), country.GetMaterial(), country.GetIndustry(), country.GetKnowledge(),
-                     country.HasDefeatedFlag() ? "  defeated" : "");
+    const int played = outcome.lastRound - outcome.firstRound + 1;
+    std::string text = std::string("result: ") + StatusName(outcome.status);
+    switch (outcome.status) {
+    case Status::Won:
+    case Status::Lost:
+        text += " after " + CountOf(outcome.lastRound, "round", "rounds");
+        if (outcome.status == Status::Won)
+            text += ", " + CountOf(outcome.stars, "star", "stars");
+        text += ": " + report.DescribeEnd();
+        break;
+    case Status::RoundCapped:
+        if (played <= 0)
+            return text + " of round " + std::to_string(outcome.roundCap) + " before anything was played: the battle is at round " +
+                   std::to_string(outcome.firstRound);
+        text += " after round " + std::to_string(outcome.lastRound);
+        break;
+    case Status::Stalled:
+        text += " in round " + std::to_string(outcome.lastRound) + ": no round passed within the frames a round may take";
+        break;
+    case Status::Failed:
+        return text;
     }
+    if (outcome.firstRound > 1)
+        text += " (" + CountOf(played, "round", "rounds") + " played here, from round " +
+                std::to_string(outcome.firstRound) + ")";
+    return text;
+}
+
+void CBattleRunner::PrintLines(const std::vector<std::string>& lines) const
+{
+    for (const std::string& line : lines)
+        std::fprintf(m_out, "%s\n", line.c_str());
 }

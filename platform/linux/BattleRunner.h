@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
+class CBattleReport;
 class CEntityBattle;
 class IBattleActions;
 class CKernel;
@@ -21,8 +23,9 @@ struct BattleRunOptions {
     int playerCountryId = 1;
     // The seed of the game's dice and of the computer players; without one the clock chooses it.
     std::optional<int32_t> seed;
-    // The battle is stopped once this round has been played.
-    int roundCap = 200;
+    // The battle is stopped once this round has been played; without one, once it has played
+    // DEFAULT_ROUNDS rounds.
+    std::optional<int> roundCap;
     // Only the battle with its seed and the result are printed, not every round.
     bool quiet = false;
     // Who plans the countries' actions; null: the battle's own computer players (the benchmark
@@ -35,14 +38,16 @@ bool ParseBattleName(const std::string& name, BattleRunOptions& options);
 
 // Plays one battle without a screen on the game's kernel: it registers the battle as the kernel
 // entity "Battle" over the kernel's properties and settings tables, lets the computer play every
-// country ("PlayMode" 2) and prints each round's summary (each country's areas, armies and
-// resources) and the result.
+// country ("PlayMode" 2) and prints who plays what, the goal, a line or two per round of what
+// happened, the standings and the result with why the battle ended.
 class CBattleRunner {
 public:
+    static constexpr int DEFAULT_ROUNDS = 200;
+
     enum class Status {
         Won,
         Lost,
-        // The round cap came before the end.
+        // The round cap came before the end (or before the round the battle starts from).
         RoundCapped,
         // No round passed within the frames a round may take.
         Stalled,
@@ -51,8 +56,12 @@ public:
     };
     struct Outcome {
         Status status = Status::Failed;
-        // The last round played.
-        int rounds = 0;
+        // The round the battle was in when the run began (1 for a new battle).
+        int firstRound = 0;
+        // The last round played, whole or in part (firstRound - 1 when none was).
+        int lastRound = 0;
+        // The round cap that applied.
+        int roundCap = 0;
         int stars = 0;
         int32_t seed = 0;
     };
@@ -64,7 +73,9 @@ public:
     static const char* StatusName(Status status);
 
 private:
-    void PrintRound(const CEntityBattle& battle, int round) const;
+    void PrintLines(const std::vector<std::string>& lines) const;
+    // "result: lost after 30 rounds: the round limit of 30 rounds was reached".
+    std::string DescribeResult(const Outcome& outcome, const CBattleReport& report) const;
 
     CKernel& m_kernel;
     std::FILE* m_out;

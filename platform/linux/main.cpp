@@ -1,20 +1,25 @@
 #include "core/SysFontText.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/AudioEngine.h"
+#include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/BattleRunner.h"
-#include "platform/linux/audio/rkOpenALSoundBridge.h"
+#include "platform/linux/CommandLine.h"
+#include "platform/linux/ConsoleText.h"
 #include "platform/linux/GameKernel.h"
+#include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/rkEffectManagerBridge.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "platform/linux/rkSysFontRasterizer.h"
+#include "utility/Log.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -22,6 +27,11 @@ namespace {
 // Without a window the kernel runs a phone-sized screen.
 constexpr int kHeadlessScreenWidth = 1334;
 constexpr int kHeadlessScreenHeight = 750;
+
+// Exit statuses (listed in the usage text).
+constexpr int kExitOk = 0;
+constexpr int kExitNotPlayed = 1;
+constexpr int kExitBadArguments = 2;
 
 std::string JoinNames(const std::vector<std::string>& names)
 {
@@ -31,97 +41,98 @@ std::string JoinNames(const std::vector<std::string>& names)
     return joined.empty() ? "none" : joined;
 }
 
-void PrintUsage()
+// Why the bundle folder cannot be read at all; empty when it can.
+std::string BundleFolderFault(const std::string& bundle)
 {
-    std::printf(
-        "Usage: hexmarch [--battle NAME | --save NAME] [--seed N] [--rounds N] [--quiet] [--bundle DIR]\n"
-        "                [--documents DIR]\n"
-        "Plays a battle headless, every country played by the computer, and prints each round and the result.\n"
-        "  --battle NAME    the bundle's battle file: conquest<N>, stage<N> or fortest (default conquest1)\n"
-        "  --save NAME      continue the battle save NAME of the documents folder instead\n"
-        "  --seed N         seed of the dice and the computer players (default: from the clock; printed)\n"
-        "  --rounds N       stop the battle after round N if it has not ended (default 200)\n"
-        "  --quiet          print only the battle with its seed and the result\n"
-        "  --bundle DIR     read the game data from DIR (default: the bundle beside the program)\n"
-        "  --documents DIR  keep saves and settings in DIR (default: $XDG_DATA_HOME/hexmarch)\n");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(bundle, error);
+    if (!std::filesystem::exists(status))
+        return "the bundle folder " + bundle + " does not exist";
+    if (!std::filesystem::is_directory(status))
+        return "the bundle " + bundle + " is not a folder";
+    std::filesystem::directory_iterator entries(bundle, error);
+    if (error)
+        return "the bundle folder " + bundle + " cannot be read: " + error.message();
+    return {};
 }
 
-// A whole decimal number that fits an int.
-bool ParseNumber(const char* text, long low, long high, int& value)
+// Quiet runs show errors only.
+void ErrorsOnly(LogLevel level, const char* message, void*)
 {
-    char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (!*text || *end || number < low || number > high)
-        return false;
-    value = int(number);
-    return true;
+    if (level == LogLevel::Error)
+        std::fprintf(stderr, "[error] %s\n", message);
+}
+
+int Refuse(const std::string& reason)
+{
+    std::fprintf(stderr, "hexmarch: %s\n", reason.c_str());
+    return kExitNotPlayed;
+}
+
+// What keeps the kernel's start-up from running on this bundle; empty when nothing does.
+std::string StartUpFault(const CProperty& properties, const std::string& bundle)
+{
+    const std::vector<std::string> missing = FindMissingGameProperties(properties);
+    if (!missing.empty())
+        return bundle + "/global_data.xml is missing or damaged: it does not define " +
+               CountOf(int(missing.size()), "property", "properties") + " the game needs (" + JoinAsList(missing) +
+               ")";
+    return {};
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    GameFolders folders = DefaultGameFolders();
-    BattleRunOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const char* option = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        int number = 0;
-        bool ok = true;
-        if (std::strcmp(option, "--quiet") == 0) {
-            options.quiet = true;
-            continue;
-        }
-        if (!value || std::strcmp(option, "--help") == 0) {
-            ok = false;
-        } else if (std::strcmp(option, "--bundle") == 0) {
-            folders.bundle = value;
-        } else if (std::strcmp(option, "--documents") == 0) {
-            folders.documents = value;
-        } else if (std::strcmp(option, "--battle") == 0) {
-            ok = ParseBattleName(value, options);
-        } else if (std::strcmp(option, "--save") == 0) {
-            options.saveName = value;
-        } else if (std::strcmp(option, "--seed") == 0) {
-            ok = ParseNumber(value, 0, 0x7fffffff, number);
-            options.seed = number;
-        } else if (std::strcmp(option, "--rounds") == 0) {
-            ok = ParseNumber(value, 1, 100000, number);
-            options.roundCap = number;
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            if (std::strcmp(option, "--help") != 0)
-                std::fprintf(stderr, "hexmarch: cannot use %s%s%s\n", option, value ? " " : "", value ? value : "");
-            PrintUsage();
-            return std::strcmp(option, "--help") == 0 ? 0 : 2;
-        }
-        ++i;
+    // Lines reach a pipe as they are printed, in order with the log on standard error.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const GameCommandLine command = ParseCommandLine({argv + 1, argv + argc}, DefaultGameFolders());
+    const GameFolders& folders = command.folders;
+    const BattleRunOptions& options = command.options;
+    if (!command.error.empty()) {
+        std::fprintf(stderr, "hexmarch: %s\n", command.error.c_str());
+        PrintUsage(stderr, folders.bundle);
+        return kExitBadArguments;
     }
+    if (command.help) {
+        PrintUsage(stdout, folders.bundle);
+        return kExitOk;
+    }
+    if (options.quiet)
+        SetLogSink(ErrorsOnly, nullptr);
 
     if (!options.quiet) {
         std::printf("Hexmarch %s\n", HEXMARCH_VERSION);
         std::printf("bundle:    %s\n", folders.bundle.c_str());
         std::printf("documents: %s\n", folders.documents.c_str());
     }
+    if (const std::string fault = BundleFolderFault(folders.bundle); !fault.empty())
+        return Refuse(fault);
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(folders));
     // Without a sound device the bridge runs muted: the game never fails to start for want of sound.
     CAudioEngine::SetBridgeFactory([] { return std::make_unique<rkOpenALSoundBridge>(); });
     SetSysFontRenderer(RenderSysFontText);
 
     CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode()));
+    if (const std::string fault = StartUpFault(kernel.GetProperties(), folders.bundle); !fault.empty()) {
+        CKernel::DestroyInstance();
+        return Refuse(fault);
+    }
     kernel.SetEffectBridge(std::make_unique<rkEffectManagerBridge>());
     kernel.Init(kHeadlessScreenWidth, kHeadlessScreenHeight, 0, 0, nullptr, 1.0f);
+    const CDataSystem* data = CDataSystem::FromKernel(kernel);
+    const size_t problems = data ? data->GetLoadReport().Problems().size() : 0;
     if (!options.quiet) {
         std::printf("kernel systems:  %s\n", JoinNames(kernel.GetSystemNames()).c_str());
         std::printf("kernel entities: %s\n", JoinNames(kernel.GetEntityNames()).c_str());
         std::printf("properties:      %d defined\n", kernel.GetProperties().Count());
-        if (const CDataSystem* data = CDataSystem::FromKernel(kernel)) {
-            const size_t problems = data->GetLoadReport().Problems().size();
-            std::printf("settings tables: %zu loaded, %zu problems%s\n", CDataSystem::GetTableFiles().size(), problems,
-                        problems ? " (logged above)" : "");
-        }
+        std::printf("settings tables: %zu read\n", CDataSystem::GetTableFiles().size());
+    }
+    // A battle on refused tables would play by rules the data does not hold: the game does not start.
+    if (problems) {
+        CKernel::DestroyInstance();
+        return Refuse("the settings tables of " + folders.bundle + " have " +
+                      CountOf(int(problems), "problem", "problems") + " (logged above); the game does not start on damaged data");
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -129,8 +140,8 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     CKernel::DestroyInstance();
     if (outcome.status == CBattleRunner::Status::Failed)
-        return 1;
+        return Refuse("no battle was played");
     if (!options.quiet)
         std::printf("played in %.2f s headless and shut down\n", seconds);
-    return 0;
+    return kExitOk;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
@@ -25,6 +27,12 @@ struct MultiplyCase {
     uint32_t c2;
     uint32_t expected;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MultiplyCase& c, std::ostream* os)
+{
+    *os << std::hex << c.c1 << " x " << c.c2;
+}
 
 class MultiplyColorCases : public ::testing::TestWithParam<MultiplyCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // Sections as "name{key=value|key=value}" in file order, so a whole parse compares as one text.
@@ -37,6 +39,12 @@ struct IniCase {
     std::string text;
     const char* sections;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const IniCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class IniReaderParse : public testing::TestWithParam<IniCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -22,6 +24,12 @@ struct DigestCase {
     std::string message;
     const char* hex;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DigestCase& c, std::ostream* os)
+{
+    *os << c.message.size() << " bytes";
+}
 
 class MD5Digest : public ::testing::TestWithParam<DigestCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 namespace {
@@ -79,6 +81,12 @@ struct FloatPair {
     float b;
     bool equal;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FloatPair& c, std::ostream* os)
+{
+    *os << c.a << " and " << c.b;
+}
 
 class FloatEqualCases : public ::testing::TestWithParam<FloatPair> {};
 
@@ -202,6 +210,12 @@ struct BadPerspective {
     float fovy, aspect, zNear, zFar;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadPerspective& c, std::ostream* os)
+{
+    *os << c.fovy << " " << c.aspect << " " << c.zNear << " " << c.zFar;
+}
+
 class Mat4PerspectiveRejects : public ::testing::TestWithParam<BadPerspective> {};
 
 TEST_P(Mat4PerspectiveRejects, LeavesTheMatrixUntouched)
@@ -268,6 +282,12 @@ struct RayCase {
     bool hits;
     rkVec3 point;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RayPlaneCases : public ::testing::TestWithParam<RayCase> {};
 

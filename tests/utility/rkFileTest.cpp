@@ -37,6 +37,35 @@ TEST(rkFile, GetSizeKeepsTheReadPosition)
     EXPECT_FALSE(file.Read(rest, 1)) << "a short read is a failure";
 }
 
+// What stands where a file is expected must not hang the reader nor be taken for a file.
+TEST(rkFile, ReadsOnlyRegularFilesAndSaysWhatStandsThereInstead)
+{
+    TempDirectory folder;
+    folder.Write("plain.bin", "abc");
+    std::filesystem::create_directory(folder.File("folder"));
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        bool opens;
+        const char* error;
+    } cases[] = {
+        {"plain.bin", true, ""},
+        {"nothing.bin", false, "does not exist"},
+        {"folder", false, "is a folder"},
+        {"pipe", false, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        rkFile file;
+        EXPECT_EQ(file.Open(folder.File(c.name).c_str(), "rb"), c.opens) << c.name;
+        EXPECT_EQ(file.GetOpenError(), c.error) << c.name;
+    }
+    rkFile plain;
+    ASSERT_TRUE(plain.Open(folder.File("plain.bin").c_str(), "rb"));
+    char bytes[4] = {};
+    EXPECT_TRUE(plain.Read(bytes, 3));
+    EXPECT_STREQ(bytes, "abc");
+}
+
 TEST(WriteFileAtomically, ReplacesTheOldFileAndLeavesNoTemporary)
 {
     TempDirectory folder;

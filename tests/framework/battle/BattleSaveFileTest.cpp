@@ -32,6 +32,7 @@ CBattleSaveFile SampleSave()
     body.header.rows = 2;
     body.header.cellCount = 6;
     body.header.stationaryHitPointPercent = 100;
+    body.header.roundLimit = 30;
     body.countries.resize(2);
     RecordBytes::PutI32(body.countries[0].data(), 0, 1);
     RecordBytes::PutI32(body.countries[1].data(), 0, 2);
@@ -73,8 +74,8 @@ TEST(BattleSaveFile, SavesAndLoadsTheHeaderBodyAndWarReport)
 
     CBattleSaveFile withoutLog = save;
     withoutLog.warReport.clear();
-    ASSERT_TRUE(withoutLog.Save("campaign.sav"));
-    const std::optional<CBattleSaveFile> reloaded = CBattleSaveFile::Load("campaign.sav");
+    ASSERT_TRUE(withoutLog.Save("conquest3.sav"));
+    const std::optional<CBattleSaveFile> reloaded = CBattleSaveFile::Load("conquest3.sav");
     ASSERT_TRUE(reloaded);
     EXPECT_TRUE(reloaded->warReport.empty());
     EXPECT_EQ(reloaded->body.armies.size(), 1u);
@@ -154,6 +155,29 @@ TEST(BattleSaveFile, AFailedWriteIsReported)
     EXPECT_FALSE(SampleSave().Save("campaign.sav"));
     EXPECT_TRUE(log.Reported("campaign.sav"));
     EXPECT_TRUE(std::filesystem::is_directory(folders.Document("campaign.sav")));
+}
+
+// The loader judges the header as the save list does, with the round limit of the body.
+TEST(BattleSaveFile, RefusesAHeaderWithImpossibleValues)
+{
+    const struct {
+        const char* what;
+        void (*damage)(CBattleSaveFile&);
+        const char* reported;
+    } cases[] = {
+        {"round past the limit", [](CBattleSaveFile& s) { s.header.gameRound = 31; }, "past the battle's round limit of 30"},
+        {"game over", [](CBattleSaveFile& s) { s.header.gameOver = 1; }, "game-over flag"},
+        {"mode of another file", [](CBattleSaveFile& s) { s.header.battleMode = 1; }, "do not fit its name"},
+        {"mode outside the list", [](CBattleSaveFile& s) { s.header.battleMode = 0; }, "battle mode 0"},
+    };
+    for (const auto& c : cases) {
+        CBattleSaveFile save = SampleSave();
+        c.damage(save);
+        LogCapture log;
+        EXPECT_FALSE(Parse(save.Serialize())) << c.what;
+        EXPECT_TRUE(log.Reported(c.reported)) << c.what;
+        EXPECT_TRUE(log.Reported("conquest3.sav")) << c.what;
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using namespace CombatIds;
@@ -40,6 +42,12 @@ struct FactorCase {
     int offensiveProc;
     int defensiveProc;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FactorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void UseWonder(CUnitCountry& country, int wonderId)
 {

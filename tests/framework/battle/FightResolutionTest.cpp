@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <set>
 
@@ -98,6 +100,12 @@ struct StrikeBackCase {
     bool strikesBack;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StrikeBackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const StrikeBackCase kStrikeBackCases[] = {
     {"in range", Army(1), kTargetColumn, Army(1), nullptr, true},
     {"never strikes back", Army(1), kTargetColumn, Army(1, NEVER_STRIKES_BACK), nullptr, false},
@@ -152,6 +160,12 @@ struct HitCase {
     int attackerArmyDamage;
     int attackerGarrisonDamage;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const HitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const HitCase kHitCases[] = {
     {"plain hit and strike back", Army(1), 0, Army(1), 0, false, false, 100, 0, 0, false, 100, 0},
@@ -364,6 +378,12 @@ struct SecondExchangeCase {
     int targetArmyDamage2;
     int attackerArmyDamage2;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SecondExchangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const SecondExchangeCase kSecondExchangeCases[] = {
     {"attacker's second strike stands", Army(1, SECOND_EXCHANGE), Army(1), 50, StrikeResult::CANCELLED},

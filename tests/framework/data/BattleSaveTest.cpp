@@ -110,13 +110,100 @@ TEST(BattleSaveHeader, TooFewBytesLeaveTheRecordAlone)
     EXPECT_EQ(header.battleId, 99);
 }
 
+// A save of a running battle, round 17 of a battle whose round limit is 25.
+std::vector<unsigned char> RunningSave()
+{
+    std::vector<unsigned char> bytes = SampleHeader();
+    bytes[77] = 0;
+    bytes.resize(4000, 0x7F);
+    PutInt32(bytes, kSavedRoundLimitOffset, 25);
+    return bytes;
+}
+
+TEST(BattleSaveHeaderFault, NamesTheFieldThatCannotBe)
+{
+    BattleSaveHeader running;
+    running.battleMode = 2;
+    running.battleId = 3;
+    running.gameRound = 12;
+    const struct {
+        const char* what;
+        const char* name;
+        int mode;
+        int id;
+        int round;
+        uint8_t gameOver;
+        std::optional<int32_t> limit;
+        const char* fault; // empty: can be continued
+    } cases[] = {
+        {"running", "conquest3.sav", 2, 3, 12, 0, 30, ""},
+        {"at the limit", "conquest3.sav", 2, 3, 30, 0, 30, ""},
+        {"limit unknown", "conquest3.sav", 2, 3, 300, 0, std::nullopt, ""},
+        {"a copy under its own name", "monday.sav", 1, 4, 12, 0, 30, ""},
+        {"mode outside the list", "campaign.sav", 9, 3, 12, 0, 30, "has battle mode 9, which keeps no save"},
+        {"two-player mode", "monday.sav", 4, 3, 12, 0, 30, "has battle mode 4, which keeps no save"},
+        {"mode of another file", "campaign.sav", 2, 3, 12, 0, 30, "do not fit its name (they make conquest3.sav)"},
+        {"id of another conquest", "conquest3.sav", 2, 4, 12, 0, 30, "do not fit its name (they make conquest4.sav)"},
+        {"round past the limit", "conquest3.sav", 2, 3, 31, 0, 30, "has round 31, past the battle's round limit of 30"},
+        {"negative round", "conquest3.sav", 2, 3, -2, 0, 30, "has round -2, before the battle's first"},
+        {"game over", "conquest3.sav", 2, 3, 12, 1, 30, "game-over flag is set"},
+    };
+    for (const auto& c : cases) {
+        BattleSaveHeader header;
+        header.battleMode = c.mode;
+        header.battleId = c.id;
+        header.gameRound = c.round;
+        header.gameOver = c.gameOver;
+        const std::string fault = FindBattleSaveHeaderFault(header, c.name, c.limit);
+        if (*c.fault == '\0')
+            EXPECT_EQ(fault, "") << c.what;
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
+    }
+}
+
+// The save list reads the same faults and says which one it found; a missing save is no fault.
+TEST(ReadBattleSaveHeader, RefusesImpossibleValuesNamingTheField)
+{
+    std::vector<unsigned char> pastLimit = RunningSave();
+    PutInt32(pastLimit, 40, 26);
+    std::vector<unsigned char> over = RunningSave();
+    over[77] = 1;
+    std::vector<unsigned char> otherMode = RunningSave();
+    PutInt32(otherMode, 12, 3);
+    const struct {
+        const char* what;
+        std::optional<std::vector<unsigned char>> bytes;
+        const char* fault;
+    } cases[] = {
+        {"running", RunningSave(), ""},
+        {"missing", std::nullopt, "does not exist"},
+        {"past the limit", pastLimit, "has round 26, past the battle's round limit of 25"},
+        {"over", over, "game-over flag"},
+        {"mode of another file", otherMode, "do not fit its name (they make expedition.sav)"},
+    };
+    for (const auto& c : cases) {
+        TestBundle folders;
+        if (c.bytes)
+            folders.WriteSave("campaign.sav", *c.bytes);
+        BattleSaveHeader header;
+        std::string fault;
+        EXPECT_EQ(ReadBattleSaveHeader("campaign.sav", &header, &fault), *c.fault == '\0') << c.what;
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
+
+        LogCapture log;
+        ReadBattleSaveHeader("campaign.sav", &header);
+        EXPECT_EQ(log.Reported("battle save campaign.sav"), *c.fault != '\0' && c.bytes.has_value()) << c.what;
+    }
+}
+
 TEST(ReadBattleSaveHeader, AcceptsOnlyACompleteSaveOfTheCurrentVersion)
 {
-    std::vector<unsigned char> withBody = SampleHeader();
-    withBody.resize(4000, 0x7F);
-    std::vector<unsigned char> oneShort = SampleHeader();
-    oneShort.pop_back();
-    std::vector<unsigned char> foreign = SampleHeader();
+    const std::vector<unsigned char> withBody = RunningSave();
+    const std::vector<unsigned char> headerAlone(withBody.begin(), withBody.begin() + kBattleSaveHeaderSize);
+    std::vector<unsigned char> oneShort = RunningSave();
+    oneShort.resize(kBattleSaveHeaderSize - 1);
+    std::vector<unsigned char> foreign = RunningSave();
     foreign[0] = 'q';
     const struct {
         const char* what;
@@ -124,7 +211,7 @@ TEST(ReadBattleSaveHeader, AcceptsOnlyACompleteSaveOfTheCurrentVersion)
         std::optional<std::vector<unsigned char>> bytes; // nullopt: no file
         bool accepted;
     } cases[] = {
-        {"header alone", "campaign.sav", SampleHeader(), true},
+        {"header alone", "campaign.sav", headerAlone, true},
         {"header and body", "campaign.sav", withBody, true},
         {"missing", "campaign.sav", std::nullopt, false},
         {"empty", "campaign.sav", std::vector<unsigned char>{}, false},

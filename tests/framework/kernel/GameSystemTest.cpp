@@ -89,8 +89,12 @@ TEST(GameSystemStartTest, GoesAsFarAsWhatIsBuiltAndSaysSo)
     kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
     EXPECT_THAT(kernel.GetEntityNames(), IsEmpty());
     EXPECT_EQ(kernel.GetTopScene()->GetName(), "SceneLogo");
-    for (const char* missing : {"Progress", "Headquarters", "war reports", "two-player"})
-        EXPECT_TRUE(capture.Reported(missing)) << missing;
+    // What the headless game goes without is a note, not a warning.
+    for (const char* missing : {"Progress", "Headquarters", "two-player"}) {
+        EXPECT_TRUE(capture.Noted(missing)) << missing;
+        EXPECT_FALSE(capture.Reported(missing)) << missing;
+    }
+    EXPECT_TRUE(capture.Reported("war reports"));
     kernel.Pause(); // nothing to save with, and no crash
     kernel.Resume();
 }

@@ -1,6 +1,7 @@
 // The game's headless battle run, on the game's kernel over the packed bundle.
 #include "platform/linux/BattleRunner.h"
 
+#include "framework/battle/EntityBattle.h"
 #include "framework/battle/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
@@ -11,11 +12,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
+
+// The first word shaped like a text key ("country_valdren"): lower-case letters, an underscore,
+// then letters, digits and underscores.
+std::string FirstTextKey(const std::string& text)
+{
+    const auto isKeyCharacter = [](char c) { return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t start = 0; start < text.size();) {
+        size_t end = start;
+        while (end < text.size() && isKeyCharacter(text[end]))
+            ++end;
+        const std::string word = text.substr(start, end - start);
+        if (!word.empty() && std::islower(static_cast<unsigned char>(word[0])) && word.find('_') != std::string::npos)
+            return word;
+        start = end + 1;
+    }
+    return "";
+}
 
 class BattleRunnerTest : public testing::Test {
 protected:
@@ -60,24 +81,123 @@ protected:
 };
 
 // Nobody acts in the test battle while no computer player decides: its own round limit of 30
-// ends it, lost.
+// ends it, lost, after its 30th round.
 TEST_F(BattleRunnerTest, PlaysTheTestBattleRoundByRoundToItsResult)
 {
     const CBattleRunner::Outcome outcome = Run(TestBattle());
     EXPECT_EQ(outcome.status, CBattleRunner::Status::Lost);
-    EXPECT_EQ(outcome.rounds, 31);
+    EXPECT_EQ(outcome.firstRound, 1);
+    EXPECT_EQ(outcome.lastRound, 30);
     EXPECT_EQ(outcome.seed, 11);
-    EXPECT_NE(printed.find("battle stage/fortest.btl, mode 5, seed 11"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("round 1\n"), std::string::npos);
-    EXPECT_NE(printed.find("round 30\n"), std::string::npos);
-    EXPECT_NE(printed.find("areas"), std::string::npos);
-    EXPECT_NE(printed.find("result: lost after 31 rounds\n"), std::string::npos);
+    EXPECT_NE(printed.find("battle stage/fortest.btl (test battle), seed 11, from round 1\n"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("you: Valdren (played by the computer)\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("goal: defeat every enemy computer country within 30 rounds\n"), std::string::npos);
+    EXPECT_NE(printed.find("\nround 1: "), std::string::npos);
+    EXPECT_NE(printed.find("\nround 30: "), std::string::npos);
+    EXPECT_EQ(printed.find("\nround 31"), std::string::npos);
+    EXPECT_NE(printed.find("result: lost after 30 rounds: the round limit of 30 rounds was reached\n"),
+              std::string::npos)
+        << printed;
     EXPECT_EQ(m_kernel->GetEntity("Battle"), nullptr) << "the battle leaves the kernel with the run";
 
     const std::string first = printed;
     Run(TestBattle());
     EXPECT_EQ(printed, first) << "the same seed plays the same battle";
 }
+
+// Country names come from the string table, and the standings' columns fit the longest of them.
+TEST_F(BattleRunnerTest, ShowsNoTextKeyAndLinesUpTheStandings)
+{
+    BattleRunOptions options = TestBattle();
+    options.mode = 2;
+    options.battleId = 1;
+    options.roundCap = 3;
+    Run(options);
+    EXPECT_NE(printed.find("Valdren (you)"), std::string::npos) << printed;
+    EXPECT_EQ(FirstTextKey(printed), "") << printed;
+
+    // Every standings row puts its areas in the heading's column.
+    std::istringstream lines(printed);
+    size_t areasColumn = std::string::npos;
+    int rows = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("  country ") == 0)
+            areasColumn = line.find("areas") + 4;
+        else if (areasColumn != std::string::npos && line.rfind("  ", 0) == 0 && line.size() > areasColumn) {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[areasColumn]))) << line;
+            EXPECT_TRUE(line[areasColumn + 1] == ' ') << line;
+            ++rows;
+        } else {
+            areasColumn = std::string::npos;
+        }
+    }
+    EXPECT_EQ(rows, 8) << "four countries, before and after";
+}
+
+struct CapCase {
+    const char* what;
+    int saveRound;
+    std::optional<int> cap;
+    CBattleRunner::Status status;
+    int lastRound;
+    const char* result;
+};
+
+void PrintTo(const CapCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class BattleRunnerCapTest : public BattleRunnerTest, public testing::WithParamInterface<CapCase> {
+protected:
+    // A conquest saved as it enters the given round.
+    void WriteConquestSave(int round)
+    {
+        const CDataSystem* data = CDataSystem::FromKernel(*m_kernel);
+        ASSERT_NE(data, nullptr);
+        CKernelGameContext context(*m_kernel, *data);
+        IEntity* entity = m_kernel->AddEntity("Battle", std::make_unique<CEntityBattle>(context));
+        auto* battle = dynamic_cast<CEntityBattle*>(entity);
+        ASSERT_NE(battle, nullptr);
+        context.SetBattle(battle);
+        m_kernel->SetInt("PlayerCountryID", 1);
+        battle->NewBattle(2, 1);
+        ASSERT_TRUE(battle->InitBattle());
+        m_kernel->SetInt("GameRound", round);
+        ASSERT_TRUE(battle->SaveGame("conquest1.sav"));
+        m_kernel->ReleaseEntity("Battle");
+    }
+};
+
+// The round cap is a round of the battle; a save may already be past it.
+TEST_P(BattleRunnerCapTest, ReportsWhatWasPlayed)
+{
+    const CapCase& c = GetParam();
+    WriteConquestSave(c.saveRound);
+    BattleRunOptions options = TestBattle();
+    options.saveName = "conquest1.sav";
+    options.roundCap = c.cap;
+    options.quiet = true;
+    const CBattleRunner::Outcome outcome = Run(options);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.firstRound, c.saveRound);
+    EXPECT_EQ(outcome.lastRound, c.lastRound);
+    EXPECT_NE(printed.find(c.result), std::string::npos) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, BattleRunnerCapTest,
+    testing::Values(CapCase{"cap below the save", 12, 5, CBattleRunner::Status::RoundCapped, 11,
+                            "result: stopped by the round cap of round 5 before anything was played: the battle is "
+                            "at round 12\n"},
+                    CapCase{"cap past the save", 12, 13, CBattleRunner::Status::RoundCapped, 13,
+                            "result: stopped by the round cap after round 13 (2 rounds played here, from round 12)\n"},
+                    CapCase{"cap at the save", 12, 12, CBattleRunner::Status::RoundCapped, 12,
+                            "(1 round played here, from round 12)\n"},
+                    CapCase{"limit within the default cap", 119, std::nullopt, CBattleRunner::Status::Lost, 120,
+                            "result: lost after 120 rounds: the round limit of 120 rounds was reached (2 rounds "
+                            "played here, from round 119)\n"}));
 
 TEST_F(BattleRunnerTest, TheRoundCapStopsABattleThatGoesOnAndQuietPrintsOnlyTheResult)
 {
@@ -86,9 +206,9 @@ TEST_F(BattleRunnerTest, TheRoundCapStopsABattleThatGoesOnAndQuietPrintsOnlyTheR
     options.quiet = true;
     const CBattleRunner::Outcome outcome = Run(options);
     EXPECT_EQ(outcome.status, CBattleRunner::Status::RoundCapped);
-    EXPECT_EQ(outcome.rounds, 5);
-    EXPECT_EQ(printed.find("\nround "), std::string::npos) << printed;
-    EXPECT_NE(printed.find("result: stopped by the round cap after 5 rounds\n"), std::string::npos) << printed;
+    EXPECT_EQ(outcome.lastRound, 5);
+    EXPECT_EQ(printed, "battle stage/fortest.btl (test battle), seed 11, from round 1\n"
+                       "result: stopped by the round cap after round 5\n");
 }
 
 TEST_F(BattleRunnerTest, ABattleThatCannotBeSetUpIsNotPlayed)

@@ -5,6 +5,8 @@
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sndfile.h>
 
 namespace {
@@ -14,6 +16,12 @@ struct DecodeCase {
     int format;
     int channels;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class rkSoundFileDecode : public testing::TestWithParam<DecodeCase> {};
 

@@ -1,0 +1,28 @@
+# Fails when a registered test's name would change from build to build: GoogleTest puts a
+# parameter without a printer into the name as its raw bytes, pointers among them. Long names are
+# refused too, since a case printer that dumps whole inputs is no name.
+execute_process(COMMAND ${CTEST} -N --test-dir ${BUILD_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cannot list the tests of ${BUILD_DIR}")
+endif()
+# Brackets and semicolons in names would bend the list apart: they are neutralised first.
+string(REPLACE "[" "(" listing "${listing}")
+string(REPLACE "]" ")" listing "${listing}")
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(faults 0)
+foreach(line IN LISTS lines)
+    if(line MATCHES "byte object <")
+        message(SEND_ERROR "a test parameter without a printer: ${line}")
+        math(EXPR faults "${faults} + 1")
+    else()
+        string(LENGTH "${line}" length)
+        if(length GREATER 300)
+            message(SEND_ERROR "a test name of ${length} characters: ${line}")
+            math(EXPR faults "${faults} + 1")
+        endif()
+    endif()
+endforeach()
+if(faults GREATER 0)
+    message(FATAL_ERROR "${faults} test names are not stable")
+endif()

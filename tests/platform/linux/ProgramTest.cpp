@@ -1,0 +1,170 @@
+// The game program as a person runs it from a shell: its exit status, what it prints where, and
+// how it meets a damaged bundle, save or settings file.
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the program with the arguments; "timeout" only keeps a hang from stalling the whole run.
+ProgramRun RunProgram(const std::vector<std::string>& arguments)
+{
+    TempDirectory streams;
+    std::string command = "timeout 300 " + Quoted(HEXMARCH_PROGRAM);
+    for (const std::string& argument : arguments)
+        command += " " + Quoted(argument);
+    command += " >" + Quoted(streams.File("out")) + " 2>" + Quoted(streams.File("err")) + " </dev/null";
+    ProgramRun run;
+    const int result = std::system(command.c_str());
+    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    run.out = ReadWholeFile(streams.File("out"));
+    run.err = ReadWholeFile(streams.File("err"));
+    return run;
+}
+
+// A copy of the packed bundle that a case may damage.
+void CopyBundle(const std::string& to)
+{
+    fs::copy(HEXMARCH_BUNDLE_DIR, to, fs::copy_options::recursive);
+}
+
+void Truncate(const std::string& path, size_t size)
+{
+    fs::resize_file(path, size);
+}
+
+struct BadStartCase {
+    const char* what;
+    // Makes the bundle (given its path) and the documents folder what the case needs.
+    void (*prepare)(const std::string& bundle, const std::string& documents);
+    std::vector<std::string> arguments;
+    int status;
+    const char* reported;
+};
+
+void PrintTo(const BadStartCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class ProgramStartTest : public testing::TestWithParam<BadStartCase> {};
+
+// Every case exits with its status and a message naming the fault, never by a signal or an
+// assertion, and what was printed before reached the output.
+TEST_P(ProgramStartTest, RefusesWithTheFaultNamed)
+{
+    const BadStartCase& c = GetParam();
+    TempDirectory folder;
+    const std::string bundle = folder.File("bundle");
+    const std::string documents = folder.File("documents");
+    fs::create_directories(documents);
+    c.prepare(bundle, documents);
+    std::vector<std::string> arguments = {"--bundle", bundle, "--documents", documents};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun run = RunProgram(arguments);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.reported), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Assert"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    if (c.status == 1) {
+        EXPECT_EQ(run.out.rfind("Hexmarch ", 0), 0u) << "the lines before the fault are flushed: " << run.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedInput, ProgramStartTest,
+    testing::Values(
+        BadStartCase{"missing bundle", [](const std::string&, const std::string&) {}, {}, 1,
+                     "bundle folder"},
+        BadStartCase{"empty bundle", [](const std::string& b, const std::string&) { fs::create_directories(b); },
+                     {}, 1, "global_data.xml is missing or damaged"},
+        BadStartCase{"truncated global_data.xml",
+                     [](const std::string& b, const std::string&) {
+                         CopyBundle(b);
+                         Truncate(b + "/global_data.xml", 1200);
+                     },
+                     {}, 1, "global_data.xml is missing or damaged"},
+        BadStartCase{"damaged settings table",
+                     [](const std::string& b, const std::string&) {
+                         CopyBundle(b);
+                         Truncate(b + "/data/CountrySettings.json", 40);
+                     },
+                     {}, 1, "1 problem "},
+        BadStartCase{"missing save", [](const std::string& b, const std::string&) { CopyBundle(b); },
+                     {"--save", "campaign.sav"}, 1, "campaign.sav does not exist"},
+        BadStartCase{"folder as save",
+                     [](const std::string& b, const std::string& d) {
+                         CopyBundle(b);
+                         fs::create_directories(d + "/campaign.sav");
+                     },
+                     {"--save", "campaign.sav"}, 1, "campaign.sav is a folder"},
+        BadStartCase{"battle and save together", [](const std::string&, const std::string&) {},
+                     {"--battle", "stage1", "--save", "campaign.sav"}, 2, "Usage: hexmarch"},
+        BadStartCase{"unknown option", [](const std::string&, const std::string&) {}, {"--fast"}, 2,
+                     "Usage: hexmarch"}));
+
+TEST(Program, HelpListsTheBundlesBattlesOnTheStandardOutput)
+{
+    const ProgramRun run = RunProgram({"--bundle", HEXMARCH_BUNDLE_DIR, "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Usage: hexmarch"), std::string::npos);
+    EXPECT_NE(run.out.find("conquest1, stage1, stage2, stage3, stage4, fortest"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+// A settings file that is a FIFO would block a reader that waits for a writer; a folder cannot be
+// read. Both are reported and the defaults stand.
+TEST(Program, SettingsThatAreNoFileAreRefusedWithoutHanging)
+{
+    for (const char* kind : {"fifo", "folder"}) {
+        TempDirectory documents;
+        const std::string settings = documents.File("settings.cfg");
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+        else
+            fs::create_directories(settings);
+        const ProgramRun run = RunProgram({"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(),
+                                           "--battle", "fortest", "--seed", "3", "--rounds", "1", "--quiet"});
+        EXPECT_EQ(run.status, 0) << kind << run.err;
+        EXPECT_NE(run.err.find(std::string("settings.cfg ") + (std::string(kind) == "fifo" ? "is not a regular file"
+                                                                                           : "is a folder")),
+                  std::string::npos)
+            << kind << run.err;
+    }
+}
+
+// Quiet means the battle line and the result: no sound-library chatter, no start-up notes.
+TEST(Program, QuietPrintsTheBattleAndTheResultOnly)
+{
+    TempDirectory documents;
+    const ProgramRun run = RunProgram({"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(), "--battle",
+                                       "fortest", "--seed", "3", "--rounds", "2", "--quiet"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "battle stage/fortest.btl (test battle), seed 3, from round 1\n"
+                       "result: stopped by the round cap after round 2\n");
+    EXPECT_EQ(run.err, "");
+}
+
+} // namespace
