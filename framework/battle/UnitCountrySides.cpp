@@ -90,10 +90,10 @@ void CUnitCountry::EnterWar()
 {
     AddWarReport(WarReportAction::ENTERED_WAR, 0);
     if (m_camp == kCampJoinsOne) {
-        m_camp = kCampWarOne;
+        SetCamp(kCampWarOne);
         m_side = kSideOne;
     } else if (m_camp == kCampJoinsTwo) {
-        m_camp = kCampWarTwo;
+        SetCamp(kCampWarTwo);
         m_side = kSideTwo;
     } else {
         m_warEntryRound = 0;

@@ -2,8 +2,10 @@
 // finders have grown to the map, a decision allocates nothing. This program counts every
 // allocation through the replaceable global operator new (which hands on to malloc, so the
 // sanitizers still see every block).
+#include "tests/framework/ai/ComputerBattles.h"
 #include "tests/framework/ai/DecisionFixture.h"
 #include "tests/framework/battle/CommandFixture.h"
+#include "utility/Utility.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,49 @@ TEST(ActionAIAllocations, ADecisionOnAPreparedPositionAllocatesNothing)
         // The position must keep the planner busy: some army acts.
         ASSERT_NE(w.ai.Think(0, c.mode), nullptr) << c.what;
         EXPECT_EQ(AllocationsOfLaterDecisions(w, c.mode), 0) << c.what;
+    }
+}
+
+// The battle's own computer players, counting what their decisions allocate from the second
+// round on (the first grows the lists and tables to the map).
+class CountedDecisions : public IBattleActions {
+public:
+    CountedDecisions(CEntityBattle& battle, const IGameContext& context) : m_battle(battle), m_context(context) {}
+
+    bool Think(int turnCursor, int mode, BattleAction& action) override
+    {
+        g_allocations = 0;
+        g_counting = m_context.QueryInt("GameRound") >= 2;
+        const bool decided = m_battle.GetWorld().actionAI.Think(turnCursor, mode, action);
+        g_counting = false;
+        allocations += g_allocations;
+        ++decisions;
+        return decided;
+    }
+    void Reset() override { m_battle.GetWorld().actionAI.Reset(); }
+
+    long allocations = 0;
+    long decisions = 0;
+
+private:
+    CEntityBattle& m_battle;
+    const IGameContext& m_context;
+};
+
+TEST(ActionAIAllocations, DecisionsOfWholeBattlesAllocateNothing)
+{
+    for (const ComputerBattle& battle : kComputerBattles) {
+        SampleBattle m;
+        ASSERT_TRUE(battle.setUp(m)) << battle.name;
+        m.context.ints["PlayMode"] = 2;
+        CountedDecisions counted(m.battle, m.context);
+        m.battle.SetActions(&counted);
+        SetGameSeed(5);
+        m.host.Start();
+        m.host.RunToRound(battle.rounds + 1);
+        m.battle.SetActions(nullptr);
+        EXPECT_GT(counted.decisions, 0) << battle.name;
+        EXPECT_EQ(counted.allocations, 0) << battle.name;
     }
 }
 
