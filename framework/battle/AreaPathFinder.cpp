@@ -116,6 +116,18 @@ int CAreaPathFinder::PassageKey() const
 
 const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
 {
+    // Every table takes its room at the first search over the whole map, so that a kind of
+    // search that turns up later in the battle allocates nothing.
+    if (m_entryPrices.size() != m_nodes.size()) {
+        m_entryPrices.resize(m_nodes.size());
+        m_blockedPassages.steps.resize(m_nodes.size());
+        m_blockedPassages.stepPrices.resize(m_nodes.size() * NUM_ADJACENT_AREAS);
+        for (PassageTable& table : m_passageTables) {
+            table = PassageTable();
+            table.steps.resize(m_nodes.size());
+            table.stepPrices.resize(m_nodes.size() * NUM_ADJACENT_AREAS);
+        }
+    }
     const int key = PassageKey();
     if (key < 0) {
         TakePassages(m_blockedPassages);
