@@ -11,6 +11,7 @@
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tools/battletool/BattleDescription.h"
+#include "tests/support/CountingAllocator.h"
 #include "tools/maptool/MapDescription.h"
 
 #include <benchmark/benchmark.h>
@@ -18,61 +19,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-// Every allocation of the program is counted.
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace {
 
@@ -221,6 +174,7 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
     std::FILE* quiet = std::fopen("/dev/null", "w");
 
     std::unique_ptr<MeasuredDecisions> measured;
+    g_counting = true;
     for (auto _ : state) {
         CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(""));
         kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
