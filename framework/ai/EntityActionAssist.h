@@ -157,6 +157,8 @@ private:
         int priority = 0;
     };
     AttackScoreParts GetAttackScoreParts(int attacker, int target) const;
+    // Gives the working lists room for every area of the map.
+    void ReserveWorkingLists();
     static int FinishAttackScore(const AttackScoreParts& parts, bool counterAttack);
     // How moving from one area onto another of that relation weighs the gain in value.
     int RelationScore(int from, int to, int gain) const;

@@ -61,8 +61,20 @@ bool HoldsEnemy(const CUnitArea& area, const CUnitCountry& country)
 
 } // namespace
 
+void CEntityActionAssist::ReserveWorkingLists()
+{
+    // Each list holds at most one entry per area: grown to the map once, no decision grows them.
+    const size_t cells = size_t(m_pEntMap->GetNumAreas());
+    if (m_attackable.capacity() >= cells)
+        return;
+    for (std::vector<int>* list : {&m_queryResult, &m_nearAreas, &m_enemies, &m_reachable, &m_attackable, &m_steps,
+                                   &m_path})
+        list->reserve(cells);
+}
+
 bool CEntityActionAssist::GenerateCandidates(const CUnitArea* area, bool full)
 {
+    ReserveWorkingLists();
     m_candidates.clear();
     const CUnitArmy* army = area ? area->GetArmy() : nullptr;
     if (!army)

@@ -64,12 +64,10 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     m_armyType = army->GetType();
     m_movement = army->GetMovement();
     m_budget = budget >= 1 ? budget : m_movement;
-    // A budget that could cross every area reaches most of the map: the prices of all areas are
-    // taken in one pass in id order first (the areas lie in memory in that order), and the walk
-    // reads only the finder's own tables.
-    m_usePassages = m_budget >= int(m_nodes.size());
-    if (m_usePassages)
-        TakePassages();
+    // A budget that could cross every area reaches most of the map: the prices of every step are
+    // taken in one pass first, or found in the table of an earlier search of the same kind while
+    // the map has not changed, and the walk reads only the finder's own tables.
+    m_passages = m_budget >= int(m_nodes.size()) ? FindPassages() : nullptr;
 
     Node& node = m_nodes[size_t(first)];
     node.previous = -1;
@@ -80,8 +78,13 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     m_openCount = 1;
     // The open list grows while it is walked: a breadth-first walk in the order areas were
     // first reached.
-    for (int cursor = 0; cursor < m_openCount; ++cursor)
-        Expand(cursor);
+    if (m_passages) {
+        for (int cursor = 0; cursor < m_openCount; ++cursor)
+            ExpandOverTable(cursor);
+    } else {
+        for (int cursor = 0; cursor < m_openCount; ++cursor)
+            Expand(cursor);
+    }
 }
 
 bool CAreaPathFinder::LeansToOtherSide(const CUnitArea& area) const
@@ -95,16 +98,129 @@ bool CAreaPathFinder::LeansToOtherSide(const CUnitArea& area) const
            (owner->GetCamp() == CUnitCountry::CAMP_JOINS_TWO && m_camp == CUnitCountry::CAMP_WAR_ONE);
 }
 
-void CAreaPathFinder::TakePassages()
+int CAreaPathFinder::PassageKey() const
 {
-    m_passages.resize(m_nodes.size());
-    for (size_t id = 0; id < m_passages.size(); ++id) {
+    if (m_onlyEmpty)
+        return -1;
+    // Without blocking armies the prices ask only whether it is anybody's turn and whether the
+    // army is a navy, and the avoided areas depend on the army's camp.
+    const int camp = m_avoidLeaningCamps ? m_camp : -1;
+    return (camp + 1) << 3 | (m_current ? 4 : 0) | (m_armyType == CUnitArmy::NAVY ? 2 : 0) | (m_plainPrice ? 1 : 0);
+}
+
+const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
+{
+    // Every table takes its room at the first search over the whole map, so that a kind of
+    // search that turns up later in the battle allocates nothing.
+    if (m_entryPrices.size() != m_nodes.size()) {
+        m_entryPrices.resize(m_nodes.size());
+        m_blockedPassages.steps.resize(m_nodes.size());
+        m_blockedPassages.stepPrices.resize(m_nodes.size() * NUM_ADJACENT_AREAS);
+        for (PassageTable& table : m_passageTables) {
+            table = PassageTable();
+            table.steps.resize(m_nodes.size());
+            table.stepPrices.resize(m_nodes.size() * NUM_ADJACENT_AREAS);
+        }
+    }
+    const int key = PassageKey();
+    if (key < 0) {
+        TakePassages(m_blockedPassages);
+        return &m_blockedPassages;
+    }
+    const uint64_t revision = CEntityMap::GetPassageRevision();
+    ++m_passageUses;
+    PassageTable* oldest = &m_passageTables[0];
+    for (PassageTable& table : m_passageTables) {
+        if (table.key == key && table.revision == revision && table.steps.size() == m_nodes.size()) {
+            table.lastUse = m_passageUses;
+            return &table;
+        }
+        if (table.lastUse < oldest->lastUse)
+            oldest = &table;
+    }
+    oldest->key = key;
+    oldest->revision = revision;
+    oldest->lastUse = m_passageUses;
+    TakePassages(*oldest);
+    return oldest;
+}
+
+void CAreaPathFinder::TakePassages(PassageTable& table)
+{
+    const size_t cells = m_nodes.size();
+    // First what entering each area costs from each side, then the steps towards it.
+    m_entryPrices.resize(cells);
+    table.steps.assign(cells, 0);
+    for (size_t id = 0; id < cells; ++id) {
         const CUnitArea* area = m_map.GetArea(int(id));
-        Passage& passage = m_passages[id];
-        passage.sea = area && area->IsSea();
-        passage.prices = MovePrices();
+        MovePrices& prices = m_entryPrices[id];
+        prices = MovePrices();
+        if (area && area->IsSea())
+            table.steps[id] = SEA_BIT;
         if (area && area->IsInPlay() && !(m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*area)))
-            passage.prices = area->GetMovePrices(m_current, m_armyType, m_onlyEmpty, 0, m_plainPrice);
+            prices = area->GetMovePrices(m_current, m_armyType, m_onlyEmpty, 0, m_plainPrice);
+    }
+    table.stepPrices.resize(cells * NUM_ADJACENT_AREAS);
+    for (size_t id = 0; id < cells; ++id) {
+        const bool sea = table.steps[id] & SEA_BIT;
+        for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+            const int to = m_neighbourIds[id][size_t(d)];
+            const int price = to < 0 ? -1 : m_entryPrices[size_t(to)].Across(CHexGrid::OppositeDirection(d));
+            table.stepPrices[id * NUM_ADJACENT_AREAS + size_t(d)] = price;
+            if (price >= 0 && sea != bool(table.steps[size_t(to)] & SEA_BIT))
+                table.steps[id] |= uint8_t(1 << d);
+        }
+    }
+}
+
+bool CAreaPathFinder::IsShoreClosed(bool fromSea) const
+{
+    return (fromSea && m_seaMode == kSeaModeSeaOnly) || (!fromSea && m_seaMode == kSeaModeLandOnly);
+}
+
+void CAreaPathFinder::Step(int cursor, int to, int price)
+{
+    const int from = m_openList[size_t(cursor)];
+    const Node& fromNode = m_nodes[size_t(from)];
+    // The first step is always allowed while any movement is left.
+    if (fromNode.remaining < price && !(cursor == 0 && fromNode.remaining >= 1))
+        return;
+    const int remaining = fromNode.remaining - price;
+    Node& toNode = m_nodes[size_t(to)];
+    if (!IsReached(to)) {
+        toNode.search = m_searchNumber;
+        m_openList[size_t(m_openCount++)] = to;
+    } else if (remaining <= toNode.remaining) {
+        return;
+    }
+    toNode.previous = from;
+    toNode.remaining = remaining;
+    toNode.depth = fromNode.depth + 1;
+}
+
+void CAreaPathFinder::ExpandOverTable(int cursor)
+{
+    const int from = m_openList[size_t(cursor)];
+    const int fromRemaining = m_nodes[size_t(from)].remaining;
+    const int* prices = &m_passages->stepPrices[size_t(from) * NUM_ADJACENT_AREAS];
+    const uint8_t steps = m_passages->steps[size_t(from)];
+    const bool shoreClosed = IsShoreClosed(steps & SEA_BIT);
+    const std::array<int, NUM_ADJACENT_AREAS>& neighbours = m_neighbourIds[size_t(from)];
+    for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+        int price = prices[d];
+        if (price < 0)
+            continue;
+        const int to = neighbours[size_t(d)];
+        // No price is negative, so an area reached with at least this much left cannot gain.
+        if (IsReached(to) && m_nodes[size_t(to)].remaining >= fromRemaining && m_movement >= 0)
+            continue;
+        // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
+        if (steps & (1 << d)) {
+            if (shoreClosed)
+                continue;
+            price = m_movement;
+        }
+        Step(cursor, to, price);
     }
 }
 
@@ -113,59 +229,31 @@ void CAreaPathFinder::Expand(int cursor)
     const int from = m_openList[size_t(cursor)];
     const Node& fromNode = m_nodes[size_t(from)];
     const int fromRemaining = fromNode.remaining;
-    const int fromDepth = fromNode.depth;
-    const CUnitArea* fromArea = m_usePassages ? nullptr : m_map.GetArea(from);
-    const bool fromSea = m_usePassages ? m_passages[size_t(from)].sea : fromArea->IsSea();
-    // The first step is always allowed while any movement is left.
-    const bool firstStep = cursor == 0 && fromRemaining >= 1;
+    const CUnitArea* fromArea = m_map.GetArea(from);
+    const bool fromSea = fromArea->IsSea();
     const std::array<int, NUM_ADJACENT_AREAS>& neighbours = m_neighbourIds[size_t(from)];
     for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
         const int to = neighbours[size_t(d)];
         if (to < 0)
             continue;
-        Node& toNode = m_nodes[size_t(to)];
-        const bool reached = IsReached(to);
         // No price is negative, so an area reached with at least this much left cannot gain
-        // from this step: its area is not even looked at (the search is memory bound).
-        if (reached && toNode.remaining >= fromRemaining && m_movement >= 0)
+        // from this step: its area is not even looked at.
+        if (IsReached(to) && m_nodes[size_t(to)].remaining >= fromRemaining && m_movement >= 0)
             continue;
-        const int entrySide = CHexGrid::OppositeDirection(d);
-        int price = -1;
-        bool toSea = false;
-        if (m_usePassages) {
-            const Passage& passage = m_passages[size_t(to)];
-            price = passage.prices.Across(entrySide);
-            toSea = passage.sea;
-        } else {
-            const CUnitArea* toArea = fromArea->GetNeighbour(d);
-            if (!toArea->IsInPlay())
-                continue;
-            price = toArea->GetMoveCost(m_current, entrySide, m_armyType, m_onlyEmpty, 0, m_plainPrice);
-            if (price >= 0 && m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*toArea))
-                continue;
-            toSea = toArea->IsSea();
-        }
-        if (price < 0)
+        const CUnitArea* toArea = fromArea->GetNeighbour(d);
+        if (!toArea->IsInPlay())
+            continue;
+        int price = toArea->GetMoveCost(m_current, CHexGrid::OppositeDirection(d), m_armyType, m_onlyEmpty, 0,
+                                        m_plainPrice);
+        if (price < 0 || (m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*toArea)))
             continue;
         // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
-        if (fromSea != toSea) {
-            if ((fromSea && m_seaMode == kSeaModeSeaOnly) || (!fromSea && m_seaMode == kSeaModeLandOnly))
+        if (fromSea != toArea->IsSea()) {
+            if (IsShoreClosed(fromSea))
                 continue;
             price = m_movement;
         }
-        if (fromRemaining < price && !firstStep)
-            continue;
-
-        const int remaining = fromRemaining - price;
-        if (!reached) {
-            toNode.search = m_searchNumber;
-            m_openList[size_t(m_openCount++)] = to;
-        } else if (remaining <= toNode.remaining) {
-            continue;
-        }
-        toNode.previous = from;
-        toNode.remaining = remaining;
-        toNode.depth = fromDepth + 1;
+        Step(cursor, to, price);
     }
 }
 

@@ -65,11 +65,43 @@ private:
         uint32_t search = 0;
     };
 
+    // What a search over the whole map knows of every step: the price of the step from each area
+    // in each direction (-1 when there is no way: no neighbour, out of play, avoided or closed),
+    // and which steps go ashore or to sea. Made for one kind of search and kept as long as the
+    // map's passage revision stays.
+    struct PassageTable {
+        // What the prices depend on (PassageKey); -1 while unused.
+        int key = -1;
+        uint64_t revision = 0;
+        uint64_t lastUse = 0;
+        // By area id x 6 + direction.
+        std::vector<int> stepPrices;
+        // By area id: bit d, the step in direction d changes between sea and land; SEA_BIT, the
+        // area is sea.
+        std::vector<uint8_t> steps;
+    };
+    static constexpr uint8_t SEA_BIT = 1 << 6;
+    // The searches of a turn come in a few kinds (armies by navy and plain price, each camp
+    // avoiding or not): a few tables hold them all.
+    static constexpr size_t kPassageTables = 8;
+
     bool IsReached(int id) const { return m_nodes[size_t(id)].search == m_searchNumber; }
     void StartSearch();
-    // Takes every area's prices for this search's army into the passage table.
-    void TakePassages();
+    // What the prices of a search without blocking armies depend on; -1 for a search that armies
+    // block, whose prices change with every move.
+    int PassageKey() const;
+    // The passage table of this search's army, taken again only when the map changed since.
+    const PassageTable* FindPassages();
+    // Takes every area's prices for this search's army into the table.
+    void TakePassages(PassageTable& table);
+    // Expands the area at the cursor with the passage table, or area by area for a short search.
+    void ExpandOverTable(int cursor);
     void Expand(int cursor);
+    // The step from the area at the cursor to the area "to" at the price, when the movement left
+    // pays for it.
+    void Step(int cursor, int to, int price);
+    // Sea mode: whether a step that goes ashore (from land: to sea) is closed to the army.
+    bool IsShoreClosed(bool fromSea) const;
     bool LeansToOtherSide(const CUnitArea& area) const;
 
     const CEntityMap& m_map;
@@ -92,11 +124,12 @@ private:
     // count they were made for.
     std::vector<std::array<int, NUM_ADJACENT_AREAS>> m_neighbourIds;
     int m_columns = 0;
-    // What a search over the whole map knows of each area (out of play and avoided areas closed).
-    struct Passage {
-        MovePrices prices;
-        bool sea = false;
-    };
-    std::vector<Passage> m_passages;
-    bool m_usePassages = false;
+    std::array<PassageTable, kPassageTables> m_passageTables;
+    uint64_t m_passageUses = 0;
+    // The table of searches that armies block, taken for each of them.
+    PassageTable m_blockedPassages;
+    // What entering each area costs from each side, while a table is taken.
+    std::vector<MovePrices> m_entryPrices;
+    // The table the current search walks over the whole map with; null for a short search.
+    const PassageTable* m_passages = nullptr;
 };

@@ -10,6 +10,24 @@
 #include "utility/Log.h"
 #include "utility/rkFileUtils.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<uint64_t> g_passageRevision{0};
+
+} // namespace
+
+uint64_t CEntityMap::GetPassageRevision()
+{
+    return g_passageRevision.load(std::memory_order_relaxed);
+}
+
+void CEntityMap::TouchPassages()
+{
+    g_passageRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
 CEntityMap::CEntityMap()
     : m_pathFinder(std::make_unique<CAreaPathFinder>(*this)), m_rangeFinder(std::make_unique<CAreaPathFinder>(*this))
 {
@@ -45,7 +63,7 @@ bool CEntityMap::Exit(CKernel*)
 
 bool CEntityMap::Init(int mapId, const CMapDefs& settings, const PlayableRegion& region)
 {
-    m_terrain = CTerrainTable::FromSettings(settings);
+    SetTerrainTable(CTerrainTable::FromSettings(settings));
     return Init(mapId, settings.GetMapDef(mapId), region);
 }
 

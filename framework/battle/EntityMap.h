@@ -6,6 +6,7 @@
 #include "framework/battle/TerrainTable.h"
 #include "framework/kernel/IEntity.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,7 +164,18 @@ public:
     // -1 while there are no countries or before the first turn.
     int GetCurrentCountryIndex() const;
     const CTerrainTable& GetTerrainTable() const { return m_terrain; }
-    void SetTerrainTable(const CTerrainTable& terrain) { m_terrain = terrain; }
+    void SetTerrainTable(const CTerrainTable& terrain)
+    {
+        m_terrain = terrain;
+        TouchPassages();
+    }
+    // Counts the changes to what a search over the whole map sees of the areas when armies do
+    // not block: terrain, play region, buildings, bridges, city links and the owners and camps
+    // that decide which areas lean to the other side. Path finders keep their tables while it
+    // stays the same. One count serves every map, so that a country or building not yet bound
+    // to a map can report its change too.
+    static uint64_t GetPassageRevision();
+    static void TouchPassages();
 
 private:
     void CreateGrid(int columns, int rows, const CMapFile* map);

@@ -209,22 +209,23 @@ void CEntityMap::GetCardTargetAreaList(int sourceId, int cardId, std::vector<int
     const CardSetting* card = settings.GetCardSetting(cardId);
     if (!card || !card->buff)
         return;
-    std::vector<int> cells;
-    m_grid.GetAreasInRadius(sourceId, building->GetCardRange(), cells);
-    for (int cell : cells) {
+    // The cells within the card's range are narrowed down in the caller's list, which the
+    // computer players keep, so that nothing is allocated for them.
+    m_grid.GetAreasInRadius(sourceId, building->GetCardRange(), areas);
+    const auto notTarget = [&](int cell) {
         const CUnitArea* area = GetArea(cell);
         if (!area->IsInPlay())
-            continue;
+            return true;
         const CUnitArmy* army = area->GetArmy();
         if (card->friendly) {
             if (owner->HasCardEffectOn(cell))
-                continue;
+                return true;
         } else if (army && (army->IsCardMarked() || army->GetBuffEffectId() > 0)) {
-            continue;
+            return true;
         }
-        if (IsCardTarget(card->buff->type, *area, *owner, settings))
-            areas.push_back(cell);
-    }
+        return !IsCardTarget(card->buff->type, *area, *owner, settings);
+    };
+    areas.erase(std::remove_if(areas.begin(), areas.end(), notTarget), areas.end());
 }
 
 bool CEntityMap::IsMovableArea(int id) const

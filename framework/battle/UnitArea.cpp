@@ -72,11 +72,31 @@ void CUnitArea::Init(CEntityMap* map, int id, int column, int row, int left, int
     m_centerX = left + CHexGrid::CELL_WIDTH / 2;
     m_centerY = top + CHexGrid::CELL_HEIGHT / 2;
     m_rect = AreaRect{left, top, CHexGrid::CELL_WIDTH, CHexGrid::CELL_HEIGHT, m_centerX, m_centerY};
+    CEntityMap::TouchPassages();
+}
+
+void CUnitArea::SetInPlay(bool inPlay)
+{
+    m_inPlay = inPlay;
+    CEntityMap::TouchPassages();
+}
+
+void CUnitArea::SetCityLink(CUnitArea* city)
+{
+    m_cityLink = city;
+    CEntityMap::TouchPassages();
+}
+
+void CUnitArea::SetBridgeMask(int mask)
+{
+    m_bridgeMask = mask;
+    CEntityMap::TouchPassages();
 }
 
 void CUnitArea::SetCellRecord(const MapCellRecord& record)
 {
     m_cell = record;
+    CEntityMap::TouchPassages();
     const CTerrainTable& terrain = m_map->GetTerrainTable();
     const int type = terrain.GetTerrainType(m_cell.baseTerrain);
     if (type == kImpassableWithoutSettingType && !m_map->GetGrid().HasMapSetting())
@@ -204,6 +224,10 @@ void CUnitArea::SetOwner(CUnitCountry* owner)
     // A wonder that passes from one country to another must be repaired before it serves again.
     if (m_building && m_owner && owner && owner != m_owner)
         m_building->DamageWonder();
+    // Only the owners of countries that will join a side later change what the searches avoid.
+    const auto joinsLater = [](const CUnitCountry* country) { return country && country->JoinsSideLater(); };
+    if (joinsLater(m_owner) || joinsLater(owner) || (m_cityLink && joinsLater(m_cityLink->m_owner)))
+        CEntityMap::TouchPassages();
     m_owner = owner;
     if (CUnitArmy* garrison = GetCityGarrison())
         garrison->SetOwner(owner);
@@ -305,6 +329,7 @@ void CUnitArea::SetBuilding(std::unique_ptr<CUnitBuilding> building)
         m_moveCost = terrain.GetMovementCost(terrain.GetTerrainType(0));
     }
     m_building = std::move(building);
+    CEntityMap::TouchPassages();
 }
 
 CUnitArmy* CUnitArea::GetLiveCityGarrison() const
@@ -407,6 +432,7 @@ void CUnitArea::Reset()
 {
     SetOwner(nullptr);
     m_building.reset();
+    CEntityMap::TouchPassages();
     m_fireLevel = 0;
     m_fireCountry = 0;
     m_fireTurns = 0;

@@ -50,13 +50,13 @@ public:
     int GetCenterY() const { return m_centerY; }
     const AreaRect& GetRect() const { return m_rect; }
     bool IsInPlay() const { return m_inPlay; }
-    void SetInPlay(bool inPlay) { m_inPlay = inPlay; }
+    void SetInPlay(bool inPlay);
 
     CUnitArea* GetNeighbour(int direction) const { return m_neighbours[size_t(direction)]; }
     void SetNeighbour(int direction, CUnitArea* area) { m_neighbours[size_t(direction)] = area; }
     // The city area this cell belongs to (perhaps itself); null for none.
     CUnitArea* GetCityLink() const { return m_cityLink; }
-    void SetCityLink(CUnitArea* city) { m_cityLink = city; }
+    void SetCityLink(CUnitArea* city);
     // Takes the area off the list of areas its city's building holds.
     void UnlinkFromCity();
 
@@ -74,7 +74,7 @@ public:
     int GetOverlayTerrainClass() const;
     int GetMoveCost() const { return m_moveCost; }
     int GetBridgeMask() const { return m_bridgeMask; }
-    void SetBridgeMask(int mask) { m_bridgeMask = mask; }
+    void SetBridgeMask(int mask);
     // Combat penalty of army type 2, 3 or 4 here: the larger of the base and overlay types'.
     int GetTerrainPenalty(int armyType) const;
     // The price for an army of the type to enter across side entrySide, -1 when it cannot. With

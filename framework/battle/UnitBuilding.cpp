@@ -137,6 +137,12 @@ int CUnitBuilding::GetLevel() const
     return m_setting ? m_setting->level : 0;
 }
 
+void CUnitBuilding::SetBlocking(bool blocking)
+{
+    m_blocking = blocking;
+    CEntityMap::TouchPassages();
+}
+
 void CUnitBuilding::SetFacilityLevel(int facilityType, int level)
 {
     RK_ASSERT(facilityType >= FACILITY_FIRST && facilityType <= FACILITY_LAST);

@@ -65,7 +65,7 @@ public:
     CUnitArea* GetArea() const { return m_area; }
     // Armies may not pass: a wonder, or a structure flagged so.
     bool BlocksPassage() const { return GetType() == BLOCKING_TYPE || m_blocking; }
-    void SetBlocking(bool blocking) { m_blocking = blocking; }
+    void SetBlocking(bool blocking);
     bool IsUnderConstruction() const { return m_underConstruction; }
     void SetUnderConstruction(bool underConstruction) { m_underConstruction = underConstruction; }
     int GetStyle() const { return m_style; }

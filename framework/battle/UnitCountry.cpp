@@ -74,6 +74,13 @@ CUnitCountry::CUnitCountry(IGameContext& context) : m_context(&context) {}
 
 CUnitCountry::~CUnitCountry() = default;
 
+void CUnitCountry::SetCamp(int camp)
+{
+    m_camp = camp;
+    // The areas of a country that joins later are avoided by the other side's searches.
+    CEntityMap::TouchPassages();
+}
+
 bool CUnitCountry::Init(CEntityMap* map, int countrySettingId, int countryId)
 {
     m_map = map;
@@ -232,7 +239,7 @@ bool CUnitCountry::LoadFullRecord(const uint8_t* record)
     m_enemyArmiesDestroyed = GetI32(record, kEnemyArmiesDestroyed);
     m_keyArmiesDestroyed = GetI32(record, kKeyArmiesDestroyed);
     m_flags = GetU32(record, kCountryFlags);
-    m_camp = GetI32(record, kCamp);
+    SetCamp(GetI32(record, kCamp));
     m_incomeBonus = GetI32(record, kIncomeBonus);
     m_warEntryRound = GetI32(record, kWarEntryRound);
     m_influenceCount = GetI32(record, kInfluenceCount);

@@ -97,7 +97,9 @@ public:
     int GetSide() const { return m_side; }
     void SetSide(int side) { m_side = side; }
     int GetCamp() const { return m_camp; }
-    void SetCamp(int camp) { m_camp = camp; }
+    void SetCamp(int camp);
+    // Not yet at war: the country will join side 1 (camp 2) or side 2 (camp 4) later.
+    bool JoinsSideLater() const { return m_camp == 2 || m_camp == 4; }
     int GetRelation() const { return m_relation; }
     void SetRelation(int relation) { m_relation = relation; }
     int GetDefeatRule() const { return m_defeatRule; }

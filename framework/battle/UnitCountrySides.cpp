@@ -79,10 +79,10 @@ void CUnitCountry::EnterWar()
 {
     AddWarReport(WarReportAction::ENTERED_WAR, 0);
     if (m_camp == CAMP_JOINS_ONE) {
-        m_camp = CAMP_WAR_ONE;
+        SetCamp(CAMP_WAR_ONE);
         m_side = SIDE_ONE;
     } else if (m_camp == CAMP_JOINS_TWO) {
-        m_camp = CAMP_WAR_TWO;
+        SetCamp(CAMP_WAR_TWO);
         m_side = SIDE_TWO;
     } else {
         m_warEntryRound = 0;

@@ -96,6 +96,8 @@ void CAudioEngine::SetSoundVolume(int volume)
 
 unsigned int CAudioEngine::PlaySound(const char* file, bool loop)
 {
+    if (IsMuted())
+        return ISoundBridge::kNoSound;
     const std::string path = FindSound(file);
     if (path.empty())
         return ISoundBridge::kNoSound;

@@ -29,6 +29,7 @@ public:
     void SetSoundVolume(int volume);
     // ISoundBridge::kNoSound when the effect cannot be played.
     unsigned int PlaySound(const char* file, bool loop);
+    bool IsMuted() const { return m_bridge->IsMuted(); }
     void StopAllSounds();
     void StopLoopingSounds();
 

@@ -37,6 +37,11 @@ unsigned int CAudioSystem::PlaySound(const char* file, bool loop)
     return CAudioEngine::GetInstance()->PlaySound(file, loop);
 }
 
+bool CAudioSystem::IsMuted() const
+{
+    return CAudioEngine::GetInstance()->IsMuted();
+}
+
 void CAudioSystem::StopAllSounds()
 {
     CAudioEngine::GetInstance()->StopAllSounds();

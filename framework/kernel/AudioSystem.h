@@ -20,6 +20,8 @@ public:
     const std::string& GetCurrentMusic() const { return m_currentMusic; }
 
     unsigned int PlaySound(const char* file, bool loop);
+    // No sound can be heard: callers skip making the sound's path.
+    bool IsMuted() const;
     void StopAllSounds();
     // Stops every looping effect started so far; effects that play once go on.
     void StopLoopingSounds();

@@ -26,4 +26,6 @@ public:
     virtual void StopAllSounds() = 0;
     // Applies to the effects playing now and to those started later.
     virtual void SetMasterGain(float gain) = 0;
+    // Nothing can be heard (no sound device): the game need not even look its sounds up.
+    virtual bool IsMuted() const { return false; }
 };

@@ -564,7 +564,7 @@ void CKernel::PlayMusic(const char* name, bool loop)
 
 unsigned int CKernel::PlaySound(const char* name)
 {
-    if (!m_pAudioSystem)
+    if (!m_pAudioSystem || m_pAudioSystem->IsMuted())
         return ISoundBridge::kNoSound;
     return m_pAudioSystem->PlaySound((std::string("audio/") + (name ? name : "")).c_str(), false);
 }

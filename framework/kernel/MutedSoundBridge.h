@@ -14,4 +14,5 @@ public:
     void StopSound(unsigned int) override {}
     void StopAllSounds() override {}
     void SetMasterGain(float) override {}
+    bool IsMuted() const override { return true; }
 };

@@ -20,7 +20,7 @@ public:
     rkOpenALSoundBridge();
     ~rkOpenALSoundBridge() override;
 
-    bool IsMuted() const;
+    bool IsMuted() const override;
 
     void PreloadMusic(const std::string& path) override;
     void PlayMusic(const std::string& path, bool loop) override;

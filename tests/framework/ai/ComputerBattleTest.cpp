@@ -1,8 +1,8 @@
 // Battles played by the computer players alone, with the countries' own commands and the fight:
 // every one reaches its result within the round limit, the same seed plays the same battle, and
 // what a stage grants is deployed and played.
-#include "framework/battle/CountryCommands.h"
 #include "framework/battle/UnitCountry.h"
+#include "tests/framework/ai/RecordedCommands.h"
 #include "tests/framework/battle/SampleBattle.h"
 #include "utility/Utility.h"
 
@@ -30,30 +30,6 @@ std::string ComputerBattle()
                  {"cell": [8, 6], "kind": 1, "owner": 2, "level": 1, "movement": 3},
                  {"cell": [9, 5], "kind": 24, "owner": 2, "level": 1, "movement": 2}]})";
 }
-
-// The countries' own commands, noted as they are carried out.
-class RecordedCommands : public CCountryCommands {
-public:
-    void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations) override
-    {
-        transcript.push_back(command);
-        issuers.push_back(country.GetCountryId());
-        CCountryCommands::Execute(country, command, skipAnimations);
-    }
-    // Whether the country issued a command of the type and mode, and of the setting unless 0.
-    bool Issued(int countryId, int type, int mode, int setting = 0) const
-    {
-        for (size_t i = 0; i < transcript.size(); ++i) {
-            const BattleCommand& command = transcript[i];
-            if (issuers[i] == countryId && command.type == type && command.e == mode &&
-                (setting == 0 || command.c == setting))
-                return true;
-        }
-        return false;
-    }
-    std::vector<BattleCommand> transcript;
-    std::vector<int> issuers;
-};
 
 struct Outcome {
     bool over = false;

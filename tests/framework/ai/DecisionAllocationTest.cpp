@@ -1,62 +1,15 @@
 // The computer players decide one action a frame during a battle: once their lists and path
 // finders have grown to the map, a decision allocates nothing. This program counts every
-// allocation through the replaceable global operator new (which hands on to malloc, so the
-// sanitizers still see every block).
+// allocation while counting is on.
+#include "tests/framework/ai/ComputerBattles.h"
 #include "tests/framework/ai/DecisionFixture.h"
 #include "tests/framework/battle/CommandFixture.h"
+#include "tests/support/CountingAllocator.h"
+#include "utility/Utility.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    if (g_counting)
-        ++g_allocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace {
 
@@ -119,6 +72,49 @@ TEST(ActionAIAllocations, ADecisionOnAPreparedPositionAllocatesNothing)
         // The position must keep the planner busy: some army acts.
         ASSERT_NE(w.ai.Think(0, c.mode), nullptr) << c.what;
         EXPECT_EQ(AllocationsOfLaterDecisions(w, c.mode), 0) << c.what;
+    }
+}
+
+// The battle's own computer players, counting what their decisions allocate from the second
+// round on (the first grows the lists and tables to the map).
+class CountedDecisions : public IBattleActions {
+public:
+    CountedDecisions(CEntityBattle& battle, const IGameContext& context) : m_battle(battle), m_context(context) {}
+
+    bool Think(int turnCursor, int mode, BattleAction& action) override
+    {
+        g_allocations = 0;
+        g_counting = m_context.QueryInt("GameRound") >= 2;
+        const bool decided = m_battle.GetWorld().actionAI.Think(turnCursor, mode, action);
+        g_counting = false;
+        allocations += g_allocations;
+        ++decisions;
+        return decided;
+    }
+    void Reset() override { m_battle.GetWorld().actionAI.Reset(); }
+
+    long allocations = 0;
+    long decisions = 0;
+
+private:
+    CEntityBattle& m_battle;
+    const IGameContext& m_context;
+};
+
+TEST(ActionAIAllocations, DecisionsOfWholeBattlesAllocateNothing)
+{
+    for (const ComputerBattle& battle : kComputerBattles) {
+        SampleBattle m;
+        ASSERT_TRUE(battle.setUp(m)) << battle.name;
+        m.context.ints["PlayMode"] = 2;
+        CountedDecisions counted(m.battle, m.context);
+        m.battle.SetActions(&counted);
+        SetGameSeed(5);
+        m.host.Start();
+        m.host.RunToRound(battle.rounds + 1);
+        m.battle.SetActions(nullptr);
+        EXPECT_GT(counted.decisions, 0) << battle.name;
+        EXPECT_EQ(counted.allocations, 0) << battle.name;
     }
 }
 

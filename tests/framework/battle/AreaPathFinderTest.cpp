@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 std::vector<int> Reachable(CAreaPathFinder& finder)
@@ -262,6 +266,75 @@ TEST(AreaPathFinder, AvoidsCountriesAboutToJoinTheOtherSide)
     leaning->SetCamp(2); // joins blue's side
     finder.Search(f.Id(0, 0), false, 0, -1, true);
     EXPECT_EQ(Reachable(finder).size(), 4u);
+}
+
+// What a search found of every area: the movement left and where it came from; -99 unreached.
+std::vector<std::pair<int, int>> Nodes(const CAreaPathFinder& finder, int areas)
+{
+    std::vector<std::pair<int, int>> nodes;
+    for (int id = 0; id < areas; ++id) {
+        const PathNode* node = finder.GetNode(id);
+        nodes.emplace_back(node ? node->remaining : -99, node ? node->previous : -99);
+    }
+    return nodes;
+}
+
+TEST(AreaPathFinder, SearchesOverTheWholeMapSeeEveryChangeOfWhatTheAreasCost)
+{
+    // Such searches keep what they took of the areas while nothing changed it: after each change
+    // the map's finder must find what a new finder finds, and the change must matter.
+    constexpr int kWholeMap = 1000000;
+    struct Case {
+        const char* what;
+        std::function<void(BattleFixture&, CUnitCountry&)> prepare;
+        std::function<void(BattleFixture&, CUnitCountry&)> change;
+    };
+    const auto nothing = [](BattleFixture&, CUnitCountry&) {};
+    const Case cases[] = {
+        {"a blocking building", nothing, [](BattleFixture& f, CUnitCountry&) {
+             f.Area(4, 0).SetBuilding(f.MakeBuilding(5, 4, 0));
+         }},
+        {"a bridge", nothing,
+         [](BattleFixture& f, CUnitCountry&) { f.Area(2, 0).SetBridgeMask(1 << CHexGrid::OppositeDirection(1)); }},
+        {"an area out of play", nothing, [](BattleFixture& f, CUnitCountry&) { f.Area(3, 0).SetInPlay(false); }},
+        {"new terrain", nothing,
+         [](BattleFixture& f, CUnitCountry&) { f.Area(3, 0).SetCellRecord(f.Area(0, 1).GetCellRecord()); }},
+        {"a country about to join the other side takes an area", nothing,
+         [](BattleFixture& f, CUnitCountry& leaning) { f.Area(3, 0).SetOwner(&leaning); }},
+        {"that country joins the army's side",
+         [](BattleFixture& f, CUnitCountry& leaning) { f.Area(3, 0).SetOwner(&leaning); },
+         [](BattleFixture&, CUnitCountry& leaning) { leaning.SetCamp(2); }},
+        {"that country enters the war",
+         [](BattleFixture& f, CUnitCountry& leaning) { f.Area(3, 0).SetOwner(&leaning); },
+         [](BattleFixture&, CUnitCountry& leaning) { leaning.EnterWar(); }},
+        {"an area linked to its city",
+         [](BattleFixture& f, CUnitCountry& leaning) { f.Area(5, 0).SetOwner(&leaning); },
+         [](BattleFixture& f, CUnitCountry&) { f.Area(2, 0).SetCityLink(&f.Area(5, 0)); }},
+    };
+    for (const Case& c : cases) {
+        // A corridor along row 0 with a river between (1, 0) and (2, 0); row 1 is cliffs.
+        BattleFixture f("size 6 2\n"
+                        "grid\n"
+                        ". . . . . .\n"
+                        "X X X X X X\n"
+                        "end\n"
+                        "river 1 0 1\n");
+        f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue, 4);
+        CUnitCountry& leaning = *f.countries.CreateCountry();
+        leaning.SetCamp(4); // not yet at war, joins side 2
+        c.prepare(f, leaning);
+        const int areas = f.map.GetNumAreas();
+        CAreaPathFinder& finder = f.map.GetPathFinder();
+        finder.Search(f.Id(0, 0), false, kWholeMap, -1, true);
+        const std::vector<std::pair<int, int>> before = Nodes(finder, areas);
+
+        c.change(f, leaning);
+        finder.Search(f.Id(0, 0), false, kWholeMap, -1, true);
+        CAreaPathFinder fresh(f.map);
+        fresh.Search(f.Id(0, 0), false, kWholeMap, -1, true);
+        EXPECT_EQ(Nodes(finder, areas), Nodes(fresh, areas)) << c.what;
+        EXPECT_NE(Nodes(finder, areas), before) << c.what;
+    }
 }
 
 TEST(AreaPathFinder, PathThisTurnCoversWhatThisTurnsMovementPays)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tests/framework/battle/SampleBattle.h"
+#include "tests/support/TempDirectory.h"
+
+// Battles that the computer players play alone, for the tests that follow their decisions over
+// whole battles.
+struct ComputerBattle {
+    const char* name;
+    // Sets the battle up; false when it does not load.
+    bool (*setUp)(SampleBattle&);
+    // Rounds played.
+    int rounds;
+};
+
+// The sample conquest as the game's headless program plays it: the player holds country 1.
+inline bool SampleConquest(SampleBattle& m)
+{
+    m.context.ints["PlayerCountryID"] = 1;
+    return m.New(CEntityBattle::MODE_CONQUEST, 1);
+}
+
+// The benchmarks' crowded battle: eight countries on the large map, every city garrisoned and
+// 200 armies in the field.
+inline bool CrowdedBattle(SampleBattle& m)
+{
+    return m.FromDescription(ReadWholeFile(HEXMARCH_BENCH_DATA_DIR "/crowded.json"));
+}
+
+// The first rounds of each are enough: the armies have met and cities change hands.
+inline const ComputerBattle kComputerBattles[] = {
+    {"the sample conquest", SampleConquest, 10},
+    {"the crowded battle", CrowdedBattle, 3},
+};

@@ -1,0 +1,79 @@
+// The computer players' searches over the whole map share what they take of the areas while the
+// map does not change. Battles played that way must make exactly the decisions, scores included,
+// of battles in which every search takes the areas afresh, as a search without sharing does.
+#include "framework/battle/EntityMap.h"
+#include "tests/framework/ai/ComputerBattles.h"
+#include "tests/framework/ai/RecordedCommands.h"
+#include "tests/framework/battle/SampleBattle.h"
+#include "utility/Utility.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// The battle's own computer players, noting the scored candidates of every decision; unshared,
+// every table the searches share is forgotten before each decision.
+class NotedDecisions : public IBattleActions {
+public:
+    NotedDecisions(CEntityBattle& battle, bool shared) : m_battle(battle), m_shared(shared) {}
+
+    bool Think(int turnCursor, int mode, BattleAction& action) override
+    {
+        if (!m_shared)
+            CEntityMap::TouchPassages();
+        const bool decided = m_battle.GetWorld().actionAI.Think(turnCursor, mode, action);
+        for (const AICandidate& c : m_battle.GetWorld().actionAssist.GetCandidates())
+            candidates.push_back({c.destination, c.followUp, c.score});
+        candidates.push_back({-1, -1, -1});
+        return decided;
+    }
+    void Reset() override { m_battle.GetWorld().actionAI.Reset(); }
+
+    std::vector<std::array<int, 3>> candidates;
+
+private:
+    CEntityBattle& m_battle;
+    bool m_shared;
+};
+
+struct Decisions {
+    std::vector<BattleCommand> commands;
+    std::vector<std::array<int, 3>> candidates;
+};
+
+Decisions Play(const ComputerBattle& battle, int seed, bool shared)
+{
+    SampleBattle m;
+    EXPECT_TRUE(battle.setUp(m)) << battle.name;
+    // The computer plays every country, the player's too.
+    m.context.ints["PlayMode"] = 2;
+    RecordedCommands commands;
+    m.battle.SetCommands(&commands);
+    NotedDecisions noted(m.battle, shared);
+    m.battle.SetActions(&noted);
+    SetGameSeed(seed);
+    m.host.Start();
+    m.host.RunToRound(battle.rounds + 1);
+    EXPECT_GT(m.context.QueryInt("GameRound"), battle.rounds) << battle.name << " stopped early";
+    m.battle.SetCommands(nullptr);
+    m.battle.SetActions(nullptr);
+    return {commands.transcript, noted.candidates};
+}
+
+TEST(SharedSearches, BattlesMakeTheDecisionsOfSearchesThatShareNothing)
+{
+    for (const ComputerBattle& battle : kComputerBattles) {
+        for (int seed : {3, 11}) {
+            const Decisions shared = Play(battle, seed, true);
+            const Decisions unshared = Play(battle, seed, false);
+            EXPECT_FALSE(shared.commands.empty()) << battle.name;
+            EXPECT_TRUE(shared.candidates == unshared.candidates) << battle.name << ", seed " << seed;
+            EXPECT_EQ(shared.commands, unshared.commands) << battle.name << ", seed " << seed;
+        }
+    }
+}
+
+} // namespace
