@@ -15,7 +15,7 @@ namespace {
 constexpr int kRoundLimit = 20;
 
 // Two computer countries on the sample map, each with a city, a garrison and a few armies.
-std::string ComputerBattle()
+std::string TwoComputerCountries()
 {
     return R"({"map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 20,
       "countries": [{"id": 1, "setting": 1, "side": 1, "defeatRule": 1, "material": 400, "industry": 300,
@@ -40,7 +40,7 @@ struct Outcome {
 Outcome Play(int seed)
 {
     SampleBattle m;
-    EXPECT_TRUE(m.FromDescription(ComputerBattle()));
+    EXPECT_TRUE(m.FromDescription(TwoComputerCountries()));
     RecordedCommands commands;
     m.battle.SetCommands(&commands);
     // The world's own computer players, not the test script.
