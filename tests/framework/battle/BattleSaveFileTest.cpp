@@ -129,10 +129,10 @@ TEST(BattleSaveFile, TheSaveListOffersOnlySavesThatLoad)
         TestGameFolders folders;
         std::vector<uint8_t> bytes = SampleSave().Serialize();
         c.change(bytes);
-        folders.WriteDocument("campaign.sav", std::string(bytes.begin(), bytes.end()));
+        folders.WriteDocument("conquest3.sav", std::string(bytes.begin(), bytes.end()));
         BattleSaveHeader header;
-        EXPECT_EQ(ReadBattleSaveHeader("campaign.sav", &header), c.usable) << c.what << ": the save list";
-        EXPECT_EQ(CBattleSaveFile::Load("campaign.sav").has_value(), c.usable) << c.what << ": the battle";
+        EXPECT_EQ(ReadBattleSaveHeader("conquest3.sav", &header), c.usable) << c.what << ": the save list";
+        EXPECT_EQ(CBattleSaveFile::Load("conquest3.sav").has_value(), c.usable) << c.what << ": the battle";
     }
 }
 

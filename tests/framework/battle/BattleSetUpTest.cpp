@@ -50,7 +50,7 @@ protected:
             return;
         CBattleSaveFile save;
         save.header.version = kBattleSaveVersion;
-        save.header.battleMode = CEntityBattle::MODE_TEST;
+        save.header.battleMode = CEntityBattle::MODE_STAGE;
         save.header.battleId = 1;
         save.header.gameRound = 1;
         save.body = m_new->battle.SerializeBattleData();
