@@ -18,6 +18,8 @@
 namespace {
 
 constexpr uint8_t kStoredAsItIs = 0x80;
+constexpr uint8_t kAlone = 0x40;
+constexpr uint8_t kChoiceBits = kStoredAsItIs | kAlone;
 
 // The bundle's plaintext of every table, read once.
 const std::map<std::string, std::string>& BundleTables()
@@ -59,26 +61,27 @@ void ExerciseSettingsTables(const uint8_t* bytes, size_t size)
     if (size == 0)
         return;
     const std::vector<const char*> names = CSettingsTables::GetTableFiles();
-    const std::string chosen = names[(bytes[0] & ~kStoredAsItIs) % names.size()];
+    const std::string chosen = names[(bytes[0] & ~kChoiceBits) % names.size()];
     const std::string_view rest(reinterpret_cast<const char*>(bytes + 1), size - 1);
     const std::vector<unsigned char> stored = (bytes[0] & kStoredAsItIs)
                                                   ? std::vector<unsigned char>(rest.begin(), rest.end())
                                                   : SealSettingsEnvelope(rest, GameSettingsCipher());
     const auto file = CFuzzGame::Get().PlaceBundleFile(StoredSettingsName(chosen), stored.data(), stored.size());
 
-    // The tables before the chosen one are those its rows may name; the later ones are not read.
+    // The tables before the chosen one are those its rows may name; they load first unless the
+    // table is fuzzed alone (many more inputs a second). The later ones are not read.
     const std::map<std::string, std::string>& bundle = BundleTables();
-    bool reached = false;
+    bool earlier = (bytes[0] & kAlone) == 0;
     CSettingsTables tables;
     CSettingsReport report;
     tables.LoadTables(
         [&](const char* name) -> std::unique_ptr<char[]> {
-            if (reached)
-                return nullptr;
             if (name == chosen) {
-                reached = true;
+                earlier = false;
                 return ReadSettingsFile(name);
             }
+            if (!earlier)
+                return nullptr;
             const auto found = bundle.find(name);
             return found == bundle.end() ? nullptr : CopyText(found->second);
         },

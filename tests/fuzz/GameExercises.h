@@ -15,9 +15,10 @@ void ExerciseBattleFile(const uint8_t* bytes, size_t size);
 void ExerciseBattleSave(const uint8_t* bytes, size_t size);
 // "settings.cfg", laid over the kernel's properties by the entity "Property".
 void ExerciseSettingsCfg(const uint8_t* bytes, size_t size);
-// A settings table (JSON or XML): the first byte picks the table (its low seven bits) and whether
-// the rest is the stored file as it is (high bit set) or the table's text, which is sealed in the
-// envelope as the packing tool does; the tables before it load from the bundle.
+// A settings table (JSON or XML): the first byte picks the table (its low six bits), whether the
+// rest is the stored file as it is (bit 7) or the table's text, which is sealed in the envelope as
+// the packing tool does, and whether the tables before it load first from the bundle (bit 6 clear)
+// or it loads alone.
 void ExerciseSettingsTables(const uint8_t* bytes, size_t size);
 // "ch_battle.bin", read from the bundle and used to check the battle files it lists.
 void ExerciseBattleDigests(const uint8_t* bytes, size_t size);

@@ -47,16 +47,8 @@ CBattleSaveFile BattleSave(int version)
 // reports of earlier battles loaded at start-up.
 class CGame {
 public:
-    explicit CGame(const std::string& documents)
-    {
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
-        m_kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
-    }
-    ~CGame()
-    {
-        m_kernel.Shutdown();
-        rkFileUtils::SetInstance(nullptr);
-    }
+    explicit CGame(const std::string& documents) : m_folders(documents) { m_kernel.Init(1334, 750, 0, 0, nullptr, 1.0f); }
+    ~CGame() { m_kernel.Shutdown(); }
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
 
@@ -75,6 +67,14 @@ public:
     }
 
 private:
+    // The file lookup outlives the kernel, which reaches the files until it is gone.
+    struct Folders {
+        explicit Folders(const std::string& documents)
+        {
+            rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
+        }
+        ~Folders() { rkFileUtils::SetInstance(nullptr); }
+    } m_folders;
     CKernel m_kernel{GameKernelRegistration("")};
 };
 
