@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,11 @@ struct FuzzTarget {
     const char* corpus;
     void (*exercise)(const uint8_t*, size_t);
 };
+
+void PrintTo(const FuzzTarget& target, std::ostream* out)
+{
+    *out << target.corpus;
+}
 
 class FuzzCorpus : public testing::TestWithParam<FuzzTarget> {};
 

@@ -21,24 +21,20 @@ namespace {
 constexpr const char* kSaveName = "conquest1.sav";
 constexpr int kRounds = 8;
 
-// A battle save of one of two versions, which differ in size and content.
+// A battle save of the first stage's battle in one of two versions, which differ in size and
+// content.
 CBattleSaveFile BattleSave(int version)
 {
+    const std::string file = ReadWholeFile(std::string(HEXMARCH_BUNDLE_DIR) + "/stage/stage1.btl");
+    std::optional<CBattleBody> body = CBattleBody::Parse(reinterpret_cast<const uint8_t*>(file.data()), file.size(),
+                                                         CBattleBody::Form::File, "stage1.btl");
     CBattleSaveFile save;
+    if (body)
+        save.body = *body;
     save.header.version = kBattleSaveVersion;
     save.header.battleId = 1;
     save.header.battleMode = kBattleModeConquest;
     save.header.gameRound = version + 1;
-    CBattleBody& body = save.body;
-    body.header.formatMarker = 1;
-    body.header.mapId = 2;
-    body.header.columns = 2;
-    body.header.rows = 2;
-    body.header.stationaryHitPointPercent = 100;
-    body.countries.resize(1);
-    body.links.assign(4, -1);
-    body.owners.assign(4, 0);
-    body.UpdateCounts();
     save.warReport.assign(8 + 4000 * size_t(version), uint8_t(0x30 + version));
     return save;
 }
@@ -125,6 +121,7 @@ TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewFileOfEverySavePath)
         }
     }
     const std::vector<uint8_t> saveVersions[2] = {BattleSave(0).Serialize(), BattleSave(1).Serialize()};
+    ASSERT_FALSE(BattleSave(0).body.countries.empty()) << "the bundle's first stage is the battle saved";
 
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delay(0, 40000);
