@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
-#include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -88,17 +90,28 @@ TEST(WriteFileAtomically, AnInterruptedEarlierWriteLosesNothing)
 
 TEST(WriteFileAtomically, AFailedWriteIsReportedAndKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    // A file-size limit makes the write fail even for root, who may write into read-only folders;
+    // it is set in a child process so that the test program keeps writing freely.
     TempDirectory folder;
-    const std::string path = folder.Write("locked/save.sav", "old");
-    ::chmod(folder.File("locked").c_str(), 0500);
-    LogCapture log;
-    const bool written = WriteFileAtomically(path, "new", 3);
-    ::chmod(folder.File("locked").c_str(), 0700);
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(log.Reported("save.sav"));
+    const std::string path = folder.Write("save.sav", "old");
+    const std::string content(4096, 'n');
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG instead of killing the child
+        const rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        LogCapture log;
+        const bool written = WriteFileAtomically(path, content.data(), content.size());
+        ::_exit(!written && log.Reported("save.sav") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail and say which file";
     EXPECT_EQ(ReadWholeFile(path), "old");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST(WriteFileAtomically, AMissingFolderIsReported)

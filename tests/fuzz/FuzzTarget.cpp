@@ -1,4 +1,6 @@
+// One libFuzzer target: the build names the exercise it feeds (HEXMARCH_FUZZ_EXERCISE).
 #include "tests/fuzz/ElementLibraryExercise.h"
+#include "tests/fuzz/GameExercises.h"
 #include "utility/Log.h"
 
 namespace {
@@ -11,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (SetLogSink(Quiet, nullptr), true);
     (void)quiet;
-    ExerciseElementLibrary(data, size);
+    HEXMARCH_FUZZ_EXERCISE(data, size);
     return 0;
 }
