@@ -191,7 +191,7 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
             state.SkipWithError("the crowded battle did not play to its end");
             break;
         }
-        state.counters["rounds"] = outcome.rounds;
+        state.counters["rounds"] = outcome.lastRound - outcome.firstRound + 1;
     }
     std::fclose(quiet);
     rkFileUtils::SetInstance(nullptr);
