@@ -11,11 +11,6 @@
 
 namespace {
 
-// Sides of the countries: 0 neutral, 4 everybody's enemy (also what an area without owner counts
-// as).
-constexpr int kSideNeutral = 0;
-constexpr int kSideEveryone = 4;
-
 // The radii of the army query and of the danger walk.
 constexpr int kQueryRadius = 4;
 constexpr int kDangerRadius = 6;
@@ -44,7 +39,8 @@ constexpr int kFriendPenalty = 10000;
 int SideOf(const CUnitArea* area)
 {
     const CUnitCountry* owner = area ? area->GetOwner() : nullptr;
-    return owner ? owner->GetSide() : kSideEveryone;
+    // An area without owner counts as everybody's enemy.
+    return owner ? owner->GetSide() : CUnitCountry::SIDE_EVERYBODYS_ENEMY;
 }
 
 bool PassesFilter(const CUnitArea& area, int filter, const CUnitArea& centre)
@@ -110,11 +106,11 @@ bool CEntityActionAssist::CheckRelation(int a, int b, int relation) const
     const int sb = SideOf(second);
     switch (relation) {
     case RELATION_FRIEND:
-        return sa == sb && sa != kSideEveryone;
+        return sa == sb && sa != CUnitCountry::SIDE_EVERYBODYS_ENEMY;
     case RELATION_NOT_FRIEND:
-        return sa != sb || sa == kSideEveryone;
+        return sa != sb || sa == CUnitCountry::SIDE_EVERYBODYS_ENEMY;
     case RELATION_HOSTILE:
-        return (sa == kSideEveryone || sa != sb) && sb != kSideNeutral && sb != kSideEveryone && sa != kSideNeutral;
+        return (sa == CUnitCountry::SIDE_EVERYBODYS_ENEMY || sa != sb) && sb != CUnitCountry::SIDE_NEUTRAL && sb != CUnitCountry::SIDE_EVERYBODYS_ENEMY && sa != CUnitCountry::SIDE_NEUTRAL;
     case RELATION_SAME_OWNER:
         // Two areas without owner have no owner in common.
         return first && second && first->GetOwner() && first->GetOwner() == second->GetOwner();
@@ -327,9 +323,9 @@ int CEntityActionAssist::GetAreaDanger(int side, int area) const
             if (!army || !army->GetSetting() || army->GetSetting()->attack < 1 || !army->GetOwner())
                 continue;
             const int armySide = army->GetOwner()->GetSide();
-            if (armySide == kSideEveryone)
+            if (armySide == CUnitCountry::SIDE_EVERYBODYS_ENEMY)
                 continue;
-            if (side == kSideEveryone || armySide != side)
+            if (side == CUnitCountry::SIDE_EVERYBODYS_ENEMY || armySide != side)
                 danger += GetStrength(near, false) * 40 / distance;
             else
                 danger -= GetStrength(near, false) * GuardWeight(army->GetAIMode()) / distance;
