@@ -1,6 +1,7 @@
 #include "gui/Element.h"
 
 #include "core/rkGraphics.h"
+#include "gui/GUIActionManager.h"
 #include "gui/GuiCreatorBase.h"
 #include "gui/GuiManager.h"
 #include "gui/LayoutNode.h"
@@ -36,6 +37,8 @@ CElement::CElement() = default;
 CElement::~CElement()
 {
     CGuiManager::ForgetQueued(this);
+    if (m_animated)
+        CGUIActionManager::ForgetElement(this);
     RemoveAllChildren();
 }
 

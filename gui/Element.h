@@ -180,6 +180,8 @@ public:
     const GuiRect& GetLocalScreenRect() const { return m_localScreen; }
     void* GetUserData() const { return m_userData; }
     void SetUserData(void* data) { m_userData = data; }
+    // Set by the UI actions that bind the element: as it goes, it makes them let go of it.
+    void MarkAnimated() { m_animated = true; }
 
 protected:
     // The rectangles from the arranged position and size, under the parent's absolute position.
@@ -237,6 +239,7 @@ protected:
     int m_drawMode = GUI_DRAW_PLAIN;
     void* m_userData = nullptr;
     GuiRect m_savedClip;
+    bool m_animated = false;
 
 private:
     // Clears the descendants' measure (and arrange) valid flags, or only their arrange flags.

@@ -27,6 +27,8 @@ public:
     void UpdateTransform(float parentX, float parentY, bool force) override;
 
     void SetString(const std::string& text);
+    // The literal text: the "string" attribute or the text last given to SetString.
+    const std::string& GetString() const { return m_literal; }
     void InitWithText(const std::string& id, const GuiThickness& margin, const std::string& font,
                       const std::string& text, bool localise);
     void SetTextColor(uint32_t color);

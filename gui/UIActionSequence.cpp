@@ -1,0 +1,99 @@
+#include "gui/UIActionSequence.h"
+
+#include "gui/GUIActionManager.h"
+#include "utility/Assert.h"
+
+bool CUISequence::InitWithTwoActions(CUIAction* one, CUIAction* two)
+{
+    RK_ASSERT(one != nullptr);
+    RK_ASSERT(two != nullptr);
+    InitWithDuration(one->GetDuration() + two->GetDuration());
+    m_actions[0] = one;
+    m_actions[1] = two;
+    Adopt(one);
+    Adopt(two);
+    return true;
+}
+
+CUIAction* CUISequence::GetInner(int index) const
+{
+    RK_ASSERT(index >= 0 && index < 2);
+    return m_actions[index];
+}
+
+void CUISequence::StartWithTarget(CElement* target)
+{
+    CUIActionInterval::StartWithTarget(target);
+    m_split = m_actions[0]->GetDuration() / m_duration;
+    m_last = -1;
+    m_actions[0]->StartWithTarget(target);
+    m_actions[1]->StartWithTarget(target);
+}
+
+void CUISequence::Finish(int part)
+{
+    m_actions[part]->Update(part == 0 ? 1.0f : 0.0f);
+    // A callback of the update may have released this sequence with its whole tree.
+    if (!IsReleased())
+        m_actions[part]->Stop();
+}
+
+void CUISequence::Update(float t)
+{
+    int part = 0;
+    float local = 0;
+    if (t < m_split) {
+        local = m_split != 0.0f ? t / m_split : 1.0f;
+        // The timeline went back: the second part returns to its start.
+        if (m_last == 1)
+            Finish(1);
+    } else {
+        part = 1;
+        local = m_split == 1.0f ? 1.0f : (t - m_split) / (1.0f - m_split);
+        if (m_last == -1) {
+            // The first part was skipped over: it still gets its start and final state.
+            m_actions[0]->StartWithTarget(m_target);
+            Finish(0);
+        } else if (m_last == 0) {
+            Finish(0);
+        }
+    }
+    if (IsReleased())
+        return;
+    CUIAction* current = m_actions[part];
+    if (part == m_last && current->IsDone())
+        return;
+    if (part != m_last)
+        current->StartWithTarget(m_target);
+    current->Update(local);
+    if (!IsReleased())
+        m_last = part;
+}
+
+void CUISequence::Stop()
+{
+    if (m_last != -1)
+        m_actions[m_last]->Stop();
+    CUIActionInterval::Stop();
+}
+
+void CUISequence::Release()
+{
+    for (CUIAction*& action : m_actions) {
+        if (action)
+            action->Release();
+        action = nullptr;
+    }
+    m_split = 1.0f;
+    m_last = -1;
+    CUIActionInterval::Release();
+}
+
+CUIAction* CUISequence::CreateReverse(CGUIActionManager& manager) const
+{
+    CUIAction* second = m_actions[1]->CreateReverse(manager);
+    CUIAction* first = m_actions[0]->CreateReverse(manager);
+    if (!first || !second)
+        return nullptr;
+    return manager.CreateSequence(second, first);
+}
