@@ -8,6 +8,8 @@
 #include "gui/Image.h"
 #include "gui/Label.h"
 #include "gui/PlaceHolder.h"
+#include "gui/Repeater.h"
+#include "gui/ScrollViewer.h"
 #include "gui/Template.h"
 #include "gui/VGroup.h"
 #include "utility/RapidXml.h"
@@ -25,6 +27,8 @@ CGuiCreatorBase::CGuiCreatorBase()
     Register<CGroup>("Group");
     Register<CHGroup>("HGroup");
     Register<CVGroup>("VGroup");
+    Register<CScrollViewer>("ScrollViewer");
+    Register<CRepeater>("Repeater");
 }
 
 CGuiCreatorBase::~CGuiCreatorBase() = default;

@@ -38,6 +38,8 @@ const TagAttributes kTags[] = {
       "vtextalign"},
      {}},
     {"Image", {"scale", "scalex", "scaley", "rotate", "texture", "image"}, {}},
+    {"ScrollViewer", {"padding", "scrollbars", "touch", "scrollmode", "hscrollbarimage", "vscrollbarimage"}, {}},
+    {"Repeater", {"itemwidth", "itemheight", "reverserender", "border", "itemcount"}, {}},
 };
 
 bool Contains(const Names& names, std::string_view name)
@@ -59,7 +61,7 @@ bool IsLayoutAttribute(std::string_view tag, std::string_view attribute)
 
 bool IsImageAttribute(std::string_view attribute)
 {
-    return Contains({"image", "normalimage", "pressedimage", "backimage"}, attribute);
+    return Contains({"image", "normalimage", "pressedimage", "backimage", "hscrollbarimage", "vscrollbarimage"}, attribute);
 }
 
 bool IsColorAttribute(std::string_view attribute)
