@@ -95,6 +95,8 @@ CUIAction* CGUIActionManager::CreateAction(int type)
         action = Construct(type);
     RK_ASSERT(nullptr != action);
     action->m_state = UI_ACTION_CREATED;
+    action->m_target = nullptr;
+    action->m_owner = nullptr;
     action->m_createdPass = m_pass;
     m_running.push_back(action);
     return action;

@@ -2,6 +2,7 @@
 
 #include "gui/Element.h"
 #include "gui/GUIActionManager.h"
+#include "utility/Assert.h"
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@ void CUIAction::Release()
 
 void CUIAction::Run(CElement* target)
 {
+    // A released action belongs to the manager again: running it is a programming error.
+    RK_ASSERT(m_state != UI_ACTION_RELEASED);
     StartWithTarget(target);
     m_state = UI_ACTION_RUNNING;
 }
