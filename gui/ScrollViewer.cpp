@@ -182,8 +182,9 @@ void CScrollViewer::OnUpdate(float dt)
     } else if (m_tracker.GetVelocity(vx, vy)) {
         m_velocityX = vx;
         m_velocityY = vy;
-        m_pendingX = -vx * dt;
-        m_pendingY = -vy * dt;
+        // Added to what the finger moved just before it lifted this frame, which is not lost.
+        m_pendingX -= vx * dt;
+        m_pendingY -= vy * dt;
     } else {
         m_velocityX = 0;
         m_velocityY = 0;
