@@ -5,8 +5,12 @@
 #include "core/rkFontManager.h"
 #include "gui/Button.h"
 #include "gui/ControlFactory.h"
+#include "gui/DemoForms.h"
+#include "gui/GUIActionManager.h"
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
+#include "gui/Repeater.h"
+#include "gui/ScrollViewer.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/support/gl/GLTestContext.h"
 #include "utility/StringTable.h"
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -201,6 +206,92 @@ TEST_F(GuiPixels, AWindowDrawsTheFrameItMakesInCode)
     EXPECT_GT(cloth.b, cloth.r);
     const Pixel seal = At(frame, window->FindChild("inner_winbtn_close"), 0.3f, 0.5f);
     EXPECT_GT(seal.r, seal.g + 60);
+}
+
+TEST_F(GuiPixels, TheDemoPopUpSlidesItsWindowInFromAboveTheScreen)
+{
+    CElement* form = Open("frm_demo_popup");
+    ASSERT_NE(form, nullptr);
+    CElement* window = form->FindChild("gb_window");
+    const GuiRect rest = window->GetScreenRectangle();
+    CGUIActionManager actions;
+    ASSERT_NE(RunDemoPopupSlideIn(actions, form), nullptr);
+    // Frames at 60 per second; a few of them are kept as pictures.
+    const int kept[] = {1, 4, 10, 40};
+    int frameIndex = 0;
+    float lastTop = -1e9f;
+    for (int keptFrame : kept) {
+        for (; frameIndex < keptFrame; ++frameIndex)
+            actions.Update(1 / 60.0f);
+        const std::vector<uint8_t> frame = Draw(("gui_demo_popup_slide_" + std::to_string(keptFrame)).c_str());
+        const GuiRect now = window->GetScreenRectangle();
+        EXPECT_FLOAT_EQ(now.x, rest.x);
+        if (keptFrame == 1) {
+            EXPECT_LE(now.y + now.h, 0.5f) << "it starts just above the screen";
+            EXPECT_FLOAT_EQ(window->GetAlpha(), 0);
+        } else if (keptFrame == 4) {
+            EXPECT_GT(now.y, lastTop);
+            EXPECT_LT(now.y, rest.y);
+            // Its paper, still fading in, is on the screen, lighter than the ground below it.
+            const Pixel paper = PixelAt(frame, kWidth, static_cast<int>(now.x + 30), static_cast<int>(now.y + now.h - 60));
+            const Pixel ground = PixelAt(frame, kWidth, static_cast<int>(now.x + 30), kHeight - 20);
+            EXPECT_GT(paper.r, ground.r + 20) << paper.r << " over " << ground.r;
+        }
+        lastTop = now.y;
+    }
+    const GuiRect end = window->GetScreenRectangle();
+    EXPECT_FLOAT_EQ(end.y, rest.y) << "it comes to rest where the layout put it";
+    EXPECT_FLOAT_EQ(window->GetAlpha(), 1);
+    EXPECT_EQ(actions.GetRunningCount(), 0);
+}
+
+TEST_F(GuiPixels, TheDemoListScrollsAndFlingsUnderTheFinger)
+{
+    CElement* form = Open("frm_demo_list");
+    ASSERT_NE(form, nullptr);
+    FillDemoList(form, 30);
+    m_gui->LayoutRoots();
+    auto* viewer = dynamic_cast<CScrollViewer*>(form->FindChild("sv_list"));
+    ASSERT_NE(viewer, nullptr);
+    auto* rows = dynamic_cast<CRepeater*>(form->FindChild("rp_rows"));
+    const std::vector<uint8_t> top = Draw("gui_demo_list_top");
+    const GuiRect first = rows->GetItem(0)->GetScreenRectangle();
+    const Pixel panel = At(top, rows->GetItem(0)->FindChild("gb_row"), 0.9f, 0.5f);
+    EXPECT_GT(panel.b, panel.r + 20) << "the first row's dark panel";
+
+    // A flick upwards: five moves of 24 units a frame, lifted with the last one.
+    const GuiRect& area = viewer->GetScreenRectangle();
+    const float x = area.x + area.w / 2;
+    float y = area.y + area.h - 20;
+    m_gui->DispatchEvent(CGuiEvent::Touch(TOUCH_BEGAN, x, y, 1));
+    for (int i = 0; i < 5; ++i) {
+        m_gui->Update(1 / 60.0f);
+        m_gui->LayoutRoots();
+        y -= 24;
+        m_gui->DispatchEvent(CGuiEvent::Touch(TOUCH_MOVED, x, y, 1));
+    }
+    m_gui->DispatchEvent(CGuiEvent::Touch(TOUCH_ENDED, x, y, 1));
+    const float released = viewer->GetScrollOffsetY();
+    for (int i = 0; i < 6; ++i) {
+        m_gui->Update(1 / 60.0f);
+        m_gui->LayoutRoots();
+    }
+    const std::vector<uint8_t> flung = Draw("gui_demo_list_flung");
+    EXPECT_LT(viewer->GetScrollOffsetY(), released) << "it coasts on after the finger lifted";
+    EXPECT_FLOAT_EQ(rows->GetItem(0)->GetScreenRectangle().y, first.y + viewer->GetScrollOffsetY());
+    // The bar shows at the right edge while the list moves, in the style's slate.
+    const CElement* bar = viewer->FindChild("inner_scrollbar_vertical");
+    const Pixel thumb = At(flung, bar, 0.5f, 0.5f);
+    EXPECT_GT(thumb.b, thumb.r) << thumb.r << "," << thumb.g << "," << thumb.b;
+    EXPECT_GT(bar->GetScreenRectangle().y, area.y) << "moved down the track";
+
+    for (int i = 0; i < 200; ++i) {
+        m_gui->Update(1 / 60.0f);
+        m_gui->LayoutRoots();
+    }
+    const float rest = viewer->GetScrollOffsetY();
+    EXPECT_GE(rest, viewer->GetViewportSize().h - rows->GetArrangedSize().h);
+    Draw("gui_demo_list_rest");
 }
 
 } // namespace
