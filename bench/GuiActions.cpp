@@ -6,6 +6,7 @@
 //   actions run on a second form.
 // - BM_SetItemCount36: rebuilding the demo list's repeater with 36 rows from its item template
 //   (a panel, an icon and a label), on an offscreen context with the bundle's atlas and fonts.
+#include "bench/BundleContext.h"
 #include "core/ImageResource.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
@@ -109,17 +110,7 @@ BENCHMARK(BM_RemoveActionsFromTargetTree)->Unit(benchmark::kMicrosecond);
 
 rkGL2OffscreenContext* Context()
 {
-    static std::unique_ptr<rkGL2OffscreenContext> context = [] {
-        auto made = rkGL2OffscreenContext::Create(kWidth, kHeight);
-        if (made) {
-            rkFileUtils::SetInstance(
-                std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, HEXMARCH_BUNDLE_DIR}));
-            rkGL2Graphics::GetInstance().Init(kWidth, kHeight, 0, kWidth, kHeight, false, true);
-            rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false);
-        }
-        return made;
-    }();
-    return context.get();
+    return BundleContext(kWidth, kHeight);
 }
 
 void BM_SetItemCount36(benchmark::State& state)

@@ -5,6 +5,7 @@
 //   again, texts laid out again and allocations, each per frame (all should be 0).
 // - BM_UpdateAndDrawDenseForm: update, layout pass and drawing of a dense form of ~300 elements.
 //   Counter: draw calls per frame (the style's pictures share one atlas).
+#include "bench/BundleContext.h"
 #include "core/ImageResource.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
@@ -56,17 +57,7 @@ constexpr int kElementsPerRow = 6; // the row, its icon, two labels, a button an
 
 rkGL2OffscreenContext* Context()
 {
-    static std::unique_ptr<rkGL2OffscreenContext> context = [] {
-        auto made = rkGL2OffscreenContext::Create(kWidth, kHeight);
-        if (made) {
-            rkFileUtils::SetInstance(
-                std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, HEXMARCH_BUNDLE_DIR}));
-            rkGL2Graphics::GetInstance().Init(kWidth, kHeight, 0, kWidth, kHeight, false, true);
-            rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false);
-        }
-        return made;
-    }();
-    return context.get();
+    return BundleContext(kWidth, kHeight);
 }
 
 // A form of rows: each an HGroup with an icon, a name, a count and a button.

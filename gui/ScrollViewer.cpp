@@ -27,6 +27,21 @@ int ScrollModeOf(const std::string& name)
     return SCROLL_NONE;
 }
 
+// One axis of the offset held between the end of the content and 0 (content smaller than the
+// viewport stays at 0); reaching either stops the axis.
+float ClampAxis(float offset, float end, float& velocity)
+{
+    if (offset < end) {
+        offset = end;
+        velocity = 0;
+    }
+    if (offset > 0) {
+        offset = 0;
+        velocity = 0;
+    }
+    return offset;
+}
+
 bool IsBar(const CElement* element)
 {
     return element->GetId() == kBarIds[0] || element->GetId() == kBarIds[1];
@@ -275,28 +290,10 @@ GuiSize CScrollViewer::Extent() const
 void CScrollViewer::ClampOffset(float x, float y)
 {
     const GuiSize extent = Extent();
-    if (CanScroll(0)) {
-        m_scrollX = x;
-        if (m_scrollX < m_viewport.w - extent.w) {
-            m_scrollX = m_viewport.w - extent.w;
-            m_velocityX = 0;
-        }
-        if (m_scrollX > 0) {
-            m_scrollX = 0;
-            m_velocityX = 0;
-        }
-    }
-    if (CanScroll(1)) {
-        m_scrollY = y;
-        if (m_scrollY < m_viewport.h - extent.h) {
-            m_scrollY = m_viewport.h - extent.h;
-            m_velocityY = 0;
-        }
-        if (m_scrollY > 0) {
-            m_scrollY = 0;
-            m_velocityY = 0;
-        }
-    }
+    if (CanScroll(0))
+        m_scrollX = ClampAxis(x, m_viewport.w - extent.w, m_velocityX);
+    if (CanScroll(1))
+        m_scrollY = ClampAxis(y, m_viewport.h - extent.h, m_velocityY);
 }
 
 GuiSize CScrollViewer::MeasureOverride(GuiSize available)

@@ -5,13 +5,8 @@
 
 bool CUISequence::InitWithTwoActions(CUIAction* one, CUIAction* two)
 {
-    RK_ASSERT(one != nullptr);
-    RK_ASSERT(two != nullptr);
-    InitWithDuration(one->GetDuration() + two->GetDuration());
-    m_actions[0] = one;
-    m_actions[1] = two;
-    Adopt(one);
-    Adopt(two);
+    RK_ASSERT(one != nullptr && two != nullptr);
+    InitPair(one, two, one->GetDuration() + two->GetDuration());
     return true;
 }
 
@@ -23,7 +18,7 @@ CUIAction* CUISequence::GetInner(int index) const
 
 void CUISequence::StartWithTarget(CElement* target)
 {
-    CUIActionInterval::StartWithTarget(target);
+    CUIActionPair::StartWithTarget(target);
     m_split = m_actions[0]->GetDuration() / m_duration;
     m_last = -1;
     m_actions[0]->StartWithTarget(target);
@@ -74,26 +69,17 @@ void CUISequence::Stop()
 {
     if (m_last != -1)
         m_actions[m_last]->Stop();
-    CUIActionInterval::Stop();
+    CUIActionPair::Stop();
 }
 
 void CUISequence::Release()
 {
-    for (CUIAction*& action : m_actions) {
-        if (action)
-            action->Release();
-        action = nullptr;
-    }
     m_split = 1.0f;
     m_last = -1;
-    CUIActionInterval::Release();
+    CUIActionPair::Release();
 }
 
-CUIAction* CUISequence::CreateReverse(CGUIActionManager& manager) const
+CUIAction* CUISequence::Combine(CGUIActionManager& manager, CUIAction* one, CUIAction* two) const
 {
-    CUIAction* second = m_actions[1]->CreateReverse(manager);
-    CUIAction* first = m_actions[0]->CreateReverse(manager);
-    if (!first || !second)
-        return nullptr;
-    return manager.CreateSequence(second, first);
+    return manager.CreateSequence(one, two);
 }

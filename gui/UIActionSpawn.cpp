@@ -7,19 +7,14 @@
 
 bool CUISpawn::InitWithTwoAction(CUIAction* one, CUIAction* two)
 {
-    RK_ASSERT(one != nullptr);
-    RK_ASSERT(two != nullptr);
-    InitWithDuration(std::max(one->GetDuration(), two->GetDuration()));
-    m_actions[0] = one;
-    m_actions[1] = two;
-    Adopt(one);
-    Adopt(two);
+    RK_ASSERT(one != nullptr && two != nullptr);
+    InitPair(one, two, std::max(one->GetDuration(), two->GetDuration()));
     return true;
 }
 
 void CUISpawn::StartWithTarget(CElement* target)
 {
-    CUIActionInterval::StartWithTarget(target);
+    CUIActionPair::StartWithTarget(target);
     m_actions[0]->StartWithTarget(target);
     m_actions[1]->StartWithTarget(target);
 }
@@ -39,24 +34,10 @@ void CUISpawn::Stop()
 {
     m_actions[0]->Stop();
     m_actions[1]->Stop();
-    CUIActionInterval::Stop();
+    CUIActionPair::Stop();
 }
 
-void CUISpawn::Release()
+CUIAction* CUISpawn::Combine(CGUIActionManager& manager, CUIAction* one, CUIAction* two) const
 {
-    for (CUIAction*& action : m_actions) {
-        if (action)
-            action->Release();
-        action = nullptr;
-    }
-    CUIActionInterval::Release();
-}
-
-CUIAction* CUISpawn::CreateReverse(CGUIActionManager& manager) const
-{
-    CUIAction* second = m_actions[1]->CreateReverse(manager);
-    CUIAction* first = m_actions[0]->CreateReverse(manager);
-    if (!first || !second)
-        return nullptr;
-    return manager.CreateSpawn(second, first);
+    return manager.CreateSpawn(one, two);
 }

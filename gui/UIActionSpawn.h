@@ -1,20 +1,18 @@
 #pragma once
 
-#include "gui/UIAction.h"
+#include "gui/UIActionPair.h"
 
 // Plays two actions at once; it lasts as long as the longer one.
-class CUISpawn final : public CUIActionInterval {
+class CUISpawn final : public CUIActionPair {
 public:
     static constexpr int kType = UI_ACTION_SPAWN;
-    CUISpawn() : CUIActionInterval(kType) {}
+    CUISpawn() : CUIActionPair(kType) {}
 
     bool InitWithTwoAction(CUIAction* one, CUIAction* two);
     void StartWithTarget(CElement* target) override;
     void Update(float t) override;
     void Stop() override;
-    void Release() override;
-    CUIAction* CreateReverse(CGUIActionManager& manager) const override;
 
-private:
-    CUIAction* m_actions[2] = {nullptr, nullptr};
+protected:
+    CUIAction* Combine(CGUIActionManager& manager, CUIAction* one, CUIAction* two) const override;
 };
