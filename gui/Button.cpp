@@ -220,7 +220,9 @@ void CButton::Draw()
     if (m_caption) {
         const float dim = m_enabled ? 1.0f : 0.5f;
         const auto channel = [&](int shift) { return static_cast<int>(GuiColorChannel(m_color, shift) * dim); };
-        m_caption->SetColor(PackGuiColor(channel(0), channel(8), channel(16), GuiColorChannel(m_color, 24)));
+        // The caption fades with its button, as the button's picture does.
+        const int alpha = static_cast<int>(static_cast<float>(GuiColorChannel(m_color, 24)) * m_alpha);
+        m_caption->SetColor(PackGuiColor(channel(0), channel(8), channel(16), alpha));
         m_caption->Draw(kTextAlignCenter, m_screen.x + m_screen.w / 2,
                         m_screen.y + (m_screen.h - static_cast<float>(m_captionHeight)) / 2);
     }

@@ -25,9 +25,9 @@ void CUISequence::StartWithTarget(CElement* target)
     m_actions[1]->StartWithTarget(target);
 }
 
-void CUISequence::Finish(int part)
+void CUISequence::EndPart(int part, float progress)
 {
-    m_actions[part]->Update(part == 0 ? 1.0f : 0.0f);
+    m_actions[part]->Update(progress);
     // A callback of the update may have released this sequence with its whole tree.
     if (!IsReleased())
         m_actions[part]->Stop();
@@ -41,16 +41,16 @@ void CUISequence::Update(float t)
         local = m_split != 0.0f ? t / m_split : 1.0f;
         // The timeline went back: the second part returns to its start.
         if (m_last == 1)
-            Finish(1);
+            EndPart(1, 0.0f);
     } else {
         part = 1;
         local = m_split == 1.0f ? 1.0f : (t - m_split) / (1.0f - m_split);
         if (m_last == -1) {
             // The first part was skipped over: it still gets its start and final state.
             m_actions[0]->StartWithTarget(m_target);
-            Finish(0);
+            EndPart(0, 1.0f);
         } else if (m_last == 0) {
-            Finish(0);
+            EndPart(0, 1.0f);
         }
     }
     if (IsReleased())

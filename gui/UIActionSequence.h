@@ -20,8 +20,9 @@ protected:
     CUIAction* Combine(CGUIActionManager& manager, CUIAction* one, CUIAction* two) const override;
 
 private:
-    // Gives the part its final state and stops it.
-    void Finish(int part);
+    // Leaves a part: it gets the progress (its end, or its start when the timeline went back)
+    // and stops.
+    void EndPart(int part, float progress);
 
     // The progress at which the first action ends.
     float m_split = 1.0f;

@@ -143,6 +143,17 @@ TEST_F(ButtonTest, TheCaptionShowsTheLocalisedText)
     EXPECT_EQ(button->GetCaption()->GetGlyphCount(), 2);
 }
 
+TEST_F(ButtonTest, TheCaptionFadesWithItsButton)
+{
+    CButton* button = OpenButton("text='txt_hello'");
+    button->GetParent()->SetAlpha(0.5f);
+    button->Draw();
+    EXPECT_EQ(button->GetCaption()->GetColor() >> 24, 127u);
+    button->SetAlpha(1);
+    button->Draw();
+    EXPECT_EQ(button->GetCaption()->GetColor() >> 24, 255u);
+}
+
 TEST_F(ButtonTest, AnUnknownImageIsReportedAndTheButtonDrawsNothing)
 {
     LoadLayouts("<Form id='f'><Button id='b' normalimage='nothing.png'/></Form>");
