@@ -315,6 +315,16 @@ bool CKernel::IsRetired(const IEntity* entity) const
                        [entity](const std::unique_ptr<IEntity>& retired) { return retired.get() == entity; });
 }
 
+std::vector<IEntity*>& CKernel::BeginWalk()
+{
+    // One snapshot per depth, kept between frames, so that a warm frame allocates nothing.
+    if (m_walks.size() <= static_cast<size_t>(m_walkDepth))
+        m_walks.emplace_back();
+    std::vector<IEntity*>& walk = m_walks[static_cast<size_t>(m_walkDepth++)];
+    walk.clear();
+    return walk;
+}
+
 void CKernel::EndWalk()
 {
     if (--m_walkDepth > 0)
@@ -633,9 +643,7 @@ void CKernel::Update(float dt)
 
     // The walk goes over a snapshot: entities added during it wait for the next frame, and
     // those released during it are skipped and freed after it.
-    BeginWalk();
-    std::vector<IEntity*> walk;
-    walk.reserve(m_entitiesByName.size());
+    std::vector<IEntity*>& walk = BeginWalk();
     for (const auto& [name, record] : m_entitiesByName)
         walk.push_back(record.entity.get());
     const float entityDt = dt * m_timeScale;
@@ -676,9 +684,7 @@ void CKernel::Render()
 
 void CKernel::RenderEntities()
 {
-    BeginWalk();
-    std::vector<IEntity*> walk;
-    walk.reserve(m_entitiesInOrder.size());
+    std::vector<IEntity*>& walk = BeginWalk();
     for (const NamedEntity& named : m_entitiesInOrder)
         walk.push_back(named.entity);
     for (IEntity* entity : walk) {

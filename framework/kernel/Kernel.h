@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -263,7 +264,8 @@ private:
     void RetireEntity(std::map<std::string, EntityRecord, std::less<>>::iterator record);
     void DestroyEntity(std::unique_ptr<IEntity> entity);
     bool IsRetired(const IEntity* entity) const;
-    void BeginWalk() { ++m_walkDepth; }
+    // The snapshot to fill for a walk at the next depth.
+    std::vector<IEntity*>& BeginWalk();
     void EndWalk();
     void NotifyPropertyChanged(const char* name, const CVar& oldValue, const CVar& newValue);
     bool IsListening(const char* name, const PropertyListener& listener) const;
@@ -314,6 +316,8 @@ private:
     // Entity walks under way, and the entities released during them, exited and deleted when
     // the outermost walk ends.
     int m_walkDepth = 0;
+    // A deque: a nested walk adding its snapshot leaves the outer ones where they are.
+    std::deque<std::vector<IEntity*>> m_walks;
     std::vector<std::unique_ptr<IEntity>> m_retired;
     bool m_shutDown = false;
 };

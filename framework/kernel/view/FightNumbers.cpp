@@ -1,5 +1,7 @@
 #include "framework/kernel/view/FightNumbers.h"
 
+#include "utility/Utility.h"
+
 #include <algorithm>
 
 namespace {
@@ -38,7 +40,9 @@ void CFightNumbers::Add(const char* text, uint32_t colour, float x, float y, flo
     number->delay = delay;
     number->alpha = 1.0f;
     number->colour = colour;
-    number->text = text ? text : "";
+    char16_t units[kMaxText + 1] = {};
+    Utf8ToUtf16(text ? text : "", units, sizeof(units));
+    number->text.assign(units);
     m_active.push_back(number);
 }
 
@@ -66,7 +70,7 @@ void CFightNumbers::Render()
     for (const Number* number : m_active) {
         if (number->delay > 0)
             continue;
-        m_text.SetText(number->text.c_str());
+        m_text.SetTextW(number->text);
         m_text.SetColor(number->colour);
         m_text.SetAlpha(number->alpha);
         m_text.SetDepth(number->depth);

@@ -18,6 +18,7 @@ public:
     static constexpr float kRiseSpeed = 40.0f;
     static constexpr float kFadeSpeed = 0.5f;
     static constexpr float kLastAlpha = 0.2f;
+    static constexpr int kMaxText = 31;
 
     struct Number {
         float x = 0;
@@ -28,7 +29,8 @@ public:
         float delay = 0;
         float alpha = 1;
         uint32_t colour = 0;
-        std::string text;
+        // In the form the text object draws without converting (and allocating) every frame.
+        std::u16string text;
         Number* nextFree = nullptr;
     };
 
@@ -38,7 +40,7 @@ public:
 
     // The first batch of records and the numbers' font.
     void Init();
-    // At map position (x, y), shown after delay seconds.
+    // At map position (x, y), shown after delay seconds; texts are cut to kMaxText units.
     void Add(const char* text, uint32_t colour, float x, float y, float delay);
     void Update(float dt);
     // The numbers whose delay is over, centred on their x at their rise, with the current view.

@@ -16,6 +16,7 @@
 #include "gui/GuiManager.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
 
@@ -182,6 +183,31 @@ TEST_F(ViewSystems, TheMotionSystemTicksTheEffectsAndShutdownReleasesTheGui)
 
     m_kernel->Shutdown();
     EXPECT_FALSE(CGuiManager::HasInstance());
+}
+
+// Once warm, a frame of the game's window (update with the layout pass, draw with the GUI, the
+// effects and the fight numbers) allocates nothing.
+TEST_F(ViewSystems, AWarmFrameAllocatesNothing)
+{
+    ASSERT_NE(CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr), nullptr);
+    rkEffect* rain = rkEffectManager::GetInstance().AddEffect(0, "effect/effect_rain.xml", true);
+    ASSERT_NE(rain, nullptr);
+    rain->Start(720, 450, 1, 0);
+    auto* motion = dynamic_cast<CMotionSystem*>(m_kernel->GetSystem("MotionSystem"));
+    ASSERT_NE(motion, nullptr);
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    motion->AddFightNumber("-120", 0xFFFFFFFFu, 300, 300, 0);
+    Frame();
+    g_allocations = 0;
+    g_counting = true;
+    for (int frame = 0; frame < 30; ++frame) {
+        m_kernel->Update(1.0f / 60);
+        m_kernel->Render();
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0);
+    rkEffectManager::GetInstance().Clear();
 }
 
 } // namespace
