@@ -181,6 +181,8 @@ public:
 
     // Deletes a previously installed keyboard.
     void SetKeyboard(std::unique_ptr<IKeyboard> keyboard);
+    // Null until a keyboard is installed.
+    IKeyboard* GetKeyboard() const { return m_keyboard.get(); }
     void OpenKeyboard(CEditBox* editBox);
     void CloseKeyboard();
     // Installed and removed by its owner around a tutorial; deleted at shutdown if still set.

@@ -3,6 +3,7 @@
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/GameWindow.h"
+#include "platform/linux/KeyboardImpl.h"
 
 #include <chrono>
 #include <thread>
@@ -68,7 +69,10 @@ bool CWindowedGame::HandleEvent(const SDL_Event& event)
     if (event.type == SDL_QUIT)
         return false;
     if (event.type != SDL_WINDOWEVENT) {
-        m_input.Handle(event);
+        // While an edit box is typed into, its keys are the keyboard's.
+        auto* keyboard = dynamic_cast<CKeyboardImpl*>(m_kernel.GetKeyboard());
+        if (!keyboard || !keyboard->HandleEvent(event))
+            m_input.Handle(event);
         return true;
     }
     switch (event.window.event) {

@@ -10,7 +10,8 @@ class CKernel;
 // The game in its window: the screen metrics handed to the kernel, then the frame loop (events,
 // the kernel's update with the elapsed time capped, render, swap, at most 60 frames a second) and
 // the window's life: minimising pauses the kernel (which saves) and restoring resumes it; closing
-// the window, SIGINT and SIGTERM end the loop, after which the caller pauses and shuts down.
+// the window, SIGINT and SIGTERM end the loop, after which the caller pauses and shuts down. Keys
+// go to the kernel's keyboard while it takes typing.
 class CWindowedGame : private IGameInput {
 public:
     // The window's size is kept in these properties (0 before the first run).
