@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,46 @@ int DistinctColours(const Frame& frame)
     return static_cast<int>(colours.size());
 }
 
+// Counts the frames the window shows: every swap puts a new picture into it, which the server
+// reports as damage. Notices that come while one is pending are merged, so the count is at most
+// the number of frames.
+class CFrameCounter {
+public:
+    CFrameCounter(Display* display, Window window) : m_display(display)
+    {
+        int error = 0;
+        if (XDamageQueryExtension(display, &m_eventBase, &error))
+            m_damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    }
+    // The damage object goes with the connection.
+
+    bool Works() const { return m_damage != 0; }
+    // Waits until the window has shown that many more frames; false when they do not come in time.
+    bool WaitFrames(int frames, std::chrono::seconds limit)
+    {
+        const int wanted = m_frames + frames;
+        return WaitFor(limit, [&] {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == m_eventBase + XDamageNotify) {
+                    XDamageSubtract(m_display, m_damage, None, None);
+                    ++m_frames;
+                }
+            }
+            XFlush(m_display);
+            return m_frames >= wanted;
+        });
+    }
+    int Frames() const { return m_frames; }
+
+private:
+    Display* m_display;
+    Damage m_damage = 0;
+    int m_eventBase = 0;
+    int m_frames = 0;
+};
+
 void Click(Display* display, unsigned int button)
 {
     XTestFakeButtonEvent(display, button, True, CurrentTime);
@@ -286,8 +327,9 @@ TEST(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] {
         return game.Running() && (window = FindWindow(display, DefaultRootWindow(display), "Hexmarch"));
     })) << ReadWholeFile(folder.File("out")) << ReadWholeFile(folder.File("err"));
-    // The first frames: start-up ends with the kernel's Init, then the loop draws.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    CFrameCounter counter(display, window);
+    ASSERT_TRUE(counter.Works()) << "the X server has no DAMAGE extension";
+    ASSERT_TRUE(counter.WaitFrames(100, std::chrono::seconds(240))) << counter.Frames() << " frames";
 
     // A tap, a drag, wheel steps both ways, the right button and Escape (both the back action).
     MoveTo(display, window, 640, 400);
@@ -304,7 +346,7 @@ TEST(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
     // A smaller window: the kernel and the GUI follow, and the size is kept.
     XResizeWindow(display, window, 1000, 640);
     XFlush(display);
-    std::this_thread::sleep_for(std::chrono::seconds(6));
+    ASSERT_TRUE(counter.WaitFrames(200, std::chrono::seconds(240))) << counter.Frames() << " frames";
     ASSERT_TRUE(game.Running()) << ReadWholeFile(folder.File("err"));
 
     const Frame frame = ReadWindow(display, window);
@@ -317,7 +359,7 @@ TEST(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
     EXPECT_EQ(game.Wait(std::chrono::seconds(120)), 0) << ReadWholeFile(folder.File("err"));
     XCloseDisplay(display);
     const std::string out = ReadWholeFile(folder.File("out"));
-    EXPECT_GE(FramesDrawn(out), 100) << out;
+    EXPECT_GE(FramesDrawn(out), counter.Frames()) << out;
     const std::string err = ReadWholeFile(folder.File("err"));
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
 
