@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TEST(ScreenMetrics, TheFrameTimeIsNeverNegativeNorAboveFiftyMilliseconds)
@@ -29,6 +31,11 @@ struct MetricsCase {
     float contentScale;
     int screenWidth, screenHeight;
 };
+
+void PrintTo(const MetricsCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ScreenMetricsSizes : public testing::TestWithParam<MetricsCase> {};
 

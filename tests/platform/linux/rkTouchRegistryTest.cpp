@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <ostream>
+
 namespace {
 
 TEST(rkTouchRegistry, IdsCountUpAndAreNeverGivenTwiceEvenAfterEveryTouchLifted)
@@ -34,6 +37,11 @@ struct NearestCase {
     // Which of the three touches down (at (0,0), (100,0), (0,100), in that order) is matched.
     int expected;
 };
+
+void PrintTo(const NearestCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class rkTouchRegistryNearest : public testing::TestWithParam<NearestCase> {};
 
