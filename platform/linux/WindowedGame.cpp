@@ -1,5 +1,6 @@
 #include "platform/linux/WindowedGame.h"
 
+#include "core/ContentScale.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/GameWindow.h"
@@ -14,7 +15,10 @@ ScreenMetrics CWindowedGame::Prepare()
     const int height = m_kernel.QueryInt(kHeightProperty);
     if (width > 0 && height > 0)
         m_window.SetSize(width, height);
-    return ReadMetrics();
+    const ScreenMetrics metrics = ReadMetrics();
+    // The engine's textures, fonts and texts load for the same scale.
+    contentScale = metrics.contentScale;
+    return metrics;
 }
 
 ScreenMetrics CWindowedGame::ReadMetrics()
@@ -40,8 +44,12 @@ long CWindowedGame::Run()
         bool running = true;
         while (running && SDL_PollEvent(&event))
             running = HandleEvent(event);
-        if (!running)
+        if (!running) {
+            // Quitting never loses progress: everything is saved before the kernel goes.
+            if (!m_paused)
+                m_kernel.Pause();
             return frames;
+        }
         const Clock::time_point start = Clock::now();
         const float dt = CappedFrameTime(std::chrono::duration<double>(start - last).count());
         last = start;

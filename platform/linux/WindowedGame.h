@@ -10,8 +10,8 @@ class CKernel;
 // The game in its window: the screen metrics handed to the kernel, then the frame loop (events,
 // the kernel's update with the elapsed time capped, render, swap, at most 60 frames a second) and
 // the window's life: minimising pauses the kernel (which saves) and restoring resumes it; closing
-// the window, SIGINT and SIGTERM end the loop, after which the caller pauses and shuts down. Keys
-// go to the kernel's keyboard while it takes typing.
+// the window, SIGINT and SIGTERM pause the kernel (which saves) and end the loop, after which the
+// caller shuts it down. Keys go to the kernel's keyboard while it takes typing.
 class CWindowedGame : private IGameInput {
 public:
     // The window's size is kept in these properties (0 before the first run).
@@ -21,9 +21,9 @@ public:
     CWindowedGame(CKernel& kernel, CGameWindow& window) : m_kernel(kernel), m_window(window) {}
 
     // Gives the window its saved size (the kernel's properties are loaded by now) and works out
-    // what the kernel's Init takes.
+    // what the kernel's Init takes; the engine's content scale is set to it.
     ScreenMetrics Prepare();
-    // Until the window is closed; the number of frames drawn.
+    // Until the window is closed, then the kernel is paused (saved); the number of frames drawn.
     long Run();
 
     // One frame: the kernel's update and render, then the swap.

@@ -162,8 +162,6 @@ int main(int argc, char** argv)
     if (windowed) {
         CGuiManager::Instance()->AddLayoutElement(kWindowForm, nullptr);
         const long frames = windowed->Run();
-        // Quitting never loses progress: everything is saved before the kernel goes.
-        kernel.Pause();
         CKernel::DestroyInstance();
         if (!options.quiet)
             std::printf("drew %ld frames in the window, saved and shut down\n", frames);
