@@ -8,12 +8,6 @@
 #include "tests/support/image/ImageFiles.h"
 #include "utility/rkFile.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/keysym.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,6 +24,13 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Last: Xlib's macros (None, Bool, Status, True) would bend the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
