@@ -73,12 +73,11 @@ bool CGuiManager::Init(const CGuiSettings& settings)
         m_uiShape = rkShapeResManager::GetInstance().GetShapeRes("uishape");
     m_layoutPath = GetResourceFullPath(settings.layoutFile.c_str());
     LoadLayouts();
-    m_localScreen = {0, 0, settings.designSize.w, settings.designSize.h};
     s_safeArea = settings.safeArea;
     s_texts = settings.texts;
     m_pFactory = settings.factory;
     s_uiScale = settings.tablet ? 1.0f : 0.5f;
-    s_resourceSize = {settings.designSize.w / s_uiScale, settings.designSize.h / s_uiScale};
+    SetDesignSize(settings.designSize);
     return true;
 }
 
@@ -199,6 +198,12 @@ void CGuiManager::LayoutRoots()
         root->Arrange(s_resourceSize, false);
         root->UpdateTransform(0, 0, false);
     }
+}
+
+void CGuiManager::SetDesignSize(GuiSize designSize)
+{
+    m_localScreen = {0, 0, designSize.w, designSize.h};
+    s_resourceSize = {designSize.w / s_uiScale, designSize.h / s_uiScale};
 }
 
 int CGuiManager::DispatchEvent(const CGuiEvent& event)

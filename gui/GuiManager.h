@@ -60,6 +60,8 @@ public:
     void Render();
     // Measure, arrange and place every root at the resource size.
     void LayoutRoots();
+    // The screen's design area (and with it the resource size); the next layout pass uses it.
+    void SetDesignSize(GuiSize designSize);
 
     int DispatchEvent(const CGuiEvent& event) override;
     int OnEvent(const CGuiEvent& event) override;

@@ -80,6 +80,8 @@ void CHeadlessBattleHost::StepFrame()
     m_battle.UpdateTurn(kFrameSeconds);
     // The weather's timers run with the frames, as they would under the battle screen.
     m_battle.GetWorld().weather.Update(nullptr, kFrameSeconds);
+    if (m_frameHook)
+        m_frameHook(kFrameSeconds);
 }
 
 bool CHeadlessBattleHost::EndPlayerTurn()

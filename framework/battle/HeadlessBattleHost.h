@@ -2,6 +2,7 @@
 
 #include "framework/battle/IBattleScreen.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     bool RunToRound(int round);
     // Settles a finished battle (once); the stars.
     int Stop();
+    // Called after every frame of the battle with its fixed frame time: the game's program runs
+    // its kernel's frame there.
+    void SetFrameHook(std::function<void(float)> hook) { m_frameHook = std::move(hook); }
 
     bool IsOver() const;
     bool IsPlayerTurn() const;
@@ -68,4 +72,5 @@ private:
     bool m_settled = false;
     bool m_dialogueOpen = false;
     int m_stars = 0;
+    std::function<void(float)> m_frameHook;
 };

@@ -52,6 +52,8 @@ constexpr GameProperty kGameProperties[] = {
     {"SoundVol", VAR_TYPE_INT},
     {"GameSpeed", VAR_TYPE_INT},
     {"ToggleFlag", VAR_TYPE_INT},
+    {"WindowWidth", VAR_TYPE_INT},
+    {"WindowHeight", VAR_TYPE_INT},
 };
 
 const char* TypeName(int type)

@@ -1,5 +1,6 @@
 #include "framework/kernel/GameSystem.h"
 
+#include "framework/kernel/IGuiSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneBase.h"
 #include "framework/kernel/SceneManager.h"
@@ -13,6 +14,8 @@ CGameSystem::CGameSystem(GameSystemHooks hooks) : m_hooks(std::move(hooks))
 bool CGameSystem::Init(CKernel* kernel)
 {
     m_pSceneManager = kernel->GetSceneManager();
+    if (IGuiSystem* gui = kernel->GetGuiSystem())
+        gui->SetEventReceiver(this);
 
     if (m_hooks.initLocalCorps)
         m_hooks.initLocalCorps(*kernel);
@@ -40,6 +43,9 @@ bool CGameSystem::Init(CKernel* kernel)
 
 bool CGameSystem::Exit(CKernel* kernel)
 {
+    // The GUI outlives the game system by one step of the shutdown.
+    if (IGuiSystem* gui = kernel->GetGuiSystem())
+        gui->SetEventReceiver(nullptr);
     kernel->ReleaseAllEntities();
     return true;
 }

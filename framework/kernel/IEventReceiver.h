@@ -1,11 +1,5 @@
 #pragma once
 
-struct CGuiEvent;
-
-// Receives every GUI notification that bubbled up to the GUI root.
-class IEventReceiver {
-public:
-    virtual ~IEventReceiver() = default;
-    // The result is not read.
-    virtual int OnEvent(const CGuiEvent& event) = 0;
-};
+// The GUI manager hands every notification that bubbled up to its root to one receiver (the game
+// system); the interface is the GUI's own.
+#include "gui/GuiEvent.h"

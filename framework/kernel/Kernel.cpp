@@ -4,6 +4,8 @@
 #include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
+#include "framework/kernel/IFrameDevice.h"
+#include "framework/kernel/IGuiSystem.h"
 #include "framework/kernel/IKeyboard.h"
 #include "framework/kernel/ISoundBridge.h"
 #include "framework/kernel/ITouch.h"
@@ -112,8 +114,11 @@ void CKernel::AddSystem(const std::string& name, std::unique_ptr<IEntity> system
         m_pTimerSystem = dynamic_cast<CTimerSystem*>(added);
     else if (name == "MotionSystem")
         m_pMotionSystem = added;
-    else if (name == "GUISystem")
-        m_pGuiSystem = added;
+    else if (name == "GUISystem") {
+        m_pGuiEntity = added;
+        m_pGuiSystem = dynamic_cast<IGuiSystem*>(added);
+    } else if (name == "RenderSystem")
+        m_pFrameDevice = dynamic_cast<IFrameDevice*>(added);
     else if (name == "AudioSystem")
         m_pAudioSystem = dynamic_cast<CAudioSystem*>(added);
     else if (name == "TextSystem")
@@ -132,8 +137,12 @@ void CKernel::ForgetCachedSystem(const IEntity* system)
         m_pTimerSystem = nullptr;
     if (system == m_pMotionSystem)
         m_pMotionSystem = nullptr;
-    if (system == m_pGuiSystem)
+    if (system == m_pGuiEntity) {
+        m_pGuiEntity = nullptr;
         m_pGuiSystem = nullptr;
+    }
+    if (dynamic_cast<const IFrameDevice*>(system) == m_pFrameDevice)
+        m_pFrameDevice = nullptr;
     if (system == m_pAudioSystem)
         m_pAudioSystem = nullptr;
     if (system == m_pTextSystem)
@@ -168,17 +177,10 @@ void CKernel::Init(int screenWidth, int screenHeight, int orientation, int layou
     SetRandSeed(static_cast<unsigned int>(std::rand()) + now);
     SetGameSeed(static_cast<int32_t>(static_cast<unsigned int>(std::rand()) + now));
 
-    const LayoutClass& layout = kLayoutClasses[layoutClass];
     m_layoutClass = layoutClass;
-    m_designSize.height = layout.designHeight;
-    m_designSize.width = screenHeight == 0 ? 0 : screenWidth * layout.designHeight / screenHeight;
-    m_screenSize = {screenWidth, screenHeight};
     m_orientation = orientation;
-    m_safeAreaInsets = layout.insets;
     m_contentScale = contentScale;
-    m_pixelRatio = layoutClass >= 2 ? 1.0f : 0.5f;
-    m_resourceSize = {static_cast<int32_t>(static_cast<float>(m_designSize.width) / m_pixelRatio),
-                      static_cast<int32_t>(static_cast<float>(m_designSize.height) / m_pixelRatio)};
+    SetScreenMetrics(screenWidth, screenHeight);
     m_layoutFile = layoutFile && *layoutFile ? layoutFile : "layout.xml";
 
     for (auto& [name, system] : m_systems) {
@@ -186,6 +188,29 @@ void CKernel::Init(int screenWidth, int screenHeight, int orientation, int layou
         system->Init(this);
     }
     m_state = Running;
+}
+
+void CKernel::SetScreenMetrics(int screenWidth, int screenHeight)
+{
+    const LayoutClass& layout = kLayoutClasses[m_layoutClass];
+    m_designSize.height = layout.designHeight;
+    m_designSize.width = screenHeight == 0 ? 0 : screenWidth * layout.designHeight / screenHeight;
+    m_screenSize = {screenWidth, screenHeight};
+    m_safeAreaInsets = layout.insets;
+    m_pixelRatio = m_layoutClass >= 2 ? 1.0f : 0.5f;
+    m_resourceSize = {static_cast<int32_t>(static_cast<float>(m_designSize.width) / m_pixelRatio),
+                      static_cast<int32_t>(static_cast<float>(m_designSize.height) / m_pixelRatio)};
+}
+
+void CKernel::Resize(int screenWidth, int screenHeight)
+{
+    if (m_state == Stopped)
+        return;
+    SetScreenMetrics(screenWidth, screenHeight);
+    if (m_pFrameDevice)
+        m_pFrameDevice->OnScreenResized(this);
+    if (m_pGuiSystem)
+        m_pGuiSystem->OnScreenResized(this);
 }
 
 void CKernel::Shutdown()
@@ -288,6 +313,16 @@ bool CKernel::IsRetired(const IEntity* entity) const
 {
     return std::any_of(m_retired.begin(), m_retired.end(),
                        [entity](const std::unique_ptr<IEntity>& retired) { return retired.get() == entity; });
+}
+
+std::vector<IEntity*>& CKernel::BeginWalk()
+{
+    // One snapshot per depth, kept between frames, so that a warm frame allocates nothing.
+    if (m_walks.size() <= static_cast<size_t>(m_walkDepth))
+        m_walks.emplace_back();
+    std::vector<IEntity*>& walk = m_walks[static_cast<size_t>(m_walkDepth++)];
+    walk.clear();
+    return walk;
 }
 
 void CKernel::EndWalk()
@@ -608,9 +643,7 @@ void CKernel::Update(float dt)
 
     // The walk goes over a snapshot: entities added during it wait for the next frame, and
     // those released during it are skipped and freed after it.
-    BeginWalk();
-    std::vector<IEntity*> walk;
-    walk.reserve(m_entitiesByName.size());
+    std::vector<IEntity*>& walk = BeginWalk();
     for (const auto& [name, record] : m_entitiesByName)
         walk.push_back(record.entity.get());
     const float entityDt = dt * m_timeScale;
@@ -619,6 +652,8 @@ void CKernel::Update(float dt)
             UpdateEntityTree(entity, entityDt);
     }
     EndWalk();
+    if (m_pGuiSystem)
+        m_pGuiSystem->LayoutRoots(this);
 }
 
 void CKernel::UpdateEntityTree(IEntity* entity, float dt)
@@ -630,18 +665,26 @@ void CKernel::UpdateEntityTree(IEntity* entity, float dt)
 
 void CKernel::Render()
 {
+    if (m_pFrameDevice)
+        m_pFrameDevice->BeginFrame();
     RenderEntities();
+    if (m_pFrameDevice)
+        m_pFrameDevice->ResetViewTransform();
     if (m_pSceneManager)
         RenderEntityTree(m_pSceneManager);
-    if (m_pGuiSystem)
-        RenderEntityTree(m_pGuiSystem);
+    if (m_pGuiEntity)
+        RenderEntityTree(m_pGuiEntity);
+    if (m_pFrameDevice) {
+        // The store veil: the game waits for the store and takes no touches.
+        if (m_state != Running)
+            m_pFrameDevice->FillScreen(0.5f);
+        m_pFrameDevice->EndFrame();
+    }
 }
 
 void CKernel::RenderEntities()
 {
-    BeginWalk();
-    std::vector<IEntity*> walk;
-    walk.reserve(m_entitiesInOrder.size());
+    std::vector<IEntity*>& walk = BeginWalk();
     for (const NamedEntity& named : m_entitiesInOrder)
         walk.push_back(named.entity);
     for (IEntity* entity : walk) {
@@ -671,6 +714,8 @@ void CKernel::OnTouchBegan(int touchId, float x, float y)
         return;
     if (m_pTouchHook && m_pTouchHook->OnTouchBegan(this, touchId, x, y))
         return;
+    if (m_pGuiSystem && m_pGuiSystem->DispatchTouch(0, touchId, x, y))
+        return;
     if (m_pGameSystem)
         m_pGameSystem->OnTouchBegan(this, touchId, x, y);
 }
@@ -680,6 +725,8 @@ void CKernel::OnTouchMoved(int touchId, float x, float y)
     if (!TouchesAccepted())
         return;
     if (m_pTouchHook && m_pTouchHook->OnTouchMoved(this, touchId, x, y))
+        return;
+    if (m_pGuiSystem && m_pGuiSystem->DispatchTouch(1, touchId, x, y))
         return;
     if (m_pGameSystem)
         m_pGameSystem->OnTouchMoved(this, touchId, x, y);
@@ -697,6 +744,8 @@ void CKernel::OnTouchEnded(int touchId, float x, float y)
     if (HasPendingSceneChange())
         return;
     if (m_pTouchHook && m_pTouchHook->OnTouchEnded(this, touchId, x, y))
+        return;
+    if (m_pGuiSystem && m_pGuiSystem->DispatchTouch(2, touchId, x, y))
         return;
     if (m_pGameSystem)
         m_pGameSystem->OnTouchEnded(this, touchId, x, y);

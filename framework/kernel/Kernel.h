@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ class CGameSystem;
 class CSceneBase;
 class CSceneManager;
 class CTextSystem;
+class IFrameDevice;
+class IGuiSystem;
 class IKeyboard;
 class ITouch;
 
@@ -73,6 +76,9 @@ public:
     // Initialises the systems in registration order and starts running.
     void Init(int screenWidth, int screenHeight, int orientation, int layoutClass, const char* layoutFile,
               float contentScale);
+    // A new screen size in pixels (a resized window), with the layout class and content scale
+    // kept: the metrics are worked out again and the graphics device and the GUI follow.
+    void Resize(int screenWidth, int screenHeight);
     int GetState() const { return m_state; }
     // The shell sets StoreTransaction while a store purchase or restore is in progress.
     void SetState(int state) { m_state = state; }
@@ -105,6 +111,8 @@ public:
     CAudioSystem* GetAudioSystem() const { return m_pAudioSystem; }
     CTextSystem* GetTextSystem() const { return m_pTextSystem; }
     CEntityProperty* GetPropertyEntity() const { return m_pPropertyEntity; }
+    // Null in a kernel that draws nothing.
+    IGuiSystem* GetGuiSystem() const { return m_pGuiSystem; }
 
     KernelSize GetDesignSize() const { return m_designSize; }
     KernelSize GetScreenSize() const { return m_screenSize; }
@@ -173,6 +181,8 @@ public:
 
     // Deletes a previously installed keyboard.
     void SetKeyboard(std::unique_ptr<IKeyboard> keyboard);
+    // Null until a keyboard is installed.
+    IKeyboard* GetKeyboard() const { return m_keyboard.get(); }
     void OpenKeyboard(CEditBox* editBox);
     void CloseKeyboard();
     // Installed and removed by its owner around a tutorial; deleted at shutdown if still set.
@@ -212,9 +222,10 @@ public:
     void SetServerTime(int64_t serverSeconds);
 
     // One frame: every system, then every entity (with dt times the time scale), each in
-    // ascending byte order of their names. dt is capped by the caller.
+    // ascending byte order of their names, then the GUI's layout pass. dt is capped by the caller.
     void Update(float dt);
-    // Entities in creation order, the motion effects, the open screens, then the GUI.
+    // Between the graphics device's frame begin and end: entities in creation order, the motion
+    // effects, the open screens, the GUI, and the half-transparent veil while not running.
     void Render();
     void RenderEntities();
     // One entity, then its children's trees in child order.
@@ -247,6 +258,7 @@ private:
     void Register(const CKernelRegistration::Entry& entry);
     void AddSystem(const std::string& name, std::unique_ptr<IEntity> system);
     void SetStartProperties(const std::vector<CKernelRegistration::PropertyValue>& values);
+    void SetScreenMetrics(int screenWidth, int screenHeight);
     void ForgetCachedSystem(const IEntity* system);
     void UpdateEntityTree(IEntity* entity, float dt);
     // Takes the entity out of both containers; exits and deletes it now, or after the walk
@@ -254,7 +266,8 @@ private:
     void RetireEntity(std::map<std::string, EntityRecord, std::less<>>::iterator record);
     void DestroyEntity(std::unique_ptr<IEntity> entity);
     bool IsRetired(const IEntity* entity) const;
-    void BeginWalk() { ++m_walkDepth; }
+    // The snapshot to fill for a walk at the next depth.
+    std::vector<IEntity*>& BeginWalk();
     void EndWalk();
     void NotifyPropertyChanged(const char* name, const CVar& oldValue, const CVar& newValue);
     bool IsListening(const char* name, const PropertyListener& listener) const;
@@ -288,7 +301,9 @@ private:
     CGameSystem* m_pGameSystem = nullptr;
     CTimerSystem* m_pTimerSystem = nullptr;
     IEntity* m_pMotionSystem = nullptr;
-    IEntity* m_pGuiSystem = nullptr;
+    IEntity* m_pGuiEntity = nullptr;
+    IGuiSystem* m_pGuiSystem = nullptr;
+    IFrameDevice* m_pFrameDevice = nullptr;
     CAudioSystem* m_pAudioSystem = nullptr;
     CTextSystem* m_pTextSystem = nullptr;
     CAdSystem* m_pAdSystem = nullptr;
@@ -303,6 +318,8 @@ private:
     // Entity walks under way, and the entities released during them, exited and deleted when
     // the outermost walk ends.
     int m_walkDepth = 0;
+    // A deque: a nested walk adding its snapshot leaves the outer ones where they are.
+    std::deque<std::vector<IEntity*>> m_walks;
     std::vector<std::unique_ptr<IEntity>> m_retired;
     bool m_shutDown = false;
 };

@@ -210,7 +210,7 @@ int CSceneManager::DispatchEvent(const CGuiEvent& event)
         return m_loading->OnGuiEvent(event);
     if (m_scenes.empty())
         return 0;
-    if (event.type == CGuiEvent::Notify && event.code == CGuiEvent::AnimationEnded) {
+    if (event.type == GUI_EVENT_NOTIFY && event.code == GUI_NOTIFY_ANIMATION_END) {
         // Every open screen hears that an animation ended, also those below a popup.
         int result = 0;
         for (size_t i = m_scenes.size(); i-- > 0;)

@@ -42,6 +42,7 @@ public:
     void SetLanguage(const char* code);
     void ReloadStringTable();
     const std::string& GetStringTablePath() const { return m_stringTablePath; }
+    const CStringTable& GetStringTable() const { return m_stringTable; }
 
     // The key's text; the key itself when the table lacks it; the empty text for an empty key.
     const char* GetString(const char* key) const { return m_stringTable.GetString(key); }

@@ -154,6 +154,9 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
     m_kernel.SetInt("PlayMode", 2);
 
     CHeadlessBattleHost host(*battle);
+    // One frame loop: every battle frame is a frame of the kernel too (its systems, timers and
+    // entities), at the battle's fixed step and without drawing.
+    host.SetFrameHook([this](float dt) { m_kernel.Update(dt); });
     host.Start();
     CBattleReport report(*battle, m_kernel);
     outcome.firstRound = m_kernel.QueryInt("GameRound");

@@ -52,6 +52,10 @@ GameCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Game
             line.help = true;
             continue;
         }
+        if (option == "--headless") {
+            line.headless = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             line.error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument " + option;
             break;
@@ -106,10 +110,12 @@ std::vector<std::string> ListBundleBattles(const std::string& bundle)
 void PrintUsage(std::FILE* out, const std::string& bundle)
 {
     std::fprintf(out,
-                 "Usage: hexmarch [--battle NAME | --save NAME] [--seed N] [--rounds N] [--quiet] [--bundle DIR]\n"
-                 "                [--documents DIR]\n"
-                 "Plays a battle headless, every country played by the computer, and prints what happens each\n"
-                 "round and the result.\n"
+                 "Usage: hexmarch [--headless] [--battle NAME | --save NAME] [--seed N] [--rounds N] [--quiet]\n"
+                 "                [--bundle DIR] [--documents DIR]\n"
+                 "Opens the game's window. With --headless, or where there is no display, it plays a battle\n"
+                 "headless instead, every country played by the computer, and prints what happens each round\n"
+                 "and the result.\n"
+                 "  --headless       play the battle headless even where a window could open\n"
                  "  --battle NAME    a battle file of the bundle (default conquest1)\n"
                  "  --save NAME      continue the battle save NAME of the documents folder instead\n"
                  "  --seed N         seed of the dice and the computer players (default: from the clock; printed)\n"

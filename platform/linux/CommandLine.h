@@ -12,6 +12,8 @@ struct GameCommandLine {
     GameFolders folders;
     BattleRunOptions options;
     bool help = false;
+    // The battle without a window even where there is a display.
+    bool headless = false;
     // What is wrong with the arguments; empty when they can be used.
     std::string error;
 };

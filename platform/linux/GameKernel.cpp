@@ -12,6 +12,9 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/kernel/TimerSystem.h"
+#include "framework/kernel/view/GUISystem.h"
+#include "framework/kernel/view/MotionSystem.h"
+#include "framework/kernel/view/RenderSystem.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
 
 #include <cctype>
@@ -33,7 +36,7 @@ CTextSystem::FontHooks FontManagerHooks()
 
 } // namespace
 
-CKernelRegistration GameKernelRegistration(const std::string& countryCode)
+CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed)
 {
     GameSystemHooks hooks;
     // Of everything going to the background saves, only the settings exist so far.
@@ -59,9 +62,15 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode)
         .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
         .AddEntity("WarReport", [] { return std::make_unique<CEntityWarReport>(); })
         .AddSystem("DataSystem", [dataHooks] { return std::make_unique<CDataSystem>(dataHooks); })
-        .SetProperties({{"CountryCode", countryCode}})
-        .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
-        .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })
+        .SetProperties({{"CountryCode", countryCode}});
+    if (windowed)
+        registration.AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); });
+    registration.AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); });
+    if (windowed) {
+        registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
+            .AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
+    }
+    registration.AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
         .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })
         // No item bank exists yet for the rewards to go to; the service is never offered here.

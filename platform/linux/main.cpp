@@ -3,10 +3,14 @@
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
+#include "gui/GuiManager.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/ConsoleText.h"
 #include "platform/linux/GameKernel.h"
+#include "platform/linux/GameWindow.h"
+#include "platform/linux/ScreenMetrics.h"
+#include "platform/linux/WindowedGame.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/rkEffectManagerBridge.h"
 #include "platform/linux/rkFileUtilsLinux.h"
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,6 +32,8 @@ namespace {
 // Without a window the kernel runs a phone-sized screen.
 constexpr int kHeadlessScreenWidth = 1334;
 constexpr int kHeadlessScreenHeight = 750;
+// Until the screens exist, the window shows the style's sample form.
+constexpr const char* kWindowForm = "frm_demo_controls";
 
 // Exit statuses (listed in the usage text).
 constexpr int kExitOk = 0;
@@ -113,13 +120,30 @@ int main(int argc, char** argv)
     CAudioEngine::SetBridgeFactory([] { return std::make_unique<rkOpenALSoundBridge>(); });
     SetSysFontRenderer(RenderSysFontText);
 
-    CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode()));
+    std::unique_ptr<CGameWindow> window;
+    if (!command.headless) {
+        std::string reason;
+        window = CGameWindow::Open("Hexmarch", &reason);
+        if (!window && !options.quiet)
+            std::fprintf(stderr, "hexmarch: %s: playing the battle headless\n", reason.c_str());
+    }
+
+    CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode(), window != nullptr));
     if (const std::string fault = StartUpFault(kernel.GetProperties(), folders.bundle); !fault.empty()) {
         CKernel::DestroyInstance();
         return Refuse(fault);
     }
     kernel.SetEffectBridge(std::make_unique<rkEffectManagerBridge>());
-    kernel.Init(kHeadlessScreenWidth, kHeadlessScreenHeight, 0, 0, nullptr, 1.0f);
+    kernel.SetLowMemory(IsLowMemory(PhysicalMemoryBytes()));
+    std::optional<CWindowedGame> windowed;
+    if (window) {
+        windowed.emplace(kernel, *window);
+        const ScreenMetrics metrics = windowed->Prepare();
+        kernel.Init(metrics.screenWidth, metrics.screenHeight, 0, ScreenMetrics::kLayoutClass, nullptr,
+                    metrics.contentScale);
+    } else {
+        kernel.Init(kHeadlessScreenWidth, kHeadlessScreenHeight, 0, 0, nullptr, 1.0f);
+    }
     const CDataSystem* data = CDataSystem::FromKernel(kernel);
     const size_t problems = data ? data->GetLoadReport().Problems().size() : 0;
     if (!options.quiet) {
@@ -135,13 +159,23 @@ int main(int argc, char** argv)
                       CountOf(int(problems), "problem", "problems") + " (logged above); the game does not start on damaged data");
     }
 
+    if (windowed) {
+        CGuiManager::Instance()->AddLayoutElement(kWindowForm, nullptr);
+        const long frames = windowed->Run();
+        CKernel::DestroyInstance();
+        if (!options.quiet)
+            std::printf("drew %ld frames in the window, saved and shut down\n", frames);
+        return kExitOk;
+    }
+
     const auto start = std::chrono::steady_clock::now();
     const CBattleRunner::Outcome outcome = CBattleRunner(kernel, stdout).Run(options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kernel.Pause();
     CKernel::DestroyInstance();
     if (outcome.status == CBattleRunner::Status::Failed)
         return Refuse("no battle was played");
     if (!options.quiet)
-        std::printf("played in %.2f s headless and shut down\n", seconds);
+        std::printf("played in %.2f s headless, saved and shut down\n", seconds);
     return kExitOk;
 }

@@ -29,6 +29,19 @@ void* operator new[](std::size_t size)
     return CountedAllocate(size);
 }
 
+// The nothrow forms too: their blocks are freed by the deletes below, which must match them.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_counting)
+        ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);

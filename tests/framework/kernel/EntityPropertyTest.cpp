@@ -366,6 +366,8 @@ TEST(ShippedDefinitionsTest, DefineEveryPropertyTheGameUses)
         {"SoundVol", VAR_TYPE_INT, true},
         {"GameSpeed", VAR_TYPE_INT, true},
         {"ToggleFlag", VAR_TYPE_INT, true},
+        {"WindowWidth", VAR_TYPE_INT, true},
+        {"WindowHeight", VAR_TYPE_INT, true},
     };
     CProperty& properties = kernel.GetProperties();
     for (const Shipped& property : expected) {

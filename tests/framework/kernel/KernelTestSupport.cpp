@@ -186,9 +186,9 @@ void FakeLoadingScene::OnTouchEnded(CKernel*, int touchId, float, float)
 bool FakeLoadingScene::OnGuiEvent(const CGuiEvent& event)
 {
     m_log.Add("gui:SceneLoading " + std::to_string(event.code));
-    if (event.code == CGuiEvent::FadeOutEnded)
+    if (event.code == GUI_NOTIFY_FADE_OUT_END)
         SwitchScene();
-    else if (event.code == CGuiEvent::FadeInEnded)
+    else if (event.code == GUI_NOTIFY_FADE_IN_END)
         FinishLoading();
     return true;
 }

@@ -216,7 +216,7 @@ TEST_F(SceneManagerTest, AnAnimationEndReachesEveryScreenAndAClickOnlyTheTop)
 {
     OpenAll({"SceneMain", "SceneBattle", "ScenePause"});
     CSceneManager* manager = m_kernel.GetSceneManager();
-    manager->DispatchEvent(Notify(CGuiEvent::AnimationEnded));
+    manager->DispatchEvent(Notify(GUI_NOTIFY_ANIMATION_END));
     EXPECT_THAT(m_log.With("gui:"), ElementsAre("ScenePause 6", "SceneBattle 6", "SceneMain 6"));
     m_log.Clear();
     manager->DispatchEvent(Notify(0));
@@ -250,7 +250,7 @@ TEST_F(SceneManagerTest, TheLoadingScreenReplacesEveryScreenWithItsTarget)
     manager->DispatchEvent(Notify(0));
     EXPECT_THAT(m_log.With("gui:"), ElementsAre("SceneLoading 0")) << "the loading screen alone hears the GUI";
 
-    manager->DispatchEvent(Notify(CGuiEvent::FadeOutEnded));
+    manager->DispatchEvent(Notify(GUI_NOTIFY_FADE_OUT_END));
     EXPECT_THAT(m_log.With("onexit:"), ElementsAre("SceneMain", "ScenePause"));
     EXPECT_THAT(m_log.With("entry:"), ElementsAre("SceneBattle/1"));
     Frame();
@@ -258,7 +258,7 @@ TEST_F(SceneManagerTest, TheLoadingScreenReplacesEveryScreenWithItsTarget)
     EXPECT_EQ(m_kernel.GetTopScene()->GetPrevSceneName(), "ScenePause");
 
     m_log.Clear();
-    manager->DispatchEvent(Notify(CGuiEvent::FadeInEnded));
+    manager->DispatchEvent(Notify(GUI_NOTIFY_FADE_IN_END));
     EXPECT_THAT(m_log.With("loaded:"), ElementsAre("SceneBattle"));
     EXPECT_TRUE(m_kernel.IsLoading()) << "removed by the next update";
     Frame();

@@ -69,6 +69,22 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     EXPECT_THAT(kernel.GetSystemNames(), testing::IsEmpty());
 }
 
+// The window's kernel adds the three systems that draw, in their places; the headless one has none.
+TEST_F(GameKernelTest, TheWindowedKernelAddsTheDrawingSystemsInTheGamesOrder)
+{
+    const std::vector<std::string> drawing = {"RenderSystem", "GUISystem", "MotionSystem"};
+    CKernel windowed(GameKernelRegistration("NZ", true));
+    EXPECT_TRUE(KeepsTheOrder(windowed.GetSystemNames()));
+    for (const std::string& name : drawing)
+        EXPECT_THAT(windowed.GetSystemNames(), testing::Contains(name));
+    EXPECT_NE(windowed.GetGuiSystem(), nullptr);
+    windowed.Shutdown();
+    CKernel headless(GameKernelRegistration("NZ"));
+    for (const std::string& name : drawing)
+        EXPECT_THAT(headless.GetSystemNames(), testing::Not(testing::Contains(name)));
+    EXPECT_EQ(headless.GetGuiSystem(), nullptr);
+}
+
 // A finished battle's report joins the earlier ones only if they were read first.
 TEST_F(GameKernelTest, StartUpLoadsTheWarReportsOfEarlierBattles)
 {

@@ -28,11 +28,12 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-// Runs the program with the arguments; "timeout" only keeps a hang from stalling the whole run.
+// Runs the program with the arguments and no display, as on a server; "timeout" only keeps a hang
+// from stalling the whole run.
 ProgramRun RunProgram(const std::vector<std::string>& arguments)
 {
     TempDirectory streams;
-    std::string command = "timeout 300 " + Quoted(HEXMARCH_PROGRAM);
+    std::string command = "timeout 300 env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(HEXMARCH_PROGRAM);
     for (const std::string& argument : arguments)
         command += " " + Quoted(argument);
     command += " >" + Quoted(streams.File("out")) + " 2>" + Quoted(streams.File("err")) + " </dev/null";
@@ -130,6 +131,7 @@ TEST(Program, HelpListsTheBundlesBattlesOnTheStandardOutput)
     const ProgramRun run = RunProgram({"--bundle", HEXMARCH_BUNDLE_DIR, "--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Usage: hexmarch"), std::string::npos);
+    EXPECT_NE(run.out.find("--headless"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("conquest1, stage1, stage2, stage3, stage4, fortest"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
 }
@@ -165,6 +167,23 @@ TEST(Program, QuietPrintsTheBattleAndTheResultOnly)
     EXPECT_EQ(run.out, "battle stage/fortest.btl (test battle), seed 3, from round 1\n"
                        "result: stopped by the round cap after round 2\n");
     EXPECT_EQ(run.err, "");
+}
+
+// The README's run command always does the game's main job: with no display the program says so
+// in one line, plays the battle and ends through the kernel's pause, which saves the settings.
+TEST(Program, WithoutADisplayPlaysTheBattleHeadlessAndSavesOnTheWayOut)
+{
+    TempDirectory documents;
+    const ProgramRun run = RunProgram({"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(), "--battle",
+                                       "fortest", "--seed", "3", "--rounds", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("hexmarch: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing the battle "
+                           "headless\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("result: stopped by the round cap after round 1"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("saved and shut down"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(documents.File("settings.cfg")));
 }
 
 } // namespace

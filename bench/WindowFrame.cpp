@@ -1,0 +1,171 @@
+// The game's frame in its window, on the X server of the desktop or, without one, on an Xvfb the
+// program starts for itself (Mesa's software renderer either way under Xvfb):
+// - BM_IdleWindowedFrame: one frame of the window's kernel showing the sample form: events, the
+//   kernel's update with the layout pass, the draw and the swap. Counter: allocations per frame
+//   (0 once warm).
+// - BM_FrameLoopOverhead: what the loop costs around the kernel's work: events, the frame time and
+//   an update and draw of a kernel with nothing registered.
+#include "core/SysFontText.h"
+#include "framework/kernel/Kernel.h"
+#include "gui/GuiManager.h"
+#include "platform/linux/GameKernel.h"
+#include "platform/linux/GameWindow.h"
+#include "platform/linux/ScreenMetrics.h"
+#include "platform/linux/WindowedGame.h"
+#include "platform/linux/rkEffectManagerBridge.h"
+#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/rkSysFontRasterizer.h"
+#include "tests/support/CountingAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// An X server for the program's life when there is no display; DISPLAY names it.
+class CPrivateDisplay {
+public:
+    CPrivateDisplay()
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            return;
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+        if (posix_spawnp(&m_server, "Xvfb", &actions, nullptr, argv, environ) != 0)
+            m_server = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        std::string number;
+        char c = 0;
+        pollfd ready{ends[0], POLLIN, 0};
+        while (::poll(&ready, 1, 20000) > 0 && ::read(ends[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ends[0]);
+        if (!number.empty())
+            ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    ~CPrivateDisplay()
+    {
+        if (m_server > 0)
+            ::kill(m_server, SIGTERM);
+    }
+
+private:
+    pid_t m_server = -1;
+};
+
+// The game as scripts/run starts it in a window, over the bundle and a documents folder of its own.
+struct CWindowedKernel {
+    CWindowedKernel()
+    {
+        std::filesystem::create_directories(documents);
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
+        SetSysFontRenderer(RenderSysFontText);
+        std::string reason;
+        window = CGameWindow::Open("Hexmarch benchmark", &reason);
+        if (!window) {
+            std::fprintf(stderr, "no window: %s\n", reason.c_str());
+            return;
+        }
+        kernel.emplace(GameKernelRegistration("", true));
+        kernel->SetEffectBridge(std::make_unique<rkEffectManagerBridge>());
+        game.emplace(*kernel, *window);
+        const ScreenMetrics metrics = game->Prepare();
+        kernel->Init(metrics.screenWidth, metrics.screenHeight, 0, ScreenMetrics::kLayoutClass, nullptr,
+                     metrics.contentScale);
+        CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr);
+    }
+    ~CWindowedKernel()
+    {
+        game.reset();
+        kernel.reset();
+        window.reset();
+        std::filesystem::remove_all(documents);
+    }
+
+    // Events as the loop takes them.
+    void PollEvents()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            game->HandleEvent(event);
+    }
+
+    CPrivateDisplay display;
+    std::string documents = std::filesystem::temp_directory_path() / ("hexmarch-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<CGameWindow> window;
+    std::optional<CKernel> kernel;
+    std::optional<CWindowedGame> game;
+};
+
+CWindowedKernel& Windowed()
+{
+    static CWindowedKernel windowed;
+    return windowed;
+}
+
+void BM_IdleWindowedFrame(benchmark::State& state)
+{
+    CWindowedKernel& windowed = Windowed();
+    if (!windowed.game) {
+        state.SkipWithError("no window can be opened");
+        return;
+    }
+    for (int frame = 0; frame < 30; ++frame)
+        windowed.game->Frame(1.0f / 60);
+    g_allocations = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        windowed.PollEvents();
+        windowed.game->Frame(1.0f / 60);
+    }
+    g_counting = false;
+    state.counters["allocations/frame"] =
+        benchmark::Counter(double(g_allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleWindowedFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FrameLoopOverhead(benchmark::State& state)
+{
+    CWindowedKernel& windowed = Windowed();
+    if (!windowed.game) {
+        state.SkipWithError("no window can be opened");
+        return;
+    }
+    CKernel empty{CKernelRegistration()};
+    empty.Init(1280, 800, 0, ScreenMetrics::kLayoutClass, nullptr, 1.0f);
+    auto last = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        windowed.PollEvents();
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = CappedFrameTime(std::chrono::duration<double>(now - last).count());
+        last = now;
+        empty.Update(dt);
+        empty.Render();
+    }
+}
+BENCHMARK(BM_FrameLoopOverhead);
+
+} // namespace

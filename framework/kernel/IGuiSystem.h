@@ -1,0 +1,21 @@
+#pragma once
+
+class CKernel;
+class IEventReceiver;
+
+// The GUI system as the kernel and the game system use it; the GUI system, which links the GUI,
+// implements it.
+class IGuiSystem {
+public:
+    // Measures, arranges and places every root element at the kernel's resource size.
+    virtual void LayoutRoots(CKernel* kernel) = 0;
+    // A touch in design points (phase 0 began, 1 moved, 2 ended); true when an element took it.
+    virtual bool DispatchTouch(int phase, int touchId, float x, float y) = 0;
+    // Who gets the notifications that reach the GUI's root.
+    virtual void SetEventReceiver(IEventReceiver* receiver) = 0;
+    // The kernel's screen metrics changed (a window was resized).
+    virtual void OnScreenResized(CKernel* kernel) = 0;
+
+protected:
+    ~IGuiSystem() = default;
+};

@@ -1,0 +1,77 @@
+#include "framework/kernel/view/GUISystem.h"
+
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/TextSystem.h"
+#include "gui/ControlFactory.h"
+#include "gui/GuiManager.h"
+
+namespace {
+
+// Orientations 2 and 3 turn the screen: the GUI gets the design size the other way round.
+GuiSize GuiDesignSize(const CKernel& kernel)
+{
+    const KernelSize design = kernel.GetDesignSize();
+    const auto width = static_cast<float>(design.width);
+    const auto height = static_cast<float>(design.height);
+    return kernel.GetOrientation() >= 2 ? GuiSize{height, width} : GuiSize{width, height};
+}
+
+} // namespace
+
+bool CGUISystem::Init(CKernel* kernel)
+{
+    CGuiSettings settings;
+    settings.designSize = GuiDesignSize(*kernel);
+    const SafeAreaInsets& insets = kernel->GetSafeAreaInsets();
+    settings.safeArea = {insets.left, insets.top, insets.right, insets.bottom};
+    settings.layoutFile = kernel->GetLayoutFile();
+    if (const CTextSystem* texts = kernel->GetTextSystem()) {
+        settings.texts = &texts->GetStringTable();
+        settings.language = texts->GetLanguage();
+    }
+    settings.factory = &CControlFactory::Instance();
+    settings.retina = kernel->IsRetina();
+    settings.tablet = kernel->IsPadLayout();
+    CGuiManager::Instance()->Init(settings);
+    return true;
+}
+
+bool CGUISystem::Exit(CKernel*)
+{
+    CGuiManager* gui = CGuiManager::Instance();
+    gui->RemoveAllChildren();
+    gui->ReleaseImages();
+    gui->ReleaseUIShape();
+    CGuiManager::DestroyInstance();
+    return true;
+}
+
+void CGUISystem::Update(CKernel*, float dt)
+{
+    CGuiManager::Instance()->Update(dt);
+}
+
+void CGUISystem::Render(CKernel*)
+{
+    CGuiManager::Instance()->Render();
+}
+
+void CGUISystem::LayoutRoots(CKernel*)
+{
+    CGuiManager::Instance()->LayoutRoots();
+}
+
+bool CGUISystem::DispatchTouch(int phase, int touchId, float x, float y)
+{
+    return CGuiManager::Instance()->DispatchEvent(CGuiEvent::Touch(phase, x, y, touchId)) == GUI_EVENT_TAKEN;
+}
+
+void CGUISystem::SetEventReceiver(IEventReceiver* receiver)
+{
+    CGuiManager::Instance()->SetEventReceiver(receiver);
+}
+
+void CGUISystem::OnScreenResized(CKernel* kernel)
+{
+    CGuiManager::Instance()->SetDesignSize(GuiDesignSize(*kernel));
+}

@@ -1,0 +1,42 @@
+#include "framework/kernel/view/MotionSystem.h"
+
+#include "core/rkEffectManager.h"
+
+namespace {
+
+constexpr int kMapEffectLayer = 0;
+
+} // namespace
+
+bool CMotionSystem::Init(CKernel*)
+{
+    m_fightNumbers = std::make_unique<CFightNumbers>();
+    m_fightNumbers->Init();
+    return true;
+}
+
+bool CMotionSystem::Exit(CKernel*)
+{
+    m_fightNumbers.reset();
+    return true;
+}
+
+void CMotionSystem::Update(CKernel*, float dt)
+{
+    rkEffectManager::GetInstance().Update(dt);
+    if (m_fightNumbers)
+        m_fightNumbers->Update(dt);
+}
+
+void CMotionSystem::Render(CKernel*)
+{
+    rkEffectManager::GetInstance().DrawLayer(kMapEffectLayer);
+    if (m_fightNumbers)
+        m_fightNumbers->Render();
+}
+
+void CMotionSystem::AddFightNumber(const char* text, uint32_t colour, float x, float y, float delay)
+{
+    if (m_fightNumbers)
+        m_fightNumbers->Add(text, colour, x, y, delay);
+}

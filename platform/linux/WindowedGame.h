@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/linux/SdlInput.h"
+#include "platform/linux/ScreenMetrics.h"
+#include "platform/linux/rkTouchRegistry.h"
+
+class CGameWindow;
+class CKernel;
+
+// The game in its window: the screen metrics handed to the kernel, then the frame loop (events,
+// the kernel's update with the elapsed time capped, render, swap, at most 60 frames a second) and
+// the window's life: minimising pauses the kernel (which saves) and restoring resumes it; closing
+// the window, SIGINT and SIGTERM pause the kernel (which saves) and end the loop, after which the
+// caller shuts it down. Keys go to the kernel's keyboard while it takes typing.
+class CWindowedGame : private IGameInput {
+public:
+    // The window's size is kept in these properties (0 before the first run).
+    static constexpr const char* kWidthProperty = "WindowWidth";
+    static constexpr const char* kHeightProperty = "WindowHeight";
+
+    CWindowedGame(CKernel& kernel, CGameWindow& window) : m_kernel(kernel), m_window(window) {}
+
+    // Gives the window its saved size (the kernel's properties are loaded by now) and works out
+    // what the kernel's Init takes; the engine's content scale is set to it.
+    ScreenMetrics Prepare();
+    // Until the window is closed, then the kernel is paused (saved); the number of frames drawn.
+    long Run();
+
+    // One frame: the kernel's update and render, then the swap.
+    void Frame(float dt);
+    // Handles one event of the window; false once the game is to end.
+    bool HandleEvent(const SDL_Event& event);
+
+private:
+    void OnTouchBegan(int touchId, float x, float y) override;
+    void OnTouchMoved(int touchId, float x, float y) override;
+    void OnTouchEnded(int touchId, float x, float y) override;
+    void OnBack() override;
+
+    ScreenMetrics ReadMetrics();
+    // The window changed size: the kernel, the input scale and the kept size follow.
+    void OnResized();
+    void UpdateInputScale();
+
+    CKernel& m_kernel;
+    CGameWindow& m_window;
+    CSdlInput m_input{rkTouchRegistry::Instance(), *this};
+    bool m_paused = false;
+};

@@ -1,0 +1,379 @@
+// The real program in a real window: an X server of its own (Xvfb on a free display number), input
+// through the XTEST extension, the window read back through the server, then closed the way a
+// window manager closes it.
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/Kernel.h"
+#include "platform/linux/rkFileUtilsLinux.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/image/ImageFiles.h"
+#include "utility/rkFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status, True) would bend the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Starts a program with its output going to files; the environment is this one's with changes.
+// A descriptor passed on becomes the program's descriptor 3.
+class CChildProcess {
+public:
+    CChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& setVariables,
+                  const std::vector<std::string>& unsetVariables, const std::string& out, const std::string& err,
+                  int passedDescriptor = -1)
+    {
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('='));
+            bool dropped = false;
+            for (const std::string& unset : unsetVariables)
+                dropped = dropped || name == unset;
+            for (const std::string& set : setVariables)
+                dropped = dropped || name == set.substr(0, set.find('='));
+            if (!dropped)
+                environment.push_back(entry);
+        }
+        environment.insert(environment.end(), setVariables.begin(), setVariables.end());
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& entry : environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (passedDescriptor >= 0)
+            posix_spawn_file_actions_adddup2(&actions, passedDescriptor, 3);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CChildProcess()
+    {
+        if (m_pid > 0 && !m_exited) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    bool Running()
+    {
+        if (m_exited)
+            return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_exited = true;
+            m_status = status;
+        }
+        return !m_exited;
+    }
+    // The exit code, or -1 for a signal or a process still running after the wait.
+    int Wait(std::chrono::seconds limit)
+    {
+        const Clock::time_point end = Clock::now() + limit;
+        while (Running() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!m_exited)
+            return -1;
+        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_exited = false;
+    int m_status = 0;
+};
+
+bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& done)
+{
+    const Clock::time_point end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// The display the X server chose and wrote to the pipe ("-displayfd"); empty when it wrote none in
+// time.
+std::string ReadDisplayName(int descriptor)
+{
+    std::string number;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end) {
+        pollfd ready{descriptor, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        if (::read(descriptor, &c, 1) != 1)
+            break;
+        if (c == '\n')
+            return number.empty() ? "" : ":" + number;
+        number += c;
+    }
+    return "";
+}
+
+// The top-level window with that name, searched through the whole tree.
+Window FindWindow(Display* display, Window parent, const char* name)
+{
+    char* windowName = nullptr;
+    if (XFetchName(display, parent, &windowName) && windowName) {
+        const bool found = std::string(windowName) == name;
+        XFree(windowName);
+        if (found)
+            return parent;
+    }
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = FindWindow(display, children[i], name);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Frame ReadWindow(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    Frame frame;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return frame;
+    frame.width = attributes.width;
+    frame.height = attributes.height;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            frame.rgba.insert(frame.rgba.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel), 255});
+        }
+    }
+    XDestroyImage(image);
+    return frame;
+}
+
+void SaveFrame(const std::string& name, const Frame& frame)
+{
+    const char* folder = std::getenv("HEXMARCH_FRAME_DIR");
+    if (!folder || !*folder || frame.rgba.empty())
+        return;
+    const std::string png =
+        EncodePng({frame.width, frame.height, 6, 8, std::vector<int>(frame.rgba.begin(), frame.rgba.end())});
+    WriteFileAtomically(std::string(folder) + "/" + name + ".png", png.data(), png.size());
+}
+
+// A blank frame has one colour; the form's pictures and texts bring many.
+int DistinctColours(const Frame& frame)
+{
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+        colours.insert(uint32_t(frame.rgba[i]) << 16 | uint32_t(frame.rgba[i + 1]) << 8 | frame.rgba[i + 2]);
+    return static_cast<int>(colours.size());
+}
+
+// Counts the frames the window shows: every swap puts a new picture into it, which the server
+// reports as damage. Notices that come while one is pending are merged, so the count is at most
+// the number of frames.
+class CFrameCounter {
+public:
+    CFrameCounter(Display* display, Window window) : m_display(display)
+    {
+        int error = 0;
+        if (XDamageQueryExtension(display, &m_eventBase, &error))
+            m_damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    }
+    // The damage object goes with the connection.
+
+    bool Works() const { return m_damage != 0; }
+    // Waits until the window has shown that many more frames; false when they do not come in time.
+    bool WaitFrames(int frames, std::chrono::seconds limit)
+    {
+        const int wanted = m_frames + frames;
+        return WaitFor(limit, [&] {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == m_eventBase + XDamageNotify) {
+                    XDamageSubtract(m_display, m_damage, None, None);
+                    ++m_frames;
+                }
+            }
+            XFlush(m_display);
+            return m_frames >= wanted;
+        });
+    }
+    int Frames() const { return m_frames; }
+
+private:
+    Display* m_display;
+    Damage m_damage = 0;
+    int m_eventBase = 0;
+    int m_frames = 0;
+};
+
+void Click(Display* display, unsigned int button)
+{
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+}
+
+void MoveTo(Display* display, Window window, int x, int y)
+{
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+}
+
+// What a window manager does when the close button is pressed.
+void AskToClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+int FramesDrawn(const std::string& out)
+{
+    const std::string marker = "drew ";
+    const size_t at = out.find(marker);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + marker.size());
+}
+
+TEST(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
+{
+    TempDirectory folder;
+    // The server takes a display number no other server uses and says which.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    CChildProcess server({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {},
+                         {}, folder.File("xvfb.out"), folder.File("xvfb.err"), pipeEnds[1]);
+    ::close(pipeEnds[1]);
+    ASSERT_TRUE(server.Started());
+    const std::string name = ReadDisplayName(pipeEnds[0]);
+    ::close(pipeEnds[0]);
+    ASSERT_FALSE(name.empty()) << ReadWholeFile(folder.File("xvfb.err"));
+    Display* display = nullptr;
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return server.Running() && (display = XOpenDisplay(name.c_str())); }))
+        << ReadWholeFile(folder.File("xvfb.err"));
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+
+    const std::string documents = folder.File("documents");
+    std::filesystem::create_directories(documents);
+    // The tests' own EGL platform has no windows; the program picks X11's.
+    CChildProcess game({HEXMARCH_PROGRAM, "--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents},
+                       {"DISPLAY=" + name}, {"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                       folder.File("out"), folder.File("err"));
+    ASSERT_TRUE(game.Started());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] {
+        return game.Running() && (window = FindWindow(display, DefaultRootWindow(display), "Hexmarch"));
+    })) << ReadWholeFile(folder.File("out")) << ReadWholeFile(folder.File("err"));
+    CFrameCounter counter(display, window);
+    ASSERT_TRUE(counter.Works()) << "the X server has no DAMAGE extension";
+    ASSERT_TRUE(counter.WaitFrames(100, std::chrono::seconds(240))) << counter.Frames() << " frames";
+
+    // A tap, a drag, wheel steps both ways, the right button and Escape (both the back action).
+    MoveTo(display, window, 640, 400);
+    Click(display, Button1);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    for (int step = 1; step <= 10; ++step)
+        MoveTo(display, window, 640 + 20 * step, 400 + 10 * step);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    Click(display, Button4);
+    Click(display, Button5);
+    Click(display, Button3);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), False, CurrentTime);
+    // A smaller window: the kernel and the GUI follow, and the size is kept.
+    XResizeWindow(display, window, 1000, 640);
+    XFlush(display);
+    ASSERT_TRUE(counter.WaitFrames(200, std::chrono::seconds(240))) << counter.Frames() << " frames";
+    ASSERT_TRUE(game.Running()) << ReadWholeFile(folder.File("err"));
+
+    const Frame frame = ReadWindow(display, window);
+    SaveFrame("window_smoke", frame);
+    EXPECT_EQ(frame.width, 1000);
+    EXPECT_EQ(frame.height, 640);
+    EXPECT_GE(DistinctColours(frame), 32) << "the window shows more than a blank frame";
+
+    AskToClose(display, window);
+    EXPECT_EQ(game.Wait(std::chrono::seconds(120)), 0) << ReadWholeFile(folder.File("err"));
+    XCloseDisplay(display);
+    const std::string out = ReadWholeFile(folder.File("out"));
+    EXPECT_GE(FramesDrawn(out), counter.Frames()) << out;
+    const std::string err = ReadWholeFile(folder.File("err"));
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+
+    // The settings were saved on the way out: a kernel over the same folder reads the size back.
+    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
+    {
+        CKernelRegistration registration;
+        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
+        CKernel kernel(registration);
+        EXPECT_EQ(kernel.QueryInt("WindowWidth"), 1000);
+        EXPECT_EQ(kernel.QueryInt("WindowHeight"), 640);
+    }
+    rkFileUtils::SetInstance(nullptr);
+}
+
+} // namespace
