@@ -1,5 +1,6 @@
 #pragma once
 
+class CGUIActionManager;
 class CKernel;
 class IEventReceiver;
 
@@ -15,6 +16,8 @@ public:
     virtual void SetEventReceiver(IEventReceiver* receiver) = 0;
     // The kernel's screen metrics changed (a window was resized).
     virtual void OnScreenResized(CKernel* kernel) = 0;
+    // The running UI animations of the screens; null before Init and after Exit.
+    virtual CGUIActionManager* GetActionManager() const = 0;
 
 protected:
     ~IGuiSystem() = default;

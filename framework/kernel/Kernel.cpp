@@ -771,3 +771,8 @@ void CKernel::Resume()
     if (m_pTimerSystem)
         m_pTimerSystem->Resume(this);
 }
+
+CGUIActionManager* CKernel::GetActionManager() const
+{
+    return m_pGuiSystem ? m_pGuiSystem->GetActionManager() : nullptr;
+}

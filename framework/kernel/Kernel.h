@@ -21,6 +21,7 @@ class CAudioSystem;
 class CEditBox;
 class CEntityProperty;
 class CGameSystem;
+class CGUIActionManager;
 class CSceneBase;
 class CSceneManager;
 class CTextSystem;
@@ -113,6 +114,8 @@ public:
     CEntityProperty* GetPropertyEntity() const { return m_pPropertyEntity; }
     // Null in a kernel that draws nothing.
     IGuiSystem* GetGuiSystem() const { return m_pGuiSystem; }
+    // The screens' UI animations; null without a GUI system.
+    CGUIActionManager* GetActionManager() const;
 
     KernelSize GetDesignSize() const { return m_designSize; }
     KernelSize GetScreenSize() const { return m_screenSize; }

@@ -3,6 +3,7 @@
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
 #include "gui/ControlFactory.h"
+#include "gui/GUIActionManager.h"
 #include "gui/GuiManager.h"
 
 namespace {
@@ -17,6 +18,9 @@ GuiSize GuiDesignSize(const CKernel& kernel)
 }
 
 } // namespace
+
+CGUISystem::CGUISystem() = default;
+CGUISystem::~CGUISystem() = default;
 
 bool CGUISystem::Init(CKernel* kernel)
 {
@@ -33,6 +37,7 @@ bool CGUISystem::Init(CKernel* kernel)
     settings.retina = kernel->IsRetina();
     settings.tablet = kernel->IsPadLayout();
     CGuiManager::Instance()->Init(settings);
+    m_actions = std::make_unique<CGUIActionManager>();
     return true;
 }
 
@@ -43,12 +48,14 @@ bool CGUISystem::Exit(CKernel*)
     gui->ReleaseImages();
     gui->ReleaseUIShape();
     CGuiManager::DestroyInstance();
+    m_actions.reset();
     return true;
 }
 
 void CGUISystem::Update(CKernel*, float dt)
 {
     CGuiManager::Instance()->Update(dt);
+    m_actions->Update(dt);
 }
 
 void CGUISystem::Render(CKernel*)

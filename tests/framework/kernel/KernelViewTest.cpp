@@ -50,6 +50,7 @@ public:
     {
         m_log.Add("gui:resized " + std::to_string(kernel->GetResourceSize().width));
     }
+    CGUIActionManager* GetActionManager() const override { return nullptr; }
 
     bool takesTouches = false;
     IEventReceiver* receiver = nullptr;

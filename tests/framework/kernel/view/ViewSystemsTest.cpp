@@ -13,7 +13,9 @@
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
+#include "gui/GUIActionManager.h"
 #include "gui/GuiManager.h"
+#include "gui/UIActionTween.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/CountingAllocator.h"
@@ -129,6 +131,27 @@ TEST_F(ViewSystems, AFormOfTheLayoutFileIsLaidOutAndDrawnInTheKernelsFrame)
         veiledLit += veiled[i] + veiled[i + 1] + veiled[i + 2];
     }
     EXPECT_NEAR(double(veiledLit) / double(lit), 0.5, 0.05);
+}
+
+// The screens' animations run in the kernel's frame: the GUI system owns and steps them.
+TEST_F(ViewSystems, TheGuiSystemStepsItsAnimationsInTheKernelsFrame)
+{
+    CGUIActionManager* actions = m_kernel->GetActionManager();
+    ASSERT_NE(actions, nullptr);
+    CElement* form = CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr);
+    ASSERT_NE(form, nullptr);
+    actions->CreateMoveX(0.5f, 0.0f, 100.0f)->Run(form);
+    for (int frame = 0; frame < 15; ++frame)
+        Frame();
+    float x = 0;
+    float y = 0;
+    form->GetPosition(x, y);
+    EXPECT_NEAR(x, 50.0f, 4.0f) << "half way after a quarter second of frames";
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    form->GetPosition(x, y);
+    EXPECT_FLOAT_EQ(x, 100.0f);
+    EXPECT_EQ(actions->GetRunningCount(), 0);
 }
 
 // A fight number draws once its delay is over, in its colour, centred on its x at its rise.
