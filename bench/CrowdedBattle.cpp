@@ -3,6 +3,7 @@
 // rounds. It times every decision of the computer players in CPU time (they decide one action a
 // frame, so a slow one shows as a stutter), times the rounds early and late in the battle, and
 // counts the allocations the decisions and the rounds make.
+#include "bench/DecisionDigest.h"
 #include "framework/battle/BattleWorld.h"
 #include "framework/battle/EntityBattle.h"
 #include "framework/battle/UnitArea.h"
@@ -89,6 +90,7 @@ public:
         const bool decided = battle.GetWorld().actionAI.Think(turnCursor, mode, action);
         m_decisionSeconds.push_back(CpuSeconds() - start);
         m_decisionAllocations.push_back(g_allocations.load() - allocations);
+        m_digest.Add(decided, action);
         return decided;
     }
 
@@ -100,6 +102,7 @@ public:
     std::vector<double> m_roundSeconds;
     std::vector<long> m_roundAllocations;
     std::vector<int> m_roundArmies;
+    CDecisionDigest m_digest;
 
 private:
     CEntityBattle& Battle() { return *dynamic_cast<CEntityBattle*>(m_kernel.GetEntity("Battle")); }
@@ -208,6 +211,7 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
     for (double s : m.m_decisionSeconds)
         decisionSeconds += s;
     state.counters["decisions_cpu_s"] = decisionSeconds;
+    state.counters["decisions_digest"] = double(m.m_digest.Get());
     long decisionAllocations = 0;
     for (long a : m.m_decisionAllocations)
         decisionAllocations += a;

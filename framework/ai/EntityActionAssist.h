@@ -199,6 +199,8 @@ private:
     // Cities by facility type 1..7.
     std::array<std::vector<int>, 8> m_facilityCities;
     std::vector<int> m_siteAreas;
+    // By area id: the place of a city with room among the deciding country's cities, -1 for others.
+    std::vector<int> m_cityRanks;
     std::vector<int> m_wonders;
     std::vector<int> m_cardTargets;
     std::vector<int> m_cardAreas;

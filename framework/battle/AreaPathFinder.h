@@ -65,22 +65,27 @@ private:
         uint32_t search = 0;
     };
 
-    // What a search over the whole map knows of every step: the price of the step from each area
-    // in each direction (-1 when there is no way: no neighbour, out of play, avoided or closed),
-    // and which steps go ashore or to sea. Made for one kind of search and kept as long as the
-    // map's passage revision stays.
+    // One step a search over the whole map may take: to the area, at the price; ashore steps go
+    // between sea and land.
+    struct Passage {
+        int to = -1;
+        int price = 0;
+        bool ashore = false;
+    };
+    // What a search over the whole map knows of every step: each area's open steps (no neighbour,
+    // out of play, avoided or closed left out) in the order of their directions, and which areas
+    // are sea. Made for one kind of search and kept as long as the map's passage revision stays.
     struct PassageTable {
         // What the prices depend on (PassageKey); -1 while unused.
         int key = -1;
         uint64_t revision = 0;
         uint64_t lastUse = 0;
-        // By area id x 6 + direction.
-        std::vector<int> stepPrices;
-        // By area id: bit d, the step in direction d changes between sea and land; SEA_BIT, the
-        // area is sea.
-        std::vector<uint8_t> steps;
+        // The steps of area id are passages[firstPassage[id]] up to passages[firstPassage[id + 1]].
+        std::vector<Passage> passages;
+        std::vector<int> firstPassage;
+        // By area id: 1 for sea.
+        std::vector<uint8_t> sea;
     };
-    static constexpr uint8_t SEA_BIT = 1 << 6;
     // The searches of a turn come in a few kinds (armies by navy and plain price, each camp
     // avoiding or not): a few tables hold them all.
     static constexpr size_t kPassageTables = 8;
@@ -92,10 +97,12 @@ private:
     int PassageKey() const;
     // The passage table of this search's army, taken again only when the map changed since.
     const PassageTable* FindPassages();
+    // Gives a table room for every step of the map, so that taking it never allocates.
+    void ReserveTable(PassageTable& table) const;
     // Takes every area's prices for this search's army into the table.
     void TakePassages(PassageTable& table);
-    // Expands the area at the cursor with the passage table, or area by area for a short search.
-    void ExpandOverTable(int cursor);
+    // The whole walk over the passage table; a short search expands area by area.
+    void WalkOverTable();
     void Expand(int cursor);
     // The step from the area at the cursor to the area "to" at the price, when the movement left
     // pays for it.

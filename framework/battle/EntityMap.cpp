@@ -173,11 +173,6 @@ void CEntityMap::Clear()
     m_mapHeight = 0;
 }
 
-CUnitArea* CEntityMap::GetArea(int id) const
-{
-    return m_pAreas ? m_pAreas->GetArea(id) : nullptr;
-}
-
 CEntityArea& CEntityMap::GetAreas() const
 {
     RK_ASSERT(m_pAreas);
