@@ -9,6 +9,7 @@
 #include <vector>
 
 class CAreaPathFinder;
+class CWalkMemory;
 class CEntityActionAI;
 class CEntityCountry;
 class CEntityFight;
@@ -61,9 +62,9 @@ public:
     CEntityActionAssist(CEntityMap& map, CEntityCountry& countries, CEntityFight& fight);
     ~CEntityActionAssist() override;
 
-    // Makes the path finder over the map when there is none.
+    // Makes the path finder over the map (and the memory of its walks) when there is none.
     bool Init(CKernel* kernel) override;
-    // Resets the action and deletes the path finder.
+    // Resets the action and deletes the path finder and its walks.
     bool Exit(CKernel* kernel) override;
 
     // The computer player that decides with this planner; set once by the world.
@@ -175,6 +176,8 @@ private:
     CEntityFight* m_fight;
     CEntityActionAI* m_pEntAI = nullptr;
     std::unique_ptr<CAreaPathFinder> m_pathFinder;
+    // The strategic march's walks over the whole map, made by the path finder or remembered.
+    std::unique_ptr<CWalkMemory> m_walks;
     AIAction m_action;
     std::vector<AICandidate> m_candidates;
     std::vector<int> m_queryResult;

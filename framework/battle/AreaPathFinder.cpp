@@ -78,8 +78,11 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     m_openCount = 1;
     // The open list grows while it is walked: a breadth-first walk in the order areas were
     // first reached.
-    if (m_passages) {
-        WalkOverTable();
+    if (m_passages && m_packTarget) {
+        m_packTarget[first] = PACKED_START;
+        WalkOverTable<true>(m_packTarget);
+    } else if (m_passages) {
+        WalkOverTable<false>(nullptr);
     } else {
         for (int cursor = 0; cursor < m_openCount; ++cursor)
             Expand(cursor);
@@ -99,12 +102,48 @@ bool CAreaPathFinder::LeansToOtherSide(const CUnitArea& area) const
 
 int CAreaPathFinder::PassageKey() const
 {
-    if (m_onlyEmpty)
+    return PassageKey(m_onlyEmpty, m_avoidLeaningCamps, m_camp, m_current != nullptr, m_armyType, m_plainPrice);
+}
+
+int CAreaPathFinder::PassageKey(bool onlyEmpty, bool avoidLeaningCamps, int camp, bool anybodysTurn, int armyType,
+                                bool plainPrice)
+{
+    if (onlyEmpty)
         return -1;
     // Without blocking armies the prices ask only whether it is anybody's turn and whether the
     // army is a navy, and the avoided areas depend on the army's camp.
-    const int camp = m_avoidLeaningCamps ? m_camp : -1;
-    return (camp + 1) << 3 | (m_current ? 4 : 0) | (m_armyType == CUnitArmy::NAVY ? 2 : 0) | (m_plainPrice ? 1 : 0);
+    const int avoided = avoidLeaningCamps ? camp : -1;
+    return (avoided + 1) << 3 | (anybodysTurn ? 4 : 0) | (armyType == CUnitArmy::NAVY ? 2 : 0) | (plainPrice ? 1 : 0);
+}
+
+bool CAreaPathFinder::DescribeSearch(int start, int budget, int startNode, bool avoidLeaningCamps,
+                                     WalkDescription& walk) const
+{
+    const CUnitArea* startArea = m_map.GetArea(start);
+    const CUnitArmy* army = startArea ? startArea->GetArmy() : nullptr;
+    const int first = startNode < 0 ? start : startNode;
+    if (!army || !m_map.GetArea(first) || budget < m_map.GetNumAreas())
+        return false;
+    const int camp = army->GetOwner() ? army->GetOwner()->GetCamp() : -1;
+    walk.first = first;
+    walk.passageKey = PassageKey(false, avoidLeaningCamps, camp, m_map.GetCurrentCountry() != nullptr, army->GetType(),
+                                 army->HasFeature(kPlainPriceBuff, true));
+    walk.revision = CEntityMap::GetPassageRevision();
+    walk.movement = army->GetMovement();
+    walk.seaMode = army->GetAISeaMode();
+    walk.budget = budget;
+    return true;
+}
+
+bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed)
+{
+    std::fill(packed, packed + m_map.GetNumAreas(), PACKED_UNREACHED);
+    m_packTarget = packed;
+    m_packFits = true;
+    Search(start, false, budget, startNode, avoidLeaningCamps);
+    m_packTarget = nullptr;
+    // A search that did not walk over the whole map wrote nothing.
+    return m_packFits && m_passages && m_openCount > 0;
 }
 
 const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
@@ -172,7 +211,7 @@ void CAreaPathFinder::TakePassages(PassageTable& table)
             const int to = m_neighbourIds[id][size_t(d)];
             const int price = to < 0 ? -1 : m_entryPrices[size_t(to)].Across(CHexGrid::OppositeDirection(d));
             if (price >= 0)
-                table.passages.push_back({to, price, table.sea[id] != table.sea[size_t(to)]});
+                table.passages.push_back({to, price, table.sea[id] != table.sea[size_t(to)], uint8_t(CHexGrid::OppositeDirection(d))});
         }
     }
     table.firstPassage.push_back(int(table.passages.size()));
@@ -203,7 +242,7 @@ void CAreaPathFinder::Step(int cursor, int to, int price)
     toNode.depth = fromNode.depth + 1;
 }
 
-void CAreaPathFinder::WalkOverTable()
+template <bool kPacked> void CAreaPathFinder::WalkOverTable(uint16_t* packed)
 {
     // The walk of Expand and Step over the table, with everything it reads held in locals: the
     // same steps in the same order, done for most of the map by every search that plans.
@@ -217,6 +256,9 @@ void CAreaPathFinder::WalkOverTable()
     const int movement = m_movement;
     const bool seaClosed = IsShoreClosed(true);
     const bool landClosed = IsShoreClosed(false);
+    const int budget = m_budget;
+    constexpr int kMostPackedCost = (PACKED_UNREACHED >> 3) - 1;
+    bool packFits = true;
     int openCount = m_openCount;
     for (int cursor = 0; cursor < openCount; ++cursor) {
         const int from = openList[cursor];
@@ -252,9 +294,15 @@ void CAreaPathFinder::WalkOverTable()
             toNode.previous = from;
             toNode.remaining = remaining;
             toNode.depth = depth;
+            if constexpr (kPacked) {
+                const int cost = budget - remaining;
+                packFits = packFits && cost >= 0 && cost <= kMostPackedCost;
+                packed[to] = uint16_t(cost << 3 | passage->back);
+            }
         }
     }
     m_openCount = openCount;
+    m_packFits = packFits;
 }
 
 void CAreaPathFinder::Expand(int cursor)
