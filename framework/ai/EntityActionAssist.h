@@ -158,7 +158,8 @@ private:
         int priority = 0;
     };
     AttackScoreParts GetAttackScoreParts(int attacker, int target) const;
-    // Gives the working lists room for every area of the map.
+    // Gives the working lists room for every area of the map; every planning that fills them
+    // starts with it.
     void ReserveWorkingLists();
     static int FinishAttackScore(const AttackScoreParts& parts, bool counterAttack);
     // How moving from one area onto another of that relation weighs the gain in value.

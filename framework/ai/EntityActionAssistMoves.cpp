@@ -69,7 +69,7 @@ void CEntityActionAssist::ReserveWorkingLists()
     if (m_attackable.capacity() >= cells)
         return;
     for (std::vector<int>* list : {&m_queryResult, &m_nearAreas, &m_enemies, &m_reachable, &m_attackable, &m_steps,
-                                   &m_path})
+                                   &m_path, &m_siteAreas, &m_cityRanks, &m_cardTargets, &m_cardAreas})
         list->reserve(cells);
 }
 

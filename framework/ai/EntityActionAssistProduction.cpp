@@ -324,6 +324,7 @@ bool CEntityActionAssist::PlanCard()
 
 bool CEntityActionAssist::PlanBuilding()
 {
+    ReserveWorkingLists();
     const CUnitCountry* country = GetDecidingCountry();
     if (!country || country->GetArmyStructuresBuilt() > 0)
         return false;

@@ -142,6 +142,12 @@ void CEntityMap::CreateGrid(int columns, int rows, const CMapFile* map)
     RK_ASSERT(m_pAreas);
     m_grid = CHexGrid(columns, rows, m_hasMapSetting);
     m_pAreas->CreateAreas(*this, map ? map->cells.data() : nullptr, columns, rows);
+    // A path or the animated areas never hold more than every area: with room for them all,
+    // moves allocate nothing.
+    const size_t cells = size_t(m_grid.GetNumAreas());
+    for (std::vector<int>* list : {&m_path, &m_walkPath, &m_animatingIds})
+        list->reserve(cells);
+    m_busyAreas.reserve(cells);
 }
 
 void CEntityMap::ForgetInteraction()

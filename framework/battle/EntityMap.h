@@ -142,7 +142,7 @@ public:
     const CMoveUndo& GetUndo() const { return m_undo; }
     // The path the walking army follows, kept apart from the path that later searches rewrite.
     const std::vector<int>& GetWalkPath() const { return m_walkPath; }
-    void KeepPathForWalk() { m_walkPath = m_path; }
+    void KeepPathForWalk() { m_walkPath.assign(m_path.begin(), m_path.end()); }
 
     // A frame: the move range's reveal, then the areas' rising, walking and dying armies in id
     // order.
