@@ -21,7 +21,8 @@ void CEntityArea::CreateAreas(CEntityMap& map, const MapCellRecord* cells, int c
     const CHexGrid& grid = map.GetGrid();
     RK_ASSERT(grid.GetColumns() == columns && grid.GetRows() == rows);
     DeleteAreas();
-    m_areas = std::make_unique<CUnitArea[]>(size_t(columns) * size_t(rows));
+    // Each area is set up by Init below: default-initialised, the block is not zeroed first.
+    m_areas.reset(new CUnitArea[size_t(columns) * size_t(rows)]);
     m_areaCount = columns * rows;
     int id = 0;
     for (int row = 0; row < rows; ++row) {
