@@ -1,6 +1,7 @@
 // The sample conquest played headless as the game's own program plays it (every country by the
 // computer, to its round limit), timing every decision of the computer players: they decide one
 // action a frame during the battle, so a slow decision shows as a stutter.
+#include "bench/DecisionDigest.h"
 #include "framework/battle/BattleWorld.h"
 #include "framework/battle/EntityBattle.h"
 #include "framework/kernel/Kernel.h"
@@ -38,6 +39,7 @@ public:
         ++m_decisions;
         m_total += seconds;
         m_worst = std::max(m_worst, seconds);
+        m_digest.Add(decided, action);
         return decided;
     }
 
@@ -46,6 +48,7 @@ public:
     long GetDecisions() const { return m_decisions; }
     double GetTotalSeconds() const { return m_total; }
     double GetWorstSeconds() const { return m_worst; }
+    uint32_t GetDigest() const { return m_digest.Get(); }
 
 private:
     // The battle loads into a fresh world, so its computer players are looked up every time.
@@ -59,6 +62,7 @@ private:
     long m_decisions = 0;
     double m_total = 0.0;
     double m_worst = 0.0;
+    CDecisionDigest m_digest;
 };
 
 void BM_PlaySampleConquest(benchmark::State& state)
@@ -71,6 +75,7 @@ void BM_PlaySampleConquest(benchmark::State& state)
     long decisions = 0;
     double total = 0.0;
     double worst = 0.0;
+    uint32_t digest = 0;
     for (auto _ : state) {
         CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(""));
         kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
@@ -89,6 +94,7 @@ void BM_PlaySampleConquest(benchmark::State& state)
         decisions += timed.GetDecisions();
         total += timed.GetTotalSeconds();
         worst = std::max(worst, timed.GetWorstSeconds());
+        digest = timed.GetDigest();
     }
     std::fclose(quiet);
     std::filesystem::remove_all(documents);
@@ -100,6 +106,7 @@ void BM_PlaySampleConquest(benchmark::State& state)
     state.counters["decisions_per_s"] = total > 0.0 ? double(decisions) / total : 0.0;
     state.counters["mean_decision_us"] = decisions > 0 ? total / double(decisions) * 1e6 : 0.0;
     state.counters["worst_decision_us"] = worst * 1e6;
+    state.counters["decisions_digest"] = double(digest);
     // ru_maxrss is in kilobytes on Linux.
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }

@@ -2,9 +2,14 @@
 // computer countries on the large map, every city garrisoned and 200 armies in the field, for 100
 // rounds. It times every decision of the computer players in CPU time (they decide one action a
 // frame, so a slow one shows as a stutter), times the rounds early and late in the battle, and
-// counts the allocations the decisions and the rounds make.
+// counts the allocations the decisions and the rounds make. Its last position, the largest save
+// of the battle, is then loaded again and again.
+#include "bench/DecisionDigest.h"
+#include "framework/battle/BattleBody.h"
 #include "framework/battle/BattleWorld.h"
 #include "framework/battle/EntityBattle.h"
+#include "framework/battle/KernelGameContext.h"
+#include "framework/data/DataSystem.h"
 #include "framework/battle/UnitArea.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/BattleRunner.h"
@@ -67,6 +72,18 @@ bool WriteCrowdedBattle(const std::filesystem::path& bundle)
     return bool(out);
 }
 
+// The battle's last position as a save's body, taken by the play benchmark for the load benchmark.
+std::vector<uint8_t>& LargestSave()
+{
+    static std::vector<uint8_t> body;
+    return body;
+}
+
+CEntityBattle& BattleOf(CKernel& kernel)
+{
+    return *dynamic_cast<CEntityBattle*>(kernel.GetEntity("Battle"));
+}
+
 // The battle's own computer players, measured decision by decision and round by round.
 class MeasuredDecisions : public IBattleActions {
 public:
@@ -89,6 +106,7 @@ public:
         const bool decided = battle.GetWorld().actionAI.Think(turnCursor, mode, action);
         m_decisionSeconds.push_back(CpuSeconds() - start);
         m_decisionAllocations.push_back(g_allocations.load() - allocations);
+        m_digest.Add(decided, action);
         return decided;
     }
 
@@ -100,9 +118,10 @@ public:
     std::vector<double> m_roundSeconds;
     std::vector<long> m_roundAllocations;
     std::vector<int> m_roundArmies;
+    CDecisionDigest m_digest;
 
 private:
-    CEntityBattle& Battle() { return *dynamic_cast<CEntityBattle*>(m_kernel.GetEntity("Battle")); }
+    CEntityBattle& Battle() { return BattleOf(m_kernel); }
 
     void NoteRound(CEntityBattle& battle)
     {
@@ -117,9 +136,13 @@ private:
             m_roundArmies.push_back(m_armies);
         }
         m_round = round;
-        m_roundStart = now;
-        m_roundStartAllocations = allocations;
         m_armies = CountFieldArmies(battle.GetWorld().map);
+        // The last round starts from the battle's largest position: kept for the load benchmark,
+        // outside the round's figures.
+        if (round == kRounds)
+            LargestSave() = battle.SerializeBattleData().Serialize(CBattleBody::Form::Save);
+        m_roundStart = CpuSeconds();
+        m_roundStartAllocations = g_allocations.load();
     }
 
     static int CountFieldArmies(const CEntityMap& map)
@@ -208,6 +231,7 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
     for (double s : m.m_decisionSeconds)
         decisionSeconds += s;
     state.counters["decisions_cpu_s"] = decisionSeconds;
+    state.counters["decisions_digest"] = double(m.m_digest.Get());
     long decisionAllocations = 0;
     for (long a : m.m_decisionAllocations)
         decisionAllocations += a;
@@ -237,5 +261,47 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_PlayCrowdedBattle)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Loads the largest save of the crowded battle (its position after the last round), as continuing
+// it does: the body read and laid into a fresh world. CPU time per load.
+void BM_LoadLargestCrowdedSave(benchmark::State& state)
+{
+    const std::vector<uint8_t>& save = LargestSave();
+    if (save.empty()) {
+        state.SkipWithError("the crowded battle was not played first (run without a filter)");
+        return;
+    }
+    const std::filesystem::path documents = std::filesystem::temp_directory_path() / "hexmarch_bench_crowded_load";
+    std::filesystem::create_directories(documents);
+    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents.string()}));
+    CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    // A battle of its own over the game's data, as the game's program makes one.
+    CKernelGameContext context(kernel, *CDataSystem::FromKernel(kernel));
+    CEntityBattle battle(context);
+    BattleRunOptions options;
+    ParseBattleName("fortest", options);
+    battle.NewBattle(options.mode, options.battleId);
+    long loads = 0;
+    long allocations = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        if (!battle.ParseBattleData(save.data(), save.size(), false, false)) {
+            state.SkipWithError("the largest save does not load");
+            break;
+        }
+        allocations += g_allocations.load() - before;
+        ++loads;
+    }
+    g_counting = false;
+    state.counters["save_bytes"] = double(save.size());
+    state.counters["areas"] = battle.GetWorld().map.GetNumAreas();
+    state.counters["allocs_per_load"] = loads ? double(allocations) / double(loads) : 0.0;
+    CKernel::DestroyInstance();
+    rkFileUtils::SetInstance(nullptr);
+    std::filesystem::remove_all(documents);
+}
+BENCHMARK(BM_LoadLargestCrowdedSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/ai/EntityActionAssist.h"
 
+#include "framework/ai/WalkMemory.h"
 #include "framework/battle/AreaPathFinder.h"
 #include "framework/battle/EntityMap.h"
 #include "utility/Assert.h"
@@ -8,7 +9,8 @@
 #include <cstdlib>
 
 CEntityActionAssist::CEntityActionAssist(CEntityMap& map, CEntityCountry& countries, CEntityFight& fight)
-    : m_pEntMap(&map), m_pEntCountry(&countries), m_fight(&fight), m_pathFinder(std::make_unique<CAreaPathFinder>(map))
+    : m_pEntMap(&map), m_pEntCountry(&countries), m_fight(&fight), m_pathFinder(std::make_unique<CAreaPathFinder>(map)),
+      m_walks(std::make_unique<CWalkMemory>(map, *m_pathFinder))
 {
 }
 
@@ -16,14 +18,17 @@ CEntityActionAssist::~CEntityActionAssist() = default;
 
 bool CEntityActionAssist::Init(CKernel*)
 {
-    if (!m_pathFinder)
+    if (!m_pathFinder) {
         m_pathFinder = std::make_unique<CAreaPathFinder>(*m_pEntMap);
+        m_walks = std::make_unique<CWalkMemory>(*m_pEntMap, *m_pathFinder);
+    }
     return true;
 }
 
 bool CEntityActionAssist::Exit(CKernel*)
 {
     m_action.Reset();
+    m_walks.reset();
     m_pathFinder.reset();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CAreaPathFinder;
+class CWalkMemory;
 class CEntityActionAI;
 class CEntityCountry;
 class CEntityFight;
@@ -61,9 +62,9 @@ public:
     CEntityActionAssist(CEntityMap& map, CEntityCountry& countries, CEntityFight& fight);
     ~CEntityActionAssist() override;
 
-    // Makes the path finder over the map when there is none.
+    // Makes the path finder over the map (and the memory of its walks) when there is none.
     bool Init(CKernel* kernel) override;
-    // Resets the action and deletes the path finder.
+    // Resets the action and deletes the path finder and its walks.
     bool Exit(CKernel* kernel) override;
 
     // The computer player that decides with this planner; set once by the world.
@@ -157,7 +158,8 @@ private:
         int priority = 0;
     };
     AttackScoreParts GetAttackScoreParts(int attacker, int target) const;
-    // Gives the working lists room for every area of the map.
+    // Gives the working lists room for every area of the map; every planning that fills them
+    // starts with it.
     void ReserveWorkingLists();
     static int FinishAttackScore(const AttackScoreParts& parts, bool counterAttack);
     // How moving from one area onto another of that relation weighs the gain in value.
@@ -175,6 +177,8 @@ private:
     CEntityFight* m_fight;
     CEntityActionAI* m_pEntAI = nullptr;
     std::unique_ptr<CAreaPathFinder> m_pathFinder;
+    // The strategic march's walks over the whole map, made by the path finder or remembered.
+    std::unique_ptr<CWalkMemory> m_walks;
     AIAction m_action;
     std::vector<AICandidate> m_candidates;
     std::vector<int> m_queryResult;
@@ -199,6 +203,8 @@ private:
     // Cities by facility type 1..7.
     std::array<std::vector<int>, 8> m_facilityCities;
     std::vector<int> m_siteAreas;
+    // By area id: the place of a city with room among the deciding country's cities, -1 for others.
+    std::vector<int> m_cityRanks;
     std::vector<int> m_wonders;
     std::vector<int> m_cardTargets;
     std::vector<int> m_cardAreas;

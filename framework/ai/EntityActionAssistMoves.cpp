@@ -4,6 +4,7 @@
 
 #include "framework/ai/AIRandom.h"
 #include "framework/ai/ArmyAIModes.h"
+#include "framework/ai/WalkMemory.h"
 #include "framework/battle/AreaPathFinder.h"
 #include "framework/battle/BattleHooks.h"
 #include "framework/battle/EntityCountry.h"
@@ -68,7 +69,7 @@ void CEntityActionAssist::ReserveWorkingLists()
     if (m_attackable.capacity() >= cells)
         return;
     for (std::vector<int>* list : {&m_queryResult, &m_nearAreas, &m_enemies, &m_reachable, &m_attackable, &m_steps,
-                                   &m_path})
+                                   &m_path, &m_siteAreas, &m_cityRanks, &m_cardTargets, &m_cardAreas})
         list->reserve(cells);
 }
 
@@ -352,7 +353,7 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
         bonus += 20;
     const int round = context.QueryInt("GameRound");
     const int roundTerm = round > 28 ? 5 * round - 120 : 30;
-    m_pathFinder->Search(area, false, kPlanBudget, -1, true);
+    m_walks->Search(area, kPlanBudget, -1, true);
 
     int bestArea = -1;
     int bestApproach = -1;
@@ -381,9 +382,9 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
                 CollectAreas(c, m_nearAreas, filter, maxRange, RELATION_ANY);
                 position = NearestArea(m_nearAreas, area, false);
             }
-            const PathNode* node = position >= 0 ? m_pathFinder->GetNode(position) : nullptr;
-            const bool reached = node != nullptr;
-            const int cost = reached ? kPlanBudget - node->remaining : 0;
+            int remaining = 0;
+            const bool reached = position >= 0 && m_walks->GetRemaining(position, remaining);
+            const int cost = reached ? kPlanBudget - remaining : 0;
             const bool cityInConquest = conquest && goal->GetBuildingType() == CUnitBuilding::TYPE_CITY;
             int score = goalValue / 2 + (cityInConquest ? 0 : GetStrength(goal, true));
             if (bySea) {
@@ -491,7 +492,7 @@ int CEntityActionAssist::ChooseStrategicStep(int area, int goalArea, int approac
     // army outranges it.
     const int target = approach >= 0 ? approach : goalArea;
     m_path.clear();
-    m_pathFinder->GetPath(target, m_path);
+    m_walks->GetPath(target, m_path);
     int onPath = -1;
     int walked = 0;
     for (size_t i = m_path.size(); i-- > 0;) {
@@ -514,9 +515,9 @@ int CEntityActionAssist::ChooseStrategicStep(int area, int goalArea, int approac
         return nearest >= 0 ? nearest : onPath;
     // Both differ: the nearest area wins when its own path to the goal is shorter (counted in
     // areas, the goal included) than the stretch walked back to the path's area.
-    m_pathFinder->Search(area, false, kPlanBudget, nearest, false);
+    m_walks->Search(area, kPlanBudget, nearest, false);
     m_path.clear();
-    m_pathFinder->GetPath(target, m_path);
+    m_walks->GetPath(target, m_path);
     return !m_path.empty() && int(m_path.size()) < walked ? nearest : onPath;
 }
 

@@ -324,6 +324,7 @@ bool CEntityActionAssist::PlanCard()
 
 bool CEntityActionAssist::PlanBuilding()
 {
+    ReserveWorkingLists();
     const CUnitCountry* country = GetDecidingCountry();
     if (!country || country->GetArmyStructuresBuilt() > 0)
         return false;
@@ -340,22 +341,35 @@ bool CEntityActionAssist::PlanBuilding()
     for (int type = 1; type <= kBuildingTypes; ++type)
         firstLevel[size_t(type - 1)] = settings.GetBuildingSettingByType(type, 1);
 
+    // The cities with room for another building, by their place in the country's list; a site
+    // belongs to the city it is linked to.
+    m_cityRanks.assign(size_t(m_pEntMap->GetNumAreas()), -1);
+    int rank = 0;
     for (const CUnitArea* city : country->GetAreas()) {
         const CUnitBuilding* cityBuilding = city->GetBuilding();
-        if (city->GetCityLink() != city || !cityBuilding ||
-            cityBuilding->GetOuterBuildingCount() >= cityBuilding->GetMaxOuterBuildingCount())
+        if (city->GetCityLink() == city && cityBuilding &&
+            cityBuilding->GetOuterBuildingCount() < cityBuilding->GetMaxOuterBuildingCount())
+            m_cityRanks[size_t(city->GetID())] = rank++;
+    }
+    // One pass over the map; of equal scores the site of the city listed first wins, then the
+    // lowest id, as if the sites were visited city by city.
+    std::array<long, kBuildingTypes> bestOrder{};
+    const long areaCount = m_pEntMap->GetNumAreas();
+    for (int id = 0; id < m_pEntMap->GetNumAreas(); ++id) {
+        const CUnitArea* site = m_pEntMap->GetArea(id);
+        const CUnitArea* city = site->GetCityLink();
+        const int cityRank = city ? m_cityRanks[size_t(city->GetID())] : -1;
+        if (cityRank < 0 || !IsBuildingSite(*site))
             continue;
-        for (int id = 0; id < m_pEntMap->GetNumAreas(); ++id) {
-            const CUnitArea* site = m_pEntMap->GetArea(id);
-            if (site->GetCityLink() != city || !IsBuildingSite(*site))
-                continue;
-            const int score = ScoreBuildingSite(*country, *site);
-            for (int type = 1; type <= kBuildingTypes; ++type) {
-                const size_t t = size_t(type - 1);
-                if (firstLevel[t] && score > bestScore[t] && country->CanBuildBuilding(firstLevel[t]->id, id)) {
-                    bestScore[t] = score;
-                    bestSite[t] = id;
-                }
+        const int score = ScoreBuildingSite(*country, *site);
+        const long order = cityRank * areaCount + id;
+        for (int type = 1; type <= kBuildingTypes; ++type) {
+            const size_t t = size_t(type - 1);
+            const bool better = score > bestScore[t] || (score == bestScore[t] && bestSite[t] >= 0 && order < bestOrder[t]);
+            if (firstLevel[t] && better && country->CanBuildBuilding(firstLevel[t]->id, id)) {
+                bestScore[t] = score;
+                bestSite[t] = id;
+                bestOrder[t] = order;
             }
         }
     }

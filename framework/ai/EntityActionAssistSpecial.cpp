@@ -38,6 +38,7 @@ const ArmySetting* ArmyOfRecord(const ReinforcementRecord& record, const CUnitCo
 
 bool CEntityActionAssist::ChooseCardTarget(const CardSetting& card, int& city, int& target)
 {
+    ReserveWorkingLists();
     city = -1;
     target = -1;
     const CUnitCountry* country = GetDecidingCountry();

@@ -78,9 +78,11 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     m_openCount = 1;
     // The open list grows while it is walked: a breadth-first walk in the order areas were
     // first reached.
-    if (m_passages) {
-        for (int cursor = 0; cursor < m_openCount; ++cursor)
-            ExpandOverTable(cursor);
+    if (m_passages && m_packTarget) {
+        m_packTarget[first] = PACKED_START;
+        WalkOverTable<true>(m_packTarget);
+    } else if (m_passages) {
+        WalkOverTable<false>(nullptr);
     } else {
         for (int cursor = 0; cursor < m_openCount; ++cursor)
             Expand(cursor);
@@ -100,12 +102,48 @@ bool CAreaPathFinder::LeansToOtherSide(const CUnitArea& area) const
 
 int CAreaPathFinder::PassageKey() const
 {
-    if (m_onlyEmpty)
+    return PassageKey(m_onlyEmpty, m_avoidLeaningCamps, m_camp, m_current != nullptr, m_armyType, m_plainPrice);
+}
+
+int CAreaPathFinder::PassageKey(bool onlyEmpty, bool avoidLeaningCamps, int camp, bool anybodysTurn, int armyType,
+                                bool plainPrice)
+{
+    if (onlyEmpty)
         return -1;
     // Without blocking armies the prices ask only whether it is anybody's turn and whether the
     // army is a navy, and the avoided areas depend on the army's camp.
-    const int camp = m_avoidLeaningCamps ? m_camp : -1;
-    return (camp + 1) << 3 | (m_current ? 4 : 0) | (m_armyType == CUnitArmy::NAVY ? 2 : 0) | (m_plainPrice ? 1 : 0);
+    const int avoided = avoidLeaningCamps ? camp : -1;
+    return (avoided + 1) << 3 | (anybodysTurn ? 4 : 0) | (armyType == CUnitArmy::NAVY ? 2 : 0) | (plainPrice ? 1 : 0);
+}
+
+bool CAreaPathFinder::DescribeSearch(int start, int budget, int startNode, bool avoidLeaningCamps,
+                                     WalkDescription& walk) const
+{
+    const CUnitArea* startArea = m_map.GetArea(start);
+    const CUnitArmy* army = startArea ? startArea->GetArmy() : nullptr;
+    const int first = startNode < 0 ? start : startNode;
+    if (!army || !m_map.GetArea(first) || budget < m_map.GetNumAreas())
+        return false;
+    const int camp = army->GetOwner() ? army->GetOwner()->GetCamp() : -1;
+    walk.first = first;
+    walk.passageKey = PassageKey(false, avoidLeaningCamps, camp, m_map.GetCurrentCountry() != nullptr, army->GetType(),
+                                 army->HasFeature(kPlainPriceBuff, true));
+    walk.revision = CEntityMap::GetPassageRevision();
+    walk.movement = army->GetMovement();
+    walk.seaMode = army->GetAISeaMode();
+    walk.budget = budget;
+    return true;
+}
+
+bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed)
+{
+    std::fill(packed, packed + m_map.GetNumAreas(), PACKED_UNREACHED);
+    m_packTarget = packed;
+    m_packFits = true;
+    Search(start, false, budget, startNode, avoidLeaningCamps);
+    m_packTarget = nullptr;
+    // A search that did not walk over the whole map wrote nothing.
+    return m_packFits && m_passages && m_openCount > 0;
 }
 
 const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
@@ -114,12 +152,10 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
     // search that turns up later in the battle allocates nothing.
     if (m_entryPrices.size() != m_nodes.size()) {
         m_entryPrices.resize(m_nodes.size());
-        m_blockedPassages.steps.resize(m_nodes.size());
-        m_blockedPassages.stepPrices.resize(m_nodes.size() * NUM_ADJACENT_AREAS);
+        ReserveTable(m_blockedPassages);
         for (PassageTable& table : m_passageTables) {
             table = PassageTable();
-            table.steps.resize(m_nodes.size());
-            table.stepPrices.resize(m_nodes.size() * NUM_ADJACENT_AREAS);
+            ReserveTable(table);
         }
     }
     const int key = PassageKey();
@@ -131,7 +167,7 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
     ++m_passageUses;
     PassageTable* oldest = &m_passageTables[0];
     for (PassageTable& table : m_passageTables) {
-        if (table.key == key && table.revision == revision && table.steps.size() == m_nodes.size()) {
+        if (table.key == key && table.revision == revision && table.sea.size() == m_nodes.size()) {
             table.lastUse = m_passageUses;
             return &table;
         }
@@ -145,32 +181,40 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
     return oldest;
 }
 
+void CAreaPathFinder::ReserveTable(PassageTable& table) const
+{
+    table.passages.reserve(m_nodes.size() * NUM_ADJACENT_AREAS);
+    table.firstPassage.reserve(m_nodes.size() + 1);
+    table.sea.reserve(m_nodes.size());
+}
+
 void CAreaPathFinder::TakePassages(PassageTable& table)
 {
     const size_t cells = m_nodes.size();
     // First what entering each area costs from each side, then the steps towards it.
     m_entryPrices.resize(cells);
-    table.steps.assign(cells, 0);
+    table.sea.assign(cells, 0);
     for (size_t id = 0; id < cells; ++id) {
         const CUnitArea* area = m_map.GetArea(int(id));
         MovePrices& prices = m_entryPrices[id];
         prices = MovePrices();
         if (area && area->IsSea())
-            table.steps[id] = SEA_BIT;
+            table.sea[id] = 1;
         if (area && area->IsInPlay() && !(m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*area)))
             prices = area->GetMovePrices(m_current, m_armyType, m_onlyEmpty, 0, m_plainPrice);
     }
-    table.stepPrices.resize(cells * NUM_ADJACENT_AREAS);
+    table.passages.clear();
+    table.firstPassage.clear();
     for (size_t id = 0; id < cells; ++id) {
-        const bool sea = table.steps[id] & SEA_BIT;
+        table.firstPassage.push_back(int(table.passages.size()));
         for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
             const int to = m_neighbourIds[id][size_t(d)];
             const int price = to < 0 ? -1 : m_entryPrices[size_t(to)].Across(CHexGrid::OppositeDirection(d));
-            table.stepPrices[id * NUM_ADJACENT_AREAS + size_t(d)] = price;
-            if (price >= 0 && sea != bool(table.steps[size_t(to)] & SEA_BIT))
-                table.steps[id] |= uint8_t(1 << d);
+            if (price >= 0)
+                table.passages.push_back({to, price, table.sea[id] != table.sea[size_t(to)], uint8_t(CHexGrid::OppositeDirection(d))});
         }
     }
+    table.firstPassage.push_back(int(table.passages.size()));
 }
 
 bool CAreaPathFinder::IsShoreClosed(bool fromSea) const
@@ -198,30 +242,67 @@ void CAreaPathFinder::Step(int cursor, int to, int price)
     toNode.depth = fromNode.depth + 1;
 }
 
-void CAreaPathFinder::ExpandOverTable(int cursor)
+template <bool kPacked> void CAreaPathFinder::WalkOverTable(uint16_t* packed)
 {
-    const int from = m_openList[size_t(cursor)];
-    const int fromRemaining = m_nodes[size_t(from)].remaining;
-    const int* prices = &m_passages->stepPrices[size_t(from) * NUM_ADJACENT_AREAS];
-    const uint8_t steps = m_passages->steps[size_t(from)];
-    const bool shoreClosed = IsShoreClosed(steps & SEA_BIT);
-    const std::array<int, NUM_ADJACENT_AREAS>& neighbours = m_neighbourIds[size_t(from)];
-    for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
-        int price = prices[d];
-        if (price < 0)
-            continue;
-        const int to = neighbours[size_t(d)];
-        // No price is negative, so an area reached with at least this much left cannot gain.
-        if (IsReached(to) && m_nodes[size_t(to)].remaining >= fromRemaining && m_movement >= 0)
-            continue;
-        // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
-        if (steps & (1 << d)) {
-            if (shoreClosed)
+    // The walk of Expand and Step over the table, with everything it reads held in locals: the
+    // same steps in the same order, done for most of the map by every search that plans.
+    const PassageTable& table = *m_passages;
+    const Passage* const passages = table.passages.data();
+    const int* const firstPassage = table.firstPassage.data();
+    const uint8_t* const sea = table.sea.data();
+    Node* const nodes = m_nodes.data();
+    int* const openList = m_openList.data();
+    const uint32_t search = m_searchNumber;
+    const int movement = m_movement;
+    const bool seaClosed = IsShoreClosed(true);
+    const bool landClosed = IsShoreClosed(false);
+    const int budget = m_budget;
+    constexpr int kMostPackedCost = (PACKED_UNREACHED >> 3) - 1;
+    bool packFits = true;
+    int openCount = m_openCount;
+    for (int cursor = 0; cursor < openCount; ++cursor) {
+        const int from = openList[cursor];
+        const int fromRemaining = nodes[from].remaining;
+        const int depth = nodes[from].depth + 1;
+        const bool shoreClosed = sea[from] ? seaClosed : landClosed;
+        // The first step is always allowed while any movement is left.
+        const bool firstStep = cursor == 0 && fromRemaining >= 1;
+        const Passage* const end = passages + firstPassage[from + 1];
+        for (const Passage* passage = passages + firstPassage[from]; passage != end; ++passage) {
+            const int to = passage->to;
+            Node& toNode = nodes[to];
+            const bool reached = toNode.search == search;
+            // No price is negative, so an area reached with at least this much left cannot gain.
+            if (reached && toNode.remaining >= fromRemaining && movement >= 0)
                 continue;
-            price = m_movement;
+            int price = passage->price;
+            // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
+            if (passage->ashore) {
+                if (shoreClosed)
+                    continue;
+                price = movement;
+            }
+            if (fromRemaining < price && !firstStep)
+                continue;
+            const int remaining = fromRemaining - price;
+            if (!reached) {
+                toNode.search = search;
+                openList[openCount++] = to;
+            } else if (remaining <= toNode.remaining) {
+                continue;
+            }
+            toNode.previous = from;
+            toNode.remaining = remaining;
+            toNode.depth = depth;
+            if constexpr (kPacked) {
+                const int cost = budget - remaining;
+                packFits = packFits && cost >= 0 && cost <= kMostPackedCost;
+                packed[to] = uint16_t(cost << 3 | passage->back);
+            }
         }
-        Step(cursor, to, price);
     }
+    m_openCount = openCount;
+    m_packFits = packFits;
 }
 
 void CAreaPathFinder::Expand(int cursor)

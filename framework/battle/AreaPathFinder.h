@@ -43,6 +43,30 @@ public:
     // avoided.
     void Search(int start, bool onlyEmpty, int budget, int startNode = -1, bool avoidLeaningCamps = false);
 
+    // What decides a search over the whole map that armies do not block: two searches with equal
+    // descriptions make the same walk while the map's passages stay.
+    struct WalkDescription {
+        int first = -1;
+        int passageKey = -1;
+        uint64_t revision = 0;
+        int movement = 0;
+        int seaMode = 0;
+        int budget = 0;
+        bool operator==(const WalkDescription&) const = default;
+    };
+    // Describes the walk of Search(start, false, budget, startNode, avoidLeaningCamps) without
+    // making it; false when that search is no walk over the whole map (a budget below the number
+    // of areas) or finds nothing.
+    bool DescribeSearch(int start, int budget, int startNode, bool avoidLeaningCamps, WalkDescription& walk) const;
+    // Searches as Search(start, false, budget, startNode, avoidLeaningCamps) does a search that
+    // DescribeSearch describes, and writes its walk area by area: PACKED_UNREACHED for an area it
+    // did not reach, else the cost of reaching it (the budget less the movement left) times 8
+    // plus the direction of the area it was reached from (PACKED_START for the start). False when
+    // a cost does not fit.
+    bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed);
+    static constexpr uint16_t PACKED_UNREACHED = 0xffff;
+    static constexpr int PACKED_START = 6;
+
     // Appends the reached areas but the start, in the order reached.
     void GetReachableAreas(std::vector<int>& ids) const;
     // Appends the path from the start to the end, start first; nothing when the end was not
@@ -65,22 +89,29 @@ private:
         uint32_t search = 0;
     };
 
-    // What a search over the whole map knows of every step: the price of the step from each area
-    // in each direction (-1 when there is no way: no neighbour, out of play, avoided or closed),
-    // and which steps go ashore or to sea. Made for one kind of search and kept as long as the
-    // map's passage revision stays.
+    // One step a search over the whole map may take: to the area, at the price; ashore steps go
+    // between sea and land.
+    struct Passage {
+        int to = -1;
+        int price = 0;
+        bool ashore = false;
+        // The direction from "to" back to the area the step starts from.
+        uint8_t back = 0;
+    };
+    // What a search over the whole map knows of every step: each area's open steps (no neighbour,
+    // out of play, avoided or closed left out) in the order of their directions, and which areas
+    // are sea. Made for one kind of search and kept as long as the map's passage revision stays.
     struct PassageTable {
         // What the prices depend on (PassageKey); -1 while unused.
         int key = -1;
         uint64_t revision = 0;
         uint64_t lastUse = 0;
-        // By area id x 6 + direction.
-        std::vector<int> stepPrices;
-        // By area id: bit d, the step in direction d changes between sea and land; SEA_BIT, the
-        // area is sea.
-        std::vector<uint8_t> steps;
+        // The steps of area id are passages[firstPassage[id]] up to passages[firstPassage[id + 1]].
+        std::vector<Passage> passages;
+        std::vector<int> firstPassage;
+        // By area id: 1 for sea.
+        std::vector<uint8_t> sea;
     };
-    static constexpr uint8_t SEA_BIT = 1 << 6;
     // The searches of a turn come in a few kinds (armies by navy and plain price, each camp
     // avoiding or not): a few tables hold them all.
     static constexpr size_t kPassageTables = 8;
@@ -90,12 +121,17 @@ private:
     // What the prices of a search without blocking armies depend on; -1 for a search that armies
     // block, whose prices change with every move.
     int PassageKey() const;
+    static int PassageKey(bool onlyEmpty, bool avoidLeaningCamps, int camp, bool anybodysTurn, int armyType,
+                          bool plainPrice);
     // The passage table of this search's army, taken again only when the map changed since.
     const PassageTable* FindPassages();
+    // Gives a table room for every step of the map, so that taking it never allocates.
+    void ReserveTable(PassageTable& table) const;
     // Takes every area's prices for this search's army into the table.
     void TakePassages(PassageTable& table);
-    // Expands the area at the cursor with the passage table, or area by area for a short search.
-    void ExpandOverTable(int cursor);
+    // The whole walk over the passage table, writing it packed when asked; a short search expands
+    // area by area.
+    template <bool kPacked> void WalkOverTable(uint16_t* packed);
     void Expand(int cursor);
     // The step from the area at the cursor to the area "to" at the price, when the movement left
     // pays for it.
@@ -109,6 +145,9 @@ private:
     int m_armyType = 0;
     int m_budget = 0;
     int m_movement = 0;
+    // Where the next search writes its walk packed; null for none.
+    uint16_t* m_packTarget = nullptr;
+    bool m_packFits = true;
     std::vector<int> m_openList;
     std::vector<Node> m_nodes;
     int m_openCount = 0;

@@ -20,12 +20,14 @@ void CEntityArea::CreateAreas(CEntityMap& map, const MapCellRecord* cells, int c
 {
     const CHexGrid& grid = map.GetGrid();
     RK_ASSERT(grid.GetColumns() == columns && grid.GetRows() == rows);
-    m_areas.clear();
-    m_areas.reserve(size_t(columns) * size_t(rows));
+    DeleteAreas();
+    // Each area is set up by Init below: default-initialised, the block is not zeroed first.
+    m_areas.reset(new CUnitArea[size_t(columns) * size_t(rows)]);
+    m_areaCount = columns * rows;
     int id = 0;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column, ++id) {
-            auto area = std::make_unique<CUnitArea>();
+            CUnitArea* area = &m_areas[size_t(id)];
             float x;
             float y;
             grid.CellToPixel(column, row, x, y);
@@ -33,18 +35,18 @@ void CEntityArea::CreateAreas(CEntityMap& map, const MapCellRecord* cells, int c
             area->SetInPlay(grid.IsInPlay(column, row, map.GetPlayableRegion()));
             if (cells)
                 area->SetCellRecord(cells[id]);
-            m_areas.push_back(std::move(area));
         }
     }
-    for (auto& area : m_areas) {
+    for (CUnitArea& area : Areas()) {
         for (int d = 0; d < NUM_ADJACENT_AREAS; ++d)
-            area->SetNeighbour(d, GetArea(grid.GetAdjacentAreaID(area->GetID(), d)));
+            area.SetNeighbour(d, GetArea(grid.GetAdjacentAreaID(area.GetID(), d)));
     }
 }
 
 void CEntityArea::DeleteAreas()
 {
-    m_areas.clear();
+    m_areaCount = 0;
+    m_areas.reset();
 }
 
 const AreaRect& CEntityArea::GetAreaRect(int id) const
@@ -56,28 +58,28 @@ const AreaRect& CEntityArea::GetAreaRect(int id) const
 
 void CEntityArea::ClearAllMarks()
 {
-    for (auto& area : m_areas)
-        area->SetMark(0);
+    for (CUnitArea& area : Areas())
+        area.SetMark(0);
 }
 
 void CEntityArea::ResetAll()
 {
-    for (auto& area : m_areas)
-        area->Reset();
+    for (CUnitArea& area : Areas())
+        area.Reset();
 }
 
 void CEntityArea::SetMapTiles(const MapCellRecord* records, int n)
 {
-    RK_ASSERT(n == int(m_areas.size()));
+    RK_ASSERT(n == m_areaCount);
     for (int i = 0; i < n; ++i)
-        m_areas[size_t(i)]->SetCellRecord(records[i]);
+        m_areas[size_t(i)].SetCellRecord(records[i]);
 }
 
 void CEntityArea::GetMapTiles(MapCellRecord* records, int n) const
 {
-    RK_ASSERT(n == int(m_areas.size()));
+    RK_ASSERT(n == m_areaCount);
     for (int i = 0; i < n; ++i)
-        records[i] = m_areas[size_t(i)]->GetCellRecord();
+        records[i] = m_areas[size_t(i)].GetCellRecord();
 }
 
 bool CEntityArea::ApplyStateRecord(const AreaStateRecord& record)

@@ -6,7 +6,7 @@
 
 #include <memory>
 #include <set>
-#include <vector>
+#include <span>
 
 class CEntityMap;
 
@@ -25,8 +25,8 @@ public:
     void DeleteAreas();
 
     // Null for an id that names no area: ids from files and peers go through here.
-    CUnitArea* GetArea(int id) const { return id >= 0 && id < GetAreaCount() ? m_areas[size_t(id)].get() : nullptr; }
-    int GetAreaCount() const { return int(m_areas.size()); }
+    CUnitArea* GetArea(int id) const { return id >= 0 && id < m_areaCount ? &m_areas[size_t(id)] : nullptr; }
+    int GetAreaCount() const { return m_areaCount; }
     // The area's rectangle; an id that names no area is a programming error.
     const AreaRect& GetAreaRect(int id) const;
 
@@ -45,6 +45,10 @@ public:
     void ClearWonders() { m_wonders.clear(); }
 
 private:
-    std::vector<std::unique_ptr<CUnitArea>> m_areas;
+    std::span<CUnitArea> Areas() const { return {m_areas.get(), size_t(m_areaCount)}; }
+
+    // Every area in one block: a map of thousands of areas loads with one allocation.
+    std::unique_ptr<CUnitArea[]> m_areas;
+    int m_areaCount = 0;
     std::set<int> m_wonders;
 };

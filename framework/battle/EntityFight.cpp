@@ -83,6 +83,16 @@ bool HasArmyOrGarrison(const CUnitArea& area)
 
 } // namespace
 
+CEntityFight::CEntityFight(CEntityMap& map) : m_map(&map)
+{
+    // Room for the strikes and buffs of any fight (every side strikes at most once a side of the
+    // hex), so that fights allocate nothing.
+    for (std::vector<StrikeResult>* strikes : {&m_extraStrikes, &m_counterSideStrikes})
+        strikes->reserve(4 * NUM_ADJACENT_AREAS);
+    for (std::vector<const BuffSetting*>* buffs : {&m_auras, &m_attackerBuffs, &m_defenderBuffs})
+        buffs->reserve(32);
+}
+
 int CEntityFight::ComputeDamage(const CUnitArmy& striker, const CUnitArmy& target, bool critical, bool pierce, int roll,
                                 bool strikeBack, int& offensiveProc, int& defensiveProc)
 {

@@ -23,7 +23,7 @@ struct BuffSetting;
 // a two-player battle reach the same state: each draw below is part of the rules.
 class CEntityFight : public IBattleFight {
 public:
-    explicit CEntityFight(CEntityMap& map) : m_map(&map) {}
+    explicit CEntityFight(CEntityMap& map);
 
     // Numbers and animations of the outcome; without a view nothing is shown.
     void SetView(IFightView* view) { m_view = view; }
@@ -113,6 +113,9 @@ private:
     bool m_counter = false;
     // NormalAttack found an attacker and something to strike: there are results to apply.
     bool m_resolved = false;
-    // The building auras of a strike, kept so that a strike allocates nothing.
+    // The building auras of a strike and the buffs of the two sides of a fight's result, kept so
+    // that fights allocate nothing once the lists have grown.
     std::vector<const BuffSetting*> m_auras;
+    std::vector<const BuffSetting*> m_attackerBuffs;
+    std::vector<const BuffSetting*> m_defenderBuffs;
 };

@@ -198,8 +198,10 @@ void CEntityFight::ApplyResult()
         defender->GetFireChance(chance, rounds);
         attackerArea->TryIgnite(chance, rounds);
     }
-    std::vector<const BuffSetting*> attackerBuffs;
-    std::vector<const BuffSetting*> defenderBuffs;
+    std::vector<const BuffSetting*>& attackerBuffs = m_attackerBuffs;
+    std::vector<const BuffSetting*>& defenderBuffs = m_defenderBuffs;
+    attackerBuffs.clear();
+    defenderBuffs.clear();
     attacker->CollectBuffs(attackerBuffs, true, true);
     if (defender)
         defender->CollectBuffs(defenderBuffs, true, true);

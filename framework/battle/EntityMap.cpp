@@ -142,6 +142,12 @@ void CEntityMap::CreateGrid(int columns, int rows, const CMapFile* map)
     RK_ASSERT(m_pAreas);
     m_grid = CHexGrid(columns, rows, m_hasMapSetting);
     m_pAreas->CreateAreas(*this, map ? map->cells.data() : nullptr, columns, rows);
+    // A path or the animated areas never hold more than every area: with room for them all,
+    // moves allocate nothing.
+    const size_t cells = size_t(m_grid.GetNumAreas());
+    for (std::vector<int>* list : {&m_path, &m_walkPath, &m_animatingIds})
+        list->reserve(cells);
+    m_busyAreas.reserve(cells);
 }
 
 void CEntityMap::ForgetInteraction()
@@ -171,11 +177,6 @@ void CEntityMap::Clear()
     m_mapId = 0;
     m_mapWidth = 0;
     m_mapHeight = 0;
-}
-
-CUnitArea* CEntityMap::GetArea(int id) const
-{
-    return m_pAreas ? m_pAreas->GetArea(id) : nullptr;
 }
 
 CEntityArea& CEntityMap::GetAreas() const

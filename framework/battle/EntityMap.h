@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/battle/BattleHooks.h"
+#include "framework/battle/EntityArea.h"
 #include "framework/battle/HexGrid.h"
 #include "framework/battle/MoveUndo.h"
 #include "framework/battle/TerrainTable.h"
@@ -12,7 +13,6 @@
 #include <vector>
 
 class CAreaPathFinder;
-class CEntityArea;
 class CEntityCountry;
 struct CMapFile;
 class CMapDefs;
@@ -65,7 +65,7 @@ public:
     MapRect GetMapBounds() const { return m_grid.GetMapBounds(m_region); }
 
     // Null for ids and cells that name no area.
-    CUnitArea* GetArea(int id) const;
+    CUnitArea* GetArea(int id) const { return m_pAreas ? m_pAreas->GetArea(id) : nullptr; }
     CUnitArea* GetAreaByCell(int column, int row) const;
     CUnitArea* GetAdjacentArea(int id, int direction) const;
     // Areas within (or exactly at) the distance of the centre's cell, row by row.
@@ -142,7 +142,7 @@ public:
     const CMoveUndo& GetUndo() const { return m_undo; }
     // The path the walking army follows, kept apart from the path that later searches rewrite.
     const std::vector<int>& GetWalkPath() const { return m_walkPath; }
-    void KeepPathForWalk() { m_walkPath = m_path; }
+    void KeepPathForWalk() { m_walkPath.assign(m_path.begin(), m_path.end()); }
 
     // A frame: the move range's reveal, then the areas' rising, walking and dying armies in id
     // order.

@@ -141,44 +141,59 @@ void CEntityMap::UpdateTargetLists(CUnitArea* area)
     }
 }
 
-void CEntityMap::GetAttackableAreaList(int id, std::vector<int>& areas) const
+namespace {
+
+// Hands the areas the army in the area could strike now to visit, row by row, until visit answers
+// false; false when it did.
+template <typename Visit> bool VisitAttackableAreas(const CEntityMap& map, int id, Visit&& visit)
 {
-    areas.clear();
-    const CUnitArea* area = GetArea(id);
+    const CUnitArea* area = map.GetArea(id);
     const CUnitArmy* attacker = area ? area->GetArmy() : nullptr;
     if (!attacker || !CanAttackNow(*attacker))
-        return;
+        return true;
     const CUnitCountry* owner = attacker->GetOwner();
     if (!owner)
-        return;
+        return true;
     // The cells within range, row by row, walked in place: the computer players ask this for
-    // every army they weigh.
+    // every army they weigh, and every army's arrival asks whether there is anything to strike.
+    const CHexGrid& grid = map.GetGrid();
     const int minRange = attacker->GetMinRange();
     const int maxRange = attacker->GetMaxRange();
-    const int column = m_grid.GetColumn(id);
-    const int row = m_grid.GetRow(id);
+    const int column = grid.GetColumn(id);
+    const int row = grid.GetRow(id);
     CellRange box{column - maxRange, column + maxRange, row - maxRange, row + maxRange};
-    m_grid.ClampCellRange(box);
+    grid.ClampCellRange(box);
     for (int r = box.firstRow; r <= box.lastRow; ++r) {
         for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
             const int distance = CHexGrid::GetCellDistance(column, row, c, r);
             if (distance > maxRange || distance < minRange)
                 continue;
-            const int cell = r * m_grid.GetColumns() + c;
-            const CUnitArea* target = GetArea(cell);
+            const int cell = r * grid.GetColumns() + c;
+            const CUnitArea* target = map.GetArea(cell);
             const CUnitArmy* army = target->GetArmy();
             const CUnitArmy* garrison = target->GetLiveCityGarrison();
-            if ((army && owner->IsEnemy(army->GetOwner())) || (garrison && owner->IsEnemy(garrison->GetOwner())))
-                areas.push_back(cell);
+            if (((army && owner->IsEnemy(army->GetOwner())) || (garrison && owner->IsEnemy(garrison->GetOwner()))) &&
+                !visit(cell))
+                return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+void CEntityMap::GetAttackableAreaList(int id, std::vector<int>& areas) const
+{
+    areas.clear();
+    VisitAttackableAreas(*this, id, [&areas](int cell) {
+        areas.push_back(cell);
+        return true;
+    });
 }
 
 bool CEntityMap::HasAttackTargets(int id) const
 {
-    std::vector<int> areas;
-    GetAttackableAreaList(id, areas);
-    return !areas.empty();
+    return !VisitAttackableAreas(*this, id, [](int) { return false; });
 }
 
 const CardSetting* CEntityMap::ShowCardTargets(int sourceId, int cardId)

@@ -83,16 +83,6 @@ void CHexGrid::ClampCellRange(CellRange& range) const
     range.lastRow = std::clamp(range.lastRow, 0, std::max(m_rows - 1, 0));
 }
 
-int CHexGrid::GetAreaID(int column, int row) const
-{
-    if (column < 0 || row < 0 || column >= 2 * m_columns || row >= m_rows)
-        return -1;
-    int id = row * m_columns + column;
-    if (column >= m_columns)
-        id -= m_columns;
-    return id;
-}
-
 int CHexGrid::GetAdjacentAreaID(int id, int direction) const
 {
     RK_ASSERT(direction >= 0 && direction < NUM_ADJACENT_AREAS);
@@ -123,26 +113,6 @@ bool CHexGrid::CheckAdjacent(int a, int b) const
 {
     RK_ASSERT(a < GetNumAreas() && b < GetNumAreas());
     return GetAdjacentDirection(a, b) >= 0;
-}
-
-int CHexGrid::GetCellDistance(int column1, int row1, int column2, int row2)
-{
-    const int dc = std::abs(column2 - column1);
-    const int dr = row2 - row1;
-    // Crossing dc columns lets the row change by anything from low to high for free; which way
-    // the half-row shift leans depends on the starting column's parity.
-    const int low = -((dc + (column1 + 1) % 2) / 2);
-    const int high = (dc + column1 % 2) / 2;
-    if (dr < low)
-        return dc + low - dr;
-    if (dr > high)
-        return dc + dr - high;
-    return dc;
-}
-
-int CHexGrid::GetAreaDistance(int id1, int id2) const
-{
-    return GetCellDistance(GetColumn(id1), GetRow(id1), GetColumn(id2), GetRow(id2));
 }
 
 template <typename Keep> int CHexGrid::CollectAreas(int centerId, int reach, Keep&& keep, std::vector<int>& ids) const

@@ -61,7 +61,15 @@ public:
 
     // -1 outside the grid; columns columns..2 x columns - 1 wrap onto 0..columns - 1 so that a
     // playable region may run over the right edge.
-    int GetAreaID(int column, int row) const;
+    int GetAreaID(int column, int row) const
+    {
+        if (column < 0 || row < 0 || column >= 2 * m_columns || row >= m_rows)
+            return -1;
+        int id = row * m_columns + column;
+        if (column >= m_columns)
+            id -= m_columns;
+        return id;
+    }
     bool IsValidID(int id) const { return id >= 0 && id < GetNumAreas(); }
     int GetColumn(int id) const { return id % m_columns; }
     int GetRow(int id) const { return id / m_columns; }
@@ -73,8 +81,25 @@ public:
     bool CheckAdjacent(int a, int b) const;
     static int OppositeDirection(int direction) { return (direction + 3) % NUM_ADJACENT_AREAS; }
 
-    static int GetCellDistance(int column1, int row1, int column2, int row2);
-    int GetAreaDistance(int id1, int id2) const;
+    // Inline: the computer players measure distances cell by cell around every goal.
+    static int GetCellDistance(int column1, int row1, int column2, int row2)
+    {
+        const int dc = column2 > column1 ? column2 - column1 : column1 - column2;
+        const int dr = row2 - row1;
+        // Crossing dc columns lets the row change by anything from low to high for free; which
+        // way the half-row shift leans depends on the starting column's parity.
+        const int low = -((dc + (column1 + 1) % 2) / 2);
+        const int high = (dc + column1 % 2) / 2;
+        if (dr < low)
+            return dc + low - dr;
+        if (dr > high)
+            return dc + dr - high;
+        return dc;
+    }
+    int GetAreaDistance(int id1, int id2) const
+    {
+        return GetCellDistance(GetColumn(id1), GetRow(id1), GetColumn(id2), GetRow(id2));
+    }
     // Ids of the cells whose distance from the centre is at most (or exactly) the distance, row
     // by row, columns left to right. Nothing for an invalid centre or a negative distance.
     int GetAreasInRadius(int centerId, int radius, std::vector<int>& ids) const;

@@ -403,8 +403,12 @@ int CUnitCountry::GetArmyPopulation() const
 
 void CUnitCountry::AddArea(CUnitArea* area)
 {
-    if (area && std::find(m_areas.begin(), m_areas.end(), area) == m_areas.end())
-        m_areas.push_back(area);
+    if (!area || std::find(m_areas.begin(), m_areas.end(), area) != m_areas.end())
+        return;
+    // Room for every area of the map at the first, so that taking areas never allocates.
+    if (m_areas.capacity() == 0 && area->GetMap())
+        m_areas.reserve(size_t(area->GetMap()->GetNumAreas()));
+    m_areas.push_back(area);
 }
 
 void CUnitCountry::RemoveArea(CUnitArea* area)
@@ -731,6 +735,15 @@ void CUnitCountry::SetFlag(int bit, bool on)
         m_flags &= ~(1u << bit);
 }
 
+const std::vector<CUnitArea*>& CUnitCountry::TakeTurnAreas()
+{
+    // The copy grows with the list, so that a country gaining areas seldom makes it grow.
+    if (m_turnAreas.capacity() < m_areas.size())
+        m_turnAreas.reserve(m_areas.capacity());
+    m_turnAreas.assign(m_areas.begin(), m_areas.end());
+    return m_turnAreas;
+}
+
 void CUnitCountry::BeginTurn()
 {
     m_turnInProgress = true;
@@ -763,8 +776,7 @@ void CUnitCountry::BeginTurn()
         if (area->GetBuildingType() == CUnitBuilding::TYPE_WONDER && army && army->GetConstructionRounds() == 1)
             finishingWonders.push_back(area);
     }
-    const std::vector<CUnitArea*> areas = m_areas;
-    for (CUnitArea* area : areas)
+    for (CUnitArea* area : TakeTurnAreas())
         area->StartOfTurn();
     for (CUnitArea* area : finishingWonders) {
         const CUnitArea* city = area->GetCityLink();
@@ -791,8 +803,7 @@ void CUnitCountry::EndTurn()
     }
     if (m_wonderCoolDown > 0)
         SetWonderCoolDown(m_wonderCoolDown - 1);
-    const std::vector<CUnitArea*> areas = m_areas;
-    for (CUnitArea* area : areas)
+    for (CUnitArea* area : TakeTurnAreas())
         area->EndOfTurn();
     m_incomeBonus = 0;
     m_turnInProgress = false;

@@ -409,6 +409,10 @@ private:
     bool m_influenced = false;
     int m_incomeBonus = 0;
     std::vector<CUnitArea*> m_areas;
+    // A copy of the areas walked at the turn's start and end (an area's turn may hand it over),
+    // kept so that its room is reused.
+    const std::vector<CUnitArea*>& TakeTurnAreas();
+    std::vector<CUnitArea*> m_turnAreas;
     CUnitArea* m_capital = nullptr;
     int m_material = 0;
     int m_industry = 0;

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 
 namespace {
 
@@ -139,7 +139,7 @@ void CBattleReport::BeginRound()
     ForEachArea(m_battle, [this](int, const CUnitArea& area) {
         m_areaOwners.push_back(area.GetOwner());
         if (const CUnitArmy* army = area.GetArmy())
-            m_armyOwners[army->GetSerial()] = army->GetOwner();
+            m_armyOwners.emplace_back(army->GetSerial(), army->GetOwner());
     });
 }
 
@@ -173,14 +173,15 @@ std::vector<std::string> CBattleReport::DescribeTakenAreas() const
 
 std::vector<std::string> CBattleReport::DescribeLostArmies() const
 {
-    std::set<uint64_t> standing;
+    std::vector<uint64_t> standing;
     ForEachArea(m_battle, [&](int, const CUnitArea& area) {
         if (const CUnitArmy* army = area.GetArmy())
-            standing.insert(army->GetSerial());
+            standing.push_back(army->GetSerial());
     });
+    std::sort(standing.begin(), standing.end());
     std::map<const CUnitCountry*, int> lost;
     for (const auto& [serial, owner] : m_armyOwners) {
-        if (owner && !standing.count(serial))
+        if (owner && !std::binary_search(standing.begin(), standing.end(), serial))
             ++lost[owner];
     }
     std::vector<std::string> phrases;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +47,8 @@ private:
 
     const CEntityBattle& m_battle;
     const CKernel& m_kernel;
-    // Owner of each area by id, and owner of each army by serial, at the round's start.
+    // Owner of each area by id, and each army's serial and owner, at the round's start; their
+    // room is reused round after round.
     std::vector<const CUnitCountry*> m_areaOwners;
-    std::map<uint64_t, const CUnitCountry*> m_armyOwners;
+    std::vector<std::pair<uint64_t, const CUnitCountry*>> m_armyOwners;
 };

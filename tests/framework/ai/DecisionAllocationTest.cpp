@@ -1,6 +1,8 @@
 // The computer players decide one action a frame during a battle: once their lists and path
-// finders have grown to the map, a decision allocates nothing. This program counts every
-// allocation while counting is on.
+// finders have grown to the map, a decision allocates nothing, and neither do the frames that
+// carry out moves and fights. This program counts every allocation while counting is on.
+#include "framework/battle/BattleCommand.h"
+#include "framework/battle/CountryCommands.h"
 #include "tests/framework/ai/ComputerBattles.h"
 #include "tests/framework/ai/DecisionFixture.h"
 #include "tests/framework/battle/CommandFixture.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,46 +79,102 @@ TEST(ActionAIAllocations, ADecisionOnAPreparedPositionAllocatesNothing)
     }
 }
 
-// The battle's own computer players, counting what their decisions allocate from the second
-// round on (the first grows the lists and tables to the map).
-class CountedDecisions : public IBattleActions {
+// The battle's own computer players and the countries' own commands, counting from the second
+// round on (the first grows the lists and tables to the map) what the decisions allocate and what
+// the frames between two decisions allocate when they only move, fight and pass turns. Commands
+// that make something (an army, a building, a card) allocate it.
+class CountedPlay : public IBattleActions, public CCountryCommands {
 public:
-    CountedDecisions(CEntityBattle& battle, const IGameContext& context) : m_battle(battle), m_context(context) {}
+    explicit CountedPlay(SampleBattle& m) : m_battle(m.battle), m_context(m.context), m_host(m.host)
+    {
+        m_context.events.reserve(kEventRoom);
+    }
 
     bool Think(int turnCursor, int mode, BattleAction& action) override
     {
+        const bool counted = m_context.QueryInt("GameRound") >= 2;
+        g_counting = false;
+        // Frames in which the host noted a war or a defeat (in words) are not counted.
+        const bool noted = m_host.GetNotices().size() != m_notices;
+        if (counted && m_framesCounted && !m_madeSomething && !noted)
+            frameAllocations += g_allocations - NamesKeptByTheContext();
+        m_notices = m_host.GetNotices().size();
+        m_context.events.clear();
         g_allocations = 0;
-        g_counting = m_context.QueryInt("GameRound") >= 2;
+        g_counting = counted;
         const bool decided = m_battle.GetWorld().actionAI.Think(turnCursor, mode, action);
         g_counting = false;
-        allocations += g_allocations;
+        decisionAllocations += g_allocations;
         ++decisions;
+        // The frames up to the next decision.
+        g_allocations = 0;
+        m_madeSomething = false;
+        m_framesCounted = counted;
+        g_counting = counted;
         return decided;
     }
     void Reset() override { m_battle.GetWorld().actionAI.Reset(); }
 
-    long allocations = 0;
+    void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations) override
+    {
+        switch (command.type) {
+        case BattleCommand::MOVE:
+        case BattleCommand::STAY:
+        case BattleCommand::ATTACK:
+        case BattleCommand::END_ARMY_ACTION:
+        case BattleCommand::BEGIN_TURN:
+        case BattleCommand::END_TURN:
+            break;
+        default:
+            m_madeSomething = true;
+            break;
+        }
+        CCountryCommands::Execute(country, command, skipAnimations);
+    }
+
+    void Stop() { g_counting = false; }
+
+    long decisionAllocations = 0;
+    long frameAllocations = 0;
     long decisions = 0;
 
 private:
+    static constexpr size_t kEventRoom = 4096;
+
+    // The test's context keeps every event's name: a name beyond a string's own room takes a block.
+    long NamesKeptByTheContext() const
+    {
+        const size_t ownRoom = std::string().capacity();
+        return long(std::count_if(m_context.events.begin(), m_context.events.end(),
+                                  [ownRoom](const auto& event) { return event.first.capacity() > ownRoom; }));
+    }
+
     CEntityBattle& m_battle;
-    const IGameContext& m_context;
+    CTestGameContext& m_context;
+    const CHeadlessBattleHost& m_host;
+    bool m_madeSomething = false;
+    bool m_framesCounted = false;
+    size_t m_notices = 0;
 };
 
-TEST(ActionAIAllocations, DecisionsOfWholeBattlesAllocateNothing)
+TEST(ActionAIAllocations, WholeBattlesAllocateNothingInDecisionsMovesAndFights)
 {
     for (const ComputerBattle& battle : kComputerBattles) {
         SampleBattle m;
         ASSERT_TRUE(battle.setUp(m)) << battle.name;
         m.context.ints["PlayMode"] = 2;
-        CountedDecisions counted(m.battle, m.context);
+        CountedPlay counted(m);
         m.battle.SetActions(&counted);
+        m.battle.SetCommands(&counted);
         SetGameSeed(5);
         m.host.Start();
         m.host.RunToRound(battle.rounds + 1);
+        counted.Stop();
         m.battle.SetActions(nullptr);
+        m.battle.SetCommands(nullptr);
         EXPECT_GT(counted.decisions, 0) << battle.name;
-        EXPECT_EQ(counted.allocations, 0) << battle.name;
+        EXPECT_EQ(counted.decisionAllocations, 0) << battle.name;
+        EXPECT_EQ(counted.frameAllocations, 0) << battle.name;
     }
 }
 

@@ -172,6 +172,30 @@ TEST_F(AudioSystemTest, MissingOrRefusedSoundsPlayNothingAndAreNotKept)
     EXPECT_THAT(TakeCalls(), testing::IsEmpty()) << "the reserved id is not a loop to stop";
 }
 
+// A game without sound plays every effect as nothing: it looks no sound file up (a missing one
+// would be reported) and asks nothing of the output, through the audio system or the kernel.
+TEST_F(AudioSystemTest, AMutedGameLooksUpNoSoundFiles)
+{
+    class MutedBridge : public RecordingBridge {
+    public:
+        using RecordingBridge::RecordingBridge;
+        bool IsMuted() const override { return true; }
+    };
+    m_audio.Exit(nullptr);
+    CAudioEngine::SetBridgeFactory([this] { return std::make_unique<MutedBridge>(m_record); });
+    CKernelRegistration registration;
+    registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); });
+    CKernel kernel(registration);
+    TakeCalls();
+
+    LogCapture log;
+    EXPECT_EQ(m_audio.PlaySound("audio/none.wav", false), ISoundBridge::kNoSound);
+    EXPECT_EQ(kernel.PlaySound("none.wav"), ISoundBridge::kNoSound);
+    EXPECT_EQ(kernel.PlaySound("sfx_click.wav"), ISoundBridge::kNoSound);
+    EXPECT_TRUE(log.Lines().empty()) << "a sound file was looked up: " << log.Lines().front();
+    EXPECT_THAT(TakeCalls(), testing::IsEmpty());
+}
+
 TEST_F(AudioSystemTest, ExitShutsTheOutputDownAndTheNextUseStartsAFreshEngine)
 {
     m_audio.SetSoundVolume(10);

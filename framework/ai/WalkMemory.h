@@ -1,0 +1,58 @@
+#pragma once
+
+#include "framework/battle/AreaPathFinder.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CEntityMap;
+
+// The planner's walks over the whole map, remembered while the map's passages stay: an army that
+// has not moved since its last turn plans from the walk it made then instead of walking the map
+// again. A walk is kept packed (two bytes an area) in a fixed number of places, the least
+// recently used giving way; the answers are those of the path finder's own search.
+class CWalkMemory {
+public:
+    CWalkMemory(const CEntityMap& map, CAreaPathFinder& finder);
+
+    // What finder.Search(start, false, budget, startNode, avoidLeaningCamps) finds.
+    void Search(int start, int budget, int startNode, bool avoidLeaningCamps);
+    // Movement left on arrival at the area; false when the last search did not reach it.
+    bool GetRemaining(int id, int& remaining) const;
+    // Appends the path from the start to the end, start first; nothing when the end was not
+    // reached.
+    void GetPath(int end, std::vector<int>& ids) const;
+
+    // Walks found remembered and walks made, since the memory was made.
+    long GetRecalled() const { return m_recalled; }
+    long GetWalked() const { return m_walked; }
+
+private:
+    struct Place {
+        CAreaPathFinder::WalkDescription walk;
+        uint64_t lastUse = 0;
+        bool used = false;
+    };
+    // Places are looked up in sets of this many.
+    static constexpr size_t kWays = 4;
+
+    // The packed walk of a place.
+    uint16_t* PackedOf(const Place& place);
+    const uint16_t* PackedOf(const Place& place) const;
+    // The place of the walk in its set: the one holding it, or the one to give way.
+    Place& FindPlace(const CAreaPathFinder::WalkDescription& walk);
+
+    const CEntityMap& m_map;
+    CAreaPathFinder& m_finder;
+    std::vector<Place> m_places;
+    // Every place's walk, area by area; taken whole at the first walk remembered and left
+    // unwritten, so that only the places in use take memory.
+    std::unique_ptr<uint16_t[]> m_packed;
+    size_t m_areas = 0;
+    uint64_t m_uses = 0;
+    // The place the last search was found in or kept in; null while the finder answers.
+    const Place* m_current = nullptr;
+    long m_recalled = 0;
+    long m_walked = 0;
+};
