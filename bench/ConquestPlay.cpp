@@ -1,8 +1,8 @@
 // The sample conquest played headless as the game's own program plays it (every country by the
 // computer, to its round limit), timing every decision of the computer players: they decide one
 // action a frame during the battle, so a slow decision shows as a stutter.
-#include "framework/battle/BattleWorld.h"
-#include "framework/battle/EntityBattle.h"
+#include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/flow/EntityBattle.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/GameKernel.h"

@@ -3,9 +3,9 @@
 // rounds. It times every decision of the computer players in CPU time (they decide one action a
 // frame, so a slow one shows as a stutter), times the rounds early and late in the battle, and
 // counts the allocations the decisions and the rounds make.
-#include "framework/battle/BattleWorld.h"
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/UnitArea.h"
+#include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/UnitArea.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/GameKernel.h"

@@ -2,7 +2,7 @@
 
 // The sample data set for the benchmarks that play on the game's own settings and maps, read
 // from the data sources (HEXMARCH_SOURCE_DIR).
-#include "framework/battle/EntityMap.h"
+#include "framework/battle/map/EntityMap.h"
 #include "framework/battle/IGameContext.h"
 #include "framework/data/MapDefRecords.h"
 #include "framework/data/SettingsReport.h"

@@ -1,7 +1,7 @@
 #include "framework/ai/EntityActionAssist.h"
 
-#include "framework/battle/AreaPathFinder.h"
-#include "framework/battle/EntityMap.h"
+#include "framework/battle/map/AreaPathFinder.h"
+#include "framework/battle/map/EntityMap.h"
 #include "utility/Assert.h"
 #include "utility/Utility.h"
 

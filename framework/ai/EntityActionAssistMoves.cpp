@@ -4,15 +4,15 @@
 
 #include "framework/ai/AIRandom.h"
 #include "framework/ai/ArmyAIModes.h"
-#include "framework/battle/AreaPathFinder.h"
-#include "framework/battle/BattleHooks.h"
-#include "framework/battle/EntityCountry.h"
-#include "framework/battle/EntityMap.h"
+#include "framework/battle/map/AreaPathFinder.h"
+#include "framework/battle/commands/BattleHooks.h"
+#include "framework/battle/objects/EntityCountry.h"
+#include "framework/battle/map/EntityMap.h"
 #include "framework/battle/IGameContext.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitArmy.h"
-#include "framework/battle/UnitBuilding.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "utility/Utility.h"
 
 #include <algorithm>

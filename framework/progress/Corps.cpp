@@ -1,7 +1,7 @@
 #include "framework/progress/Corps.h"
 
 #include "framework/battle/IGameContext.h"
-#include "framework/battle/Technology.h"
+#include "framework/battle/objects/Technology.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"

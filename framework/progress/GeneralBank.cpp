@@ -1,8 +1,8 @@
 #include "framework/progress/GeneralBank.h"
 
-#include "framework/battle/General.h"
+#include "framework/battle/objects/General.h"
 #include "framework/battle/IGameContext.h"
-#include "framework/battle/UnitArmy.h"
+#include "framework/battle/objects/UnitArmy.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EquipmentBank.h"

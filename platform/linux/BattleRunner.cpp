@@ -1,9 +1,9 @@
 #include "platform/linux/BattleRunner.h"
 
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/EntityWarReport.h"
-#include "framework/battle/HeadlessBattleHost.h"
-#include "framework/battle/KernelGameContext.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/flow/EntityWarReport.h"
+#include "framework/game/HeadlessBattleHost.h"
+#include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/BattleReport.h"

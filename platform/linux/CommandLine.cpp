@@ -1,6 +1,6 @@
 #include "platform/linux/CommandLine.h"
 
-#include "framework/battle/EntityBattle.h"
+#include "framework/battle/flow/EntityBattle.h"
 
 #include <algorithm>
 #include <cstdlib>

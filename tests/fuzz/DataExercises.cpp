@@ -1,6 +1,6 @@
 #include "tests/fuzz/GameExercises.h"
 
-#include "framework/battle/KernelGameContext.h"
+#include "framework/game/KernelGameContext.h"
 #include "framework/data/SettingsReport.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/data/format/SettingsEnvelope.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/battle/BattleBody.h"
-#include "framework/battle/MapFile.h"
+#include "framework/battle/file/BattleBody.h"
+#include "framework/battle/map/MapFile.h"
 
 #include <functional>
 #include <optional>

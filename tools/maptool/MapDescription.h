@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/battle/MapFile.h"
+#include "framework/battle/map/MapFile.h"
 
 #include <optional>
 #include <string>

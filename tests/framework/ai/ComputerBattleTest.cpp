@@ -1,7 +1,7 @@
 // Battles played by the computer players alone, with the countries' own commands and the fight:
 // every one reaches its result within the round limit, the same seed plays the same battle, and
 // what a stage grants is deployed and played.
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/ai/RecordedCommands.h"
 #include "tests/framework/battle/SampleBattle.h"
 #include "utility/Utility.h"

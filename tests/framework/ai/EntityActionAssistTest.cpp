@@ -1,6 +1,6 @@
 #include "framework/ai/EntityActionAssist.h"
 
-#include "framework/battle/BattleWorld.h"
+#include "framework/battle/flow/BattleWorld.h"
 #include "tests/framework/ai/PlannerFixture.h"
 
 #include <gtest/gtest.h>

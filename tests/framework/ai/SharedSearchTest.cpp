@@ -1,7 +1,7 @@
 // The computer players' searches over the whole map share what they take of the areas while the
 // map does not change. Battles played that way must make exactly the decisions, scores included,
 // of battles in which every search takes the areas afresh, as a search without sharing does.
-#include "framework/battle/EntityMap.h"
+#include "framework/battle/map/EntityMap.h"
 #include "tests/framework/ai/ComputerBattles.h"
 #include "tests/framework/ai/RecordedCommands.h"
 #include "tests/framework/battle/SampleBattle.h"

@@ -1,6 +1,6 @@
 #include "framework/progress/GeneralBank.h"
 
-#include "framework/battle/General.h"
+#include "framework/battle/objects/General.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EquipmentBank.h"
 #include "tests/framework/fixture/TestGameContext.h"
