@@ -52,7 +52,7 @@ private:
     IBattleActions& Players()
     {
         auto* battle = dynamic_cast<CEntityBattle*>(m_kernel.GetEntity("Battle"));
-        return battle->GetWorld().actionAI;
+        return *battle->GetComputerPlayers();
     }
 
     CKernel& m_kernel;

@@ -86,13 +86,13 @@ public:
         NoteRound(battle);
         const long allocations = g_allocations.load();
         const double start = CpuSeconds();
-        const bool decided = battle.GetWorld().actionAI.Think(turnCursor, mode, action);
+        const bool decided = battle.GetComputerPlayers()->Think(turnCursor, mode, action);
         m_decisionSeconds.push_back(CpuSeconds() - start);
         m_decisionAllocations.push_back(g_allocations.load() - allocations);
         return decided;
     }
 
-    void Reset() override { Battle().GetWorld().actionAI.Reset(); }
+    void Reset() override { Battle().GetComputerPlayers()->Reset(); }
 
     std::vector<double> m_decisionSeconds;
     std::vector<long> m_decisionAllocations;

@@ -48,7 +48,7 @@ public:
     int QueryInt(const char*) const override { return 0; }
     void SetInt(const char*, int) override {}
     void SetString(const char*, const char*) override {}
-    CCorps* GetCorps() override { return nullptr; }
+    ICorps* GetCorps() override { return nullptr; }
     bool IsStageUnlocked(int) const override { return false; }
     bool IsStageAreaResFinished(int, int) const override { return false; }
     bool IsCampaignUnlocked(int) const override { return false; }

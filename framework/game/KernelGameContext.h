@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/battle/IGameContext.h"
 #include "framework/game/KernelWeatherOutput.h"
+#include "framework/progress/IProgressContext.h"
 
 class CDataSystem;
 class CEntityBattle;
@@ -11,7 +11,7 @@ class CKernel;
 // The battle's outside world in the running game: the data system's settings tables, the
 // kernel's properties, sounds and events, and the progression stores and war report the game
 // hands it. Stores that are not given answer as a new player's would: nothing unlocked, no corps.
-class CKernelGameContext : public IGameContext {
+class CKernelGameContext : public IProgressContext {
 public:
     CKernelGameContext(CKernel& kernel, const CDataSystem& data);
 

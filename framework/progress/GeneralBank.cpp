@@ -85,7 +85,7 @@ std::unique_ptr<CGeneral> CGeneralBank::CreateFromRecord(const Game::ProtoBuf::G
                  entry.id(), entry.militaryrank(), entry.nobilityrank());
         return nullptr;
     }
-    general->SetBank(this);
+    general->SetCorps(m_corps);
     general->SetExp(entry.exp());
     general->LoadEquipments(std::vector<int>(entry.equipments().begin(), entry.equipments().end()));
     for (int skill : entry.skillids())
@@ -156,7 +156,7 @@ std::unique_ptr<CGeneral> CGeneralBank::CreateGeneral(int id)
                  setting->initMilitary, setting->initTitleLv);
         return nullptr;
     }
-    general->SetBank(this);
+    general->SetCorps(m_corps);
     return general;
 }
 

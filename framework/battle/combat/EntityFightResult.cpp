@@ -9,7 +9,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/MilitaryRecords.h"
-#include "framework/progress/Corps.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 
@@ -162,7 +162,7 @@ void CEntityFight::GrantRewards(CUnitArmy& attacker, const CUnitArea& area, bool
     CUnitCountry* owner = attacker.GetOwner();
     const bool granted =
         owner && owner->IsPlayerControlled() && !owner->IsSilent() && attacker.GetContext().QueryInt("PlayMode") == 0;
-    CCorps* corps = granted ? owner->GetOwnerCorps() : nullptr;
+    ICorps* corps = granted ? owner->GetOwnerCorps() : nullptr;
     const BuffSetting* medals = general->FindEquipmentBuff(kEquipmentMedals);
     if (medals && medals->damageNum <= kMaxMedalReward && medals->chance >= GameRandRange(1, 100) && corps) {
         corps->AddMedal(medals->damageNum, 1);

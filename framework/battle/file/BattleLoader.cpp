@@ -10,7 +10,7 @@
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Log.h"
 
 #include <algorithm>

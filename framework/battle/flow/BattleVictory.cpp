@@ -7,8 +7,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/GeneralBank.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Assert.h"
 
 #include <array>
@@ -31,10 +30,9 @@ constexpr int kLastStarCondition = 22;
 // The corps generals a country has put at the head of its armies.
 template <class F> void ForEachAssignedGeneral(const CUnitCountry& country, F&& f)
 {
-    const CCorps* corps = country.GetOwnerCorps();
-    const CGeneralBank* bank = corps ? corps->GetGeneralBank() : nullptr;
-    for (int slot = 0; bank && slot < country.GetAssignedGeneralCount(); ++slot) {
-        if (const CGeneral* general = bank->GetGeneral(country.GetAssignedGeneral(slot)))
+    const ICorps* corps = country.GetOwnerCorps();
+    for (int slot = 0; corps && slot < country.GetAssignedGeneralCount(); ++slot) {
+        if (const CGeneral* general = corps->FindGeneral(country.GetAssignedGeneral(slot)))
             f(*general);
     }
 }
@@ -293,12 +291,12 @@ int CEntityBattle::GetStarCount() const
 
 int CEntityBattle::FinishBattle()
 {
-    CEntityStage* stage = m_services.stage;
+    IBattleStages* stage = m_services.stage;
     auto saveAll = [&] {
         if (m_services.saveAll)
             m_services.saveAll();
     };
-    m_victoryResult = CEntityStage::Prize();
+    m_victoryResult = BattlePrize();
     switch (m_mode) {
     case MODE_STAGE:
     case MODE_EXPEDITION: {
@@ -346,7 +344,7 @@ int CEntityBattle::FinishBattle()
     }
 }
 
-const CEntityStage::Prize* CEntityBattle::GetVictoryResult() const
+const BattlePrize* CEntityBattle::GetVictoryResult() const
 {
     return m_gameOver && m_won ? &m_victoryResult : nullptr;
 }

@@ -1,13 +1,9 @@
 #include "framework/battle/flow/BattleWorld.h"
 
 CBattleWorld::CBattleWorld(IGameContext& context, const CTerrainTable& terrain, IBattleReferee* referee)
-    : countries(context), map(areas, countries, terrain), fight(map), actionAssist(map, countries, fight),
-      reinforcements(context, map), triggerEvents(context, map, reinforcements), actionAI(map, countries, actionAssist),
-      weather(context)
+    : countries(context), map(areas, countries, terrain), fight(map), reinforcements(context, map),
+      triggerEvents(context, map, reinforcements), weather(context)
 {
-    actionAssist.SetActionAI(&actionAI);
-    actionAssist.SetTacticalCards(&tacticalCards);
-    actionAssist.SetReinforcements(&reinforcements);
     BattleHooks hooks;
     hooks.fight = &fight;
     hooks.reinforcements = &reinforcements;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/ai/EntityActionAI.h"
-#include "framework/ai/EntityActionAssist.h"
 #include "framework/battle/objects/EntityArmyAIConfig.h"
 #include "framework/battle/map/EntityArea.h"
 #include "framework/battle/objects/EntityCountry.h"
@@ -17,8 +15,8 @@ class IBattleReferee;
 class IGameContext;
 
 // Every rules entity of one battle (the map, its areas, the countries, the fight, the tactical
-// cards, the computer players' planner and army schedules, the reinforcements, the trigger
-// events, the weather), built together so that a battle is loaded into a fresh world and takes the place of the
+// cards, the armies' computer-player schedules, the reinforcements, the trigger events, the
+// weather), built together so that a battle is loaded into a fresh world and takes the place of the
 // old one only once it loaded whole. The constructor wires the map's hooks to the world's own
 // entities; the referee is the battle that owns the world (null: nothing ends the game).
 class CBattleWorld {
@@ -32,10 +30,8 @@ public:
     CEntityMap map;
     CEntityFight fight;
     CEntityTacticalCard tacticalCards{map};
-    CEntityActionAssist actionAssist;
     CEntityReinforcement reinforcements;
     CEntityTriggerEvent triggerEvents;
     CEntityArmyAIConfig armyAIConfig;
-    CEntityActionAI actionAI;
     CEntityWeather weather;
 };

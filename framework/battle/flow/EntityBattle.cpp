@@ -13,6 +13,8 @@
 #include "utility/Log.h"
 #include "utility/rkFileUtils.h"
 
+#include <utility>
+
 namespace {
 
 // Battle kinds of conquests and of the test battle; a stage battle's kind is its stage's Type.
@@ -37,6 +39,12 @@ CEntityBattle::~CEntityBattle() = default;
 void CEntityBattle::ConnectWorld()
 {
     m_world->triggerEvents.SetScreen(m_screen);
+}
+
+void CEntityBattle::SetComputerPlayers(ComputerPlayersMaker maker)
+{
+    m_makeComputerPlayers = std::move(maker);
+    m_computerPlayers = m_makeComputerPlayers ? m_makeComputerPlayers(*m_world) : nullptr;
 }
 
 void CEntityBattle::SetScreen(IBattleScreen* screen)
@@ -143,7 +151,10 @@ bool CEntityBattle::LoadBody(const CBattleBody& body, CBattleBody::Form form, bo
     BattleRecords records;
     if (!CBattleLoader::Load(body, form, mapOnly, setup, m_context, *world, records, name))
         return false;
+    std::unique_ptr<IBattleActions> players = m_makeComputerPlayers ? m_makeComputerPlayers(*world) : nullptr;
+    m_computerPlayers.reset();
     m_world = std::move(world);
+    m_computerPlayers = std::move(players);
     ConnectWorld();
     m_records = records;
     return true;
@@ -238,7 +249,7 @@ bool CEntityBattle::InitBattle()
     // A save taken while a dialogue was shown goes on with the trigger that waited for it.
     if (!m_newBattle)
         m_world->triggerEvents.ResumePendingEvent();
-    m_victoryResult = CEntityStage::Prize();
+    m_victoryResult = BattlePrize();
     m_initialising = false;
     return true;
 }

@@ -5,9 +5,9 @@
 #include "framework/battle/file/BattleLoader.h"
 #include "framework/battle/file/BattleRecords.h"
 #include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/flow/IBattleStages.h"
 #include "framework/battle/commands/CountryCommands.h"
 #include "framework/kernel/IEntity.h"
-#include "framework/progress/EntityStage.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +21,7 @@ class ITwoPlayerSession;
 // What the battle settles with once it is over: the stage store, the war report, saving
 // everything, and the leaderboard of a conquest. Missing ones are skipped.
 struct BattleServices {
-    CEntityStage* stage = nullptr;
+    IBattleStages* stage = nullptr;
     CEntityWarReport* warReport = nullptr;
     std::function<void()> saveAll;
     std::function<void(const char* leaderboard, int score)> submitScore;
@@ -50,7 +50,14 @@ public:
 
     void SetScreen(IBattleScreen* screen);
     IBattleScreen* GetScreen() const { return m_screen; }
-    // Who plans the computer countries' actions; null: the battle's own computer players.
+    // Makes the computer players over a battle world: the battle makes them for its world now and
+    // again for every world it loads. Without a maker no one plans the computer countries' actions
+    // (each ends its turn at once).
+    using ComputerPlayersMaker = std::function<std::unique_ptr<IBattleActions>(CBattleWorld&)>;
+    void SetComputerPlayers(ComputerPlayersMaker maker);
+    // The computer players of the running world; null without a maker.
+    IBattleActions* GetComputerPlayers() const { return m_computerPlayers.get(); }
+    // Who plans the computer countries' actions instead of the computer players; null: they do.
     void SetActions(IBattleActions* actions) { m_actions = actions; }
     // Who carries out the commands; null: the countries themselves.
     void SetCommands(IBattleCommands* commands) { m_commands = commands; }
@@ -107,7 +114,7 @@ public:
     // Settles a finished battle with the progression; the stars.
     int FinishBattle();
     // The prize of a won battle, null otherwise.
-    const CEntityStage::Prize* GetVictoryResult() const;
+    const BattlePrize* GetVictoryResult() const;
 
     IGameContext& GetContext() const { return m_context; }
     CBattleWorld& GetWorld() { return *m_world; }
@@ -140,7 +147,7 @@ private:
     CUnitCountry* GetCurrentCountry() const { return m_world->countries.GetCurrentCountry(); }
     CUnitCountry* GetPlayerCountry() const;
     IBattleCommands& Commands() const { return m_commands ? *m_commands : m_countryCommands; }
-    IBattleActions* Actions() const { return m_actions ? m_actions : &m_world->actionAI; }
+    IBattleActions* Actions() const { return m_actions ? m_actions : m_computerPlayers.get(); }
     void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations);
     // A pending move-then-act command; true when one ran.
     bool RunPendingCommand(CUnitCountry& country, bool skipAnimations);
@@ -154,6 +161,9 @@ private:
     // The map's referee: it is this battle, so it must be there before any world.
     std::unique_ptr<IBattleReferee> m_referee;
     std::unique_ptr<CBattleWorld> m_world;
+    ComputerPlayersMaker m_makeComputerPlayers;
+    // Made over m_world, so they go before it.
+    std::unique_ptr<IBattleActions> m_computerPlayers;
     BattleRecords m_records;
     IBattleScreen* m_screen = nullptr;
     IBattleActions* m_actions = nullptr;
@@ -173,7 +183,7 @@ private:
     bool m_won = false;
     bool m_skipAnimations = false;
     int m_result = 0;
-    CEntityStage::Prize m_victoryResult;
+    BattlePrize m_victoryResult;
     bool m_initialising = false;
     CameraPlace m_camera;
     CBattleBody::CountryRecord m_expeditionRecord{};

@@ -2,7 +2,7 @@
 
 #include "framework/battle/objects/UnitCountry.h"
 
-class CCorps;
+class ICorps;
 
 // One player of a two-player battle as the battle sees it: whether this device plays it, whether
 // its battle screen has opened, and its corps (the local corps for this device's player, the
@@ -12,7 +12,7 @@ public:
     virtual ~ISessionPlayer() = default;
     virtual bool IsLocal() const = 0;
     virtual bool IsReady() const = 0;
-    virtual CCorps* GetCorps() = 0;
+    virtual ICorps* GetCorps() = 0;
 };
 
 // The two-player session as the battle sees it: the player record of each country, the relay of

@@ -5,10 +5,7 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/EquipmentBank.h"
-#include "framework/progress/GeneralBank.h"
-#include "framework/progress/ItemBank.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Log.h"
 
 #include <algorithm>
@@ -71,9 +68,9 @@ const char* CGeneral::GetPhoto() const
     return m_setting ? m_setting->photo.c_str() : nullptr;
 }
 
-CCorps* CGeneral::GetOwnerCorps() const
+ICorps* CGeneral::GetOwnerCorps() const
 {
-    return m_bank ? m_bank->GetCorps() : m_context->GetCorps();
+    return m_corps ? m_corps : m_context->GetCorps();
 }
 
 void CGeneral::SetEquipmentSlot(int slot, const EquipmentSetting* equipment)
@@ -119,7 +116,7 @@ const EquipmentSetting* CGeneral::GetEquipment(int slot) const
 bool CGeneral::MountEquipment(int id)
 {
     const EquipmentSetting* equipment = m_context->GetSettings().GetEquipmentSetting(id);
-    CCorps* corps = GetOwnerCorps();
+    ICorps* corps = GetOwnerCorps();
     if (!equipment || !m_militaryRank || !corps)
         return false;
     const int unlocked = m_militaryRank->unlockEquipmentNum;
@@ -132,22 +129,21 @@ bool CGeneral::MountEquipment(int id)
     } else if (unlocked >= 3 && !m_equipment[2]) {
         slot = 2;
     }
-    CEquipmentBank* bank = corps->GetEquipmentBank();
-    if (bank->GetEquipmentCount(id) < 1 || slot < 0 || m_equipment[size_t(slot)])
+    if (corps->GetEquipmentCount(id) < 1 || slot < 0 || m_equipment[size_t(slot)])
         return false;
     m_equipment[size_t(slot)] = equipment;
-    bank->RemoveEquipment(id);
+    corps->RemoveEquipment(id);
     return true;
 }
 
 bool CGeneral::UnmountEquipment(int slot)
 {
     const EquipmentSetting* equipment = GetEquipment(slot);
-    CCorps* corps = GetOwnerCorps();
+    ICorps* corps = GetOwnerCorps();
     if (!equipment || !corps)
         return false;
     m_equipment[size_t(slot)] = nullptr;
-    corps->GetEquipmentBank()->AddEquipment(equipment->id);
+    corps->AddEquipment(equipment->id);
     return true;
 }
 
@@ -237,7 +233,7 @@ bool CGeneral::CanLearnSkill(int id, bool checkCost) const
     if (!skill)
         return false;
     if (checkCost) {
-        const CCorps* corps = GetOwnerCorps();
+        const ICorps* corps = GetOwnerCorps();
         if (skill->costMedals == 0 || !corps || corps->GetMedal() < skill->costMedals)
             return false;
     }
@@ -273,7 +269,7 @@ bool CGeneral::LearnSkill(int id, int position)
 
 bool CGeneral::CanUpgradeMilitaryRank() const
 {
-    return m_bank && m_militaryRank && m_context->GetSettings().GetMilitaryRankSetting(m_militaryRank->id + 1);
+    return m_corps && m_militaryRank && m_context->GetSettings().GetMilitaryRankSetting(m_militaryRank->id + 1);
 }
 
 bool CGeneral::UpgradeMilitaryRank()
@@ -281,7 +277,7 @@ bool CGeneral::UpgradeMilitaryRank()
     if (!CanUpgradeMilitaryRank())
         return false;
     const MilitaryRankSetting* next = m_context->GetSettings().GetMilitaryRankSetting(m_militaryRank->id + 1);
-    CCorps* corps = GetOwnerCorps();
+    ICorps* corps = GetOwnerCorps();
     const int cost = next->costMedal;
     if (cost == 0 || !corps || corps->GetMedal() < cost)
         return false;
@@ -295,7 +291,7 @@ bool CGeneral::UpgradeMilitaryRank()
 
 bool CGeneral::CanUpgradeNobility() const
 {
-    if (!m_bank || !m_setting || !m_nobilityRank || m_nobilityRank->level >= m_setting->maxTitleLv)
+    if (!m_corps || !m_setting || !m_nobilityRank || m_nobilityRank->level >= m_setting->maxTitleLv)
         return false;
     const NobilityRankSetting* next = m_context->GetSettings().GetNobilityRankSetting(m_nobilityRank->level + 1);
     return next && m_exp >= next->exp;
@@ -306,14 +302,14 @@ bool CGeneral::UpgradeNobility()
     if (!CanUpgradeNobility())
         return false;
     const NobilityRankSetting* next = m_context->GetSettings().GetNobilityRankSetting(m_nobilityRank->level + 1);
-    CItemBank::ItemList cost;
+    ICorps::ItemList cost;
     if (next->costGold > 0)
         cost.emplace_back(ITEM_GOLD, next->costGold);
     cost.insert(cost.end(), next->costItem.begin(), next->costItem.end());
-    CCorps* corps = GetOwnerCorps();
-    if (!corps || !corps->GetItemBank()->HasItems(cost))
+    ICorps* corps = GetOwnerCorps();
+    if (!corps || !corps->HasItems(cost))
         return false;
-    corps->GetItemBank()->RemoveItems(cost);
+    corps->RemoveItems(cost);
     m_nobilityRank = next;
     m_exp = 0;
     return true;
@@ -321,7 +317,7 @@ bool CGeneral::UpgradeNobility()
 
 void CGeneral::AddExp(int amount)
 {
-    if (amount == 0 || !m_bank)
+    if (amount == 0 || !m_corps)
         return;
     int bonus = 0;
     for (const EquipmentSetting* equipment : m_equipment) {

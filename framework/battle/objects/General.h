@@ -3,9 +3,8 @@
 #include <array>
 #include <vector>
 
-class CCorps;
-class CGeneralBank;
 class CUnitArmy;
+class ICorps;
 class IGameContext;
 struct BuffSetting;
 struct EquipmentSetting;
@@ -47,8 +46,9 @@ public:
     void SetExp(int exp) { m_exp = exp; }
     int GetConsumeMedal() const { return m_consumeMedal; }
     void SetConsumeMedal(int medals) { m_consumeMedal = medals; }
-    CGeneralBank* GetBank() const { return m_bank; }
-    void SetBank(CGeneralBank* bank) { m_bank = bank; }
+    // The corps whose general bank holds him; null for a general made for one battle.
+    ICorps* GetCorps() const { return m_corps; }
+    void SetCorps(ICorps* corps) { m_corps = corps; }
     CUnitArmy* GetArmy() const { return m_army; }
     void SetArmy(CUnitArmy* army) { m_army = army; }
 
@@ -121,7 +121,7 @@ private:
     // Whether AddSkill would put a skill of the type at the position.
     bool CanPlaceSkill(int type, int position) const;
     // The corps whose banks the general's bank operations use.
-    CCorps* GetOwnerCorps() const;
+    ICorps* GetOwnerCorps() const;
 
     IGameContext* m_context;
     int m_id = 0;
@@ -132,6 +132,6 @@ private:
     int m_exp = 0;
     std::array<const EquipmentSetting*, EQUIPMENT_SLOTS> m_equipment{};
     std::vector<const SkillSetting*> m_skills;
-    CGeneralBank* m_bank = nullptr;
+    ICorps* m_corps = nullptr;
     CUnitArmy* m_army = nullptr;
 };

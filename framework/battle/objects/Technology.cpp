@@ -2,7 +2,7 @@
 
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
+#include "framework/battle/objects/ICorps.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
@@ -33,7 +33,7 @@ int ArmyEffectKey(int army, int effect)
 
 } // namespace
 
-void CTechnology::Init(IGameContext* context, CCorps* corps)
+void CTechnology::Init(IGameContext* context, ICorps* corps)
 {
     m_context = context;
     m_corps = corps;

@@ -3,7 +3,7 @@
 #include <array>
 #include <unordered_map>
 
-class CCorps;
+class ICorps;
 class IGameContext;
 struct ArmySetting;
 struct TechSetting;
@@ -22,7 +22,7 @@ public:
     enum Effect { ADD_ATTACK = 0, ADD_DEFENCE, ADD_HP, ADD_MOBILITY, EASE_POPULATION, EASE_BUILD_ROUND, EFFECT_COUNT };
 
     // Reset, then RebuildEffects. With a corps the types start below their first level.
-    void Init(IGameContext* context, CCorps* corps);
+    void Init(IGameContext* context, ICorps* corps);
     void Reset();
     void RebuildEffects();
     // The corps record names the current technology setting of each researched type.
@@ -58,7 +58,7 @@ private:
     int GetArmyEffect(const ArmySetting& army, Effect effect) const;
 
     IGameContext* m_context = nullptr;
-    CCorps* m_corps = nullptr;
+    ICorps* m_corps = nullptr;
     std::array<int, TYPE_COUNT> m_levels{};
     // (army kind << 8) | effect kind -> the setting that gives it.
     std::unordered_map<int, const TechSetting*> m_armyEffects;

@@ -12,8 +12,7 @@
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/GeneralBank.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Log.h"
 
 #include <algorithm>
@@ -618,9 +617,9 @@ void CUnitArmy::AssignNewGeneral(int generalId, int militaryRankId, int nobility
 void CUnitArmy::AssignCorpsGeneral(int generalId)
 {
     RemoveGeneral(false);
-    CCorps* corps = m_owner ? m_owner->GetOwnerCorps() : nullptr;
+    ICorps* corps = m_owner ? m_owner->GetOwnerCorps() : nullptr;
     if (corps)
-        LinkGeneral(corps->GetGeneralBank()->GetGeneral(generalId));
+        LinkGeneral(corps->FindGeneral(generalId));
     RefreshMaxHP();
     RefreshMovementIfAny();
 }
@@ -643,7 +642,7 @@ void CUnitArmy::ForgetGeneral(const CGeneral* general)
 
 bool CUnitArmy::HasCorpsGeneral() const
 {
-    return m_general && m_general->GetBank();
+    return m_general && m_general->GetCorps();
 }
 
 int CUnitArmy::SumGeneralAuras(int buffType) const
@@ -822,9 +821,9 @@ void CUnitArmy::LoadGeneral(const Record& record)
     if (generalId <= 0)
         return;
     if (r[kFlags] & kFlagCorpsGeneral) {
-        CCorps* corps = m_owner ? m_owner->GetOwnerCorps() : nullptr;
+        ICorps* corps = m_owner ? m_owner->GetOwnerCorps() : nullptr;
         if (corps)
-            LinkGeneral(corps->GetGeneralBank()->GetGeneral(generalId));
+            LinkGeneral(corps->FindGeneral(generalId));
         return;
     }
     const GeneralSetting* setting = m_context->GetSettings().GetGeneralSetting(generalId);
@@ -952,7 +951,7 @@ void CUnitArmy::SaveRecord(Record& record) const
             PutU16(r, kEquipment + 2 * slot, uint16_t(m_general->GetEquipmentId(slot)));
         for (int index = 0; index < CGeneral::MAX_SKILLS; ++index)
             PutU8(r, kSkillLevels + index, uint8_t(m_general->GetSkillLevelByIndex(index, false)));
-        if (m_general->GetBank())
+        if (m_general->GetCorps())
             flags |= kFlagCorpsGeneral;
     }
     PutU8(r, kPathLength, uint8_t(m_pathLength));

@@ -8,8 +8,7 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/GeneralBank.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 
@@ -525,8 +524,8 @@ bool CUnitBuilding::LoadRecord(const Record& record)
     CUnitCountry* owner = m_area->GetOwner();
     if (m_princess && owner && owner->IsPlayerControlled()) {
         // The princess has joined the player's corps with her general: she is no longer here.
-        const CCorps* corps = owner->GetOwnerCorps();
-        if (corps && corps->GetGeneralBank()->GetGeneral(m_princess->generalId))
+        const ICorps* corps = owner->GetOwnerCorps();
+        if (corps && corps->FindGeneral(m_princess->generalId))
             m_princess = nullptr;
     }
 

@@ -9,9 +9,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/GeneralBank.h"
-#include "framework/progress/PrincessBank.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 
@@ -280,7 +278,7 @@ bool CUnitCountry::IsPlayerControlled() const
     return m_sessionPlayer ? m_sessionPlayer->IsLocal() : !m_aiControlled;
 }
 
-CCorps* CUnitCountry::GetOwnerCorps() const
+ICorps* CUnitCountry::GetOwnerCorps() const
 {
     // The local player's record holds the game's corps.
     if (m_sessionPlayer)
@@ -486,16 +484,15 @@ void CUnitCountry::AddAssignedGeneral(int id)
 
 void CUnitCountry::ValidateAssignedGenerals()
 {
-    const CCorps* corps = GetOwnerCorps();
-    const CGeneralBank* bank = corps ? corps->GetGeneralBank() : nullptr;
-    if (!bank)
+    const ICorps* corps = GetOwnerCorps();
+    if (!corps || !corps->IsSetUp())
         return;
     std::array<int, MAX_ASSIGN_GENERALS> slots{};
     std::copy_n(m_assignedGenerals.begin(), m_assignedGeneralCount, slots.begin());
     m_assignedGenerals.fill(0);
     m_assignedGeneralCount = 0;
     for (int id : slots) {
-        if (id >= 1 && bank->GetGeneral(id))
+        if (id >= 1 && corps->FindGeneral(id))
             m_assignedGenerals[size_t(m_assignedGeneralCount++)] = id;
     }
 }
@@ -505,7 +502,7 @@ CUnitArea* CUnitCountry::FindAreaByGeneral(int generalId, bool battleGeneralsOnl
     for (CUnitArea* area : m_areas) {
         const CUnitArmy* army = area->GetArmy();
         const CGeneral* general = army ? army->GetGeneral() : nullptr;
-        if (general && general->GetId() == generalId && !(battleGeneralsOnly && general->GetBank()))
+        if (general && general->GetId() == generalId && !(battleGeneralsOnly && general->GetCorps()))
             return area;
     }
     return nullptr;
@@ -519,12 +516,12 @@ int CUnitCountry::GetPlacedPrincesses(std::vector<int>& out) const
 
 void CUnitCountry::ValidatePlacedPrincesses()
 {
-    const CCorps* corps = GetOwnerCorps();
-    if (!corps || !corps->GetGeneralBank() || !corps->GetPrincessBank())
+    const ICorps* corps = GetOwnerCorps();
+    if (!corps || !corps->IsSetUp())
         return;
     for (auto it = m_placedPrincesses.begin(); it != m_placedPrincesses.end();) {
-        const PrincessSlot* princess = corps->GetPrincessBank()->FindPrincessByGroup(*it);
-        if (princess && corps->GetGeneralBank()->GetGeneral(princess->setting->generalId))
+        const int generalId = corps->FindPrincessGeneral(*it);
+        if (generalId != 0 && corps->FindGeneral(generalId))
             it = m_placedPrincesses.erase(it);
         else
             ++it;

@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-class CCorps;
+class ICorps;
 class CEntityCountry;
 class CEntityMap;
 class CUnitArea;
@@ -114,7 +114,7 @@ public:
     bool IsPlayedByPlayer() const { return m_sessionPlayer || IsPlayerControlled(); }
     // The corps of the player who controls the country (the peer's for the peer's country); null
     // for a computer country.
-    CCorps* GetOwnerCorps() const;
+    ICorps* GetOwnerCorps() const;
     // The two-player session's record of the player of this country; null outside two-player
     // battles and for a country no player plays.
     void SetSessionPlayer(ISessionPlayer* player) { m_sessionPlayer = player; }

@@ -10,9 +10,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/ItemBank.h"
-#include "framework/progress/PrincessBank.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 
@@ -287,8 +285,8 @@ bool CUnitCountry::CanAssignPrincess(int princessId, int areaId) const
     const PrincessSetting* princess = m_context->GetSettings().GetPrincessSetting(princessId);
     if (!princess || IsPrincessAssigned(princess->type))
         return false;
-    const CCorps* corps = GetOwnerCorps();
-    if (!corps || !corps->GetPrincessBank() || corps->GetPrincessBank()->GetPrincessIndex(princessId) < 0)
+    const ICorps* corps = GetOwnerCorps();
+    if (!corps || !corps->HasPrincess(princessId))
         return false;
     const CUnitArea* area = GetOwnArea(areaId);
     const CUnitBuilding* building = area ? area->GetBuilding() : nullptr;
@@ -337,10 +335,8 @@ bool CUnitCountry::CanUseItem(int itemId, int areaId) const
     // A player's country, wherever it is played: the peer's item works on this device too.
     if (!item || !settings.GetBuffSetting(item->buffId) || IsAIControlled())
         return false;
-    const CCorps* corps = GetOwnerCorps();
-    const CItemBank* bank = corps ? corps->GetItemBank() : nullptr;
-    const ItemSlot* slot = bank ? bank->GetSlotByItemId(itemId) : nullptr;
-    if (!slot || slot->count <= 0)
+    const ICorps* corps = GetOwnerCorps();
+    if (!corps || corps->GetItemSlotCount(itemId) <= 0)
         return false;
     const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
     const CUnitArmy* army = area ? area->GetArmy() : nullptr;

@@ -8,8 +8,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/ItemBank.h"
+#include "framework/battle/objects/ICorps.h"
 #include "utility/Assert.h"
 
 namespace {
@@ -298,7 +297,7 @@ bool CUnitCountry::UseItem(int itemId, int areaId)
         RK_ASSERT(pBuffSetting);
         if (pBuffSetting->type == kItemHeal) {
             m_map->GetArea(areaId)->GetArmy()->HealPercent(pBuffSetting->damageNum);
-            GetOwnerCorps()->GetItemBank()->RemoveItem(itemId, 1);
+            GetOwnerCorps()->RemoveItem(itemId, 1);
         }
     }
     FinishCommand();

@@ -10,8 +10,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/SettingsTables.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/GeneralBank.h"
+#include "framework/battle/objects/ICorps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,14 +363,14 @@ int CUnitCountry::ComputeConquestScore()
     }
 
     int generalPart = 0;
-    if (const CCorps* corps = GetOwnerCorps(); corps && corps->GetGeneralBank()) {
+    if (const ICorps* corps = GetOwnerCorps(); corps && corps->IsSetUp()) {
         int n = 0;
         long long sum = 0;
         for (int slot = 0; slot < m_assignedGeneralCount; ++slot) {
             const int id = m_assignedGenerals[size_t(slot)];
             if (id < 1)
                 continue;
-            if (const CGeneral* general = corps->GetGeneralBank()->GetGeneral(id)) {
+            if (const CGeneral* general = corps->FindGeneral(id)) {
                 ++n;
                 sum += general->GetScore();
             }

@@ -85,13 +85,13 @@ public:
     {
         g_allocations = 0;
         g_counting = m_context.QueryInt("GameRound") >= 2;
-        const bool decided = m_battle.GetWorld().actionAI.Think(turnCursor, mode, action);
+        const bool decided = ComputerPlayersOf(m_battle).actionAI.Think(turnCursor, mode, action);
         g_counting = false;
         allocations += g_allocations;
         ++decisions;
         return decided;
     }
-    void Reset() override { m_battle.GetWorld().actionAI.Reset(); }
+    void Reset() override { ComputerPlayersOf(m_battle).actionAI.Reset(); }
 
     long allocations = 0;
     long decisions = 0;

@@ -24,13 +24,13 @@ public:
     {
         if (!m_shared)
             CEntityMap::TouchPassages();
-        const bool decided = m_battle.GetWorld().actionAI.Think(turnCursor, mode, action);
-        for (const AICandidate& c : m_battle.GetWorld().actionAssist.GetCandidates())
+        const bool decided = ComputerPlayersOf(m_battle).actionAI.Think(turnCursor, mode, action);
+        for (const AICandidate& c : ComputerPlayersOf(m_battle).actionAssist.GetCandidates())
             candidates.push_back({c.destination, c.followUp, c.score});
         candidates.push_back({-1, -1, -1});
         return decided;
     }
-    void Reset() override { m_battle.GetWorld().actionAI.Reset(); }
+    void Reset() override { ComputerPlayersOf(m_battle).actionAI.Reset(); }
 
     std::vector<std::array<int, 3>> candidates;
 

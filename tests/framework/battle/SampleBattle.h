@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/game/HeadlessBattleHost.h"
+#include "framework/progress/EntityStage.h"
 #include "tests/framework/battle/BattleFixture.h"
 #include "tests/framework/battle/GameFolders.h"
 #include "tests/framework/battle/ScriptedBattle.h"

@@ -203,7 +203,7 @@ TEST_F(BankGeneralTest, ASkillThatCannotBePlacedIsNotPaidFor)
     for (const auto& c : cases) {
         CGeneral learner(context);
         ASSERT_TRUE(learner.Init(1, 0, 1));
-        learner.SetBank(corps.GetGeneralBank());
+        learner.SetCorps(&corps);
         for (int id : c.held)
             learner.AddSkill(id, -1);
         const int skills = learner.GetSkillCount();
