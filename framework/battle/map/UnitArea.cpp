@@ -26,7 +26,7 @@ constexpr int kMaxBuildingOffset = 100;
 // Generals' auras reach at most this many cells.
 constexpr int kAuraRadius = 3;
 // The buff of a city's princess that heals the defences of her city's areas.
-constexpr int kPrincessDefenceHeal = 102;
+constexpr int kPrincessDefenseHeal = 102;
 // The army feature, and the equipment buff, that keep fire away.
 constexpr int kFireGuardBuff = 9;
 
@@ -482,7 +482,7 @@ void CUnitArea::EndOfTurn()
     // Healing values are percents of the army's maximum hit points.
     const CUnitBuilding* cityBuilding = m_cityLink ? m_cityLink->GetBuilding() : nullptr;
     if ((m_army || m_building) && cityBuilding && m_owner == m_cityLink->GetOwner()) {
-        if (const BuffSetting* heal = cityBuilding->FindPrincessBuff(kPrincessDefenceHeal)) {
+        if (const BuffSetting* heal = cityBuilding->FindPrincessBuff(kPrincessDefenseHeal)) {
             if (m_army && m_army->IsDefenseType())
                 m_army->HealPercent(heal->damageNum);
             if (CUnitArmy* garrison = GetLiveCityGarrison())

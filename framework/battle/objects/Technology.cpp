@@ -13,8 +13,8 @@ int EffectValue(const TechSetting& setting, int effect)
     switch (effect) {
     case CTechnology::ADD_ATTACK:
         return setting.addAttack;
-    case CTechnology::ADD_DEFENCE:
-        return setting.addDefence;
+    case CTechnology::ADD_DEFENSE:
+        return setting.addDefense;
     case CTechnology::ADD_HP:
         return setting.addHP;
     case CTechnology::ADD_MOBILITY:

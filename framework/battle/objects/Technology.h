@@ -19,7 +19,7 @@ class CTechnology {
 public:
     static constexpr int TYPE_COUNT = 39;
     // Effect kinds of the army table.
-    enum Effect { ADD_ATTACK = 0, ADD_DEFENCE, ADD_HP, ADD_MOBILITY, EASE_POPULATION, EASE_BUILD_ROUND, EFFECT_COUNT };
+    enum Effect { ADD_ATTACK = 0, ADD_DEFENSE, ADD_HP, ADD_MOBILITY, EASE_POPULATION, EASE_BUILD_ROUND, EFFECT_COUNT };
 
     // Reset, then RebuildEffects. With a corps the types start below their first level.
     void Init(IGameContext* context, ICorps* corps);
@@ -47,7 +47,7 @@ public:
 
     int GetBuffAdd(int buffId) const;
     int GetAddAttack(const ArmySetting& army) const { return GetArmyEffect(army, ADD_ATTACK); }
-    int GetAddDefence(const ArmySetting& army) const { return GetArmyEffect(army, ADD_DEFENCE); }
+    int GetAddDefense(const ArmySetting& army) const { return GetArmyEffect(army, ADD_DEFENSE); }
     int GetAddHP(const ArmySetting& army) const { return GetArmyEffect(army, ADD_HP); }
     int GetAddMobility(const ArmySetting& army) const { return GetArmyEffect(army, ADD_MOBILITY); }
     int GetEasePopulation(const ArmySetting& army) const { return GetArmyEffect(army, EASE_POPULATION); }

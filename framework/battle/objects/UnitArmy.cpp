@@ -712,7 +712,7 @@ int CUnitArmy::GetDefense() const
     const ArmySetting& setting = EffectiveSetting();
     long long defense = setting.defense + m_levelSetting->defense;
     if (m_owner)
-        defense += m_owner->GetTechnology().GetAddDefence(setting);
+        defense += m_owner->GetTechnology().GetAddDefense(setting);
     if (IsAtSea())
         defense += SumGeneralAuras(kAuraSeaDefense);
     return int(defense * GetDefensePercent() / 100);

@@ -228,7 +228,7 @@ public:
     int GetArmyMaxRange(const ArmySetting& army) const;
     int GetArmyMinRange(const ArmySetting& army) const;
     int GetTechAddAttack(const ArmySetting& army) const { return m_technology.GetAddAttack(army); }
-    int GetTechAddDefence(const ArmySetting& army) const { return m_technology.GetAddDefence(army); }
+    int GetTechAddDefense(const ArmySetting& army) const { return m_technology.GetAddDefense(army); }
     int GetTechAddHP(const ArmySetting& army) const { return m_technology.GetAddHP(army); }
     int GetTechAddMobility(const ArmySetting& army) const { return m_technology.GetAddMobility(army); }
     // A fortification's defence: its buff's value plus the technology's addition to that buff.

@@ -29,7 +29,7 @@ struct CombatCase {
     int defense;
 };
 
-TEST(ArmyCombat, AttackAndDefenceUnderLevelsMoraleStrengthTechnologiesAndGenerals)
+TEST(ArmyCombat, AttackAndDefenseUnderLevelsMoraleStrengthTechnologiesAndGenerals)
 {
     const CombatCase cases[] = {
         {"level 1", [](BattleFixture&, CUnitArmy&) {}, 50, 10},

@@ -182,7 +182,7 @@ const HitCase kHitCases[] = {
 
 class FightHits : public ::testing::TestWithParam<HitCase> {};
 
-TEST_P(FightHits, DealDamageByDodgeCriticalDefenceAndGarrison)
+TEST_P(FightHits, DealDamageByDodgeCriticalDefenseAndGarrison)
 {
     // Seed 1 rolls no critical of chance 5 in its first draws.
     const HitCase& c = GetParam();

@@ -197,7 +197,7 @@ TEST(AreaHandover, ATakenBuildingReportsTheCityStopsItsWorkAndGivesItsBonusToAPl
     }
 }
 
-TEST(AreaHandover, ATakenCityTakesItsEmptyStructuresAndTheDefencesOfTheTakersSide)
+TEST(AreaHandover, ATakenCityTakesItsEmptyStructuresAndTheDefensesOfTheTakersSide)
 {
     BattleFixture f(kCityMap);
     CUnitCountry* ally = f.countries.CreateCountry();

@@ -153,7 +153,7 @@ TEST(EntityMapInKernel, TheMapFindsTheAreaEntityAndLeavesItsAreasToIt)
     kernel.ReleaseEntity("Area");
 }
 
-TEST(EntityMapCities, BuildingsAndDefencesAroundACityAreRegisteredWithIt)
+TEST(EntityMapCities, BuildingsAndDefensesAroundACityAreRegisteredWithIt)
 {
     // The city at (2, 2) owns itself and its six neighbours; (4, 2) belongs to no city.
     BattleFixture f("size 5 4\n"

@@ -277,7 +277,7 @@ TEST(UnitArea, EncirclementCases)
     }
 }
 
-TEST(UnitArea, EncirclementIgnoresDefencesAndCountsOnlyNeighboursInPlay)
+TEST(UnitArea, EncirclementIgnoresDefensesAndCountsOnlyNeighboursInPlay)
 {
     // Region of columns 1..3: (0, 1) and (0, 2) next to (1, 1)... are out of play, so enemies on
     // (1, 1)'s four neighbours in play surround it.

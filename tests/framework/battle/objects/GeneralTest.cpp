@@ -65,7 +65,7 @@ TEST(General, GroundSkillsWhileCommandingAnArmy)
     }
 }
 
-TEST(General, DefenceHitPointsHealingCriticalsAndScore)
+TEST(General, DefenseHitPointsHealingCriticalsAndScore)
 {
     CTestGameContext context(StandardTables());
     CGeneral general(context);
