@@ -190,11 +190,6 @@ CUnitCountry* CEntityReinforcement::SpawnRecord(const ReinforcementRecord& recor
     CUnitCountry* country = countries ? countries->FindCountry(record.countryId) : nullptr;
     if (!country || country->IsAnnouncedDefeated())
         return nullptr;
-    if (record.army < ARMY_FIRST || record.army > ARMY_LAST) {
-        LogError("Reinforcement of trigger %d: army %d is outside %d..%d", record.triggerId, record.army, ARMY_FIRST,
-                 ARMY_LAST);
-        return nullptr;
-    }
     const ArmySetting* setting = m_context.GetSettings().GetArmySettingByCountry(record.army, country->GetSettingId());
     if (!setting)
         return nullptr;

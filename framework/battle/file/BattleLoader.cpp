@@ -104,8 +104,8 @@ public:
             m_world.armyAIConfig.AddRecord(ArmyAIRecord::Read(bytes.data()));
         if (!mapOnly && !LoadArmies())
             return false;
-        if (!mapOnly)
-            LoadSideBlocks();
+        if (!mapOnly && !LoadSideBlocks())
+            return false;
         for (int32_t id : m_body.markedAreas) {
             CUnitArea* area = m_world.map.GetArea(id);
             if (!area)
@@ -321,7 +321,7 @@ private:
     }
 
     // The blocks kept for the rules that read them later, and those the countries take.
-    void LoadSideBlocks()
+    bool LoadSideBlocks()
     {
         m_world.triggerEvents.SetPendingTrigger(m_body.header.pendingTriggerId, m_body.header.pendingTriggerCountry);
         for (const CBattleBody::TriggerEventRecord& bytes : m_body.triggerEvents)
@@ -330,8 +330,15 @@ private:
             const WeatherRecord record = WeatherRecord::Read(bytes);
             m_world.weather.AddWeather(record.kind, record.value, record.firstRound, record.rounds);
         }
-        for (const CBattleBody::ReinforcementRecord& bytes : m_body.reinforcements)
-            m_world.reinforcements.AddRecord(ReinforcementRecord::Read(bytes));
+        for (const CBattleBody::ReinforcementRecord& bytes : m_body.reinforcements) {
+            // The army number picks the settings of the army a record becomes, wherever it is
+            // deployed: it is checked here once.
+            const ReinforcementRecord record = ReinforcementRecord::Read(bytes);
+            if (record.army < ARMY_FIRST || record.army > ARMY_LAST)
+                return Fail("a reinforcement of country %d names army %d, outside %d..%d", record.countryId,
+                            record.army, ARMY_FIRST, ARMY_LAST);
+            m_world.reinforcements.AddRecord(record);
+        }
         for (const CBattleBody::ReinforcementEntry& bytes : m_body.reinforcementEntries)
             m_world.reinforcements.AddCardEntry(ReinforcementEntry::Read(bytes));
         // Only the first twenty entries of each table count; the rest are read past.
@@ -353,6 +360,7 @@ private:
             if (CUnitCountry* country = m_world.countries.FindCountry(entry.countryId))
                 country->GetStrategy().AddSchedule(entry);
         }
+        return true;
     }
 
     const CBattleBody& m_body;

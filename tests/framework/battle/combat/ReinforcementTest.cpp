@@ -299,8 +299,6 @@ TEST(EntityReinforcement, DamagedRecordValuesAreRefusedWithAReport)
         bool withGeneral;
         const char* report;
     } cases[] = {
-        {"an army number below the table", [](ReinforcementRecord& r) { r.army = 0; }, false, false, "army 0"},
-        {"an army number above the table", [](ReinforcementRecord& r) { r.army = 7000; }, false, false, "army 7000"},
         {"a level the army does not have", [](ReinforcementRecord& r) { r.level = 40; }, false, false, "level 40"},
         {"an unknown general", [](ReinforcementRecord& r) { r.generalId = 77; }, true, false, "general 77"},
         {"an unknown rank", [&](ReinforcementRecord& r) { general(r), r.militaryRank = 50; }, true, false,
@@ -424,6 +422,22 @@ TEST(EntityReinforcement, AtTheEndOfATurnTheDueRecordsOfThatCountryWait)
     EXPECT_EQ(w.lists.FindCardList(1), nullptr);
     EXPECT_EQ(Rounds(*w.lists.FindAreaList(w.Id(3, 2))), (std::vector<int>{3}));
     EXPECT_EQ(w.lists.CountRecords(), 8);
+}
+
+TEST(EntityReinforcement, ABattleWhoseReinforcementNamesAnArmyOutsideTheTablesIsRefused)
+{
+    for (int army : {0, 43, 7000}) {
+        SCOPED_TRACE(army);
+        SampleBattle m;
+        LogCapture log;
+        EXPECT_FALSE(m.FromDescription(R"({"map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 30,
+          "countries": [{"id": 1, "setting": 1, "ai": false, "side": 1, "defeatRule": 1},
+                        {"id": 2, "setting": 2, "side": 2, "defeatRule": 1}],
+          "buildings": [{"cell": [3, 2], "building": 1, "owner": 1}, {"cell": [9, 6], "building": 1, "owner": 2}],
+          "reinforcements": [{"army": 1, "level": 1, "country": 2, "round": 1},
+                             {"army": )" + std::to_string(army) + R"(, "level": 1, "country": 2, "round": 2}]})"));
+        EXPECT_TRUE(log.Reported("a reinforcement of country 2 names army " + std::to_string(army) + ", outside 1..42"));
+    }
 }
 
 TEST(EntityReinforcement, TheSaveWritesTheLiveListsInTheirOrderAndLoadsThemBack)
