@@ -76,7 +76,11 @@ void BM_PlaySampleConquest(benchmark::State& state)
         kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
         TimedDecisions timed(kernel);
         BattleRunOptions options;
-        ParseBattleName("conquest1", options);
+        if (!ParseBattleName("conquest1", options)) {
+            CKernel::DestroyInstance();
+            state.SkipWithError("conquest1 is no battle name");
+            break;
+        }
         options.seed = kSeed;
         options.quiet = true;
         options.actions = &timed;

@@ -180,7 +180,11 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
         kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
         measured = std::make_unique<MeasuredDecisions>(kernel);
         BattleRunOptions options;
-        ParseBattleName("fortest", options);
+        if (!ParseBattleName("fortest", options)) {
+            CKernel::DestroyInstance();
+            state.SkipWithError("fortest is no battle name");
+            break;
+        }
         options.seed = kSeed;
         options.quiet = true;
         options.roundCap = kRounds;

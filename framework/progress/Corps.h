@@ -47,7 +47,7 @@ public:
     void Save(Game::ProtoBuf::CorpsArgs& record) const;
     // The record serialised by itself. False (logged), the corps unchanged, for bytes that are
     // not a corps record.
-    bool LoadBytes(const uint8_t* data, size_t size);
+    [[nodiscard]] bool LoadBytes(const uint8_t* data, size_t size);
     std::string SaveBytes() const;
 
     // A negative value is refused (logged, false) and nothing changes: a damaged record or a

@@ -87,7 +87,8 @@ std::unique_ptr<CGeneral> CGeneralBank::CreateFromRecord(const Game::ProtoBuf::G
     }
     general->SetCorps(m_corps);
     general->SetExp(entry.exp());
-    general->LoadEquipments(std::vector<int>(entry.equipments().begin(), entry.equipments().end()));
+    // A list longer than the slots is reported and refused: the general keeps his slots empty.
+    (void)general->LoadEquipments(std::vector<int>(entry.equipments().begin(), entry.equipments().end()));
     for (int skill : entry.skillids())
         general->AddSkill(skill, -1);
     general->SetConsumeMedal(entry.consumemedal());

@@ -106,7 +106,8 @@ void ExerciseWarReports(const uint8_t* bytes, size_t size)
     for (int i = 0; i < reports.GetReportCount(); ++i) {
         CWarReportLog* report = reports.GetReport(i);
         const auto file = game.PlaceDocument(CWarReportLog::FileName(report->GetSummary().slot), bytes, size);
-        report->Load();
+        // A damaged report is refused, which is all a fuzzed one has to be.
+        (void)report->Load();
     }
     // Filing a new report picks its slot among the listed ones and writes both files.
     reports.AddAction(1, WarReportAction::CITY_TAKEN, kPlayerCountry, 1);

@@ -37,5 +37,5 @@ public:
     using MapSource = std::function<std::optional<CMapFile>(const std::string& mapSource)>;
 
     // The body, or nothing with the first fault logged as "name: where: what".
-    static std::optional<CBattleBody> Parse(const std::string& json, const std::string& name, const MapSource& maps);
+    [[nodiscard]] static std::optional<CBattleBody> Parse(const std::string& json, const std::string& name, const MapSource& maps);
 };

@@ -10,7 +10,7 @@
 class CSettingsSubset {
 public:
     // False (logged) when the text is not an object of arrays of integer ids.
-    bool Parse(const char* text);
+    [[nodiscard]] bool Parse(const char* text);
 
     // The plaintext of a table as the subset has it. False (logged) when a listed table does not
     // parse or lacks a listed id, so that a typo in the subset fails the packing.

@@ -98,7 +98,7 @@ public:
     // map may have, a cell count below the region's, a length other than the counts demand
     // (exactly), an owner index at or beyond the country count and, in the save form, card-target
     // counts that do not add up to the card-target block.
-    static std::optional<CBattleBody> Parse(const uint8_t* data, size_t size, Form form, const std::string& name);
+    [[nodiscard]] static std::optional<CBattleBody> Parse(const uint8_t* data, size_t size, Form form, const std::string& name);
 
     // The bytes of the body in the form; the header's counts are those of the blocks. Links and
     // owners must have the same length; in the save form the countries' card-target counts must

@@ -28,7 +28,7 @@ class CBattleLoader {
 public:
     // Builds the body into a fresh world. False, logged: the world is then partly built and is to
     // be thrown away.
-    static bool Load(const CBattleBody& body, CBattleBody::Form form, bool mapOnly, const BattleSetup& setup,
+    [[nodiscard]] static bool Load(const CBattleBody& body, CBattleBody::Form form, bool mapOnly, const BattleSetup& setup,
                      IGameContext& context, CBattleWorld& world, BattleRecords& records, const std::string& name);
 
     // The world as a battle save's body.

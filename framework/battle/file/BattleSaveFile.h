@@ -18,9 +18,9 @@ struct CBattleSaveFile {
     // The save in the bytes, or nothing with the reason logged under the name: a wrong magic or
     // version, a war-report size that is negative, not whole actions or larger than what follows
     // the header, or a body that its own checks refuse.
-    static std::optional<CBattleSaveFile> Parse(const uint8_t* data, size_t size, const std::string& name);
+    [[nodiscard]] static std::optional<CBattleSaveFile> Parse(const uint8_t* data, size_t size, const std::string& name);
     // Reads the save of that name from the writable folder; nothing (logged) when it cannot.
-    static std::optional<CBattleSaveFile> Load(const std::string& saveName);
+    [[nodiscard]] static std::optional<CBattleSaveFile> Load(const std::string& saveName);
 
     // The file's bytes; the header's war-report size is that of the log.
     std::vector<uint8_t> Serialize() const;

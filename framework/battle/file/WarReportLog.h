@@ -62,7 +62,7 @@ public:
     // Reads the file of the summary's slot: the summary over its own, then the actions when the
     // file holds exactly as many as its summary counts. False, with no actions and the reason
     // logged, for a missing, short or damaged file.
-    bool Load();
+    [[nodiscard]] bool Load();
 
     const WarReportSummary& GetSummary() const { return m_summary; }
     void SetSummary(const WarReportSummary& summary) { m_summary = summary; }

@@ -69,14 +69,14 @@ public:
     // logged, for a save that cannot be read or names no known battle); InitBattle loads it and
     // sets it up (false, logged, when the battle cannot be loaded: the running battle stays).
     void NewBattle(int mode, int id);
-    bool LoadGame(const std::string& saveName);
-    bool InitBattle();
+    [[nodiscard]] bool LoadGame(const std::string& saveName);
+    [[nodiscard]] bool InitBattle();
     // The battle file at the path ("rb"); the map-only form reads no armies or side blocks.
-    bool LoadBattleFile(const std::string& path, bool mapOnly);
-    bool LoadSave(const std::string& saveName);
+    [[nodiscard]] bool LoadBattleFile(const std::string& path, bool mapOnly);
+    [[nodiscard]] bool LoadSave(const std::string& saveName);
     // Loads the body into a fresh world, which replaces the running one only when the whole body
     // loaded; a body that fails leaves the running battle as it was.
-    bool ParseBattleData(const uint8_t* data, size_t size, bool battleFileForm, bool mapOnly);
+    [[nodiscard]] bool ParseBattleData(const uint8_t* data, size_t size, bool battleFileForm, bool mapOnly);
     // The running battle as a battle save's body.
     CBattleBody SerializeBattleData() const;
     // Writes the running battle to the save when the battle keeps one (modes 1 to 3, no tutorial,
@@ -143,7 +143,7 @@ public:
 private:
     // The world's trigger events show their dialogues on the screen.
     void ConnectWorld();
-    bool LoadBody(const CBattleBody& body, CBattleBody::Form form, bool mapOnly, const std::string& name);
+    [[nodiscard]] bool LoadBody(const CBattleBody& body, CBattleBody::Form form, bool mapOnly, const std::string& name);
     CUnitCountry* GetCurrentCountry() const { return m_world->countries.GetCurrentCountry(); }
     CUnitCountry* GetPlayerCountry() const;
     IBattleCommands& Commands() const { return m_commands ? *m_commands : m_countryCommands; }

@@ -41,14 +41,14 @@ public:
 
     // Sets up the map of a battle from the settings tables: the map setting of the id and the
     // terrain prices of the map-terrain and terrain-type tables.
-    bool Init(int mapId, const CMapDefs& settings, const PlayableRegion& region);
+    [[nodiscard]] bool Init(int mapId, const CMapDefs& settings, const PlayableRegion& region);
     // Sets up the map of a battle from its map setting: loads the map file, or, when it cannot
     // be read, builds an empty grid of the setting's size (a battle's own cell block may fill it
     // in). A battle naming a map id without a map setting (null) fails, logged, leaving no map.
-    bool Init(int mapId, const MapDef* setting, const PlayableRegion& region);
+    [[nodiscard]] bool Init(int mapId, const MapDef* setting, const PlayableRegion& region);
     // Reads the map file (looked up in the resource search paths unless absolute) and creates
     // the areas; false, logged, when it cannot be read or is damaged.
-    bool LoadMapFile(const std::string& fileName);
+    [[nodiscard]] bool LoadMapFile(const std::string& fileName);
     // Creates the areas of a parsed map and links them to their cities.
     void LoadMap(const CMapFile& map);
     // Once a battle's buildings and armies stand: every building, and every defence army on an

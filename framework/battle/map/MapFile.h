@@ -31,9 +31,9 @@ struct CMapFile {
 
     // The map in the bytes, or nothing (with the reason logged under the name) for a wrong magic
     // or version, a size outside the limits, or a length other than the header's grid needs.
-    static std::optional<CMapFile> Parse(const uint8_t* data, size_t size, const std::string& name);
+    [[nodiscard]] static std::optional<CMapFile> Parse(const uint8_t* data, size_t size, const std::string& name);
     // The whole file read and parsed; nothing when it cannot be read.
-    static std::optional<CMapFile> Load(const std::string& path);
+    [[nodiscard]] static std::optional<CMapFile> Load(const std::string& path);
 
     std::vector<uint8_t> Serialize() const;
     // Written atomically; false (logged) when the write fails.

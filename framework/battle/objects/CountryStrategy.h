@@ -35,7 +35,7 @@ public:
 
     // Starts in group 1 without overrides or schedule. False (logged) when the settings have no
     // group 1: the country then has no strategy until a known group is set.
-    bool Init(const CBattleDefs& defs, int ownerCountryId);
+    [[nodiscard]] bool Init(const CBattleDefs& defs, int ownerCountryId);
 
     // The group's definition, or null (logged) for an unknown group, which leaves the group as it
     // was.

@@ -25,12 +25,12 @@ public:
     };
 
     // False (logged) when neither the owner's country nor country 0 has a technology group.
-    bool Init(CUnitCountry* owner);
+    [[nodiscard]] bool Init(CUnitCountry* owner);
     void Save(uint8_t* block) const;
     // False (logged), leaving the tree as it was, for a block whose tier count is outside 0..5,
     // whose rounds left are negative, that runs a research with every tier done or one that is
     // no option of the next tier.
-    bool Load(const uint8_t* block);
+    [[nodiscard]] bool Load(const uint8_t* block);
 
     int GetTiersCompleted() const { return m_tiersCompleted; }
     int GetResearchId() const { return m_researchId; }

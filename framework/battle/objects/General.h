@@ -34,7 +34,7 @@ public:
 
     // False when the general, its military rank (by level) or its nobility rank (by level) has no
     // setting.
-    bool Init(int id, int militaryRankLevel, int nobilityLevel);
+    [[nodiscard]] bool Init(int id, int militaryRankLevel, int nobilityLevel);
 
     int GetId() const { return m_id; }
     const GeneralSetting* GetSetting() const { return m_setting; }
@@ -58,7 +58,7 @@ public:
     bool SetEquipmentById(int slot, int id);
     // Slot j takes the equipment of entry j (ids above 0 with a setting). A list longer than the
     // slots is refused (logged) before anything changes.
-    bool LoadEquipments(const std::vector<int>& ids);
+    [[nodiscard]] bool LoadEquipments(const std::vector<int>& ids);
     int GetEquipmentId(int slot) const;
     const EquipmentSetting* GetEquipment(int slot) const;
     // Takes a piece from the corps' equipment bank into the slot its type and the military rank

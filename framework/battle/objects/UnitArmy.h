@@ -45,7 +45,7 @@ public:
     CUnitArmy& operator=(const CUnitArmy&) = delete;
 
     // False (logged) when the army type has no level setting of that level.
-    bool Init(const ArmySetting& setting, CUnitCountry* owner, int level);
+    [[nodiscard]] bool Init(const ArmySetting& setting, CUnitCountry* owner, int level);
     // The army a record describes, for the area owner's country variant of the record's kind, at
     // the record's level, stood in the area and then given the record's state, so that what the
     // record says about the area (a structure still being built) reaches it. Null (logged), with
@@ -60,7 +60,7 @@ public:
     // Restores an army made by Init (or a city's garrison) from its record; false (logged) when
     // the record's level has no setting, its hit points are negative or above their maximum, its
     // morale is outside -3..1 or its strength is negative, leaving the army as it was.
-    bool LoadRecord(const Record& record);
+    [[nodiscard]] bool LoadRecord(const Record& record);
 
     IGameContext& GetContext() const { return *m_context; }
     // A number no other army of the run has: an army that may have been destroyed meanwhile is

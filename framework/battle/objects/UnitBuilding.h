@@ -51,13 +51,13 @@ public:
 
     // False (logged) for an unknown setting, a land building on the sea or a sea building on
     // land, or a setting whose facility or level has no setting.
-    bool Init(int settingId, CUnitArea* area);
+    [[nodiscard]] bool Init(int settingId, CUnitArea* area);
     // The building of a record on its area, with the record's state; null (logged) when Init or
     // the record refuses it.
     static std::unique_ptr<CUnitBuilding> CreateFromRecord(IGameContext& context, const Record& record,
                                                            CUnitArea* area);
     void SaveRecord(Record& record) const;
-    bool LoadRecord(const Record& record);
+    [[nodiscard]] bool LoadRecord(const Record& record);
 
     const BuildingSetting* GetSetting() const { return m_setting; }
     int GetType() const;

@@ -95,7 +95,7 @@ bool CUnitCountry::Init(CEntityMap* map, int countrySettingId, int countryId)
     SetIndustry(0);
     SetKnowledge(0);
     // A country without strategies (reported) still plays; its computer player finds none.
-    m_strategy.Init(m_context->GetSettings(), countryId);
+    (void)m_strategy.Init(m_context->GetSettings(), countryId);
     return m_countryTech.Init(this);
 }
 

@@ -70,7 +70,7 @@ public:
     CUnitCountry& operator=(const CUnitCountry&) = delete;
 
     // False (logged) when the country setting or its technology group is missing.
-    bool Init(CEntityMap* map, int countrySettingId, int countryId);
+    [[nodiscard]] bool Init(CEntityMap* map, int countrySettingId, int countryId);
     // The battle file's record. False (logged) for an unknown country setting, a hit-point or
     // income factor that is not a finite number of 0 or more, a capital that is not on the map or
     // a damaged research block; the country is left as it was.
@@ -78,7 +78,7 @@ public:
     void SaveRecord(uint8_t* record) const;
     void SaveFullRecord(uint8_t* record) const;
     // The battle save's record; false (logged) as SetCountryInfo.
-    bool LoadFullRecord(const uint8_t* record);
+    [[nodiscard]] bool LoadFullRecord(const uint8_t* record);
     // Per facility type, the highest level whose stage is unlocked (every level in conquest).
     void RefreshUnlockedFacilityLevels();
     int GetUnlockedFacilityLevel(int facilityType) const;

@@ -94,13 +94,13 @@ TEST(ArmyState, ExperienceRaisesLevelsAndStopsAtTheTop)
 
     CUnitArmy& veteran = f.AddArmy(1, 2, CUnitArmy::INFANTRY, f.blue);
     // Researched veterans: +50 % experience.
-    f.blue->GetCountryTech().Load([] {
+    ASSERT_TRUE(f.blue->GetCountryTech().Load([] {
         CCountryTech::Block block{};
         RecordBytes::PutI32(block.data(), 0, 2);
         RecordBytes::PutU16(block.data(), 12, 1);
         RecordBytes::PutU16(block.data(), 14, 2);
         return block;
-    }().data());
+    }().data()));
     EXPECT_TRUE(veteran.AddExp(40, true));
     EXPECT_EQ(veteran.GetLevel(), 2);
     EXPECT_EQ(veteran.GetExp(), 0);
