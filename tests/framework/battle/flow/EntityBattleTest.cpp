@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -258,6 +260,40 @@ TEST(EntityBattle, TheSaveHeaderNamesTheBattleAndItsCode)
     EXPECT_EQ(header.gameOver, 0);
     EXPECT_GE(header.year, 2020);
     EXPECT_TRUE(sample.stage.CheckSaveCode(header.saveCode, 1, 2)) << "written under the battle's current code";
+}
+
+// Computer players that decide nothing; the maker notes the worlds it was given.
+class IdlePlayers : public IBattleActions {
+public:
+    bool Think(int, int, BattleAction&) override { return false; }
+    void Reset() override {}
+};
+
+TEST(EntityBattle, TheComputerPlayersAreMadeOverEveryWorldThatLoadsWhole)
+{
+    SampleBattle sample;
+    std::vector<const CBattleWorld*> worlds;
+    sample.battle.SetComputerPlayers([&](CBattleWorld& world) -> std::unique_ptr<IBattleActions> {
+        worlds.push_back(&world);
+        return std::make_unique<IdlePlayers>();
+    });
+    ASSERT_EQ(worlds.size(), 1u) << "made at once over the running world";
+    EXPECT_EQ(worlds.back(), &sample.battle.GetWorld());
+
+    ASSERT_TRUE(sample.New(CEntityBattle::MODE_TEST, 0));
+    ASSERT_EQ(worlds.size(), 2u);
+    EXPECT_EQ(worlds.back(), &sample.battle.GetWorld());
+    const IBattleActions* players = sample.battle.GetComputerPlayers();
+    EXPECT_NE(players, nullptr);
+
+    LogCapture log;
+    const uint8_t damaged[] = {1, 2, 3};
+    EXPECT_FALSE(sample.battle.ParseBattleData(damaged, sizeof(damaged), true, false));
+    EXPECT_EQ(worlds.size(), 2u) << "a body that fails keeps the running world and its players";
+    EXPECT_EQ(sample.battle.GetComputerPlayers(), players);
+
+    sample.battle.SetComputerPlayers(nullptr);
+    EXPECT_EQ(sample.battle.GetComputerPlayers(), nullptr);
 }
 
 } // namespace
