@@ -1,9 +1,9 @@
-#include "framework/battle/EntityArea.h"
-#include "framework/battle/EntityCountry.h"
-#include "framework/battle/EntityMap.h"
-#include "framework/battle/TerrainTable.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/map/EntityArea.h"
+#include "framework/battle/objects/EntityCountry.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/TerrainTable.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/fixture/TestGameContext.h"
 #include "tools/maptool/MapDescription.h"
 
@@ -28,13 +28,13 @@ struct CommandWorld {
         text += "end\n";
         map.LoadMap(*CMapDescription::Parse(text, "bench"));
         blue = countries.CreateCountry();
-        blue->Init(&map, 1, 1);
+        ready = blue->Init(&map, 1, 1);
         blue->SetSide(1);
         blue->SetAIControlled(false);
         blue->SetMaterial(9999);
         blue->SetIndustry(9999);
         red = countries.CreateCountry();
-        red->Init(&map, 2, 2);
+        ready = red->Init(&map, 2, 2) && ready;
         red->SetSide(2);
         countries.SetCurrentIndex(0);
         Stand(4, 4, blue);
@@ -44,7 +44,7 @@ struct CommandWorld {
     CUnitArmy& Stand(int column, int row, CUnitCountry* owner)
     {
         auto army = std::make_unique<CUnitArmy>(context);
-        army->Init(*context.GetSettings().GetArmySetting(1), owner, 1);
+        ready = army->Init(*context.GetSettings().GetArmySetting(1), owner, 1) && ready;
         CUnitArmy& placed = *army;
         CUnitArea& area = *map.GetAreaByCell(column, row);
         area.PlaceArmy(army);
@@ -56,6 +56,8 @@ struct CommandWorld {
     int Id(int column, int row) const { return map.GetGrid().GetAreaID(column, row); }
 
     CTestGameContext context{StandardTables()};
+    // Whether every country and army took its settings.
+    bool ready = false;
     CTerrainTable terrain;
     CEntityArea areas;
     CEntityCountry countries{context};
@@ -68,6 +70,10 @@ struct CommandWorld {
 void BM_MoveCommandRoundTrip(benchmark::State& state)
 {
     CommandWorld world;
+    if (!world.ready) {
+        state.SkipWithError("the fixture's countries or armies were refused");
+        return;
+    }
     int from = world.Id(4, 4);
     int to = world.Id(4, 1);
     for (auto _ : state) {
@@ -85,6 +91,10 @@ BENCHMARK(BM_MoveCommandRoundTrip);
 void BM_FortifyCommandRoundTrip(benchmark::State& state)
 {
     CommandWorld world;
+    if (!world.ready) {
+        state.SkipWithError("the fixture's countries or armies were refused");
+        return;
+    }
     const int area = world.Id(4, 4);
     for (auto _ : state) {
         world.map.GetArea(area)->SetFortification(0);

@@ -2,8 +2,8 @@
 // computer, to its round limit), timing every decision of the computer players: they decide one
 // action a frame during the battle, so a slow decision shows as a stutter.
 #include "bench/DecisionDigest.h"
-#include "framework/battle/BattleWorld.h"
-#include "framework/battle/EntityBattle.h"
+#include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/flow/EntityBattle.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/GameKernel.h"
@@ -55,7 +55,7 @@ private:
     IBattleActions& Players()
     {
         auto* battle = dynamic_cast<CEntityBattle*>(m_kernel.GetEntity("Battle"));
-        return battle->GetWorld().actionAI;
+        return *battle->GetComputerPlayers();
     }
 
     CKernel& m_kernel;
@@ -81,7 +81,11 @@ void BM_PlaySampleConquest(benchmark::State& state)
         kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
         TimedDecisions timed(kernel);
         BattleRunOptions options;
-        ParseBattleName("conquest1", options);
+        if (!ParseBattleName("conquest1", options)) {
+            CKernel::DestroyInstance();
+            state.SkipWithError("conquest1 is no battle name");
+            break;
+        }
         options.seed = kSeed;
         options.quiet = true;
         options.actions = &timed;

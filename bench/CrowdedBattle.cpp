@@ -5,12 +5,12 @@
 // counts the allocations the decisions and the rounds make. Its last position, the largest save
 // of the battle, is then loaded again and again.
 #include "bench/DecisionDigest.h"
-#include "framework/battle/BattleBody.h"
-#include "framework/battle/BattleWorld.h"
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/KernelGameContext.h"
+#include "framework/battle/file/BattleBody.h"
+#include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/UnitArea.h"
 #include "framework/data/DataSystem.h"
-#include "framework/battle/UnitArea.h"
+#include "framework/game/KernelGameContext.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/GameKernel.h"
@@ -103,14 +103,14 @@ public:
         NoteRound(battle);
         const long allocations = g_allocations.load();
         const double start = CpuSeconds();
-        const bool decided = battle.GetWorld().actionAI.Think(turnCursor, mode, action);
+        const bool decided = battle.GetComputerPlayers()->Think(turnCursor, mode, action);
         m_decisionSeconds.push_back(CpuSeconds() - start);
         m_decisionAllocations.push_back(g_allocations.load() - allocations);
         m_digest.Add(decided, action);
         return decided;
     }
 
-    void Reset() override { Battle().GetWorld().actionAI.Reset(); }
+    void Reset() override { Battle().GetComputerPlayers()->Reset(); }
 
     std::vector<double> m_decisionSeconds;
     std::vector<long> m_decisionAllocations;
@@ -203,7 +203,11 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
         kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
         measured = std::make_unique<MeasuredDecisions>(kernel);
         BattleRunOptions options;
-        ParseBattleName("fortest", options);
+        if (!ParseBattleName("fortest", options)) {
+            CKernel::DestroyInstance();
+            state.SkipWithError("fortest is no battle name");
+            break;
+        }
         options.seed = kSeed;
         options.quiet = true;
         options.roundCap = kRounds;

@@ -2,7 +2,7 @@
 // A digest of every decision of a battle, action by action: two builds that play the same seed
 // made the same decisions when their digests agree.
 
-#include "framework/battle/BattleCommand.h"
+#include "framework/battle/commands/BattleCommand.h"
 
 #include <cstdint>
 

@@ -74,7 +74,10 @@ void BM_ElementsAndEffectsFrame(benchmark::State& state)
         elements.push_back(std::move(element));
     }
 
-    rkEffectLibrary::GetInstance().LoadImages("eff.xml");
+    if (!rkEffectLibrary::GetInstance().LoadImages("eff.xml")) {
+        state.SkipWithError("the effects' atlas is missing from the bundle");
+        return;
+    }
     rkEffectManager& effects = rkEffectManager::GetInstance();
     const char* effectFiles[] = {"effect/effect_moving1.xml", "effect/effect_rain.xml", "effect/effect_snow.xml"};
     for (int i = 0; i < 10; ++i) {

@@ -1,9 +1,9 @@
-#include "framework/battle/AreaPathFinder.h"
-#include "framework/battle/EntityArea.h"
-#include "framework/battle/EntityCountry.h"
-#include "framework/battle/EntityMap.h"
-#include "framework/battle/TerrainTable.h"
-#include "framework/battle/UnitArea.h"
+#include "framework/battle/map/AreaPathFinder.h"
+#include "framework/battle/map/EntityArea.h"
+#include "framework/battle/objects/EntityCountry.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/TerrainTable.h"
+#include "framework/battle/map/UnitArea.h"
 
 #include "bench/SampleData.h"
 

@@ -2,7 +2,7 @@
 
 // The sample data set for the benchmarks that play on the game's own settings and maps, read
 // from the data sources (HEXMARCH_SOURCE_DIR).
-#include "framework/battle/EntityMap.h"
+#include "framework/battle/map/EntityMap.h"
 #include "framework/battle/IGameContext.h"
 #include "framework/data/MapDefRecords.h"
 #include "framework/data/SettingsReport.h"
@@ -48,7 +48,7 @@ public:
     int QueryInt(const char*) const override { return 0; }
     void SetInt(const char*, int) override {}
     void SetString(const char*, const char*) override {}
-    CCorps* GetCorps() override { return nullptr; }
+    ICorps* GetCorps() override { return nullptr; }
     bool IsStageUnlocked(int) const override { return false; }
     bool IsStageAreaResFinished(int, int) const override { return false; }
     bool IsCampaignUnlocked(int) const override { return false; }

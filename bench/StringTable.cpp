@@ -55,7 +55,7 @@ void BM_StringTableLoad(benchmark::State& state)
     InstallBundle();
     for (auto _ : state) {
         CStringTable table;
-        table.Load("stringtable_en.ini", true);
+        benchmark::DoNotOptimize(table.Load("stringtable_en.ini", true));
         benchmark::DoNotOptimize(table.GetString("key_0_0"));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * BenchBundle::kKeys);
@@ -67,7 +67,10 @@ void BM_StringTableLookup(benchmark::State& state)
 {
     InstallBundle();
     CStringTable table;
-    table.Load("stringtable_en.ini", true);
+    if (!table.Load("stringtable_en.ini", true)) {
+        state.SkipWithError("the bench bundle has no string table");
+        return;
+    }
     const std::string keys[] = {"key_7_42", "key_49_99", "missing_key"};
     size_t i = 0;
     for (auto _ : state)

@@ -86,7 +86,10 @@ BENCHMARK(BM_XmlParse)->Unit(benchmark::kMillisecond);
 void BM_XmlTypedGetters(benchmark::State& state)
 {
     CXmlDocument document;
-    document.Parse(CopyText(MakeXml(kRecords)));
+    if (!document.Parse(CopyText(MakeXml(kRecords)))) {
+        state.SkipWithError("the generated XML does not parse");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadXml(document));
     state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
@@ -98,7 +101,7 @@ void BM_XmlParseAndRead(benchmark::State& state)
     const std::string xml = MakeXml(kRecords);
     CXmlDocument document;
     for (auto _ : state) {
-        document.Parse(CopyText(xml));
+        benchmark::DoNotOptimize(document.Parse(CopyText(xml)));
         benchmark::DoNotOptimize(ReadXml(document));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));

@@ -17,11 +17,17 @@ function(hexmarch_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
 endfunction()
 
-# hexmarch_test(<name> LINK ...)
-# One GoogleTest program made of every .cpp in the calling folder, registered with CTest.
+# hexmarch_test(<name> [SUBFOLDERS ...] LINK ...)
+# One GoogleTest program made of every .cpp in the calling folder and the listed subfolders,
+# registered with CTest.
 function(hexmarch_test name)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "" "" "LINK;SUBFOLDERS" ${ARGN})
+    set(folders . ${ARG_SUBFOLDERS})
+    set(sources)
+    foreach(folder IN LISTS folders)
+        file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+        list(APPEND sources ${folder_sources})
+    endforeach()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} hexmarch_test_support GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name}

@@ -67,7 +67,7 @@ private:
     };
 
     // Loads the file's texture and scales its sizes; false when it cannot be loaded.
-    bool LoadTexture(TextureFile& file);
+    [[nodiscard]] bool LoadTexture(TextureFile& file);
     void ReadImageList(TextureFile& file);
 
     std::vector<std::unique_ptr<TextureFile>> m_files;

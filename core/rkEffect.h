@@ -17,8 +17,8 @@ public:
     rkEffect& operator=(const rkEffect&) = delete;
 
     // The definition from the effect library; false when it cannot be loaded or has no emitter.
-    bool Init(const std::string& fileName);
-    bool Init(const rkEffectDef* definition);
+    [[nodiscard]] bool Init(const std::string& fileName);
+    [[nodiscard]] bool Init(const rkEffectDef* definition);
     void Start(float x, float y, float scale, float angle);
     void Stop(bool clear);
     void SetPosition(bool move, float x, float y);

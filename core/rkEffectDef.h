@@ -102,8 +102,8 @@ public:
 
     // Reads the effect XML; sprites come from the atlas (which may be null: no sprites). False,
     // logged, when the file is missing, malformed or has no "effect" root.
-    bool Load(const std::string& path, const rkImageAtlas* atlas);
-    bool Parse(const CXmlDocument& document, const std::string& name, const rkImageAtlas* atlas);
+    [[nodiscard]] bool Load(const std::string& path, const rkImageAtlas* atlas);
+    [[nodiscard]] bool Parse(const CXmlDocument& document, const std::string& name, const rkImageAtlas* atlas);
 
     int GetEmitterCount() const { return m_emitterCount; }
     const rkEmitterDef& GetEmitter(int index) const { return m_emitters[index]; }

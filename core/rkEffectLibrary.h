@@ -19,7 +19,7 @@ public:
 
     static rkEffectLibrary& GetInstance();
 
-    bool LoadImages(const std::string& atlasFile);
+    [[nodiscard]] bool LoadImages(const std::string& atlasFile);
     void UnloadImages();
     // Null, with nothing cached, when the file is missing or malformed.
     const rkEffectDef* GetEffectDef(const std::string& fileName);

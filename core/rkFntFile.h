@@ -28,6 +28,6 @@ struct rkFntFile {
     std::vector<rkFntGlyph> glyphs;
 
     // False, with the reason in error, for a short file or a count that does not fit it.
-    bool Parse(const uint8_t* bytes, size_t size, std::string* error);
+    [[nodiscard]] bool Parse(const uint8_t* bytes, size_t size, std::string* error);
     std::vector<uint8_t> Serialize() const;
 };

@@ -27,7 +27,7 @@ public:
     // Appends every distinct unit of the text that has no glyph, in order of first appearance.
     void GetMissingChars(std::u16string_view text, std::u16string& missing) const;
     // Makes the glyphs the text lacks, where the font can; true when it made any.
-    virtual bool LoadGlyphs(std::u16string_view text);
+    [[nodiscard]] virtual bool LoadGlyphs(std::u16string_view text);
 
     float GetLineHeight() const { return m_lineHeight; }
     int GetGlyphCount() const { return static_cast<int>(m_glyphs.size()); }

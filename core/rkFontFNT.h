@@ -14,7 +14,7 @@ public:
     // the reason logged, when the page image or the ".fnt" file is missing or broken.
     static rkFontFNT* Create(const std::string& fileName, float scale);
 
-    bool Load(const std::string& fileName, float scale);
+    [[nodiscard]] bool Load(const std::string& fileName, float scale);
 
 protected:
     ~rkFontFNT() override;

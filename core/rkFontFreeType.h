@@ -21,7 +21,7 @@ public:
     // Drops the FreeType library and the cached font files; live fonts keep what they use.
     static void Shutdown();
 
-    bool LoadGlyphs(std::u16string_view text) override;
+    [[nodiscard]] bool LoadGlyphs(std::u16string_view text) override;
 
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     rkTexture* GetPage(int page) const { return m_pages[page]; }
@@ -33,7 +33,7 @@ private:
     struct Face;
 
     explicit rkFontFreeType(float outlineWidth);
-    bool Load(const std::string& fileName, float size);
+    [[nodiscard]] bool Load(const std::string& fileName, float size);
     // A texture for the page being filled, from the (cleared) page buffer.
     bool AddPage();
     void Upload(int top, int bottom);

@@ -29,7 +29,7 @@ public:
 
     // The font of a description, with one reference for the caller; null, logged, when the name
     // has no description or its files cannot be loaded.
-    rkFont* LoadFont(const std::string& name);
+    [[nodiscard]] rkFont* LoadFont(const std::string& name);
     void ReleaseFont(rkFont* font);
     // Null for a name without a description.
     const rkFontDesc* GetFontDesc(const std::string& name) const;

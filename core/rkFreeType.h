@@ -37,7 +37,7 @@ public:
 class rkFreeTypeFace {
 public:
     // Null, with the reason logged, when FreeType cannot open the bytes.
-    static std::unique_ptr<rkFreeTypeFace> Open(std::shared_ptr<const std::vector<uint8_t>> bytes,
+    [[nodiscard]] static std::unique_ptr<rkFreeTypeFace> Open(std::shared_ptr<const std::vector<uint8_t>> bytes,
                                                 const std::string& fileName);
     ~rkFreeTypeFace();
     rkFreeTypeFace(const rkFreeTypeFace&) = delete;

@@ -118,7 +118,7 @@ public:
     rkShader* GetShader(const std::string& name);
     // Textures by file name, shared: each call returns one reference for the caller to give back
     // through ReleaseTexture. Null when the file is missing or cannot be decoded or uploaded.
-    rkTexture* LoadTexture(const std::string& name);
+    [[nodiscard]] rkTexture* LoadTexture(const std::string& name);
     // Gives back a reference. The last one leaves the cache and frees the texture, after drawing
     // whatever queued geometry still uses it.
     void ReleaseTexture(rkTexture* texture);

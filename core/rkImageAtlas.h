@@ -17,7 +17,7 @@ public:
 
     // scale: the pixels per design unit of the atlas (2 for high-resolution atlases); rectangles and
     // the texture's size are divided by it. False when the file or its texture is missing.
-    bool Load(const std::string& fileName, float scale);
+    [[nodiscard]] bool Load(const std::string& fileName, float scale);
     // Loaded and kept on first use; null when it cannot be loaded.
     rkTexture* GetTexture(const std::string& fileName);
     // The first definition of a name wins.

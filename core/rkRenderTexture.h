@@ -14,7 +14,7 @@ public:
     rkRenderTexture(const rkRenderTexture&) = delete;
     rkRenderTexture& operator=(const rkRenderTexture&) = delete;
 
-    virtual bool Init(int width, int height, int format);
+    [[nodiscard]] virtual bool Init(int width, int height, int format);
     virtual void Begin();
     virtual void End();
 

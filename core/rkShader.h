@@ -21,7 +21,7 @@ public:
     rkShader(const rkShader&) = delete;
     rkShader& operator=(const rkShader&) = delete;
 
-    virtual bool Load(const std::string& name);
+    [[nodiscard]] virtual bool Load(const std::string& name);
     // Binds attribute codes[i] to location i; null codes mean 0, 1, 2, 3 in order.
     virtual void BindAttribLocation(const int* codes, int count);
     virtual bool Link();

@@ -16,7 +16,7 @@ public:
 
     // False when either file is missing or the masks cannot be read. A list that claims more bytes
     // than the mask file holds ends at the last whole mask.
-    bool Load(const std::string& name);
+    [[nodiscard]] bool Load(const std::string& name);
 
     // Null for a name the set does not have.
     const rkShapeMask* GetMask(const std::string& shape) const;

@@ -14,15 +14,15 @@ class rkTexture : public rkRef {
 public:
     rkTexture() = default;
 
-    virtual bool InitWithData(const void* pixels, size_t byteCount, int format, int width, int height, float scale);
+    [[nodiscard]] virtual bool InitWithData(const void* pixels, size_t byteCount, int format, int width, int height, float scale);
     // Text drawn in white with a platform font; fontSize, boxWidth and boxHeight are in points.
-    virtual bool InitWithText(const char* text, const char* fontName, float fontSize, int alignment, float boxWidth,
+    [[nodiscard]] virtual bool InitWithText(const char* text, const char* fontName, float fontSize, int alignment, float boxWidth,
                               float boxHeight);
     // Replaces a w x h block of texels at (x, y) in the texture's own format.
     virtual bool UpdateData(const void* pixels, int x, int y, int w, int h);
     virtual void Bind(int unit);
 
-    bool InitWithTextureData(const rkTextureData* data);
+    [[nodiscard]] bool InitWithTextureData(const rkTextureData* data);
 
     int GetPixelFormat() const { return m_pixelFormat; }
     int GetWidth() const { return m_width; }

@@ -27,7 +27,7 @@ public:
     explicit rkTextureData(const rkGraphicsCaps& caps = {});
 
     // Finds the file (see ResolvePath), reads and decodes it. Failures are logged.
-    bool Load(const std::string& name);
+    [[nodiscard]] bool Load(const std::string& name);
 
     // The file a texture name stands for. A name with the extension "xxx" is the WebP, PNG or PVR
     // file of its base name, in that order; any other name is itself, or when missing the first of
@@ -36,14 +36,14 @@ public:
     // At content scale 2 the "@2x" variant when it exists (scale 2), else the name itself.
     std::string FindFile(const std::string& name, float* scale) const;
 
-    bool Decode(const uint8_t* bytes, size_t size);
+    [[nodiscard]] bool Decode(const uint8_t* bytes, size_t size);
     static int DetectFormat(const uint8_t* bytes, size_t size);
-    bool DecodePNG(const uint8_t* bytes, size_t size);
-    bool DecodeWebP(const uint8_t* bytes, size_t size);
-    bool DecodePVR(const uint8_t* bytes, size_t size);
+    [[nodiscard]] bool DecodePNG(const uint8_t* bytes, size_t size);
+    [[nodiscard]] bool DecodeWebP(const uint8_t* bytes, size_t size);
+    [[nodiscard]] bool DecodePVR(const uint8_t* bytes, size_t size);
     bool DecodePVRv2(const uint8_t* bytes, size_t size);
     bool DecodePVRv3(const uint8_t* bytes, size_t size);
-    bool DecodePKM(const uint8_t* bytes, size_t size);
+    [[nodiscard]] bool DecodePKM(const uint8_t* bytes, size_t size);
 
     // The format the device takes for data in this one: compressed families it lacks become
     // RGBA8888 (PVRTC) or RGB888 (ETC1).
@@ -64,7 +64,7 @@ private:
     // Takes over a decoded buffer and its description.
     void SetImage(std::unique_ptr<uint8_t[]> pixels, size_t byteCount, int format, int width, int height);
     // Decodes PVRTC or ETC1 blocks into RGBA8888 or RGB888 pixels.
-    bool DecodeCompressedLevel(const uint8_t* data, size_t available, int sourceFormat, int width, int height);
+    [[nodiscard]] bool DecodeCompressedLevel(const uint8_t* data, size_t available, int sourceFormat, int width, int height);
     // Copies the first level of data the device takes as it is.
     bool CopyFirstLevel(const uint8_t* data, size_t available, int format, int width, int height);
 

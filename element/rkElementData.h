@@ -74,9 +74,9 @@ public:
     // billions; the largest animations of the game build a few hundred.
     static constexpr uint32_t kMaxInstances = 1u << 20;
 
-    bool Read(const std::string& path);
+    [[nodiscard]] bool Read(const std::string& path);
     // name appears in the log lines of a refusal.
-    bool Parse(const uint8_t* bytes, size_t size, const std::string& name);
+    [[nodiscard]] bool Parse(const uint8_t* bytes, size_t size, const std::string& name);
 
     float GetFramesPerSecond() const { return m_framesPerSecond; }
     uint32_t GetVersion() const { return m_version; }
@@ -91,7 +91,7 @@ public:
     uint32_t GetInstanceCount(uint32_t itemIndex) const { return m_instanceCounts[itemIndex]; }
 
 private:
-    bool ReadChunks(const uint8_t* bytes, size_t size, const std::string& name);
+    [[nodiscard]] bool ReadChunks(const uint8_t* bytes, size_t size, const std::string& name);
     bool LinkTree(const std::string& name);
     bool CheckNoCycles(const std::string& name);
     bool CheckInstanceCounts(const std::string& name) const;

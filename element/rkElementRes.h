@@ -15,7 +15,7 @@ class rkElementRes : public rkRef {
 public:
     rkElementRes();
 
-    bool Load(const std::string& name, const char* fileName);
+    [[nodiscard]] bool Load(const std::string& name, const char* fileName);
 
     rkLibrary* GetLibrary() const { return m_library.get(); }
     const rkImageAtlas& GetAtlas() const { return m_atlas; }

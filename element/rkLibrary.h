@@ -20,9 +20,9 @@ public:
     rkLibrary& operator=(const rkLibrary&) = delete;
 
     // Resolves the file through the search paths. The atlas may be null (no pictures).
-    bool Load(const std::string& fileName, const rkImageAtlas* atlas);
+    [[nodiscard]] bool Load(const std::string& fileName, const rkImageAtlas* atlas);
     // The same from bytes already in memory.
-    bool LoadFromMemory(const uint8_t* bytes, size_t size, const std::string& name, const rkImageAtlas* atlas);
+    [[nodiscard]] bool LoadFromMemory(const uint8_t* bytes, size_t size, const std::string& name, const rkImageAtlas* atlas);
 
     // Null outside the table.
     const rkItemRecord* GetItem(int index) const;

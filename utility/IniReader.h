@@ -15,7 +15,7 @@ public:
     using EntryList = std::vector<Entry>;
 
     // Appends the sections of the file; false when it cannot be read.
-    bool Load(const std::string& path);
+    [[nodiscard]] bool Load(const std::string& path);
 
     int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
     // The empty text for an index out of range.

@@ -163,7 +163,8 @@ CXmlDocument::CXmlDocument() : m_document(std::make_unique<rapidxml::xml_documen
 
 CXmlDocument::CXmlDocument(const char* path) : CXmlDocument()
 {
-    Load(path);
+    // A file that does not load is reported and leaves the document empty, which callers see.
+    (void)Load(path);
 }
 
 CXmlDocument::~CXmlDocument() = default;

@@ -86,10 +86,10 @@ public:
     CXmlDocument(const CXmlDocument&) = delete;
     CXmlDocument& operator=(const CXmlDocument&) = delete;
 
-    bool Load(const char* path);
+    [[nodiscard]] bool Load(const char* path);
     // Parses a NUL-terminated text in place; the document keeps it for as long as the tree lives.
     // False for a null text.
-    bool Parse(std::unique_ptr<char[]> text);
+    [[nodiscard]] bool Parse(std::unique_ptr<char[]> text);
     // Empties the tree; every handle into it becomes invalid.
     void Clear();
 
@@ -105,7 +105,7 @@ public:
     const std::string& GetPath() const { return m_path; }
 
 private:
-    bool ParseOwnedText(const char* source);
+    [[nodiscard]] bool ParseOwnedText(const char* source);
 
     std::string m_path;
     // The text the tree was parsed from: the tree's names and values point into it.

@@ -12,7 +12,7 @@ public:
     // Fills the table from the resource of that name: in INI form from the file of the same
     // name with the extension ".ini", else as a property list. A later key replaces an earlier
     // one. False, with the table unchanged, when the file is missing or unreadable.
-    bool Load(const char* name, bool iniForm);
+    [[nodiscard]] bool Load(const char* name, bool iniForm);
 
     // The empty text for a null or empty key; the key itself (the caller's pointer) when the
     // table lacks it. A text stays valid until the table changes.
@@ -20,8 +20,8 @@ public:
     bool HasString(const char* key) const { return key && m_texts.count(key) != 0; }
 
 private:
-    bool LoadIni(const std::string& path);
-    bool LoadPropertyList(const std::string& path);
+    [[nodiscard]] bool LoadIni(const std::string& path);
+    [[nodiscard]] bool LoadPropertyList(const std::string& path);
 
     std::unordered_map<std::string, std::string> m_texts;
 };

@@ -19,12 +19,12 @@ public:
     // Closes any open file first; false for a null path or when the file cannot be opened. A
     // file opened for reading must be a regular file: a folder, a FIFO or a device is refused
     // without waiting for a writer (see GetOpenError).
-    bool Open(const char* path, const char* mode);
+    [[nodiscard]] bool Open(const char* path, const char* mode);
     // Why the last Open failed, to follow the file's name: "does not exist", "is a folder",
     // "is not a regular file" or the system's reason; empty after a successful Open.
     const std::string& GetOpenError() const { return m_openError; }
     // True only when exactly length bytes were transferred.
-    bool Read(void* buffer, size_t length);
+    [[nodiscard]] bool Read(void* buffer, size_t length);
     bool Write(const void* data, size_t length);
     // Total size in bytes, 0 when nothing is open or seeking fails; the position is kept.
     int64_t GetSize();
@@ -32,7 +32,7 @@ public:
     bool IsOpen() const { return m_stream != nullptr; }
 
 private:
-    FILE* OpenForReading(const char* path, const char* mode);
+    [[nodiscard]] FILE* OpenForReading(const char* path, const char* mode);
 
     FILE* m_stream = nullptr;
     std::string m_openError;

@@ -25,7 +25,7 @@ public:
 
 private:
     rkGL2OffscreenContext() = default;
-    bool Open(int width, int height);
+    [[nodiscard]] bool Open(int width, int height);
 
     void* m_display = nullptr;
     void* m_context = nullptr;

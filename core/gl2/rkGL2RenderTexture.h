@@ -11,7 +11,7 @@ public:
     rkGL2RenderTexture() = default;
     ~rkGL2RenderTexture() override;
 
-    bool Init(int width, int height, int format) override;
+    [[nodiscard]] bool Init(int width, int height, int format) override;
     void Begin() override;
     void End() override;
 

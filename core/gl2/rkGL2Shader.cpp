@@ -73,7 +73,8 @@ rkGL2Shader::~rkGL2Shader()
 
 bool rkGL2Shader::Load(const std::string& name)
 {
-    rkShader::Load(name);
+    if (!rkShader::Load(name))
+        return false;
     const std::string vertexPath = GetResourceFullPath(("shader/" + name + ".vsh").c_str());
     const std::string fragmentPath = GetResourceFullPath(("shader/" + name + ".fsh").c_str());
     if (vertexPath.empty() || fragmentPath.empty()) {

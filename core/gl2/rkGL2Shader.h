@@ -27,7 +27,7 @@ public:
     rkGL2Shader() = default;
     ~rkGL2Shader() override;
 
-    bool Load(const std::string& name) override;
+    [[nodiscard]] bool Load(const std::string& name) override;
     bool CreateProgram(const char* vertexText, const char* fragmentText);
     bool CompileShader(uint32_t* name, uint32_t type, const char* text);
     void BindAttribLocation(const int* codes, int nums) override;

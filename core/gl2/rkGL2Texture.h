@@ -10,8 +10,8 @@ class rkGL2Texture : public rkTexture {
 public:
     rkGL2Texture() = default;
 
-    bool InitWithData(const void* pixels, size_t byteCount, int format, int width, int height, float scale) override;
-    bool InitWithText(const char* text, const char* fontName, float fontSize, int alignment, float boxWidth,
+    [[nodiscard]] bool InitWithData(const void* pixels, size_t byteCount, int format, int width, int height, float scale) override;
+    [[nodiscard]] bool InitWithText(const char* text, const char* fontName, float fontSize, int alignment, float boxWidth,
                       float boxHeight) override;
     bool UpdateData(const void* pixels, int x, int y, int w, int h) override;
     void Bind(int unit) override;

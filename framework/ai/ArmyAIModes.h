@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/battle/UnitArmy.h"
+#include "framework/battle/objects/UnitArmy.h"
 
 // AI modes a battle file or a schedule gives an army: hold and strike (0, and 2 with more
 // damping), advance, guard, retreat.

@@ -2,13 +2,13 @@
 
 #include "framework/ai/AIRandom.h"
 #include "framework/ai/EntityActionAssist.h"
-#include "framework/battle/EntityCountry.h"
-#include "framework/battle/EntityMap.h"
-#include "framework/battle/EntityReinforcement.h"
+#include "framework/battle/objects/EntityCountry.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/combat/EntityReinforcement.h"
 #include "framework/battle/IGameContext.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitBuilding.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitBuilding.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/BattleDefRecords.h"
 
 #include <algorithm>

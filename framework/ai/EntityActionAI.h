@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/ai/AIAction.h"
-#include "framework/battle/BattleCommand.h"
+#include "framework/battle/commands/BattleCommand.h"
 #include "framework/kernel/IEntity.h"
 
 #include <array>

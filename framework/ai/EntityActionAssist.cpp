@@ -1,8 +1,8 @@
 #include "framework/ai/EntityActionAssist.h"
 
 #include "framework/ai/WalkMemory.h"
-#include "framework/battle/AreaPathFinder.h"
-#include "framework/battle/EntityMap.h"
+#include "framework/battle/map/AreaPathFinder.h"
+#include "framework/battle/map/EntityMap.h"
 #include "utility/Assert.h"
 #include "utility/Utility.h"
 

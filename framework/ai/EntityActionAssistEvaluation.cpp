@@ -1,12 +1,12 @@
 // CEntityActionAssist: the evaluation of the map that every score of the planner is built from.
 #include "framework/ai/EntityActionAssist.h"
 
-#include "framework/battle/EntityFight.h"
-#include "framework/battle/EntityMap.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitArmy.h"
-#include "framework/battle/UnitBuilding.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/combat/EntityFight.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/MilitaryRecords.h"
 
 namespace {

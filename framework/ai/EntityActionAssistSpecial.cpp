@@ -3,15 +3,14 @@
 
 #include "framework/ai/ArmyAIModes.h"
 #include "framework/ai/EntityActionAI.h"
-#include "framework/battle/EntityMap.h"
-#include "framework/battle/EntityReinforcement.h"
-#include "framework/battle/EntityTacticalCard.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/combat/EntityReinforcement.h"
+#include "framework/battle/combat/EntityTacticalCard.h"
 #include "framework/battle/IGameContext.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitBuilding.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitBuilding.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
-#include "utility/Log.h"
 
 namespace {
 
@@ -22,15 +21,10 @@ bool HitsArmiesOnly(const CardSetting& card)
                          card.buff->type == CEntityTacticalCard::EFFECT_PROMOTE);
 }
 
-// The army a reinforcement record deploys for the country; null when it has none. The army number
-// comes from the battle file.
+// The army a reinforcement record deploys for the country; null when it has none. The loader
+// kept only records whose army number the tables hold.
 const ArmySetting* ArmyOfRecord(const ReinforcementRecord& record, const CUnitCountry& country)
 {
-    if (record.army < ARMY_FIRST || record.army > ARMY_LAST) {
-        LogError("Reinforcement of country %d: army %d is outside %d..%d", record.countryId, record.army, ARMY_FIRST,
-                 ARMY_LAST);
-        return nullptr;
-    }
     return country.GetContext().GetSettings().GetArmySettingByCountry(record.army, country.GetSettingId());
 }
 

@@ -1,6 +1,6 @@
 #include "framework/ai/WalkMemory.h"
 
-#include "framework/battle/EntityMap.h"
+#include "framework/battle/map/EntityMap.h"
 
 #include <algorithm>
 

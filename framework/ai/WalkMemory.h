@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/battle/AreaPathFinder.h"
+#include "framework/battle/map/AreaPathFinder.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-class CCorps;
+class ICorps;
 class CEntityWarReport;
 class CSettingsTables;
 class IWeatherOutput;
@@ -19,7 +19,7 @@ public:
     virtual void SetInt(const char* name, int value) = 0;
     virtual void SetString(const char* name, const char* text) = 0;
     // The local player's corps; null while there is none.
-    virtual CCorps* GetCorps() = 0;
+    virtual ICorps* GetCorps() = 0;
     virtual bool IsStageUnlocked(int stageId) const = 0;
     // Whether the special resource of the area in that stage battle was already taken.
     virtual bool IsStageAreaResFinished(int stageId, int areaId) const = 0;

@@ -159,10 +159,10 @@ bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header,
         unsigned char bytes[kSavedRoundLimitOffset + 4] = {};
         const int64_t size = file.GetSize();
         const bool withLimit = size >= int64_t(sizeof(bytes));
-        if (!file.Read(bytes, withLimit ? sizeof(bytes) : kBattleSaveHeaderSize)) {
+        if (!file.Read(bytes, withLimit ? sizeof(bytes) : kBattleSaveHeaderSize) ||
+            !DecodeBattleSaveHeader(bytes, kBattleSaveHeaderSize, &read)) {
             reason = "is damaged: shorter than its " + std::to_string(kBattleSaveHeaderSize) + "-byte header";
         } else {
-            DecodeBattleSaveHeader(bytes, kBattleSaveHeaderSize, &read);
             reason = FindBattleSaveFormatFault(read);
             if (reason.empty())
                 reason = FindBattleSaveHeaderFault(read, saveName,

@@ -45,7 +45,7 @@ struct BattleSaveHeader {
 };
 
 // False when fewer than 84 bytes are given; the version is not judged here.
-bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHeader* header);
+[[nodiscard]] bool DecodeBattleSaveHeader(const unsigned char* data, size_t size, BattleSaveHeader* header);
 
 // What makes the decoded header not that of a battle save this game reads (the magic "QORV" and
 // version 4), to follow the save's name; empty when nothing does. The save list and the battle
@@ -75,4 +75,4 @@ std::string FindBattleSaveHeaderFault(const BattleSaveHeader& header, const std:
 // complete and neither FindBattleSaveFormatFault nor FindBattleSaveHeaderFault finds a fault. Otherwise
 // false, with the reason (to follow the save's name) in *fault when one is given, or logged when
 // none is and the save exists.
-bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header, std::string* fault = nullptr);
+[[nodiscard]] bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header, std::string* fault = nullptr);

@@ -20,7 +20,7 @@ struct CloudSaveSummary {
 
 // Reads a summary; false, with the record left as it was, when the text is not a JSON object.
 // Missing or mistyped keys take the record's defaults (repute id 1, everything else 0 or empty).
-bool ParseCloudSummary(const char* text, CloudSaveSummary* summary);
+[[nodiscard]] bool ParseCloudSummary(const char* text, CloudSaveSummary* summary);
 
 // The summary as compact JSON, keys in the record's order.
 void WriteCloudSummary(const CloudSaveSummary& summary, std::string* text);

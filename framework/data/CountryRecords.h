@@ -84,7 +84,7 @@ struct TechSetting {
     int preset = 0;
     std::vector<int> effectArmy;
     int addAttack = 0;
-    int addDefence = 0;
+    int addDefense = 0;
     int addHP = 0;
     int addMobility = 0;
     int easePopulation = 0;

@@ -123,7 +123,7 @@ void CCountrySettings::LoadTechSettings(const rapidjson::Value& rows, CSettingsR
         tech->preset = row.Int("Preset");
         tech->effectArmy = row.IntList("EffectArmy");
         tech->addAttack = row.Int("AddAttack");
-        tech->addDefence = row.Int("AddDefence");
+        tech->addDefense = row.Int("AddDefence");
         tech->addHP = row.Int("AddHP");
         tech->addMobility = row.Int("AddMobility");
         tech->easePopulation = row.Int("EasePopulation");
@@ -134,7 +134,7 @@ void CCountrySettings::LoadTechSettings(const rapidjson::Value& rows, CSettingsR
         tech->icon = row.Int("Icon");
 
         // A level raises exactly one of these; the build-round ease and the buff id go with any.
-        const int effects[] = {tech->addAttack,   tech->addDefence,     tech->addHP,
+        const int effects[] = {tech->addAttack,   tech->addDefense,     tech->addHP,
                                tech->addMobility, tech->easePopulation, tech->buffAdd};
         int effectsSet = 0;
         for (const int effect : effects) {

@@ -63,14 +63,14 @@ public:
     // Empty for a mode that keeps no save.
     static std::string GetSaveFileName(int mode, int id);
     // True when the save's header is complete and of the current version.
-    static bool ReadSaveHeader(const char* saveName, BattleSaveHeader* header);
+    [[nodiscard]] static bool ReadSaveHeader(const char* saveName, BattleSaveHeader* header);
     // Whether a save of (mode, id) exists that the next battle may continue: of that mode and the
     // current version, written under the stage's current save code, of a battle not yet won.
     bool HasSave(int mode, int id);
     // Has the next battle load the save of (mode, id); nothing for a mode without saves.
     void SetLoadGame(int mode, int id);
 
-    static bool ParseCloudSummary(const char* text, CloudSaveSummary* summary)
+    [[nodiscard]] static bool ParseCloudSummary(const char* text, CloudSaveSummary* summary)
     {
         return ::ParseCloudSummary(text, summary);
     }

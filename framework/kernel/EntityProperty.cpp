@@ -57,7 +57,9 @@ std::vector<uint8_t> StoredBytes(const CVarSet& packed)
 
 bool CEntityProperty::Init(CKernel* kernel)
 {
-    LoadConfig(kConfigFile);
+    // A missing or damaged definition file is reported by LoadConfig; the kernel then runs
+    // without game properties, and every query reads 0.
+    (void)LoadConfig(kConfigFile);
     LoadSettings();
     // The saved volumes reach the sound output before anything plays. Definitions without them
     // (a damaged file) leave the output at its own start volumes.

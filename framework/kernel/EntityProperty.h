@@ -18,7 +18,7 @@ public:
 
     // Defines one property per item of the file, in document order. False, after logging,
     // when the file is missing or not a definition file; a bad item is logged and skipped.
-    bool LoadConfig(const char* fileName);
+    [[nodiscard]] bool LoadConfig(const char* fileName);
     // Lays the values of "settings.cfg" over the properties defined to be saved. A missing file
     // changes nothing; a damaged one is used up to the damage.
     void LoadSettings();

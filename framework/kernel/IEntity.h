@@ -25,7 +25,7 @@ public:
     virtual ~IEntity();
 
     // The kernel and the scene manager do not inspect the results.
-    virtual bool Init(CKernel* kernel) = 0;
+    [[nodiscard]] virtual bool Init(CKernel* kernel) = 0;
     virtual bool Exit(CKernel* kernel) = 0;
     // dt is the frame time in seconds.
     virtual void Update(CKernel* kernel, float dt);

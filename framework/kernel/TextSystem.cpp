@@ -67,7 +67,8 @@ void CTextSystem::ReloadStringTable()
 {
     m_stringTable.Clear();
     const std::string name = StringTableFileName(PickLanguage(GetLanguage()));
-    m_stringTable.Load(name.c_str(), true);
+    if (!m_stringTable.Load(name.c_str(), true))
+        LogError("texts: the string table %s cannot be read, so texts show their keys", name.c_str());
     m_stringTablePath = rkFileUtils::GetInstance()->GetFullPath(name);
 }
 

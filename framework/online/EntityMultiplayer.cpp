@@ -1,9 +1,9 @@
 #include "framework/online/EntityMultiplayer.h"
 
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/IBattleScreen.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/flow/IBattleScreen.h"
 #include "framework/battle/IGameContext.h"
-#include "framework/battle/RecordBytes.h"
+#include "framework/battle/file/RecordBytes.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/online/PeerName.h"
 #include "utility/Log.h"

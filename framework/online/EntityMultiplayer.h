@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/battle/BattleCommand.h"
-#include "framework/battle/ITwoPlayerSession.h"
+#include "framework/battle/commands/BattleCommand.h"
+#include "framework/battle/flow/ITwoPlayerSession.h"
 #include "framework/kernel/IEntity.h"
 #include "framework/online/IPeerLink.h"
 #include "framework/online/MultiplayerHost.h"

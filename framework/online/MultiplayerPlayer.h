@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/battle/ITwoPlayerSession.h"
+#include "framework/battle/flow/ITwoPlayerSession.h"
 #include "framework/progress/Corps.h"
 
 #include <cstdint>

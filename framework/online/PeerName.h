@@ -15,4 +15,4 @@ struct PeerName {
 
 // False when a separator is missing or a number has no room between them; a number without digits
 // reads 0 and one beyond int32 is clamped.
-bool ParsePeerName(const std::string& name, PeerName& out);
+[[nodiscard]] bool ParsePeerName(const std::string& name, PeerName& out);

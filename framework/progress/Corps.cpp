@@ -1,7 +1,8 @@
 #include "framework/progress/Corps.h"
 
 #include "framework/battle/IGameContext.h"
-#include "framework/battle/Technology.h"
+#include "framework/battle/objects/Technology.h"
+#include "framework/data/GeneralRecords.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"
@@ -217,4 +218,57 @@ bool CCorps::GiveVersionReward(std::vector<std::pair<int, int>>& out)
         m_itemBank->AddItem(item, kVersionRewardCount);
     }
     return true;
+}
+
+CGeneral* CCorps::FindGeneral(int id) const
+{
+    return m_generalBank ? m_generalBank->GetGeneral(id) : nullptr;
+}
+
+int CCorps::FindPrincessGeneral(int group) const
+{
+    const PrincessSlot* princess = m_princessBank ? m_princessBank->FindPrincessByGroup(group) : nullptr;
+    return princess ? princess->setting->generalId : 0;
+}
+
+bool CCorps::HasPrincess(int princessId) const
+{
+    return m_princessBank && m_princessBank->GetPrincessIndex(princessId) >= 0;
+}
+
+int CCorps::GetItemSlotCount(int itemId) const
+{
+    const ItemSlot* slot = m_itemBank ? m_itemBank->GetSlotByItemId(itemId) : nullptr;
+    return slot ? slot->count : 0;
+}
+
+bool CCorps::HasItems(const ItemList& items) const
+{
+    return m_itemBank && m_itemBank->HasItems(items);
+}
+
+void CCorps::RemoveItems(const ItemList& items)
+{
+    if (m_itemBank)
+        m_itemBank->RemoveItems(items);
+}
+
+bool CCorps::RemoveItem(int itemId, int count)
+{
+    return m_itemBank && m_itemBank->RemoveItem(itemId, count);
+}
+
+int CCorps::GetEquipmentCount(int equipmentId) const
+{
+    return m_equipmentBank ? m_equipmentBank->GetEquipmentCount(equipmentId) : 0;
+}
+
+bool CCorps::RemoveEquipment(int equipmentId)
+{
+    return m_equipmentBank && m_equipmentBank->RemoveEquipment(equipmentId);
+}
+
+int CCorps::AddEquipment(int equipmentId)
+{
+    return m_equipmentBank ? m_equipmentBank->AddEquipment(equipmentId) : -1;
 }

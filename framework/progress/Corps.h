@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/battle/objects/ICorps.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,6 @@ class CEquipmentBank;
 class CGeneralBank;
 class CItemBank;
 class CPrincessBank;
-class CTechnology;
 class IGameContext;
 namespace Game::ProtoBuf {
 class CorpsArgs;
@@ -19,8 +20,8 @@ class CorpsArgs;
 
 // The player's corps: gold, medals, level, experience, name, repute, the value that ranks saves,
 // and the banks it owns. Only the local player's corps is mirrored: its values are published as
-// kernel properties, which screens watch.
-class CCorps {
+// kernel properties, which screens watch. The battle reaches it as its ICorps.
+class CCorps : public ICorps {
 public:
     // Gold and medals never pass this.
     static constexpr int MAX_CURRENCY = 999999;
@@ -29,7 +30,7 @@ public:
     static constexpr int START_MEDALS = 500;
 
     CCorps();
-    ~CCorps();
+    ~CCorps() override;
     CCorps(const CCorps&) = delete;
     CCorps& operator=(const CCorps&) = delete;
 
@@ -46,7 +47,7 @@ public:
     void Save(Game::ProtoBuf::CorpsArgs& record) const;
     // The record serialised by itself. False (logged), the corps unchanged, for bytes that are
     // not a corps record.
-    bool LoadBytes(const uint8_t* data, size_t size);
+    [[nodiscard]] bool LoadBytes(const uint8_t* data, size_t size);
     std::string SaveBytes() const;
 
     // A negative value is refused (logged, false) and nothing changes: a damaged record or a
@@ -55,11 +56,11 @@ public:
     bool SetMedal(int medal);
     // Returns the new gold. A change that would take the gold below 0 is refused and logged, and
     // the gold stays as it was.
-    int AddGold(int amount);
+    int AddGold(int amount) override;
     // Returns the new medals; a positive amount raises the value by amount x weight (0 refund,
     // 1 earned or spent in play, 2 entered through the medal log). A change below 0 is refused
     // and logged.
-    int AddMedal(int amount, int weight);
+    int AddMedal(int amount, int weight) override;
     void SetPlayerName(const char* name);
     // Gives items 601 and 602 (two each) once per reward version; false when already taken.
     bool GiveVersionReward(std::vector<std::pair<int, int>>& out);
@@ -71,8 +72,8 @@ public:
     int GetReputeId() const { return m_reputeId; }
     int GetRewardVersion() const { return m_rewardVersion; }
     const std::string& GetName() const { return m_name; }
-    int GetGold() const { return m_gold; }
-    int GetMedal() const { return m_medal; }
+    int GetGold() const override { return m_gold; }
+    int GetMedal() const override { return m_medal; }
     int GetDate() const { return m_date; }
     int GetValue() const { return m_value; }
 
@@ -80,7 +81,20 @@ public:
     CEquipmentBank* GetEquipmentBank() const { return m_equipmentBank.get(); }
     CPrincessBank* GetPrincessBank() const { return m_princessBank.get(); }
     CGeneralBank* GetGeneralBank() const { return m_generalBank.get(); }
-    CTechnology* GetTechnology() const { return m_technology.get(); }
+    CTechnology* GetTechnology() const override { return m_technology.get(); }
+
+    // The battle's view of the banks; a corps not yet initialised holds nothing.
+    bool IsSetUp() const override { return m_generalBank != nullptr; }
+    CGeneral* FindGeneral(int id) const override;
+    int FindPrincessGeneral(int group) const override;
+    bool HasPrincess(int princessId) const override;
+    int GetItemSlotCount(int itemId) const override;
+    bool HasItems(const ItemList& items) const override;
+    void RemoveItems(const ItemList& items) override;
+    bool RemoveItem(int itemId, int count) override;
+    int GetEquipmentCount(int equipmentId) const override;
+    bool RemoveEquipment(int equipmentId) override;
+    int AddEquipment(int equipmentId) override;
 
 private:
     void CreateBanks();

@@ -1,9 +1,9 @@
 #include "framework/progress/EntityStage.h"
 
-#include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/GeneralBank.h"
+#include "framework/progress/IProgressContext.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
 #include "utility/Clock.h"
@@ -17,7 +17,7 @@ constexpr int kPrincessGrade = 5;
 
 } // namespace
 
-CEntityStage::CEntityStage(IGameContext& context) : m_context(context)
+CEntityStage::CEntityStage(IProgressContext& context) : m_context(context)
 {
 }
 

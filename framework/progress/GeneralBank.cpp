@@ -1,8 +1,8 @@
 #include "framework/progress/GeneralBank.h"
 
-#include "framework/battle/General.h"
+#include "framework/battle/objects/General.h"
 #include "framework/battle/IGameContext.h"
-#include "framework/battle/UnitArmy.h"
+#include "framework/battle/objects/UnitArmy.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EquipmentBank.h"
@@ -85,9 +85,10 @@ std::unique_ptr<CGeneral> CGeneralBank::CreateFromRecord(const Game::ProtoBuf::G
                  entry.id(), entry.militaryrank(), entry.nobilityrank());
         return nullptr;
     }
-    general->SetBank(this);
+    general->SetCorps(m_corps);
     general->SetExp(entry.exp());
-    general->LoadEquipments(std::vector<int>(entry.equipments().begin(), entry.equipments().end()));
+    // A list longer than the slots is reported and refused: the general keeps his slots empty.
+    (void)general->LoadEquipments(std::vector<int>(entry.equipments().begin(), entry.equipments().end()));
     for (int skill : entry.skillids())
         general->AddSkill(skill, -1);
     general->SetConsumeMedal(entry.consumemedal());
@@ -156,7 +157,7 @@ std::unique_ptr<CGeneral> CGeneralBank::CreateGeneral(int id)
                  setting->initMilitary, setting->initTitleLv);
         return nullptr;
     }
-    general->SetBank(this);
+    general->SetCorps(m_corps);
     return general;
 }
 

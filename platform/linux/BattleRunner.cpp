@@ -1,9 +1,10 @@
 #include "platform/linux/BattleRunner.h"
 
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/EntityWarReport.h"
-#include "framework/battle/HeadlessBattleHost.h"
-#include "framework/battle/KernelGameContext.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/flow/EntityWarReport.h"
+#include "framework/game/GameBattle.h"
+#include "framework/game/HeadlessBattleHost.h"
+#include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/BattleReport.h"
@@ -26,7 +27,7 @@ class CRegisteredBattle {
 public:
     CRegisteredBattle(CKernel& kernel, IGameContext& context) : m_kernel(kernel)
     {
-        IEntity* entity = kernel.AddEntity(kEntityName, std::make_unique<CEntityBattle>(context));
+        IEntity* entity = kernel.AddEntity(kEntityName, NewGameBattle(context));
         m_battle = dynamic_cast<CEntityBattle*>(entity);
         if (!m_battle)
             kernel.ReleaseEntity(kEntityName);

@@ -34,7 +34,7 @@ struct BattleRunOptions {
 };
 
 // "conquest<N>", "stage<N>" or "fortest" sets the battle's mode and id; false for another name.
-bool ParseBattleName(const std::string& name, BattleRunOptions& options);
+[[nodiscard]] bool ParseBattleName(const std::string& name, BattleRunOptions& options);
 
 // Plays one battle without a screen on the game's kernel: it registers the battle as the kernel
 // entity "Battle" over the kernel's properties and settings tables, lets the computer play every

@@ -1,6 +1,6 @@
 #include "platform/linux/CommandLine.h"
 
-#include "framework/battle/EntityBattle.h"
+#include "framework/battle/flow/EntityBattle.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,10 +23,11 @@ bool ParseNumber(const std::string& text, long low, long high, int& value)
 // Battle names in the order a person looks for them: conquests, stages by number, the test.
 bool ComesBefore(const std::string& a, const std::string& b)
 {
+    // A name that is no battle keeps the default options.
     BattleRunOptions left;
     BattleRunOptions right;
-    ParseBattleName(a, left);
-    ParseBattleName(b, right);
+    (void)ParseBattleName(a, left);
+    (void)ParseBattleName(b, right);
     const auto rank = [](const BattleRunOptions& o) {
         return o.mode == CEntityBattle::MODE_CONQUEST ? 0 : o.mode == CEntityBattle::MODE_STAGE ? 1 : 2;
     };

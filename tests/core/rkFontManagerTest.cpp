@@ -19,7 +19,7 @@ rkFontDesc DescFrom(const char* xml)
     const size_t size = std::strlen(xml) + 1;
     auto text = std::make_unique<char[]>(size);
     std::memcpy(text.get(), xml, size);
-    document.Parse(std::move(text));
+    EXPECT_TRUE(document.Parse(std::move(text)));
     return rkFontDesc::FromXml(document.FirstChild());
 }
 
@@ -207,8 +207,8 @@ TEST_F(FontManagerTest, ReportsFontsThatCannotBeLoaded)
 TEST_F(FontManagerTest, ReleaseAllDeletesFontsWhateverTheirCount)
 {
     ASSERT_TRUE(Manager().Initialize(m_path, "", false, false));
-    Manager().LoadFont("bitmap");
-    Manager().LoadFont("bitmap");
+    EXPECT_NE(Manager().LoadFont("bitmap"), nullptr);
+    EXPECT_NE(Manager().LoadFont("bitmap"), nullptr);
     Manager().ReleaseAllFonts();
     EXPECT_EQ(Manager().GetCachedFontCount(), 0);
     EXPECT_EQ(FakeTexture::Freed().back(), "font/test.png");

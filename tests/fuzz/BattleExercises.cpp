@@ -1,13 +1,13 @@
 #include "tests/fuzz/GameExercises.h"
 
-#include "framework/battle/EntityArea.h"
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/EntityCountry.h"
-#include "framework/battle/EntityMap.h"
-#include "framework/battle/EntityWarReport.h"
-#include "framework/battle/KernelGameContext.h"
-#include "framework/battle/MapFile.h"
-#include "framework/battle/TerrainTable.h"
+#include "framework/battle/map/EntityArea.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/objects/EntityCountry.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/flow/EntityWarReport.h"
+#include "framework/game/KernelGameContext.h"
+#include "framework/battle/map/MapFile.h"
+#include "framework/battle/map/TerrainTable.h"
 #include "framework/data/DataSystem.h"
 #include "framework/data/format/BattleDigestIndex.h"
 #include "framework/kernel/Kernel.h"
@@ -106,7 +106,8 @@ void ExerciseWarReports(const uint8_t* bytes, size_t size)
     for (int i = 0; i < reports.GetReportCount(); ++i) {
         CWarReportLog* report = reports.GetReport(i);
         const auto file = game.PlaceDocument(CWarReportLog::FileName(report->GetSummary().slot), bytes, size);
-        report->Load();
+        // A damaged report is refused, which is all a fuzzed one has to be.
+        (void)report->Load();
     }
     // Filing a new report picks its slot among the listed ones and writes both files.
     reports.AddAction(1, WarReportAction::CITY_TAKEN, kPlayerCountry, 1);

@@ -1,6 +1,6 @@
 #include "tests/fuzz/GameExercises.h"
 
-#include "framework/battle/KernelGameContext.h"
+#include "framework/game/KernelGameContext.h"
 #include "framework/data/SettingsReport.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/data/format/SettingsEnvelope.h"
@@ -98,5 +98,6 @@ void ExerciseCorpsRecord(const uint8_t* bytes, size_t size)
     const std::string saved = corps.SaveBytes();
     CCorps again;
     again.Init(&context, false);
-    again.LoadBytes(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+    // The exercise is the second read; its answer matters to the sanitizers only.
+    (void)again.LoadBytes(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
 }

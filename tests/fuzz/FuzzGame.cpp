@@ -1,6 +1,6 @@
 #include "tests/fuzz/FuzzGame.h"
 
-#include "framework/battle/KernelGameContext.h"
+#include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/GameKernel.h"

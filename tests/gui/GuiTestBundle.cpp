@@ -41,7 +41,7 @@ GuiTest::GuiTest()
                                 "</Images>");
     m_dir.Write("image/ui.png", EncodePng({256, 128, 6, 8, std::vector<int>(256 * 128 * 4, 200)}));
     m_dir.Write("strings.ini", "[t]\ntxt_hello=Hello\n");
-    m_texts.Load(m_dir.File("strings.ini").c_str(), true);
+    EXPECT_TRUE(m_texts.Load(m_dir.File("strings.ini").c_str(), true));
     m_dir.Write("layout.xml", "<Layouts/>");
 
     CGuiSettings settings;

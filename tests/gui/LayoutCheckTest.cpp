@@ -24,7 +24,7 @@ protected:
     {
         rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{m_dir.Path(), m_dir.Path()}));
         m_dir.Write("strings.ini", "[t]\ntxt_ok=OK\n");
-        m_texts.Load("strings.ini", true);
+        EXPECT_TRUE(m_texts.Load("strings.ini", true));
     }
     ~LayoutCheckTest() override { rkFileUtils::SetInstance(nullptr); }
 

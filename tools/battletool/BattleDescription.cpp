@@ -1,7 +1,7 @@
 #include "tools/battletool/BattleDescription.h"
 
-#include "framework/battle/HexGrid.h"
-#include "framework/battle/RecordBytes.h"
+#include "framework/battle/map/HexGrid.h"
+#include "framework/battle/file/RecordBytes.h"
 #include "utility/Log.h"
 
 #include <rapidjson/document.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/battle/BattleBody.h"
-#include "framework/battle/MapFile.h"
+#include "framework/battle/file/BattleBody.h"
+#include "framework/battle/map/MapFile.h"
 
 #include <functional>
 #include <optional>
@@ -37,5 +37,5 @@ public:
     using MapSource = std::function<std::optional<CMapFile>(const std::string& mapSource)>;
 
     // The body, or nothing with the first fault logged as "name: where: what".
-    static std::optional<CBattleBody> Parse(const std::string& json, const std::string& name, const MapSource& maps);
+    [[nodiscard]] static std::optional<CBattleBody> Parse(const std::string& json, const std::string& name, const MapSource& maps);
 };

@@ -44,5 +44,5 @@ struct CElementDescription {
     std::vector<std::pair<std::string, CLibrarySource>> libraries;
 
     // The description, or nothing with the first fault logged as name:line.
-    static std::optional<CElementDescription> Parse(const std::string& text, const std::string& name);
+    [[nodiscard]] static std::optional<CElementDescription> Parse(const std::string& text, const std::string& name);
 };

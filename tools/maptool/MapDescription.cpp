@@ -1,6 +1,6 @@
 #include "tools/maptool/MapDescription.h"
 
-#include "framework/battle/HexGrid.h"
+#include "framework/battle/map/HexGrid.h"
 #include "utility/Log.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/battle/MapFile.h"
+#include "framework/battle/map/MapFile.h"
 
 #include <optional>
 #include <string>
@@ -26,5 +26,5 @@
 class CMapDescription {
 public:
     // The map, or nothing with the first fault logged as name:line.
-    static std::optional<CMapFile> Parse(const std::string& text, const std::string& name);
+    [[nodiscard]] static std::optional<CMapFile> Parse(const std::string& text, const std::string& name);
 };

@@ -18,7 +18,7 @@
 
 #include "framework/data/SettingsCheck.h"
 #include "framework/data/SettingsReport.h"
-#include "framework/data/SettingsSubset.h"
+#include "tools/pack/SettingsSubset.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/data/format/BattleDigestIndex.h"
 #include "framework/data/format/SettingsEnvelope.h"

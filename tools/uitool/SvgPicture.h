@@ -9,7 +9,7 @@
 // The style's colours by name: "name #rrggbb" (or #rrggbbaa) lines; blank lines and lines starting
 // with "# " are skipped.
 using CPalette = std::map<std::string, std::string>;
-std::optional<CPalette> ReadPalette(const std::string& file, std::string& error);
+[[nodiscard]] std::optional<CPalette> ReadPalette(const std::string& file, std::string& error);
 
 // An SVG source with "{name}" colour tokens replaced from the palette; nothing, with the reason,
 // when a token names no colour.

@@ -39,5 +39,5 @@ std::vector<unsigned char> EncodeBattleDigestIndex(const std::vector<BattleDiges
 
 // The records of an index, in file order. False, with the reason logged, when the index is too
 // short or fails its digest; a count larger than the records present reads the complete ones.
-bool DecodeBattleDigestIndex(const unsigned char* data, size_t size, const BattleDigestSuffix& suffix,
+[[nodiscard]] bool DecodeBattleDigestIndex(const unsigned char* data, size_t size, const BattleDigestSuffix& suffix,
                              std::vector<BattleDigest>* records);

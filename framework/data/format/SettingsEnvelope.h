@@ -20,5 +20,5 @@ std::vector<unsigned char> SealSettingsEnvelope(std::string_view plaintext, cons
 // The plaintext of a stored table followed by a zero byte, with its length in *length when asked;
 // null when the envelope is refused (too short, truncated, does not decrypt, fails its digest).
 // A refusal is logged with the table's name.
-std::unique_ptr<char[]> OpenSettingsEnvelope(const char* name, const unsigned char* data, size_t size,
+[[nodiscard]] std::unique_ptr<char[]> OpenSettingsEnvelope(const char* name, const unsigned char* data, size_t size,
                                              const SettingsCipher& cipher, size_t* length = nullptr);

@@ -16,4 +16,4 @@ const char* MapSettingsPath(const char* logicalName);
 
 // The plaintext of a table, terminated by a zero byte, read from the bundle and opened with the
 // game's cipher; null when it is missing or refused, which is logged with the table's name.
-std::unique_ptr<char[]> ReadSettingsFile(const char* logicalName, size_t* length = nullptr);
+[[nodiscard]] std::unique_ptr<char[]> ReadSettingsFile(const char* logicalName, size_t* length = nullptr);

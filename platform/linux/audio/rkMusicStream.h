@@ -18,7 +18,7 @@
 class rkMusicStream {
 public:
     // Null, with the reason logged, when the file does not decode or OpenAL has no source left.
-    static std::unique_ptr<rkMusicStream> Open(const std::string& path);
+    [[nodiscard]] static std::unique_ptr<rkMusicStream> Open(const std::string& path);
     // Stops the music and the worker.
     ~rkMusicStream();
     rkMusicStream(const rkMusicStream&) = delete;

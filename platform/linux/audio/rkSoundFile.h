@@ -13,7 +13,7 @@ typedef struct sf_private_tag SNDFILE;
 class rkSoundFile {
 public:
     // Null, with the reason logged, when the file is missing, unreadable or of another layout.
-    static std::unique_ptr<rkSoundFile> Open(const std::string& path);
+    [[nodiscard]] static std::unique_ptr<rkSoundFile> Open(const std::string& path);
     ~rkSoundFile();
     rkSoundFile(const rkSoundFile&) = delete;
     rkSoundFile& operator=(const rkSoundFile&) = delete;

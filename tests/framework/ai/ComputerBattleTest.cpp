@@ -1,8 +1,9 @@
 // Battles played by the computer players alone, with the countries' own commands and the fight:
 // every one reaches its result within the round limit, the same seed plays the same battle, and
 // what a stage grants is deployed and played.
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/ai/RecordedCommands.h"
+#include "tests/framework/ai/ComputerBattles.h"
 #include "tests/framework/battle/SampleBattle.h"
 #include "utility/Utility.h"
 
@@ -43,8 +44,7 @@ Outcome Play(int seed)
     EXPECT_TRUE(m.FromDescription(TwoComputerCountries()));
     RecordedCommands commands;
     m.battle.SetCommands(&commands);
-    // The world's own computer players, not the test script.
-    m.battle.SetActions(nullptr);
+    PlayByComputer(m);
     SetGameSeed(seed);
     m.host.Start();
     // Nobody plays: each run goes on until the battle is over or a step's frames run out.
@@ -93,7 +93,7 @@ TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
         world.reinforcements.AddCardEntry({kMarch, 1, 2});
         RecordedCommands commands;
         m.battle.SetCommands(&commands);
-        m.battle.SetActions(nullptr);
+        PlayByComputer(m);
         SetGameSeed(seed);
         ASSERT_TRUE(m.host.Start());
         ASSERT_TRUE(m.host.RunToPlayerTurn());
@@ -131,7 +131,7 @@ TEST(ComputerBattle, APoolArmyIsDeployedInTheComputersCity)
           "reinforcements": [{"army": 14, "level": 2, "country": 2, "round": 1}]})"));
         RecordedCommands commands;
         m.battle.SetCommands(&commands);
-        m.battle.SetActions(nullptr);
+        PlayByComputer(m);
         SetGameSeed(seed);
         ASSERT_TRUE(m.host.Start());
         ASSERT_TRUE(m.host.RunToPlayerTurn());

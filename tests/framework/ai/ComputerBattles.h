@@ -1,7 +1,22 @@
 #pragma once
 
+#include "framework/ai/ComputerPlayers.h"
 #include "tests/framework/battle/SampleBattle.h"
 #include "tests/support/TempDirectory.h"
+
+// The game's computer players play the battle's computer countries, not the test script.
+inline void PlayByComputer(SampleBattle& m)
+{
+    m.battle.SetActions(nullptr);
+    m.battle.SetComputerPlayers(&CComputerPlayers::Make);
+}
+
+// The computer players of the battle's running world (the battle loads into a fresh world, so
+// they are looked up every time).
+inline CComputerPlayers& ComputerPlayersOf(CEntityBattle& battle)
+{
+    return dynamic_cast<CComputerPlayers&>(*battle.GetComputerPlayers());
+}
 
 // Battles that the computer players play alone, for the tests that follow their decisions over
 // whole battles.
@@ -17,6 +32,7 @@ struct ComputerBattle {
 inline bool SampleConquest(SampleBattle& m)
 {
     m.context.ints["PlayerCountryID"] = 1;
+    PlayByComputer(m);
     return m.New(CEntityBattle::MODE_CONQUEST, 1);
 }
 
@@ -24,6 +40,7 @@ inline bool SampleConquest(SampleBattle& m)
 // 200 armies in the field.
 inline bool CrowdedBattle(SampleBattle& m)
 {
+    PlayByComputer(m);
     return m.FromDescription(ReadWholeFile(HEXMARCH_BENCH_DATA_DIR "/crowded.json"));
 }
 

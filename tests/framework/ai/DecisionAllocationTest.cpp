@@ -1,8 +1,8 @@
 // The computer players decide one action a frame during a battle: once their lists and path
 // finders have grown to the map, a decision allocates nothing, and neither do the frames that
 // carry out moves and fights. This program counts every allocation while counting is on.
-#include "framework/battle/BattleCommand.h"
-#include "framework/battle/CountryCommands.h"
+#include "framework/battle/commands/BattleCommand.h"
+#include "framework/battle/commands/CountryCommands.h"
 #include "tests/framework/ai/ComputerBattles.h"
 #include "tests/framework/ai/DecisionFixture.h"
 #include "tests/framework/battle/CommandFixture.h"
@@ -102,7 +102,7 @@ public:
         m_context.events.clear();
         g_allocations = 0;
         g_counting = counted;
-        const bool decided = m_battle.GetWorld().actionAI.Think(turnCursor, mode, action);
+        const bool decided = ComputerPlayersOf(m_battle).actionAI.Think(turnCursor, mode, action);
         g_counting = false;
         decisionAllocations += g_allocations;
         ++decisions;
@@ -113,7 +113,7 @@ public:
         g_counting = counted;
         return decided;
     }
-    void Reset() override { m_battle.GetWorld().actionAI.Reset(); }
+    void Reset() override { ComputerPlayersOf(m_battle).actionAI.Reset(); }
 
     void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations) override
     {

@@ -2,11 +2,11 @@
 
 #include "framework/ai/EntityActionAI.h"
 #include "framework/ai/EntityActionAssist.h"
-#include "framework/battle/EntityFight.h"
-#include "framework/battle/EntityReinforcement.h"
-#include "framework/battle/EntityTacticalCard.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/combat/EntityFight.h"
+#include "framework/battle/combat/EntityReinforcement.h"
+#include "framework/battle/combat/EntityTacticalCard.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/battle/BattleFixture.h"
 
 #include <set>

@@ -1,6 +1,6 @@
 // The computer players' turn decisions: which production the strategy picks, which army acts, and
 // how a turn ends - also when the country refuses what was chosen.
-#include "framework/battle/EntityBattle.h"
+#include "framework/battle/flow/EntityBattle.h"
 #include "tests/framework/ai/DecisionFixture.h"
 #include "tests/framework/battle/CommandFixture.h"
 

@@ -1,6 +1,7 @@
 #include "framework/ai/EntityActionAssist.h"
 
-#include "framework/battle/BattleWorld.h"
+#include "framework/ai/ComputerPlayers.h"
+#include "framework/battle/flow/BattleWorld.h"
 #include "tests/framework/ai/PlannerFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,15 @@ TEST(EntityActionAssistTest, ExitLeavesTheActionInItsResetStateAndInitRestoresTh
     EXPECT_TRUE(world.assist.Init(nullptr));
 }
 
-TEST(EntityActionAssistTest, TheBattleWorldHoldsAPlannerOverItsOwnMap)
+TEST(EntityActionAssistTest, TheComputerPlayersOfABattleWorldPlanOverItsOwnMap)
 {
     CTestGameContext context{StandardTables()};
     CBattleWorld world(context, FixtureTerrain());
-    EXPECT_EQ(&world.actionAssist.GetMap(), &world.map);
-    EXPECT_EQ(&world.actionAssist.GetCountries(), &world.countries);
-    EXPECT_EQ(world.actionAssist.GetAction().code, AIAction::NONE);
+    CComputerPlayers players(world);
+    EXPECT_EQ(&players.actionAssist.GetMap(), &world.map);
+    EXPECT_EQ(&players.actionAssist.GetCountries(), &world.countries);
+    EXPECT_EQ(&players.actionAssist.GetActionAI(), &players.actionAI);
+    EXPECT_EQ(players.actionAssist.GetAction().code, AIAction::NONE);
 }
 
 } // namespace

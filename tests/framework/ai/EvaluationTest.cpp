@@ -1,9 +1,9 @@
 #include "framework/ai/EntityActionAssist.h"
 
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitArmy.h"
-#include "framework/battle/UnitBuilding.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/ai/PlannerFixture.h"
 #include "tests/framework/fixture/CombatTables.h"
 

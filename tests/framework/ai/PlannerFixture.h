@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/ai/EntityActionAssist.h"
-#include "framework/battle/EntityFight.h"
+#include "framework/battle/combat/EntityFight.h"
 #include "tests/framework/battle/BattleFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The computer players' production: facilities, wonders, recruits by family weights, buildings
 // and fortifications, each planned on a small hand-made position.
-#include "framework/battle/EntityBattle.h"
+#include "framework/battle/flow/EntityBattle.h"
 #include "tests/framework/ai/DecisionFixture.h"
 
 #include "utility/Utility.h"

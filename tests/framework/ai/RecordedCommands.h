@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/battle/CountryCommands.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/commands/CountryCommands.h"
+#include "framework/battle/objects/UnitCountry.h"
 
 #include <vector>
 

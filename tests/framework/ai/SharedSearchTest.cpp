@@ -1,7 +1,7 @@
 // The computer players' searches over the whole map share what they take of the areas while the
 // map does not change. Battles played that way must make exactly the decisions, scores included,
 // of battles in which every search takes the areas afresh, as a search without sharing does.
-#include "framework/battle/EntityMap.h"
+#include "framework/battle/map/EntityMap.h"
 #include "tests/framework/ai/ComputerBattles.h"
 #include "tests/framework/ai/RecordedCommands.h"
 #include "tests/framework/battle/SampleBattle.h"
@@ -24,13 +24,13 @@ public:
     {
         if (!m_shared)
             CEntityMap::TouchPassages();
-        const bool decided = m_battle.GetWorld().actionAI.Think(turnCursor, mode, action);
-        for (const AICandidate& c : m_battle.GetWorld().actionAssist.GetCandidates())
+        const bool decided = ComputerPlayersOf(m_battle).actionAI.Think(turnCursor, mode, action);
+        for (const AICandidate& c : ComputerPlayersOf(m_battle).actionAssist.GetCandidates())
             candidates.push_back({c.destination, c.followUp, c.score});
         candidates.push_back({-1, -1, -1});
         return decided;
     }
-    void Reset() override { m_battle.GetWorld().actionAI.Reset(); }
+    void Reset() override { ComputerPlayersOf(m_battle).actionAI.Reset(); }
 
     std::vector<std::array<int, 3>> candidates;
 

@@ -3,7 +3,6 @@
 // position.
 #include "tests/framework/ai/DecisionFixture.h"
 #include "tests/framework/battle/CommandFixture.h"
-#include "tests/support/LogCapture.h"
 
 #include "utility/Utility.h"
 
@@ -274,18 +273,6 @@ TEST(ReinforcementArmy, AnAreaListIsDeployedWhereItsOwnerHoldsTheAreaAndItsCity)
             ASSERT_NE(action.target, area) << c.what;
             EXPECT_EQ(w.map.GetArea(action.target)->GetArmy(), nullptr) << c.what;
         }
-    }
-}
-
-TEST(ReinforcementArmy, AnArmyNumberOutsideTheTablesIsReportedAndSkipped)
-{
-    for (int column : {1, -1}) {
-        SpecialWorld w;
-        w.Reinforce(column, 1, w.blue, kRound, 99);
-        LogCapture log;
-        w.BeginBlue();
-        EXPECT_FALSE(w.assist.PlanReinforcementArmy()) << (column < 0 ? "pool" : "area");
-        EXPECT_TRUE(log.Reported("army 99 is outside")) << (column < 0 ? "pool" : "area");
     }
 }
 

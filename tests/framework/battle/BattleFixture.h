@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framework/battle/AreaPathFinder.h"
-#include "framework/battle/EntityArea.h"
-#include "framework/battle/EntityCountry.h"
-#include "framework/battle/EntityMap.h"
-#include "framework/battle/TerrainTable.h"
+#include "framework/battle/map/AreaPathFinder.h"
+#include "framework/battle/map/EntityArea.h"
+#include "framework/battle/objects/EntityCountry.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/TerrainTable.h"
 #include "framework/data/MapDefRecords.h"
 #include "tests/framework/fixture/TestGameContext.h"
 #include "tests/support/TempDirectory.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/battle/BattleHooks.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitArmy.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/commands/BattleHooks.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitCountry.h"
 
 #include "tests/framework/battle/BattleFixture.h"
 

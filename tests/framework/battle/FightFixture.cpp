@@ -1,7 +1,7 @@
 #include "tests/framework/battle/FightFixture.h"
 
-#include "framework/battle/General.h"
-#include "framework/battle/UnitBuilding.h"
+#include "framework/battle/objects/General.h"
+#include "framework/battle/objects/UnitBuilding.h"
 #include "utility/Utility.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/battle/EntityFight.h"
-#include "framework/battle/UnitArea.h"
+#include "framework/battle/combat/EntityFight.h"
+#include "framework/battle/map/UnitArea.h"
 #include "tests/framework/battle/BattleFixture.h"
 #include "tests/framework/fixture/CombatTables.h"
 

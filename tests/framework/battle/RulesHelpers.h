@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/battle/CountryTech.h"
-#include "framework/battle/RecordBytes.h"
+#include "framework/battle/objects/CountryTech.h"
+#include "framework/battle/file/RecordBytes.h"
 
 #include <vector>
 

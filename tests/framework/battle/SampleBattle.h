@@ -1,8 +1,9 @@
 #pragma once
 
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/EntityWarReport.h"
-#include "framework/battle/HeadlessBattleHost.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/flow/EntityWarReport.h"
+#include "framework/game/HeadlessBattleHost.h"
+#include "framework/progress/EntityStage.h"
 #include "tests/framework/battle/BattleFixture.h"
 #include "tests/framework/battle/GameFolders.h"
 #include "tests/framework/battle/ScriptedBattle.h"

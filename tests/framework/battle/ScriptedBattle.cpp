@@ -1,7 +1,7 @@
 #include "tests/framework/battle/ScriptedBattle.h"
 
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitCountry.h"
 
 CScriptedBattle::CScriptedBattle(CEntityBattle& battle) : m_battle(battle)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/battle/BattleCommand.h"
-#include "framework/battle/EntityBattle.h"
+#include "framework/battle/commands/BattleCommand.h"
+#include "framework/battle/flow/EntityBattle.h"
 #include "tests/framework/fixture/TestGameContext.h"
 
 #include <functional>

@@ -192,7 +192,7 @@ TEST(ReadBattleSaveHeader, RefusesImpossibleValuesNamingTheField)
         EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
 
         LogCapture log;
-        ReadBattleSaveHeader("campaign.sav", &header);
+        EXPECT_EQ(ReadBattleSaveHeader("campaign.sav", &header), *c.fault == '\0') << c.what;
         EXPECT_EQ(log.Reported("battle save campaign.sav"), *c.fault != '\0' && c.bytes.has_value()) << c.what;
     }
 }

@@ -1,6 +1,6 @@
 #include "framework/data/SettingsCheck.h"
 #include "framework/data/SettingsReport.h"
-#include "framework/data/SettingsSubset.h"
+#include "tools/pack/SettingsSubset.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/data/format/SettingsFile.h"
 #include "platform/linux/rkFileUtilsLinux.h"

@@ -1,4 +1,4 @@
-#include "framework/data/SettingsSubset.h"
+#include "tools/pack/SettingsSubset.h"
 
 #include "tests/support/LogCapture.h"
 

@@ -1,6 +1,6 @@
 #include "tests/framework/online/LoopbackLink.h"
 
-#include "framework/battle/RecordBytes.h"
+#include "framework/battle/file/RecordBytes.h"
 #include "framework/online/PeerName.h"
 
 void CLoopbackLink::Pair(CLoopbackLink& other)

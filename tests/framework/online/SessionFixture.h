@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/battle/RecordBytes.h"
+#include "framework/battle/file/RecordBytes.h"
 #include "framework/online/EntityMultiplayer.h"
 #include "tests/framework/battle/BattleFixture.h"
 #include "tests/framework/online/LoopbackLink.h"

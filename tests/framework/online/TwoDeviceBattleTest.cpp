@@ -1,13 +1,13 @@
 // Two devices in one process, joined by a loopback link, play one two-player battle: each plays its
 // own country and sends what it does, the other replays it from its queue, and both compute the
 // same battle.
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/EntityWarReport.h"
-#include "framework/battle/HeadlessBattleHost.h"
-#include "framework/battle/Technology.h"
-#include "framework/battle/UnitArea.h"
-#include "framework/battle/UnitArmy.h"
-#include "framework/battle/UnitCountry.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/flow/EntityWarReport.h"
+#include "framework/game/HeadlessBattleHost.h"
+#include "framework/battle/objects/Technology.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/battle/GameFolders.h"
 #include "tests/framework/online/SessionFixture.h"
 #include "tools/battletool/BattleDescription.h"

@@ -1,7 +1,7 @@
 #include "framework/progress/Corps.h"
 
-#include "framework/battle/General.h"
-#include "framework/battle/Technology.h"
+#include "framework/battle/objects/General.h"
+#include "framework/battle/objects/Technology.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"
@@ -149,7 +149,7 @@ TEST_F(CorpsRecordTest, TechnologyRecordsNameTheCurrentSettingOfEachType)
     EXPECT_EQ(technology.GetLevel(1), 1);
     EXPECT_EQ(technology.GetLevel(2), 0);
     EXPECT_TRUE(log.Reported("technology 9999, which has no setting"));
-    EXPECT_EQ(technology.GetAddDefence(*context.GetSettings().GetArmySetting(1)), 3) << "effects are rebuilt";
+    EXPECT_EQ(technology.GetAddDefense(*context.GetSettings().GetArmySetting(1)), 3) << "effects are rebuilt";
 
     CorpsArgs saved;
     technology.Save(saved);

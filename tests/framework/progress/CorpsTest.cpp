@@ -1,6 +1,6 @@
 #include "framework/progress/Corps.h"
 
-#include "framework/battle/Technology.h"
+#include "framework/battle/objects/Technology.h"
 #include "framework/progress/ItemBank.h"
 #include "tests/framework/fixture/TestGameContext.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "framework/progress/GeneralBank.h"
 
-#include "framework/battle/General.h"
+#include "framework/battle/objects/General.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EquipmentBank.h"
 #include "tests/framework/fixture/TestGameContext.h"
@@ -38,7 +38,7 @@ TEST_F(GeneralBankTest, SeatsAreTwelveLessTheLockedOnesPlusTheGeneralsWithoutSea
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetMilitaryRank()->id, 0) << "the setting's first ranks";
     EXPECT_EQ(first->GetNobilityRank()->level, 1);
-    EXPECT_EQ(first->GetBank(), &bank());
+    EXPECT_EQ(first->GetCorps(), &corps);
     LogCapture log;
     EXPECT_EQ(bank().UnlockGeneral(5), nullptr);
     EXPECT_TRUE(log.Reported("general 5 has no general setting"));

@@ -1,8 +1,8 @@
 // The game's headless battle run, on the game's kernel over the packed bundle.
 #include "platform/linux/BattleRunner.h"
 
-#include "framework/battle/EntityBattle.h"
-#include "framework/battle/KernelGameContext.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/GameKernel.h"

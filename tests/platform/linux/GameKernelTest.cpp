@@ -1,7 +1,7 @@
 #include "platform/linux/GameKernel.h"
 
 #include "core/rkFontManager.h"
-#include "framework/battle/EntityWarReport.h"
+#include "framework/battle/flow/EntityWarReport.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"

@@ -1,5 +1,5 @@
-#include "framework/battle/BattleSaveFile.h"
-#include "framework/battle/EntityWarReport.h"
+#include "framework/battle/file/BattleSaveFile.h"
+#include "framework/battle/flow/EntityWarReport.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/GameKernel.h"

@@ -5,7 +5,7 @@
 #include "core/rkEffectLibrary.h"
 #include "core/rkEffectManager.h"
 #include "core/rkParticleEmitter.h"
-#include "framework/battle/KernelWeatherOutput.h"
+#include "framework/game/KernelWeatherOutput.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "tools/battletool/BattleDescription.h"
 
-#include "framework/battle/RecordBytes.h"
+#include "framework/battle/file/RecordBytes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/maptool/MapDescription.h"

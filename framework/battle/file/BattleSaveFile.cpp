@@ -1,0 +1,83 @@
+#include "framework/battle/file/BattleSaveFile.h"
+
+#include "framework/battle/file/BinaryFile.h"
+#include "utility/Log.h"
+#include "utility/rkFile.h"
+#include "utility/rkFileUtils.h"
+
+namespace {
+
+// Far above any battle: the largest map's cells with every block full come to a few megabytes.
+constexpr size_t kLargestSave = 64u << 20;
+constexpr int32_t kWarReportActionSize = 8;
+
+} // namespace
+
+std::optional<CBattleSaveFile> CBattleSaveFile::Parse(const uint8_t* data, size_t size, const std::string& name)
+{
+    CBattleSaveFile save;
+    if (!DecodeBattleSaveHeader(data, size, &save.header)) {
+        LogError("battle save %s: %zu bytes are shorter than the %zu-byte header", name.c_str(), size,
+                 kBattleSaveHeaderSize);
+        return std::nullopt;
+    }
+    const BattleSaveHeader& h = save.header;
+    const size_t afterHeader = size - kBattleSaveHeaderSize;
+    if (const std::string fault = FindBattleSaveFormatFault(h); !fault.empty()) {
+        LogError("battle save %s %s", name.c_str(), fault.c_str());
+        return std::nullopt;
+    }
+    if (h.warReportSize < 0 || h.warReportSize % kWarReportActionSize != 0 || size_t(h.warReportSize) > afterHeader) {
+        LogError("battle save %s: a war report of %d bytes does not fit the %zu bytes after the header", name.c_str(),
+                 h.warReportSize, afterHeader);
+        return std::nullopt;
+    }
+    const size_t bodySize = afterHeader - size_t(h.warReportSize);
+    const uint8_t* body = data + kBattleSaveHeaderSize;
+    std::optional<CBattleBody> parsed = CBattleBody::Parse(body, bodySize, CBattleBody::Form::Save, name);
+    if (!parsed)
+        return std::nullopt;
+    if (const std::string fault = FindBattleSaveHeaderFault(h, name, parsed->header.roundLimit); !fault.empty()) {
+        LogError("battle save %s %s", name.c_str(), fault.c_str());
+        return std::nullopt;
+    }
+    save.body = std::move(*parsed);
+    save.warReport.assign(body + bodySize, body + bodySize + h.warReportSize);
+    return save;
+}
+
+std::optional<CBattleSaveFile> CBattleSaveFile::Load(const std::string& saveName)
+{
+    const std::string path = rkFileUtils::GetInstance()->GetWritablePath(saveName);
+    if (path.empty()) {
+        LogError("battle save %s: not a save name", saveName.c_str());
+        return std::nullopt;
+    }
+    const std::optional<std::vector<uint8_t>> bytes = ReadBinaryFile(path, kLargestSave);
+    if (!bytes)
+        return std::nullopt;
+    return Parse(bytes->data(), bytes->size(), saveName);
+}
+
+std::vector<uint8_t> CBattleSaveFile::Serialize() const
+{
+    BattleSaveHeader h = header;
+    h.warReportSize = int32_t(warReport.size());
+    std::vector<uint8_t> out(kBattleSaveHeaderSize);
+    EncodeBattleSaveHeader(h, out.data());
+    const std::vector<uint8_t> bodyBytes = body.Serialize(CBattleBody::Form::Save);
+    out.insert(out.end(), bodyBytes.begin(), bodyBytes.end());
+    out.insert(out.end(), warReport.begin(), warReport.end());
+    return out;
+}
+
+bool CBattleSaveFile::Save(const std::string& saveName) const
+{
+    const std::string path = rkFileUtils::GetInstance()->GetWritablePath(saveName);
+    if (path.empty()) {
+        LogError("battle save %s: not a save name", saveName.c_str());
+        return false;
+    }
+    const std::vector<uint8_t> bytes = Serialize();
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
+}

@@ -1,0 +1,396 @@
+#include "framework/battle/map/AreaPathFinder.h"
+
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitCountry.h"
+
+#include <algorithm>
+
+namespace {
+
+// Feature buff that prices every land area like the plain.
+constexpr int kPlainPriceBuff = 2;
+
+// Sea modes of an army: 0 goes anywhere, 1 keeps to the sea, 2 keeps to the land.
+constexpr int kSeaModeSeaOnly = 1;
+constexpr int kSeaModeLandOnly = 2;
+
+} // namespace
+
+CAreaPathFinder::CAreaPathFinder(const CEntityMap& map) : m_map(map)
+{
+}
+
+void CAreaPathFinder::StartSearch()
+{
+    const CHexGrid& grid = m_map.GetGrid();
+    const size_t cells = size_t(grid.GetNumAreas());
+    if (m_nodes.size() != cells || m_columns != grid.GetColumns()) {
+        m_nodes.assign(cells, Node());
+        m_openList.assign(cells, 0);
+        m_searchNumber = 0;
+        m_columns = grid.GetColumns();
+        m_neighbourIds.resize(cells);
+        for (size_t id = 0; id < cells; ++id) {
+            for (int d = 0; d < NUM_ADJACENT_AREAS; ++d)
+                m_neighbourIds[id][size_t(d)] = grid.GetAdjacentAreaID(int(id), d);
+        }
+    }
+    // A new number forgets the last search without touching the tables; when the counter wraps,
+    // the tables are cleared once so that no stale node can match.
+    if (++m_searchNumber == 0) {
+        std::fill(m_nodes.begin(), m_nodes.end(), Node());
+        m_searchNumber = 1;
+    }
+    m_openCount = 0;
+}
+
+void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps)
+{
+    StartSearch();
+    m_start = start;
+    m_onlyEmpty = onlyEmpty;
+    m_avoidLeaningCamps = avoidLeaningCamps;
+
+    const CUnitArea* startArea = m_map.GetArea(start);
+    const CUnitArmy* army = startArea ? startArea->GetArmy() : nullptr;
+    const int first = startNode < 0 ? start : startNode;
+    if (!army || !m_map.GetArea(first))
+        return;
+    m_current = m_map.GetCurrentCountry();
+    m_camp = army->GetOwner() ? army->GetOwner()->GetCamp() : -1;
+    m_plainPrice = army->HasFeature(kPlainPriceBuff, true);
+    m_seaMode = army->GetAISeaMode();
+    m_armyType = army->GetType();
+    m_movement = army->GetMovement();
+    m_budget = budget >= 1 ? budget : m_movement;
+    // A budget that could cross every area reaches most of the map: the prices of every step are
+    // taken in one pass first, or found in the table of an earlier search of the same kind while
+    // the map has not changed, and the walk reads only the finder's own tables.
+    m_passages = m_budget >= int(m_nodes.size()) ? FindPassages() : nullptr;
+
+    Node& node = m_nodes[size_t(first)];
+    node.previous = -1;
+    node.remaining = m_budget;
+    node.depth = 0;
+    node.search = m_searchNumber;
+    m_openList[0] = first;
+    m_openCount = 1;
+    // The open list grows while it is walked: a breadth-first walk in the order areas were
+    // first reached.
+    if (m_passages && m_packTarget) {
+        m_packTarget[first] = PACKED_START;
+        WalkOverTable<true>(m_packTarget);
+    } else if (m_passages) {
+        WalkOverTable<false>(nullptr);
+    } else {
+        for (int cursor = 0; cursor < m_openCount; ++cursor)
+            Expand(cursor);
+    }
+}
+
+bool CAreaPathFinder::LeansToOtherSide(const CUnitArea& area) const
+{
+    const CUnitCountry* owner = area.GetOwner();
+    if (!owner && area.GetCityLink())
+        owner = area.GetCityLink()->GetOwner();
+    if (!owner)
+        return false;
+    return (owner->GetCamp() == CUnitCountry::CAMP_JOINS_ONE && m_camp == CUnitCountry::CAMP_WAR_TWO) ||
+           (owner->GetCamp() == CUnitCountry::CAMP_JOINS_TWO && m_camp == CUnitCountry::CAMP_WAR_ONE);
+}
+
+int CAreaPathFinder::PassageKey() const
+{
+    return PassageKey(m_onlyEmpty, m_avoidLeaningCamps, m_camp, m_current != nullptr, m_armyType, m_plainPrice);
+}
+
+int CAreaPathFinder::PassageKey(bool onlyEmpty, bool avoidLeaningCamps, int camp, bool anybodysTurn, int armyType,
+                                bool plainPrice)
+{
+    if (onlyEmpty)
+        return -1;
+    // Without blocking armies the prices ask only whether it is anybody's turn and whether the
+    // army is a navy, and the avoided areas depend on the army's camp.
+    const int avoided = avoidLeaningCamps ? camp : -1;
+    return (avoided + 1) << 3 | (anybodysTurn ? 4 : 0) | (armyType == CUnitArmy::NAVY ? 2 : 0) | (plainPrice ? 1 : 0);
+}
+
+bool CAreaPathFinder::DescribeSearch(int start, int budget, int startNode, bool avoidLeaningCamps,
+                                     WalkDescription& walk) const
+{
+    const CUnitArea* startArea = m_map.GetArea(start);
+    const CUnitArmy* army = startArea ? startArea->GetArmy() : nullptr;
+    const int first = startNode < 0 ? start : startNode;
+    if (!army || !m_map.GetArea(first) || budget < m_map.GetNumAreas())
+        return false;
+    const int camp = army->GetOwner() ? army->GetOwner()->GetCamp() : -1;
+    walk.first = first;
+    walk.passageKey = PassageKey(false, avoidLeaningCamps, camp, m_map.GetCurrentCountry() != nullptr, army->GetType(),
+                                 army->HasFeature(kPlainPriceBuff, true));
+    walk.revision = CEntityMap::GetPassageRevision();
+    walk.movement = army->GetMovement();
+    walk.seaMode = army->GetAISeaMode();
+    walk.budget = budget;
+    return true;
+}
+
+bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed)
+{
+    std::fill(packed, packed + m_map.GetNumAreas(), PACKED_UNREACHED);
+    m_packTarget = packed;
+    m_packFits = true;
+    Search(start, false, budget, startNode, avoidLeaningCamps);
+    m_packTarget = nullptr;
+    // A search that did not walk over the whole map wrote nothing.
+    return m_packFits && m_passages && m_openCount > 0;
+}
+
+const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
+{
+    // Every table takes its room at the first search over the whole map, so that a kind of
+    // search that turns up later in the battle allocates nothing.
+    if (m_entryPrices.size() != m_nodes.size()) {
+        m_entryPrices.resize(m_nodes.size());
+        ReserveTable(m_blockedPassages);
+        for (PassageTable& table : m_passageTables) {
+            table = PassageTable();
+            ReserveTable(table);
+        }
+    }
+    const int key = PassageKey();
+    if (key < 0) {
+        TakePassages(m_blockedPassages);
+        return &m_blockedPassages;
+    }
+    const uint64_t revision = CEntityMap::GetPassageRevision();
+    ++m_passageUses;
+    PassageTable* oldest = &m_passageTables[0];
+    for (PassageTable& table : m_passageTables) {
+        if (table.key == key && table.revision == revision && table.sea.size() == m_nodes.size()) {
+            table.lastUse = m_passageUses;
+            return &table;
+        }
+        if (table.lastUse < oldest->lastUse)
+            oldest = &table;
+    }
+    oldest->key = key;
+    oldest->revision = revision;
+    oldest->lastUse = m_passageUses;
+    TakePassages(*oldest);
+    return oldest;
+}
+
+void CAreaPathFinder::ReserveTable(PassageTable& table) const
+{
+    table.passages.reserve(m_nodes.size() * NUM_ADJACENT_AREAS);
+    table.firstPassage.reserve(m_nodes.size() + 1);
+    table.sea.reserve(m_nodes.size());
+}
+
+void CAreaPathFinder::TakePassages(PassageTable& table)
+{
+    const size_t cells = m_nodes.size();
+    // First what entering each area costs from each side, then the steps towards it.
+    m_entryPrices.resize(cells);
+    table.sea.assign(cells, 0);
+    for (size_t id = 0; id < cells; ++id) {
+        const CUnitArea* area = m_map.GetArea(int(id));
+        MovePrices& prices = m_entryPrices[id];
+        prices = MovePrices();
+        if (area && area->IsSea())
+            table.sea[id] = 1;
+        if (area && area->IsInPlay() && !(m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*area)))
+            prices = area->GetMovePrices(m_current, m_armyType, m_onlyEmpty, 0, m_plainPrice);
+    }
+    table.passages.clear();
+    table.firstPassage.clear();
+    for (size_t id = 0; id < cells; ++id) {
+        table.firstPassage.push_back(int(table.passages.size()));
+        for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+            const int to = m_neighbourIds[id][size_t(d)];
+            const int price = to < 0 ? -1 : m_entryPrices[size_t(to)].Across(CHexGrid::OppositeDirection(d));
+            if (price >= 0)
+                table.passages.push_back({to, price, table.sea[id] != table.sea[size_t(to)], uint8_t(CHexGrid::OppositeDirection(d))});
+        }
+    }
+    table.firstPassage.push_back(int(table.passages.size()));
+}
+
+bool CAreaPathFinder::IsShoreClosed(bool fromSea) const
+{
+    return (fromSea && m_seaMode == kSeaModeSeaOnly) || (!fromSea && m_seaMode == kSeaModeLandOnly);
+}
+
+void CAreaPathFinder::Step(int cursor, int to, int price)
+{
+    const int from = m_openList[size_t(cursor)];
+    const Node& fromNode = m_nodes[size_t(from)];
+    // The first step is always allowed while any movement is left.
+    if (fromNode.remaining < price && !(cursor == 0 && fromNode.remaining >= 1))
+        return;
+    const int remaining = fromNode.remaining - price;
+    Node& toNode = m_nodes[size_t(to)];
+    if (!IsReached(to)) {
+        toNode.search = m_searchNumber;
+        m_openList[size_t(m_openCount++)] = to;
+    } else if (remaining <= toNode.remaining) {
+        return;
+    }
+    toNode.previous = from;
+    toNode.remaining = remaining;
+    toNode.depth = fromNode.depth + 1;
+}
+
+template <bool kPacked> void CAreaPathFinder::WalkOverTable(uint16_t* packed)
+{
+    // The walk of Expand and Step over the table, with everything it reads held in locals: the
+    // same steps in the same order, done for most of the map by every search that plans.
+    const PassageTable& table = *m_passages;
+    const Passage* const passages = table.passages.data();
+    const int* const firstPassage = table.firstPassage.data();
+    const uint8_t* const sea = table.sea.data();
+    Node* const nodes = m_nodes.data();
+    int* const openList = m_openList.data();
+    const uint32_t search = m_searchNumber;
+    const int movement = m_movement;
+    const bool seaClosed = IsShoreClosed(true);
+    const bool landClosed = IsShoreClosed(false);
+    const int budget = m_budget;
+    constexpr int kMostPackedCost = (PACKED_UNREACHED >> 3) - 1;
+    bool packFits = true;
+    int openCount = m_openCount;
+    for (int cursor = 0; cursor < openCount; ++cursor) {
+        const int from = openList[cursor];
+        const int fromRemaining = nodes[from].remaining;
+        const int depth = nodes[from].depth + 1;
+        const bool shoreClosed = sea[from] ? seaClosed : landClosed;
+        // The first step is always allowed while any movement is left.
+        const bool firstStep = cursor == 0 && fromRemaining >= 1;
+        const Passage* const end = passages + firstPassage[from + 1];
+        for (const Passage* passage = passages + firstPassage[from]; passage != end; ++passage) {
+            const int to = passage->to;
+            Node& toNode = nodes[to];
+            const bool reached = toNode.search == search;
+            // No price is negative, so an area reached with at least this much left cannot gain.
+            if (reached && toNode.remaining >= fromRemaining && movement >= 0)
+                continue;
+            int price = passage->price;
+            // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
+            if (passage->ashore) {
+                if (shoreClosed)
+                    continue;
+                price = movement;
+            }
+            if (fromRemaining < price && !firstStep)
+                continue;
+            const int remaining = fromRemaining - price;
+            if (!reached) {
+                toNode.search = search;
+                openList[openCount++] = to;
+            } else if (remaining <= toNode.remaining) {
+                continue;
+            }
+            toNode.previous = from;
+            toNode.remaining = remaining;
+            toNode.depth = depth;
+            if constexpr (kPacked) {
+                const int cost = budget - remaining;
+                packFits = packFits && cost >= 0 && cost <= kMostPackedCost;
+                packed[to] = uint16_t(cost << 3 | passage->back);
+            }
+        }
+    }
+    m_openCount = openCount;
+    m_packFits = packFits;
+}
+
+void CAreaPathFinder::Expand(int cursor)
+{
+    const int from = m_openList[size_t(cursor)];
+    const Node& fromNode = m_nodes[size_t(from)];
+    const int fromRemaining = fromNode.remaining;
+    const CUnitArea* fromArea = m_map.GetArea(from);
+    const bool fromSea = fromArea->IsSea();
+    const std::array<int, NUM_ADJACENT_AREAS>& neighbours = m_neighbourIds[size_t(from)];
+    for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+        const int to = neighbours[size_t(d)];
+        if (to < 0)
+            continue;
+        // No price is negative, so an area reached with at least this much left cannot gain
+        // from this step: its area is not even looked at.
+        if (IsReached(to) && m_nodes[size_t(to)].remaining >= fromRemaining && m_movement >= 0)
+            continue;
+        const CUnitArea* toArea = fromArea->GetNeighbour(d);
+        if (!toArea->IsInPlay())
+            continue;
+        int price = toArea->GetMoveCost(m_current, CHexGrid::OppositeDirection(d), m_armyType, m_onlyEmpty, 0,
+                                        m_plainPrice);
+        if (price < 0 || (m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*toArea)))
+            continue;
+        // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
+        if (fromSea != toArea->IsSea()) {
+            if (IsShoreClosed(fromSea))
+                continue;
+            price = m_movement;
+        }
+        Step(cursor, to, price);
+    }
+}
+
+void CAreaPathFinder::GetReachableAreas(std::vector<int>& ids) const
+{
+    for (int i = 1; i < m_openCount; ++i) {
+        const int id = m_openList[size_t(i)];
+        if (m_onlyEmpty && m_map.GetArea(id)->GetArmy())
+            continue;
+        ids.push_back(id);
+    }
+}
+
+const PathNode* CAreaPathFinder::GetNode(int id) const
+{
+    if (id < 0 || size_t(id) >= m_nodes.size() || !IsReached(id))
+        return nullptr;
+    return &m_nodes[size_t(id)];
+}
+
+void CAreaPathFinder::GetPath(int end, std::vector<int>& ids) const
+{
+    if (!GetNode(end))
+        return;
+    const size_t first = ids.size();
+    // Every step of a chain leads to a node reached with more movement, so chains end at the
+    // start; the bound only guards the walk.
+    for (int id = end; id != -1 && ids.size() - first < m_nodes.size(); id = m_nodes[size_t(id)].previous)
+        ids.push_back(id);
+    std::reverse(ids.begin() + std::ptrdiff_t(first), ids.end());
+}
+
+void CAreaPathFinder::GetPathThisTurn(int end, std::vector<int>& ids) const
+{
+    const CUnitArea* endArea = m_map.GetArea(end);
+    if (!endArea || m_movement >= m_budget)
+        return;
+    if (!GetNode(end) && endArea->GetArmy()) {
+        int best = -1;
+        for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+            const CUnitArea* n = endArea->GetNeighbour(d);
+            if (!n || !n->IsInPlay() || !GetNode(n->GetID()))
+                continue;
+            if (best < 0 || m_nodes[size_t(n->GetID())].remaining > m_nodes[size_t(best)].remaining)
+                best = n->GetID();
+        }
+        if (best < 0)
+            return;
+        end = best;
+    }
+    // The whole path goes in and is cut where this turn's movement ends (the computer players
+    // ask this for every army that follows a path, so nothing is allocated here).
+    const size_t first = ids.size();
+    GetPath(end, ids);
+    size_t kept = first;
+    while (kept < ids.size() && m_budget - m_nodes[size_t(ids[kept])].remaining <= m_movement)
+        ++kept;
+    ids.resize(kept);
+}

@@ -1,0 +1,89 @@
+#include "framework/game/KernelGameContext.h"
+
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/data/DataSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/progress/EntityStage.h"
+#include "utility/Log.h"
+
+namespace {
+
+// A new player starts with the first two campaigns open.
+constexpr int kCampaignsOpenAtStart = 2;
+
+} // namespace
+
+CKernelGameContext::CKernelGameContext(CKernel& kernel, const CDataSystem& data) : m_kernel(kernel), m_data(data)
+{
+}
+
+const CSettingsTables& CKernelGameContext::GetSettings() const
+{
+    return m_data;
+}
+
+bool CKernelGameContext::IsDefined(const char* name) const
+{
+    return m_kernel.GetProperties().Find(name);
+}
+
+int CKernelGameContext::QueryInt(const char* name) const
+{
+    return IsDefined(name) ? m_kernel.QueryInt(name) : 0;
+}
+
+void CKernelGameContext::SetInt(const char* name, int value)
+{
+    if (!IsDefined(name)) {
+        LogError("the property list defines no property \"%s\": the battle's value is not kept", name);
+        return;
+    }
+    m_kernel.SetInt(name, value);
+}
+
+void CKernelGameContext::SetString(const char* name, const char* text)
+{
+    if (!IsDefined(name)) {
+        LogError("the property list defines no property \"%s\": the battle's text is not kept", name);
+        return;
+    }
+    m_kernel.SetString(name, text);
+}
+
+bool CKernelGameContext::IsStageUnlocked(int stageId) const
+{
+    return m_stage && m_stage->IsStageUnlocked(stageId);
+}
+
+bool CKernelGameContext::IsStageAreaResFinished(int stageId, int areaId) const
+{
+    return m_stage && m_stage->IsStageAreaResFinished(stageId, areaId);
+}
+
+bool CKernelGameContext::IsCampaignUnlocked(int campaignId) const
+{
+    const std::vector<const CampaignSetting*>& campaigns = m_data.GetCampaignList();
+    for (size_t i = 0; i < campaigns.size() && i < size_t(kCampaignsOpenAtStart); ++i) {
+        if (campaigns[i]->id == campaignId)
+            return true;
+    }
+    return false;
+}
+
+int CKernelGameContext::GetStationaryHitPointPercent() const
+{
+    if (!m_battle)
+        return 100;
+    const int percent = m_battle->GetHeader().stationaryHitPointPercent;
+    return percent < 1 ? 100 : percent;
+}
+
+void CKernelGameContext::PlaySound(const char* name)
+{
+    m_kernel.PlaySound(name);
+}
+
+void CKernelGameContext::FireEvent(const char* name, int value)
+{
+    m_kernel.FireEvent(name, value);
+}

@@ -1,0 +1,183 @@
+#include "framework/battle/file/BattleSaveFile.h"
+
+#include "framework/battle/file/RecordBytes.h"
+#include "tests/framework/battle/GameFolders.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+CBattleSaveFile SampleSave()
+{
+    CBattleSaveFile save;
+    save.header.version = kBattleSaveVersion;
+    save.header.battleId = 3;
+    save.header.battleMode = 2;
+    save.header.playerCountry = 4;
+    save.header.cameraX = 300.5f;
+    save.header.cameraZoom = 1.25f;
+    save.header.turnCursor = 1;
+    save.header.gameRound = 9;
+    save.header.year = 2031;
+    save.header.month = 4;
+    save.header.saveCode = 777;
+    CBattleBody& body = save.body;
+    body.header.formatMarker = 1;
+    body.header.mapId = 2;
+    body.header.columns = 3;
+    body.header.rows = 2;
+    body.header.cellCount = 6;
+    body.header.stationaryHitPointPercent = 100;
+    body.header.roundLimit = 30;
+    body.countries.resize(2);
+    RecordBytes::PutI32(body.countries[0].data(), 0, 1);
+    RecordBytes::PutI32(body.countries[1].data(), 0, 2);
+    RecordBytes::PutI32(body.countries[1].data(), 400, 2);
+    body.cardTargets = {4, 5};
+    body.links.assign(6, -1);
+    body.owners = {0, 1, -1, -1, 1, 0};
+    body.armies.push_back({});
+    save.warReport.assign(16, 0x21);
+    save.header.warReportSize = 16;
+    return save;
+}
+
+std::optional<CBattleSaveFile> Parse(const std::vector<uint8_t>& bytes)
+{
+    return CBattleSaveFile::Parse(bytes.data(), bytes.size(), "conquest3.sav");
+}
+
+bool Equal(const CBattleSaveFile& a, const CBattleSaveFile& b)
+{
+    std::vector<uint8_t> left(kBattleSaveHeaderSize);
+    std::vector<uint8_t> right(kBattleSaveHeaderSize);
+    EncodeBattleSaveHeader(a.header, left.data());
+    EncodeBattleSaveHeader(b.header, right.data());
+    return left == right && a.body.Serialize(CBattleBody::Form::Save) == b.body.Serialize(CBattleBody::Form::Save) &&
+           a.warReport == b.warReport;
+}
+
+TEST(BattleSaveFile, SavesAndLoadsTheHeaderBodyAndWarReport)
+{
+    TestGameFolders folders;
+    const CBattleSaveFile save = SampleSave();
+    ASSERT_TRUE(save.Save("conquest3.sav"));
+    const std::optional<CBattleSaveFile> loaded = CBattleSaveFile::Load("conquest3.sav");
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(Equal(*loaded, save));
+    EXPECT_EQ(loaded->header.warReportSize, 16) << "the header names the log's size";
+    EXPECT_EQ(loaded->body.cardTargets, (std::vector<int32_t>{4, 5}));
+
+    CBattleSaveFile withoutLog = save;
+    withoutLog.warReport.clear();
+    ASSERT_TRUE(withoutLog.Save("conquest3.sav"));
+    const std::optional<CBattleSaveFile> reloaded = CBattleSaveFile::Load("conquest3.sav");
+    ASSERT_TRUE(reloaded);
+    EXPECT_TRUE(reloaded->warReport.empty());
+    EXPECT_EQ(reloaded->body.armies.size(), 1u);
+}
+
+TEST(BattleSaveFile, RefusesDamagedSaves)
+{
+    using Damage = std::function<void(std::vector<uint8_t>&)>;
+    auto setInt = [](int offset, int32_t value) {
+        return [=](std::vector<uint8_t>& b) { RecordBytes::PutI32(b.data(), offset, value); };
+    };
+    const struct {
+        const char* what;
+        Damage damage;
+        const char* reason;
+    } cases[] = {
+        {"a foreign magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "begins with 58 4f 52 56, not \"QORV\""},
+        {"an older version", setInt(4, 3), "of version 3; this game reads version 4"},
+        {"a negative war-report size", setInt(52, -8), "war report of -8 bytes"},
+        {"a war report larger than the file", setInt(52, 1 << 30), "does not fit"},
+        {"a war report of part of an action", setInt(52, 12), "war report of 12 bytes"},
+        {"a war report that eats into the body", setInt(52, 24), "header's counts make"},
+        {"shorter than the header", [](std::vector<uint8_t>& b) { b.resize(80); }, "shorter than the 84-byte"},
+        {"a body count gone wrong", setInt(84 + 36, 5), "header's counts make"},
+        {"a card-target count gone wrong",
+         setInt(int(84 + BattleHeader::SIZE + CBattleBody::SAVE_COUNTRY_SIZE + 400), 3), "card targets"},
+    };
+    const std::vector<uint8_t> good = SampleSave().Serialize();
+    ASSERT_TRUE(Parse(good));
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        LogCapture log;
+        EXPECT_FALSE(Parse(bytes)) << c.what;
+        EXPECT_TRUE(log.Reported(c.reason)) << c.what << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+    }
+}
+
+TEST(BattleSaveFile, TheSaveListOffersOnlySavesThatLoad)
+{
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+        bool usable;
+    } cases[] = {
+        {"a sound save", [](std::vector<uint8_t>&) {}, true},
+        {"a foreign magic", [](std::vector<uint8_t>& b) { b[3] = 'W'; }, false},
+        {"another version", [](std::vector<uint8_t>& b) { RecordBytes::PutI32(b.data(), 4, 5); }, false},
+    };
+    for (const auto& c : cases) {
+        TestGameFolders folders;
+        std::vector<uint8_t> bytes = SampleSave().Serialize();
+        c.change(bytes);
+        folders.WriteDocument("conquest3.sav", std::string(bytes.begin(), bytes.end()));
+        BattleSaveHeader header;
+        EXPECT_EQ(ReadBattleSaveHeader("conquest3.sav", &header), c.usable) << c.what << ": the save list";
+        EXPECT_EQ(CBattleSaveFile::Load("conquest3.sav").has_value(), c.usable) << c.what << ": the battle";
+    }
+}
+
+TEST(BattleSaveFile, AMissingSaveOrAnUnsafeNameIsReported)
+{
+    TestGameFolders folders;
+    LogCapture log;
+    EXPECT_FALSE(CBattleSaveFile::Load("expedition.sav"));
+    EXPECT_TRUE(log.Reported("expedition.sav"));
+    EXPECT_FALSE(CBattleSaveFile::Load("../outside.sav"));
+    EXPECT_FALSE(SampleSave().Save("../outside.sav"));
+}
+
+TEST(BattleSaveFile, AFailedWriteIsReported)
+{
+    TestGameFolders folders;
+    // A folder where the save should go: the rename over it fails.
+    std::filesystem::create_directories(folders.Document("campaign.sav"));
+    LogCapture log;
+    EXPECT_FALSE(SampleSave().Save("campaign.sav"));
+    EXPECT_TRUE(log.Reported("campaign.sav"));
+    EXPECT_TRUE(std::filesystem::is_directory(folders.Document("campaign.sav")));
+}
+
+// The loader judges the header as the save list does, with the round limit of the body.
+TEST(BattleSaveFile, RefusesAHeaderWithImpossibleValues)
+{
+    const struct {
+        const char* what;
+        void (*damage)(CBattleSaveFile&);
+        const char* reported;
+    } cases[] = {
+        {"round past the limit", [](CBattleSaveFile& s) { s.header.gameRound = 31; }, "past the battle's round limit of 30"},
+        {"game over", [](CBattleSaveFile& s) { s.header.gameOver = 1; }, "game-over flag"},
+        {"mode of another file", [](CBattleSaveFile& s) { s.header.battleMode = 1; }, "do not fit its name"},
+        {"mode outside the list", [](CBattleSaveFile& s) { s.header.battleMode = 0; }, "battle mode 0"},
+    };
+    for (const auto& c : cases) {
+        CBattleSaveFile save = SampleSave();
+        c.damage(save);
+        LogCapture log;
+        EXPECT_FALSE(Parse(save.Serialize())) << c.what;
+        EXPECT_TRUE(log.Reported(c.reported)) << c.what;
+        EXPECT_TRUE(log.Reported("conquest3.sav")) << c.what;
+    }
+}
+
+} // namespace
