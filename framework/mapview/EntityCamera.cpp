@@ -110,14 +110,17 @@ void CEntityCamera::UpdateTransform()
     Mat4Multiply(&main, scale, shift);
     m_mainView.SetModelMatrix(main);
 
-    // (x, y, z) -> (x, y cos t - z, y sin t + z): upright pictures stand against the tilt.
+    // (x, h, -y) -> (x, y + h cos t, h sin t): a picture drawn at its ground row's depth -y with
+    // its height h stands up from the ground point against the tilt. The depth only moves the
+    // picture down its row; it must not lift it off the map plane, or the perspective would push
+    // the lower rows past the eye.
     const float t = DegToRad(m_tilt);
     rkMat4 stand;
     Mat4Identity(&stand);
     stand.m[5] = std::cos(t);
     stand.m[6] = std::sin(t);
     stand.m[9] = -1;
-    stand.m[10] = 1;
+    stand.m[10] = 0;
     rkMat4 rotated;
     Mat4Multiply(&rotated, main, stand);
     m_rotatedView.SetModelMatrix(rotated);
