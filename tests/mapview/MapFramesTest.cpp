@@ -8,6 +8,7 @@
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/LayerBackground.h"
+#include "framework/mapview/LayerSelectLower.h"
 #include "tests/framework/battle/SampleBattle.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/gl/GLTestContext.h"
@@ -239,6 +240,26 @@ TEST_F(MapFrames, AfterSomeComputerRoundsTheMapStillDrawsEveryLayer)
     EXPECT_NE(Brightness(At(far, static_cast<float>(capital->GetCenterX()), static_cast<float>(capital->GetCenterY()))),
               Brightness(At(DrawGround(), static_cast<float>(capital->GetCenterX()),
                             static_cast<float>(capital->GetCenterY()))));
+}
+
+TEST_F(MapFrames, TheWashFadesInBelowZoomSixTenths)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_CONQUEST, 1));
+    ASSERT_TRUE(Show());
+    m_camera.SetZoomRange(0.4f, 2.6f);
+    auto& ground = static_cast<CLayerSelectLower&>(*m_view->GetLayer(CBattleMapView::SELECT_LOWER));
+    struct Step {
+        float zoom;
+        uint32_t alpha;
+    };
+    // 0.65 changes nothing; 0.5 is half way to the minimum; a change below 1e-4 is ignored; at and
+    // below the minimum zoom the wash is at its strongest.
+    const Step steps[] = {{0.65f, 0}, {0.5f, 39}, {0.49995f, 39}, {0.4f, 79}, {0.7f, 79}};
+    for (const Step& step : steps) {
+        m_camera.SetZoom(true, step.zoom);
+        ground.Update(m_view->GetVisibleRange(), 0);
+        EXPECT_EQ(ground.GetWashMask(), (step.alpha << 24) | 0xFFFFFFu) << step.zoom;
+    }
 }
 
 TEST_F(MapFrames, ADamagedBackgroundIsRefusedByNameAndTheMapDrawsWithoutIt)
