@@ -13,6 +13,8 @@
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/HexCorners.h"
 
+#include <string>
+
 namespace {
 
 constexpr float kObjectZoom = 0.5f;
@@ -37,23 +39,28 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
     ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawArea(area); });
 }
 
-std::string CAreaObjectsView::GetBuildingImage(const CUnitBuilding& building) const
+rkSprite* CAreaObjectsView::GetBuildingImage(const CUnitBuilding& building)
 {
     if (!building.GetSetting())
-        return {};
-    const std::string id = std::to_string(building.GetSetting()->id);
+        return nullptr;
     int style = building.GetStyle();
     if ((building.GetType() == 1 || building.GetType() == 2) && style == 2)
         style = 3;
     else if (building.GetType() == 5 && style == 3)
         style = 2;
+    const int key = building.GetSetting()->id * 16 + style;
+    const auto found = m_buildingImages.find(key);
+    if (found != m_buildingImages.end())
+        return found->second;
+    const std::string id = std::to_string(building.GetSetting()->id);
     CCommonRes& resources = m_view.GetResources();
+    rkSprite* image = nullptr;
     for (const std::string& name : {"building_" + id + "_" + std::to_string(style) + ".png", "building_" + id + ".png",
                                     "building_" + id + "_1.png"}) {
-        if (resources.GetSprite(name))
-            return name;
+        if (!image)
+            image = resources.GetSprite(name);
     }
-    return {};
+    return m_buildingImages[key] = image;
 }
 
 int CAreaObjectsView::GetBoardSide(const CUnitArea& area) const
@@ -75,7 +82,7 @@ void CAreaObjectsView::DrawArea(const CUnitArea& area)
     if (const CUnitBuilding* building = area.GetBuilding(); building && !building->IsUnderConstruction()) {
         const float bx = cx + static_cast<float>(area.GetBuildingOffsetX());
         const float by = static_cast<float>(area.GetBuildingOffsetY());
-        if (rkSprite* picture = resources.GetSprite(GetBuildingImage(*building))) {
+        if (rkSprite* picture = GetBuildingImage(*building)) {
             picture->SetDepth(depth - static_cast<float>(area.GetBuildingOffsetY()));
             picture->Draw(bx, by);
         }

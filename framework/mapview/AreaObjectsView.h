@@ -2,11 +2,12 @@
 
 #include "framework/battle/HexGrid.h"
 
-#include <string>
+#include <map>
 
 class CBattleMapView;
 class CUnitArea;
 class CUnitBuilding;
+class rkSprite;
 
 // What stands on the areas, drawn upright in the camera's rotated view: buildings and cities with
 // their owner's flag, armies as icons on boards with their hit-point rings, markers and fire; and,
@@ -23,8 +24,8 @@ public:
     void DrawCityInfoBoard(const CUnitBuilding& building, float x, float y);
 
     // "building_<setting>_<style>.png", or the fallbacks "building_<setting>.png" and
-    // "building_<setting>_1.png"; empty when there is none.
-    std::string GetBuildingImage(const CUnitBuilding& building) const;
+    // "building_<setting>_1.png"; null when there is none. Found once per setting and style.
+    rkSprite* GetBuildingImage(const CUnitBuilding& building);
 
 private:
     void DrawArea(const CUnitArea& area);
@@ -32,4 +33,5 @@ private:
     int GetBoardSide(const CUnitArea& area) const;
 
     CBattleMapView& m_view;
+    std::map<int, rkSprite*> m_buildingImages;
 };

@@ -103,6 +103,7 @@ bool CCommonRes::Load()
     }
     for (const char* name : {"anim_move_zoomin", "anim_move", "anim_attack", "card_target_green", "card_target_red"})
         complete = GetAnimation(name, "anim_status", 1) && complete;
+    m_targetMarker = GetAnimation("target_white", "anim_status", 0.8f);
 
     m_frame = LoadTextureKept("tex_frame.png");
     m_line = LoadTextureKept("image_line.png");
@@ -145,6 +146,7 @@ void CCommonRes::ReleaseAll()
     for (std::unique_ptr<rkElement>& instance : m_instances)
         instance.reset();
     m_animations.clear();
+    m_targetMarker = nullptr;
     m_libraries.clear();
     m_cityNames.clear();
     m_frameTop.reset();
@@ -207,12 +209,20 @@ bool CCommonRes::LoadBattleRes(bool lowResolution)
         if (!GetResourceFullPath(atlas.name).empty())
             m_battleAtlas.Load(atlas.name, atlas.scale);
     }
-    return m_battleAtlas.Load("battleres_hd.xml", 2);
+    if (!m_battleAtlas.Load("battleres_hd.xml", 2))
+        return false;
+    for (size_t kind = 1; kind < m_unitIcons.size(); ++kind) {
+        for (size_t index = 1; index < m_unitIcons[kind].size(); ++index)
+            m_unitIcons[kind][index] = GetSprite("unit_icon_" + std::to_string(kind) + std::to_string(index) + ".png");
+    }
+    return true;
 }
 
 void CCommonRes::UnloadBattleRes()
 {
     m_sprites.clear();
+    for (auto& icons : m_unitIcons)
+        icons.fill(nullptr);
     m_battleAtlas.Clear();
 }
 
@@ -221,17 +231,16 @@ const rkImageInfo* CCommonRes::GetAtlasImage(const std::string& name) const
     return m_battleAtlas.FindImage(name);
 }
 
-rkSprite* CCommonRes::GetSprite(const std::string& name)
+rkSprite* CCommonRes::GetSprite(std::string_view name)
 {
     const auto found = m_sprites.find(name);
     if (found != m_sprites.end())
         return found->second.get();
-    const rkImageInfo* image = GetAtlasImage(name);
-    if (!image)
-        return nullptr;
-    auto sprite =
-        std::make_unique<rkSprite>(image->texture, image->x, image->y, image->w, image->h, image->refX, image->refY);
-    return (m_sprites[name] = std::move(sprite)).get();
+    std::unique_ptr<rkSprite>& sprite = m_sprites[std::string(name)];
+    if (const rkImageInfo* image = GetAtlasImage(std::string(name)))
+        sprite = std::make_unique<rkSprite>(image->texture, image->x, image->y, image->w, image->h, image->refX,
+                                            image->refY);
+    return sprite.get();
 }
 
 rkText* CCommonRes::GetCityNameText(const std::string& name)
@@ -245,7 +254,7 @@ rkText* CCommonRes::GetCityNameText(const std::string& name)
     return text.get();
 }
 
-void CCommonRes::DrawSprite(const std::string& name, float x, float y, float depth, float alpha)
+void CCommonRes::DrawSprite(std::string_view name, float x, float y, float depth, float alpha)
 {
     rkSprite* sprite = GetSprite(name);
     if (!sprite)
@@ -298,7 +307,9 @@ std::string CCommonRes::FlagName(int countryId)
 void CCommonRes::DrawUnitIcon(int kind, int index, float x, float y, float depth)
 {
     DrawSprite("army_board.png", x, y, depth, 1);
-    rkSprite* icon = GetSprite("unit_icon_" + std::to_string(kind) + std::to_string(index) + ".png");
+    const bool known = kind > 0 && index > 0 && kind < static_cast<int>(m_unitIcons.size()) &&
+                       index < static_cast<int>(m_unitIcons[0].size());
+    rkSprite* icon = known ? m_unitIcons[static_cast<size_t>(kind)][static_cast<size_t>(index)] : nullptr;
     if (!icon)
         return;
     icon->SetDepth(depth);
@@ -328,7 +339,7 @@ void CCommonRes::DrawCountryFlag(int countryId, float x, float y, float depth)
 
 void CCommonRes::DrawTargetMarker(int colorIndex, float x, float y, float scale)
 {
-    rkElement* marker = GetAnimation("target_white", "anim_status", 0.8f);
+    rkElement* marker = m_targetMarker;
     if (!marker || colorIndex < 0 || colorIndex >= static_cast<int>(std::size(kTargetColors)))
         return;
     marker->DrawWithColor({0.5f * scale, 0, 0, 0.35f * scale, x, 0}, kTargetColors[colorIndex], -y);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class rkElement;
 class rkLibrary;
@@ -54,8 +55,9 @@ public:
     rkElement* GetInstance(Instance which) const { return m_instances[which].get(); }
 
     const rkImageInfo* GetAtlasImage(const std::string& name) const;
-    // A sprite of the battle atlas image, made once; null when the atlas has no such image.
-    rkSprite* GetSprite(const std::string& name);
+    // A sprite of the battle atlas image, made once; null when the atlas has no such image. A
+    // name seen before is found without allocating.
+    rkSprite* GetSprite(std::string_view name);
     // The name in the font "font_city", made once per name.
     rkText* GetCityNameText(const std::string& name);
     rkTexture* GetBlankTexture() const { return m_blank; }
@@ -94,7 +96,7 @@ private:
         float speed = 1;
     };
     rkTexture* LoadTextureKept(const std::string& name);
-    void DrawSprite(const std::string& name, float x, float y, float depth, float alpha);
+    void DrawSprite(std::string_view name, float x, float y, float depth, float alpha);
     // The picture of the prefix and the level, or of the highest level below it there is.
     rkSprite* GetLevelSprite(const char* prefix, int level);
     // "f_07.png" for country 7.
@@ -104,7 +106,11 @@ private:
     std::array<std::unique_ptr<rkElement>, INSTANCE_COUNT> m_instances;
     std::map<std::string, Animation> m_animations;
     rkImageAtlas m_battleAtlas;
-    std::map<std::string, std::unique_ptr<rkSprite>> m_sprites;
+    // Names the atlas lacks are kept too (null), so a frame never looks them up again.
+    std::map<std::string, std::unique_ptr<rkSprite>, std::less<>> m_sprites;
+    // Unit icons by kind and index, and the target marker, found once.
+    std::array<std::array<rkSprite*, 7>, 6> m_unitIcons{};
+    rkElement* m_targetMarker = nullptr;
     std::map<std::string, std::unique_ptr<rkText>> m_cityNames;
     rkTexture* m_frame = nullptr;
     rkTexture* m_line = nullptr;

@@ -43,7 +43,7 @@ void CLayerSelectUpper::Render(const CellRange& cells)
     const float cy = static_cast<float>(selected->GetCenterY());
     if (ring)
         ring->Draw({0.5f, 0, 0, 0.5f, cx, 0}, -cy);
-    rkElement* attack = resources.GetAnimation("anim_attack", "anim_status", 1);
+    rkElement* attack = m_attackMark;
     if (!attack)
         return;
     for (const int id : map.GetAttackList()) {

@@ -113,23 +113,33 @@ void CMapPainter::CutTiles()
     const int rows = (m_height + TILE - 1) / TILE;
     m_tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), -1);
     std::unordered_map<std::string, int32_t> known;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            bool allSea = true;
-            for (int y = row * TILE; y < std::min(m_height, (row + 1) * TILE) && allSea; ++y) {
-                for (int x = column * TILE; x < std::min(m_width, (column + 1) * TILE) && allSea; ++x)
-                    allSea = m_sea[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] != 0;
-            }
-            if (allSea)
-                continue;
-            // A tile like one already cut shares its picture.
-            const auto [found, added] = known.emplace(TilePixels(column * TILE, row * TILE), m_landTiles);
-            m_tiles[static_cast<size_t>(row * columns + column)] = found->second;
-            if (added) {
-                ++m_landTiles;
-                m_landOrigins.emplace_back(column * TILE, row * TILE);
+    // Tiles are numbered block by block of 4 x 4, so that a page holds neighbours and a view binds
+    // few pages.
+    for (int blockRow = 0; blockRow < rows; blockRow += 4) {
+        for (int blockColumn = 0; blockColumn < columns; blockColumn += 4) {
+            for (int row = blockRow; row < std::min(rows, blockRow + 4); ++row) {
+                for (int column = blockColumn; column < std::min(columns, blockColumn + 4); ++column)
+                    CutTile(column, row, columns, known);
             }
         }
+    }
+}
+
+void CMapPainter::CutTile(int column, int row, int columns, std::unordered_map<std::string, int32_t>& known)
+{
+    bool allSea = true;
+    for (int y = row * TILE; y < std::min(m_height, (row + 1) * TILE) && allSea; ++y) {
+        for (int x = column * TILE; x < std::min(m_width, (column + 1) * TILE) && allSea; ++x)
+            allSea = m_sea[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] != 0;
+    }
+    if (allSea)
+        return;
+    // A tile like one already cut shares its picture.
+    const auto [found, added] = known.emplace(TilePixels(column * TILE, row * TILE), m_landTiles);
+    m_tiles[static_cast<size_t>(row * columns + column)] = found->second;
+    if (added) {
+        ++m_landTiles;
+        m_landOrigins.emplace_back(column * TILE, row * TILE);
     }
 }
 

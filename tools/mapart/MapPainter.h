@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Paints a battle map's ground from its cells (land by terrain, coasts and rivers; trees, hills and
@@ -34,6 +35,7 @@ private:
     void PaintGround();
     void PaintShores();
     void CutTiles();
+    void CutTile(int column, int row, int columns, std::unordered_map<std::string, int32_t>& known);
     uint32_t PixelOr(int x, int y, uint32_t outside) const;
     // The tile's pixels as bytes, to find tiles alike.
     std::string TilePixels(int left, int top) const;
