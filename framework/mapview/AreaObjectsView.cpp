@@ -118,24 +118,19 @@ void CAreaObjectsView::DrawInfoBoards(const CellRange& cells)
     const float scale = zoom >= kShrinkBoardZoom ? 1 : zoom / kShrinkBoardZoom;
     rkGraphics::GetInstance().SetViewTransform(0, 0, scale, scale);
     CCommonRes& resources = m_view.GetResources();
-    const CEntityMap& map = m_view.GetMap();
-    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
-        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-            const CUnitArea* area = map.GetAreaByCell(column, row);
-            const CUnitBuilding* building = area ? area->GetBuilding() : nullptr;
-            if (!building)
-                continue;
-            float x = static_cast<float>(area->GetCenterX());
-            float y = static_cast<float>(area->GetCenterY());
-            m_view.WorldToScreen(x, y);
-            const float shift = area->GetArmy() ? 10.0f : 0.0f;
-            if (building->GetType() == CUnitBuilding::TYPE_CITY)
-                resources.DrawLevelMark(building->GetLevel(), building->IsCapital(), x / scale - shift,
-                                        y / scale - shift);
-            else
-                resources.DrawAreaIcon(building->GetType(), x / scale - shift, y / scale - shift);
-        }
-    }
+    ForEachCell(m_view.GetMap(), cells, [&](const CUnitArea& area) {
+        const CUnitBuilding* building = area.GetBuilding();
+        if (!building)
+            return;
+        float x = static_cast<float>(area.GetCenterX());
+        float y = static_cast<float>(area.GetCenterY());
+        m_view.WorldToScreen(x, y);
+        const float shift = area.GetArmy() ? 10.0f : 0.0f;
+        if (building->GetType() == CUnitBuilding::TYPE_CITY)
+            resources.DrawLevelMark(building->GetLevel(), building->IsCapital(), x / scale - shift, y / scale - shift);
+        else
+            resources.DrawAreaIcon(building->GetType(), x / scale - shift, y / scale - shift);
+    });
 }
 
 void CAreaObjectsView::DrawCityInfoBoard(const CUnitBuilding& building, float x, float y)

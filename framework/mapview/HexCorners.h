@@ -13,6 +13,17 @@ struct HexPoint {
 inline constexpr std::array<HexPoint, 6> kHexCorners = {
     {{-18, -32}, {18, -32}, {36, 0}, {18, 32}, {-18, 32}, {-36, 0}}};
 
+// Each area of the cells, row by row, columns left to right.
+template <typename Visit> void ForEachCell(const CEntityMap& map, const CellRange& cells, Visit&& visit)
+{
+    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
+            if (const CUnitArea* area = map.GetAreaByCell(column, row))
+                visit(*area);
+        }
+    }
+}
+
 // Each area of the cells, rows top down and in each row the even columns before the odd ones, so
 // that what stands in the lower-lying odd cells covers what stands behind it.
 template <typename Draw> void ForEachCellUpright(const CEntityMap& map, const CellRange& cells, Draw&& draw)

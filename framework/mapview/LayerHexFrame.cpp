@@ -56,22 +56,17 @@ void CLayerHexFrame::Render(const CellRange& cells)
         return;
     rkGraphics& device = rkGraphics::GetInstance();
     const CEntityMap& map = m_view.GetMap();
-    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
-        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-            const CUnitArea* area = map.GetAreaByCell(column, row);
-            if (!area)
-                continue;
-            device.UseStockShader(kShaderSpriteNormal);
-            device.SetBlendMode(kBlendAlpha);
-            device.SetTexture(m_view.GetResources().GetLineTexture());
-            const float cx = static_cast<float>(area->GetCenterX());
-            const float cy = static_cast<float>(area->GetCenterY());
-            for (const auto& band : m_bands) {
-                rkBatchVertex v[4];
-                for (size_t k = 0; k < 4; ++k)
-                    v[k] = {cx + band[k].x, cy + band[k].y, 0, kVertexWhite, kBandU[k], kBandV[k]};
-                device.AddQuad(v[0], v[1], v[2], v[3]);
-            }
+    ForEachCell(map, cells, [&](const CUnitArea& area) {
+        device.UseStockShader(kShaderSpriteNormal);
+        device.SetBlendMode(kBlendAlpha);
+        device.SetTexture(m_view.GetResources().GetLineTexture());
+        const float cx = static_cast<float>(area.GetCenterX());
+        const float cy = static_cast<float>(area.GetCenterY());
+        for (const auto& band : m_bands) {
+            rkBatchVertex v[4];
+            for (size_t k = 0; k < 4; ++k)
+                v[k] = {cx + band[k].x, cy + band[k].y, 0, kVertexWhite, kBandU[k], kBandV[k]};
+            device.AddQuad(v[0], v[1], v[2], v[3]);
         }
-    }
+    });
 }

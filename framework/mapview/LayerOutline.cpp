@@ -99,28 +99,24 @@ void CLayerOutline::Update(const CellRange& cells, float)
 {
     m_innerSet.Clear();
     m_outerSet.Clear();
-    const CEntityMap& map = m_view.GetMap();
-    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
-        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-            const CUnitArea* area = map.GetAreaByCell(column, row);
-            if (!area || !area->IsInPlay() || !area->GetCityLink() || !area->GetCityLink()->GetOwner())
-                continue;
-            for (int i = 0; i < 6; ++i) {
-                const CUnitArea* n = area->GetNeighbour(i);
-                const CUnitArea* p = area->GetNeighbour((i + 5) % 6);
-                const bool nAgainst = CountsAgainst(*area, n);
-                const bool pAgainst = CountsAgainst(*area, p);
-                if (nAgainst && pAgainst) {
-                    if (InPlay(n) || InPlay(p))
-                        UpdateBoundaryArea(*area, (i + 5) % 6, true);
-                } else if (nAgainst && InPlay(n) && InPlay(p)) {
-                    UpdateBoundaryArea(*n, (i + 3) % 6, false);
-                } else if (pAgainst && InPlay(n) && InPlay(p)) {
-                    UpdateBoundaryArea(*p, (i + 1) % 6, false);
-                }
+    ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) {
+        if (!area.IsInPlay() || !area.GetCityLink() || !area.GetCityLink()->GetOwner())
+            return;
+        for (int i = 0; i < 6; ++i) {
+            const CUnitArea* n = area.GetNeighbour(i);
+            const CUnitArea* p = area.GetNeighbour((i + 5) % 6);
+            const bool nAgainst = CountsAgainst(area, n);
+            const bool pAgainst = CountsAgainst(area, p);
+            if (nAgainst && pAgainst) {
+                if (InPlay(n) || InPlay(p))
+                    UpdateBoundaryArea(area, (i + 5) % 6, true);
+            } else if (nAgainst && InPlay(n) && InPlay(p)) {
+                UpdateBoundaryArea(*n, (i + 3) % 6, false);
+            } else if (pAgainst && InPlay(n) && InPlay(p)) {
+                UpdateBoundaryArea(*p, (i + 1) % 6, false);
             }
         }
-    }
+    });
 }
 
 void CLayerOutline::Render(const CellRange&)

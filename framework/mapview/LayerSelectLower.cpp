@@ -88,26 +88,18 @@ void CLayerSelectLower::Render(const CellRange& cells)
     }
     camera.ApplyMainView();
     if (camera.GetZoom() < kWashZoom) {
-        for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
-            for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-                const CUnitArea* area = map.GetAreaByCell(column, row);
-                if (!area)
-                    continue;
-                const CUnitArea* city = area->GetCityLink();
-                if (city && city->GetOwner())
-                    DrawOwnerWash(*area, CBattleMapView::GetAreaOwnerColor(*area) & m_washMask);
-                else if (area->IsBorderOutside() || area->IsCoastalSea())
-                    DrawEdgeFade(*area);
-            }
-        }
+        ForEachCell(map, cells, [this](const CUnitArea& area) {
+            const CUnitArea* city = area.GetCityLink();
+            if (city && city->GetOwner())
+                DrawOwnerWash(area, CBattleMapView::GetAreaOwnerColor(area) & m_washMask);
+            else if (area.IsBorderOutside() || area.IsCoastalSea())
+                DrawEdgeFade(area);
+        });
     }
-    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
-        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-            const CUnitArea* area = map.GetAreaByCell(column, row);
-            if (area && !area->IsSea())
-                DrawRegionLines(*area);
-        }
-    }
+    ForEachCell(map, cells, [this](const CUnitArea& area) {
+        if (!area.IsSea())
+            DrawRegionLines(area);
+    });
     if (m_view.GetMapText() && !m_view.GetOptions().noMapText) {
         camera.ApplyMainView();
         m_view.GetMapText()->DrawLabels(0, 0);

@@ -10,6 +10,7 @@
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/HexCorners.h"
 
 #include <algorithm>
 
@@ -55,18 +56,12 @@ void CLayerTopInfo::Update(const CellRange& cells, float)
 {
     m_labels.clear();
     m_boards.clear();
-    const CEntityMap& map = m_view.GetMap();
-    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
-        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-            const CUnitArea* area = map.GetAreaByCell(column, row);
-            if (!area)
-                continue;
-            if (area->GetCityNameIndex() > 0)
-                m_labels.push_back(area->GetID());
-            if (HasBoard(*area))
-                m_boards.push_back(area->GetID());
-        }
-    }
+    ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) {
+        if (area.GetCityNameIndex() > 0)
+            m_labels.push_back(area.GetID());
+        if (HasBoard(area))
+            m_boards.push_back(area.GetID());
+    });
 }
 
 void CLayerTopInfo::Render(const CellRange& cells)

@@ -69,13 +69,22 @@ protected:
         m_camera.SetPositionAndZoom(static_cast<float>(area.GetCenterX()), static_cast<float>(area.GetCenterY()), zoom);
     }
 
+    // Black over the whole window, as the screen is cleared under the map.
+    void ClearFrame()
+    {
+        s_context->BindFrame();
+        m_device.BeginFrame();
+        rkCamera screen;
+        screen.Init(true, kFrameWidth, kFrameHeight);
+        m_device.SetCamera(screen);
+        m_device.FillRect(0xFF000000u, kBlendAlpha, 0, 0, kFrameWidth, kFrameHeight);
+    }
+
     // Two frames so that the layers update over the cells of the first.
     std::vector<uint8_t> Draw(const char* name)
     {
         for (int pass = 0; pass < 2; ++pass) {
-            s_context->BindFrame();
-            m_device.BeginFrame();
-            m_device.FillRect(0xFF000000u, kBlendAlpha, 0, 0, kFrameWidth, kFrameHeight);
+            ClearFrame();
             m_view->Update(1.0f / 60);
             m_resources.Advance(1.0f / 60);
             m_view->Render();
@@ -89,8 +98,7 @@ protected:
     // Only the background layer, as the map's ground under everything else.
     std::vector<uint8_t> DrawGround()
     {
-        s_context->BindFrame();
-        m_device.BeginFrame();
+        ClearFrame();
         m_camera.ApplyMainView();
         m_view->GetLayer(CBattleMapView::BACKGROUND)->Render(m_view->GetVisibleRange());
         m_device.EndFrame();

@@ -76,6 +76,21 @@ bool WriteText(const fs::path& path, const std::string& text)
     return WriteFileAtomically(path.string(), text.data(), text.size());
 }
 
+// The style's colours; nothing, with the fault said, when the file cannot be read or parsed.
+std::optional<CPalette> LoadPalette(const fs::path& paletteFile)
+{
+    const std::optional<std::string> paletteText = ReadText(paletteFile);
+    if (!paletteText) {
+        Fail(paletteFile.string(), "cannot be read");
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<CPalette> palette = ReadPalette(*paletteText, error);
+    if (!palette)
+        Fail(paletteFile.string(), error);
+    return palette;
+}
+
 // Each source rendered at each scale; the first fault stops with its file.
 struct CRenderedSources {
     std::vector<std::pair<fs::path, CRenderedPicture>> pictures;
@@ -104,13 +119,9 @@ CRenderedSources RenderAll(const std::vector<fs::path>& files, const CPalette& p
 int BuildPictures(const fs::path& sources, const fs::path& bundle)
 {
     const fs::path paletteFile = sources / "palette.txt";
-    const std::optional<std::string> paletteText = ReadText(paletteFile);
-    if (!paletteText)
-        return Fail(paletteFile.string(), "cannot be read");
-    std::string error;
-    const std::optional<CPalette> palette = ReadPalette(*paletteText, error);
+    const std::optional<CPalette> palette = LoadPalette(paletteFile);
     if (!palette)
-        return Fail(paletteFile.string(), error);
+        return 1;
 
     fs::create_directories(bundle / "image");
     const std::pair<const char*, double> atlases[] = {{"ui", 1.0}, {"ui_sd", kPhoneScale}};
@@ -188,13 +199,9 @@ bool AddAliases(const fs::path& aliasFile, const fs::path& atlasFile)
 int BuildAtlas(const fs::path& sources, const fs::path& paletteFile, const fs::path& bundle, const std::string& name,
                double scale)
 {
-    const std::optional<std::string> paletteText = ReadText(paletteFile);
-    if (!paletteText)
-        return Fail(paletteFile.string(), "cannot be read");
-    std::string error;
-    const std::optional<CPalette> palette = ReadPalette(*paletteText, error);
+    const std::optional<CPalette> palette = LoadPalette(paletteFile);
     if (!palette)
-        return Fail(paletteFile.string(), error);
+        return 1;
     const std::vector<fs::path> files = SvgFiles(sources);
     CRenderedSources rendered = RenderAll(files, *palette, scale);
     if (!rendered.failedFile.empty())
