@@ -20,8 +20,8 @@ struct StockShaderEntry {
 };
 
 constexpr StockShaderEntry kStockShaders[kStockShaderCount] = {
-    {"draw_prim", 2},    {"sprite_normal", 3}, {"sprite_gray", 3},   {"sprite_mask", 4},
-    {"sprite_blur", 3},  {"label_normal", 3},  {"label_outline", 3},
+    {"draw_prim", 2},   {"sprite_normal", 3}, {"sprite_gray", 3},   {"sprite_mask", 4},
+    {"sprite_blur", 3}, {"label_normal", 3},  {"label_outline", 3},
 };
 
 uint32_t PackColor(float red, float green, float blue, float alpha)
@@ -100,6 +100,7 @@ void rkGraphics::BeginFrame()
     m_textures.fill(nullptr);
     m_shader = nullptr;
     m_frameDrawCalls = 0;
+    m_frameTextureChanges = 0;
 }
 
 void rkGraphics::EndFrame()
@@ -124,7 +125,9 @@ void rkGraphics::SetClipRect(float x, float y, float w, float h)
     m_clipHeight = h;
 }
 
-void rkGraphics::SetLineWidth(float) {}
+void rkGraphics::SetLineWidth(float)
+{
+}
 
 void rkGraphics::LoadStockShaders()
 {
@@ -182,6 +185,7 @@ void rkGraphics::SetTexture(rkTexture* texture)
         return;
     CommitBatch();
     m_textures[0] = texture;
+    ++m_frameTextureChanges;
     if (std::any_of(m_textures.begin() + 1, m_textures.end(), [](rkTexture* unit) { return unit != nullptr; })) {
         Flush();
         std::fill(m_textures.begin() + 1, m_textures.end(), nullptr);
@@ -218,8 +222,7 @@ void rkGraphics::AddTriangle(const rkBatchVertex& a, const rkBatchVertex& b, con
     m_openRun += 3;
 }
 
-void rkGraphics::AddQuad(const rkBatchVertex& a, const rkBatchVertex& b, const rkBatchVertex& c,
-                         const rkBatchVertex& d)
+void rkGraphics::AddQuad(const rkBatchVertex& a, const rkBatchVertex& b, const rkBatchVertex& c, const rkBatchVertex& d)
 {
     ReserveTriangles(6);
     rkBatchVertex* out = &m_vertices[m_vertexCount];
@@ -237,7 +240,7 @@ void rkGraphics::FillRect(uint32_t color, int blendMode, float x, float y, float
 {
     Flush();
     SetBlendMode(blendMode);
-    const rkPrimitiveVertex vertices[6] = {{x, y, color},     {x + w, y, color},     {x, y + h, color},
+    const rkPrimitiveVertex vertices[6] = {{x, y, color},         {x + w, y, color}, {x, y + h, color},
                                            {x + w, y + h, color}, {x, y + h, color}, {x + w, y, color}};
     DrawPrimitives(vertices, 6, kPrimitiveTriangles);
 }
@@ -246,16 +249,16 @@ void rkGraphics::DrawRect(uint32_t color, float x, float y, float w, float h)
 {
     Flush();
     const rkPrimitiveVertex vertices[8] = {
-        {x - 0.1f, y, color}, {x + w + 0.1f, y, color}, {x, y + h, color},     {x + w, y + h, color},
-        {x, y, color},        {x, y + h + 0.1f, color}, {x + w, y, color},     {x + w, y + h + 0.1f, color},
+        {x - 0.1f, y, color}, {x + w + 0.1f, y, color}, {x, y + h, color}, {x + w, y + h, color},
+        {x, y, color},        {x, y + h + 0.1f, color}, {x + w, y, color}, {x + w, y + h + 0.1f, color},
     };
     DrawPrimitives(vertices, 8, kPrimitiveLines);
 }
 
 void rkGraphics::FillScreen(float alpha)
 {
-    FillRect(PackColor(m_fadeRed, m_fadeGreen, m_fadeBlue, alpha), kBlendAlpha, 0, 0,
-             static_cast<float>(m_designWidth), static_cast<float>(m_designHeight));
+    FillRect(PackColor(m_fadeRed, m_fadeGreen, m_fadeBlue, alpha), kBlendAlpha, 0, 0, static_cast<float>(m_designWidth),
+             static_cast<float>(m_designHeight));
 }
 
 rkShader* rkGraphics::GetShader(const std::string& name)

@@ -144,6 +144,8 @@ public:
     rkCamera& GetCamera() { return m_camera; }
     // Draw calls since BeginFrame: the figure batching keeps low.
     int GetFrameDrawCalls() const { return m_frameDrawCalls; }
+    // Changes of the texture of unit 0 since BeginFrame: the binds batching keeps low.
+    int GetFrameTextureChanges() const { return m_frameTextureChanges; }
     int GetPendingVertexCount() const { return m_vertexCount; }
 
 protected:
@@ -189,6 +191,7 @@ protected:
     float m_fadeBlue = 0;
     rkGraphicsCaps m_caps;
     int m_frameDrawCalls = 0;
+    int m_frameTextureChanges = 0;
 
 private:
     // Makes room for count more vertices, flushing when the batch is full or not in triangles.

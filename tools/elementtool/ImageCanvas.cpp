@@ -26,10 +26,16 @@ CImageCanvas::CImageCanvas(int width, int height, std::vector<uint32_t> pixels)
     m_pixels.resize(static_cast<size_t>(width) * height, 0);
 }
 
-template <typename Inside> void CImageCanvas::Paint(uint32_t color, Inside inside)
+template <typename Inside>
+void CImageCanvas::Paint(uint32_t color, float left, float top, float right, float bottom, Inside inside)
 {
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) {
+    // Only the pixels the shape's bounds touch are sampled: a large canvas takes small shapes too.
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+    const int x1 = std::min(m_width, static_cast<int>(std::ceil(right)) + 1);
+    const int y1 = std::min(m_height, static_cast<int>(std::ceil(bottom)) + 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             int hits = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx)
@@ -60,14 +66,15 @@ void CImageCanvas::Blend(int x, int y, uint32_t color, float coverage)
 
 void CImageCanvas::FillRect(float x, float y, float w, float h, uint32_t color)
 {
-    Paint(color, [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; });
+    Paint(color, x, y, x + w, y + h,
+          [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; });
 }
 
 void CImageCanvas::FillEllipse(float cx, float cy, float rx, float ry, uint32_t color)
 {
     if (rx <= 0 || ry <= 0)
         return;
-    Paint(color, [=](float px, float py) {
+    Paint(color, cx - rx, cy - ry, cx + rx, cy + ry, [=](float px, float py) {
         const float dx = (px - cx) / rx, dy = (py - cy) / ry;
         return dx * dx + dy * dy <= 1;
     });
@@ -78,7 +85,7 @@ void CImageCanvas::FillRing(float cx, float cy, float rx, float ry, float width,
     if (rx <= 0 || ry <= 0)
         return;
     const float irx = rx - width, iry = ry - width;
-    Paint(color, [=](float px, float py) {
+    Paint(color, cx - rx, cy - ry, cx + rx, cy + ry, [=](float px, float py) {
         const float dx = (px - cx) / rx, dy = (py - cy) / ry;
         if (dx * dx + dy * dy > 1)
             return false;
@@ -94,7 +101,14 @@ void CImageCanvas::FillPolygon(const std::vector<float>& points, uint32_t color)
     const size_t count = points.size() / 2;
     if (count < 3)
         return;
-    Paint(color, [&](float px, float py) {
+    float left = points[0], top = points[1], right = points[0], bottom = points[1];
+    for (size_t i = 1; i < count; ++i) {
+        left = std::min(left, points[2 * i]);
+        right = std::max(right, points[2 * i]);
+        top = std::min(top, points[2 * i + 1]);
+        bottom = std::max(bottom, points[2 * i + 1]);
+    }
+    Paint(color, left, top, right, bottom, [&](float px, float py) {
         // Inside a convex polygon the point lies on the same side of every edge.
         int sign = 0;
         for (size_t i = 0; i < count; ++i) {

@@ -25,7 +25,9 @@ public:
 
 private:
     // Blends color over every pixel by the share of its sample points for which inside(x, y) holds.
-    template <typename Inside> void Paint(uint32_t color, Inside inside);
+    // Only pixels within the bounds are looked at.
+    template <typename Inside>
+    void Paint(uint32_t color, float left, float top, float right, float bottom, Inside inside);
     void Blend(int x, int y, uint32_t color, float coverage);
 
     int m_width;

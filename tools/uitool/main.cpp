@@ -6,6 +6,12 @@
 //                     at half size, "ui_sd" (phones), named by file: "btn_close.svg" is
 //                     "btn_close.png"; bundle/image_resource.xml lists both
 //     texture/*.svg   whole textures, written as bundle/image/<name>.png
+//   hexmarch_uitool atlas <source folder> <palette.txt> <bundle> <atlas name> <scale>
+//     *.svg           one picture each, rendered at the scale into bundle/<atlas name>.png and
+//                     .xml; an SVG's root attribute data-anchor="x,y" (in its own units) is the
+//                     point that lands on the draw position, the centre when it has none
+//     aliases.txt     "alias picture" lines: more names for a picture of the folder
+//     texture/*.svg   whole textures at their own size, written as bundle/<name>.png
 //   hexmarch_uitool layout <bundle> <string table> <screen ids> <source.xml>...
 //     checks the layout sources against the toolkit, the catalogue, the texts and the ids each
 //     screen looks up, then merges them into bundle/layout.xml
@@ -22,11 +28,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +76,21 @@ bool WriteText(const fs::path& path, const std::string& text)
     return WriteFileAtomically(path.string(), text.data(), text.size());
 }
 
+// The style's colours; nothing, with the fault said, when the file cannot be read or parsed.
+std::optional<CPalette> LoadPalette(const fs::path& paletteFile)
+{
+    const std::optional<std::string> paletteText = ReadText(paletteFile);
+    if (!paletteText) {
+        Fail(paletteFile.string(), "cannot be read");
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<CPalette> palette = ReadPalette(*paletteText, error);
+    if (!palette)
+        Fail(paletteFile.string(), error);
+    return palette;
+}
+
 // Each source rendered at each scale; the first fault stops with its file.
 struct CRenderedSources {
     std::vector<std::pair<fs::path, CRenderedPicture>> pictures;
@@ -96,13 +119,9 @@ CRenderedSources RenderAll(const std::vector<fs::path>& files, const CPalette& p
 int BuildPictures(const fs::path& sources, const fs::path& bundle)
 {
     const fs::path paletteFile = sources / "palette.txt";
-    const std::optional<std::string> paletteText = ReadText(paletteFile);
-    if (!paletteText)
-        return Fail(paletteFile.string(), "cannot be read");
-    std::string error;
-    const std::optional<CPalette> palette = ReadPalette(*paletteText, error);
+    const std::optional<CPalette> palette = LoadPalette(paletteFile);
     if (!palette)
-        return Fail(paletteFile.string(), error);
+        return 1;
 
     fs::create_directories(bundle / "image");
     const std::pair<const char*, double> atlases[] = {{"ui", 1.0}, {"ui_sd", kPhoneScale}};
@@ -132,6 +151,81 @@ int BuildPictures(const fs::path& sources, const fs::path& bundle)
                                   "</ImageResource>\n";
     if (!WriteText(bundle / "image_resource.xml", catalogue))
         return Fail((bundle / "image_resource.xml").string(), "cannot be written");
+    return 0;
+}
+
+// The anchor an SVG names in its root's data-anchor="x,y", or its centre.
+std::pair<double, double> ReadAnchor(const std::string& svg, const CRenderedPicture& picture, double scale)
+{
+    const std::string key = "data-anchor=\"";
+    const std::string::size_type at = svg.find(key);
+    double x = picture.width / scale / 2;
+    double y = picture.height / scale / 2;
+    if (at != std::string::npos)
+        std::sscanf(svg.c_str() + at + key.size(), "%lf,%lf", &x, &y);
+    return {x * scale, y * scale};
+}
+
+// The alias lines of the folder: each gives a picture one more name in the atlas description.
+bool AddAliases(const fs::path& aliasFile, const fs::path& atlasFile)
+{
+    const std::optional<std::string> aliases = ReadText(aliasFile);
+    if (!aliases)
+        return true;
+    std::optional<std::string> xml = ReadText(atlasFile);
+    if (!xml)
+        return false;
+    std::istringstream lines(*aliases);
+    std::string line;
+    std::string added;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string alias;
+        std::string picture;
+        if (!(words >> alias >> picture) || alias[0] == '#')
+            continue;
+        const std::string::size_type at = xml->find("<Image name=\"" + picture + ".png\"");
+        if (at == std::string::npos) {
+            std::fprintf(stderr, "%s: \"%s\" names no picture\n", aliasFile.string().c_str(), picture.c_str());
+            return false;
+        }
+        const std::string entry = xml->substr(at, xml->find('\n', at) - at);
+        added += "  <Image name=\"" + alias + ".png\"" + entry.substr(entry.find('"', 13) + 1) + "\n";
+    }
+    xml->insert(xml->rfind("</Images>"), added);
+    return WriteText(atlasFile, *xml);
+}
+
+int BuildAtlas(const fs::path& sources, const fs::path& paletteFile, const fs::path& bundle, const std::string& name,
+               double scale)
+{
+    const std::optional<CPalette> palette = LoadPalette(paletteFile);
+    if (!palette)
+        return 1;
+    const std::vector<fs::path> files = SvgFiles(sources);
+    CRenderedSources rendered = RenderAll(files, *palette, scale);
+    if (!rendered.failedFile.empty())
+        return Fail(rendered.failedFile, rendered.error);
+    std::vector<CAtlasImage> images;
+    for (auto& [file, picture] : rendered.pictures) {
+        const auto [refX, refY] = ReadAnchor(*ReadText(file), picture, scale);
+        images.push_back({file.stem().string(), CImageCanvas(picture.width, picture.height, picture.pixels),
+                          static_cast<float>(refX), static_cast<float>(refY)});
+    }
+    fs::create_directories(bundle);
+    if (!CAtlasWriter(images).Write(bundle.string(), name))
+        return Fail((bundle / name).string(), "cannot be written");
+    if (!AddAliases(sources / "aliases.txt", bundle / (name + ".xml")))
+        return Fail((bundle / (name + ".xml")).string(), "the aliases cannot be added");
+
+    CRenderedSources textures = RenderAll(SvgFiles(sources / "texture"), *palette, 1.0);
+    if (!textures.failedFile.empty())
+        return Fail(textures.failedFile, textures.error);
+    for (const auto& [file, picture] : textures.pictures) {
+        const fs::path output = bundle / (file.stem().string() + ".png");
+        if (!WritePngFile(output.string(), picture.pixels, picture.width, picture.height))
+            return Fail(output.string(), "cannot be written");
+    }
     return 0;
 }
 
@@ -197,9 +291,12 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "pictures")
         return BuildPictures(args[1], args[2]);
+    if (args.size() == 6 && args[0] == "atlas")
+        return BuildAtlas(args[1], args[2], args[3], args[4], std::atof(args[5].c_str()));
     if (args.size() >= 5 && args[0] == "layout")
         return BuildLayout(args[1], args[2], args[3], std::vector<fs::path>(args.begin() + 4, args.end()));
     std::fprintf(stderr, "usage: hexmarch_uitool pictures <ui sources> <bundle>\n"
+                         "       hexmarch_uitool atlas <sources> <palette> <bundle> <name> <scale>\n"
                          "       hexmarch_uitool layout <bundle> <string table> <screen ids> <source.xml>...\n");
     return 2;
 }

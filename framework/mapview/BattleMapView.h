@@ -1,0 +1,105 @@
+#pragma once
+
+#include "framework/battle/map/HexGrid.h"
+#include "framework/mapview/ILayer.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CCommonRes;
+class CEntityCamera;
+class CEntityMap;
+class CEntityMapText;
+class CMapDefs;
+class CUnitArea;
+class CUnitCountry;
+class rkText;
+
+// The battle map on screen: the seven layers that draw a battle's map (background, ground and
+// wash, borders, grid, objects, marks, information) over the cells the camera shows. It reads the
+// map entity and its areas and changes nothing in them.
+class CBattleMapView {
+public:
+    enum Layer : int {
+        BACKGROUND,
+        SELECT_LOWER,
+        OUTLINE,
+        HEX_FRAME,
+        OBJECT,
+        SELECT_UPPER,
+        TOP_INFO,
+        LAYER_COUNT,
+    };
+
+    struct Options {
+        // The plain background and page pictures even at double resolution (low memory).
+        bool lowResolution = false;
+        // The battle file says the map shows no labels.
+        bool noMapText = false;
+        // The map-terrain and terrain-element tables the decorations come from; none without.
+        const CMapDefs* terrain = nullptr;
+    };
+
+    // The map text may be missing: no labels are drawn.
+    CBattleMapView(CEntityMap& map, CEntityCamera& camera, CCommonRes& resources, CEntityMapText* mapText);
+    ~CBattleMapView();
+    CBattleMapView(const CBattleMapView&) = delete;
+    CBattleMapView& operator=(const CBattleMapView&) = delete;
+
+    // The camera's bounds around the playing region, its margins, zoom range, tilt and glide
+    // speed (game speed 1..3) for a phone or tablet layout.
+    void SetUpCamera(bool tablet, int gameSpeed);
+    // Makes the layers for the map the map entity holds; false when the background did not load
+    // (the map then draws without it).
+    bool Create(const Options& options);
+    void Destroy();
+
+    // The layers over the cells drawn last (nothing before the first Render).
+    void Update(float dt);
+    // The visible cells, then every layer in slot order.
+    void Render();
+
+    CEntityMap& GetMap() const { return m_map; }
+    CEntityCamera& GetCamera() const { return m_camera; }
+    CCommonRes& GetResources() const { return m_resources; }
+    CEntityMapText* GetMapText() const { return m_mapText; }
+    ILayer* GetLayer(int index) const { return m_layers[static_cast<size_t>(index)].get(); }
+    const CellRange& GetVisibleRange() const { return m_visible; }
+    const Options& GetOptions() const { return m_options; }
+
+    // The colour of the country that owns the area's region (red in the lowest byte); 0 for none.
+    static uint32_t GetAreaOwnerColor(const CUnitArea& area);
+    void WorldToScreen(float& x, float& y) const;
+
+    // The player's own country decides which selection ring shows; null for none.
+    void SetPlayerCountry(const CUnitCountry* country) { m_playerCountry = country; }
+    const CUnitCountry* GetPlayerCountry() const { return m_playerCountry; }
+    // The grid switch of the options screen.
+    void SetGridShown(bool shown) { m_gridShown = shown; }
+    bool IsGridShown() const { return m_gridShown; }
+    // A map shown without a battle (the conquest screen): no grid and no boards.
+    void SetOverview(bool overview) { m_overview = overview; }
+    bool IsOverview() const { return m_overview; }
+    // The names of the areas' labels by their name index; without it no labels are drawn.
+    void SetAreaNames(std::function<std::string(int)> names) { m_areaNames = std::move(names); }
+    // The label of the area in the city font; null when it has no name.
+    rkText* GetAreaNameText(const CUnitArea& area) const;
+
+private:
+    void ComputeVisibleRange();
+
+    CEntityMap& m_map;
+    CEntityCamera& m_camera;
+    CCommonRes& m_resources;
+    CEntityMapText* m_mapText;
+    std::array<std::unique_ptr<ILayer>, LAYER_COUNT> m_layers;
+    CellRange m_visible;
+    Options m_options;
+    const CUnitCountry* m_playerCountry = nullptr;
+    bool m_gridShown = false;
+    bool m_overview = false;
+    std::function<std::string(int)> m_areaNames;
+};

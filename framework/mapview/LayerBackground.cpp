@@ -1,0 +1,222 @@
+#include "framework/mapview/LayerBackground.h"
+
+#include "core/ContentScale.h"
+#include "core/rkGraphics.h"
+#include "core/rkTexture.h"
+#include "framework/mapview/BackgroundFile.h"
+#include "framework/mapview/BattleMapView.h"
+#include "framework/mapview/EntityCamera.h"
+#include "utility/Log.h"
+#include "utility/rkFileUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+// Tiles are built this far around the playing region.
+constexpr float kBuildMargin = 66;
+// Pages hold a 4 x 4 grid of 64-point cells, each tile inside a one-point border.
+constexpr int kPageCell = 64;
+constexpr int kTilesPerPage = 16;
+// The right edge of the drawn range reaches past the screen's top-right corner by this much.
+constexpr float kRightReach = 18;
+
+// Sets the global content scale for the life of the object and puts the old one back on every
+// way out.
+class ContentScaleOverride {
+public:
+    explicit ContentScaleOverride(bool forcePlain) : m_saved(contentScale)
+    {
+        if (forcePlain)
+            contentScale = 1;
+    }
+    ~ContentScaleOverride() { contentScale = m_saved; }
+    ContentScaleOverride(const ContentScaleOverride&) = delete;
+    ContentScaleOverride& operator=(const ContentScaleOverride&) = delete;
+
+private:
+    float m_saved;
+};
+
+// Texture sizes are in points, so plain and double-resolution pages take the same numbers.
+float PointWidth(const rkTexture& texture)
+{
+    return static_cast<float>(texture.GetWidth());
+}
+
+float PointHeight(const rkTexture& texture)
+{
+    return static_cast<float>(texture.GetHeight());
+}
+
+} // namespace
+
+CLayerBackground::CLayerBackground(CBattleMapView& view) : m_view(view)
+{
+}
+
+CLayerBackground::~CLayerBackground()
+{
+    ReleaseTiles();
+}
+
+void CLayerBackground::ReleaseTiles()
+{
+    rkGraphics& device = rkGraphics::GetInstance();
+    for (BackgroundTile& tile : m_tiles) {
+        if (tile.pTexture)
+            device.ReleaseTexture(tile.pTexture);
+        tile.pTexture = nullptr;
+    }
+    m_tiles.clear();
+    m_values.clear();
+    m_landOrder.clear();
+    m_seaOrder.clear();
+    m_columns = m_rows = 0;
+    if (m_sea)
+        device.ReleaseTexture(m_sea);
+    m_sea = nullptr;
+}
+
+std::string CLayerBackground::PageName(int mapId, int32_t value)
+{
+    return "map/map" + std::to_string(mapId) + "_" + std::to_string(value / kTilesPerPage + 1) + ".png";
+}
+
+bool CLayerBackground::Initialize(int mapId, float x, float y, float w, float h, bool lowResolution)
+{
+    ReleaseTiles();
+    if (mapId <= 0) {
+        LogError("background: map id %d names no map", mapId);
+        return false;
+    }
+    rkGraphics& device = rkGraphics::GetInstance();
+    m_sea = device.LoadTexture("map_sea.png");
+    if (!m_sea)
+        LogError("background: the sea picture \"map_sea.png\" is missing");
+
+    const bool high = contentScale > 1 && !lowResolution;
+    const int fileTile = high ? TILE * 2 : TILE;
+    const std::string name = "map" + std::to_string(mapId) + (high ? "_hd.bin" : ".bin");
+    const std::string path = GetResourceFullPath(name.c_str());
+    if (path.empty()) {
+        LogError("background \"%s\" is missing", name.c_str());
+        return false;
+    }
+    std::optional<CBackgroundFile> file = CBackgroundFile::Load(path, fileTile);
+    if (!file)
+        return false;
+    m_columns = file->columns;
+    m_rows = file->rows;
+    m_values = std::move(file->tiles);
+    m_tiles.assign(m_values.size(), BackgroundTile{});
+
+    const int worldW = static_cast<int>(static_cast<float>(file->width) * TILE / static_cast<float>(fileTile));
+    const int worldH = static_cast<int>(static_cast<float>(file->height) * TILE / static_cast<float>(fileTile));
+    const int firstCol = std::max(0, static_cast<int>(x - kBuildMargin)) / TILE;
+    const int lastCol = std::min(m_columns - 1, std::min(worldW, static_cast<int>(x + w + kBuildMargin)) / TILE);
+    const int firstRow = std::max(0, static_cast<int>(y - kBuildMargin)) / TILE;
+    const int lastRow = std::min(m_rows - 1, std::min(worldH, static_cast<int>(y + h + kBuildMargin)) / TILE);
+
+    const ContentScaleOverride plainPages(lowResolution);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstCol; column <= lastCol; ++column)
+            BuildTile(m_tiles[static_cast<size_t>(row * m_columns + column)], column, row, mapId);
+    }
+    SortTiles();
+    return true;
+}
+
+void CLayerBackground::SortTiles()
+{
+    for (size_t i = 0; i < m_tiles.size(); ++i) {
+        const BackgroundTile& tile = m_tiles[i];
+        if (tile.value >= 0 && tile.pTexture)
+            m_landOrder.push_back(static_cast<int>(i));
+        else if (tile.value == SEA && m_sea)
+            m_seaOrder.push_back(static_cast<int>(i));
+    }
+    // Row order within a page keeps the drawing order of the map where pages do not matter.
+    std::stable_sort(m_landOrder.begin(), m_landOrder.end(), [this](int a, int b) {
+        return m_tiles[static_cast<size_t>(a)].value / kTilesPerPage <
+               m_tiles[static_cast<size_t>(b)].value / kTilesPerPage;
+    });
+}
+
+void CLayerBackground::BuildTile(BackgroundTile& tile, int column, int row, int mapId)
+{
+    const int32_t value = m_values[static_cast<size_t>(row * m_columns + column)];
+    const float x0 = static_cast<float>(column * TILE);
+    const float y0 = static_cast<float>(row * TILE);
+    const float x1 = x0 + TILE;
+    const float y1 = y0 + TILE;
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    if (value < 0) {
+        if (value == SEA && m_sea) {
+            // The sea repeats over the whole map: its picture is a power of two, bound with wrap.
+            u0 = x0 / PointWidth(*m_sea);
+            u1 = x1 / PointWidth(*m_sea);
+            v0 = y0 / PointHeight(*m_sea);
+            v1 = y1 / PointHeight(*m_sea);
+        }
+    } else {
+        if (!tile.pTexture)
+            tile.pTexture = rkGraphics::GetInstance().LoadTexture(PageName(mapId, value));
+        if (!tile.pTexture) {
+            LogError("background: page \"%s\" is missing", PageName(mapId, value).c_str());
+            return;
+        }
+        const float pageW = PointWidth(*tile.pTexture);
+        const float pageH = PointHeight(*tile.pTexture);
+        const float sx = static_cast<float>((value & 3) * kPageCell + 1);
+        const float sy = static_cast<float>(((value >> 2) & 3) * kPageCell + 1);
+        u0 = sx / pageW;
+        u1 = (sx + TILE) / pageW;
+        v0 = sy / pageH;
+        v1 = (sy + TILE) / pageH;
+    }
+    tile.value = value;
+    tile.vertices = {{{x0, y0, 0, kVertexWhite, u0, v0},
+                      {x1, y0, 0, kVertexWhite, u1, v0},
+                      {x1, y1, 0, kVertexWhite, u1, v1},
+                      {x0, y1, 0, kVertexWhite, u0, v1}}};
+}
+
+void CLayerBackground::Update(const CellRange&, float)
+{
+}
+
+void CLayerBackground::Render(const CellRange&)
+{
+    if (m_columns == 0)
+        return;
+    const CEntityCamera& camera = m_view.GetCamera();
+    float left = 0, top = 0;
+    float right = camera.GetDesignWidth(), rightY = 0;
+    float bottomX = camera.GetDesignWidth(), bottom = camera.GetDesignHeight();
+    camera.ScreenToWorld(left, top);
+    camera.ScreenToWorld(bottomX, bottom);
+    camera.ScreenToWorld(right, rightY);
+    right += kRightReach;
+    const int firstCol = static_cast<int>(std::max(left, 0.0f) / TILE);
+    const int firstRow = static_cast<int>(std::max(top, 0.0f) / TILE);
+    const int lastCol = std::min(m_columns - 1, static_cast<int>(right / TILE));
+    const int lastRow = std::min(m_rows - 1, static_cast<int>(bottom / TILE));
+
+    rkGraphics& device = rkGraphics::GetInstance();
+    device.UseStockShader(kShaderSpriteNormal);
+    device.SetBlendMode(kBlendPremultiplied);
+    // Land first, page by page, then the sea: the batch changes texture once per page in view.
+    for (const std::vector<int>* order : {&m_landOrder, &m_seaOrder}) {
+        for (const int index : *order) {
+            const int row = index / m_columns;
+            const int column = index % m_columns;
+            if (row < firstRow || row > lastRow || column < firstCol || column > lastCol)
+                continue;
+            const BackgroundTile& tile = m_tiles[static_cast<size_t>(index)];
+            device.SetTexture(tile.value == SEA ? m_sea : tile.pTexture);
+            const auto& q = tile.vertices;
+            device.AddQuad(q[0], q[1], q[2], q[3]);
+        }
+    }
+}

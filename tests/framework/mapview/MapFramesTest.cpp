@@ -1,0 +1,308 @@
+#include "core/ContentScale.h"
+#include "core/gl2/rkGL2Graphics.h"
+#include "core/gl2/rkGL2OffscreenContext.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitCountry.h"
+#include "framework/ai/ComputerPlayers.h"
+#include "framework/mapview/BackgroundFile.h"
+#include "framework/mapview/BattleMapView.h"
+#include "framework/mapview/CommonRes.h"
+#include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/LayerBackground.h"
+#include "framework/mapview/LayerSelectLower.h"
+#include "tests/framework/battle/SampleBattle.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/gl/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kFrameWidth = 1024;
+constexpr int kFrameHeight = 576;
+
+// A sample battle's map drawn offscreen as a tablet shows it: the battle's world, the shared
+// battle pictures and a camera over the window.
+class MapFrames : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_context = rkGL2OffscreenContext::Create(kFrameWidth, kFrameHeight).release(); }
+    static void TearDownTestSuite()
+    {
+        delete s_context;
+        s_context = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
+        m_device.Init(kFrameWidth, kFrameHeight, 0, kFrameWidth, kFrameHeight, false, true);
+        m_device.LoadStockShaders();
+        m_camera.SetDesignSize(kFrameWidth, kFrameHeight);
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        m_resources.ReleaseAll();
+    }
+
+    // The map of the battle with every layer; false when the background did not load.
+    bool Show(bool lowResolution = false)
+    {
+        EXPECT_TRUE(m_resources.Load());
+        EXPECT_TRUE(m_resources.LoadBattleRes(false));
+        CEntityMap& map = m_battle.battle.GetWorld().map;
+        m_view = std::make_unique<CBattleMapView>(map, m_camera, m_resources, nullptr);
+        m_view->SetUpCamera(true, 1);
+        m_view->SetPlayerCountry(m_battle.battle.GetWorld().countries.GetPlayerCountry());
+        CBattleMapView::Options options;
+        options.lowResolution = lowResolution;
+        options.terrain = &m_battle.context.GetSettings();
+        return m_view->Create(options);
+    }
+
+    void LookAt(const CUnitArea& area, float zoom)
+    {
+        m_camera.SetPositionAndZoom(static_cast<float>(area.GetCenterX()), static_cast<float>(area.GetCenterY()), zoom);
+    }
+
+    // Black over the whole window, as the screen is cleared under the map.
+    void ClearFrame()
+    {
+        s_context->BindFrame();
+        m_device.BeginFrame();
+        rkCamera screen;
+        screen.Init(true, kFrameWidth, kFrameHeight);
+        m_device.SetCamera(screen);
+        m_device.FillRect(0xFF000000u, kBlendAlpha, 0, 0, kFrameWidth, kFrameHeight);
+    }
+
+    // Two frames so that the layers update over the cells of the first.
+    std::vector<uint8_t> Draw(const char* name)
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            ClearFrame();
+            m_view->Update(1.0f / 60);
+            m_resources.Advance(1.0f / 60);
+            m_view->Render();
+            m_device.EndFrame();
+        }
+        std::vector<uint8_t> frame = s_context->ReadPixels();
+        SaveFrame(name, frame, kFrameWidth, kFrameHeight);
+        return frame;
+    }
+
+    // Only the background layer, as the map's ground under everything else.
+    std::vector<uint8_t> DrawGround()
+    {
+        ClearFrame();
+        m_camera.ApplyMainView();
+        m_view->GetLayer(CBattleMapView::BACKGROUND)->Render(m_view->GetVisibleRange());
+        m_device.EndFrame();
+        return s_context->ReadPixels();
+    }
+
+    Pixel At(const std::vector<uint8_t>& frame, float worldX, float worldY) const
+    {
+        m_camera.ProjectToScreen(worldX, worldY);
+        return PixelAt(frame, kFrameWidth, static_cast<int>(worldX), static_cast<int>(worldY));
+    }
+
+    CUnitArea& Cell(int column, int row) { return *m_battle.battle.GetWorld().map.GetAreaByCell(column, row); }
+
+    static rkGL2OffscreenContext* s_context;
+    SampleBattle m_battle;
+    rkGL2Graphics& m_device = rkGL2Graphics::GetInstance();
+    CEntityCamera m_camera;
+    CCommonRes m_resources;
+    std::unique_ptr<CBattleMapView> m_view;
+};
+
+rkGL2OffscreenContext* MapFrames::s_context = nullptr;
+
+int Brightness(Pixel p)
+{
+    return p.r + p.g + p.b;
+}
+
+// A plain cell of a country's land away from cities, armies and borders.
+const CUnitArea* QuietOwnedCell(const CEntityMap& map, const CUnitCountry& owner)
+{
+    for (int id = 0; id < map.GetNumAreas(); ++id) {
+        const CUnitArea* area = map.GetArea(id);
+        if (!area->IsInPlay() || area->IsSea() || area->GetBaseTerrain() != 0 || area->GetBuilding() ||
+            area->GetArmy() || !area->GetCityLink() || area->GetCityLink()->GetOwner() != &owner)
+            continue;
+        bool inside = true;
+        for (int side = 0; side < 6 && inside; ++side) {
+            const CUnitArea* n = area->GetNeighbour(side);
+            inside = n && !n->GetBuilding() && !n->GetArmy();
+        }
+        if (inside)
+            return area;
+    }
+    return nullptr;
+}
+
+TEST_F(MapFrames, TheTestBattleDrawsItsGroundGridAndSelectionRing)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_TEST, 0));
+    ASSERT_TRUE(Show());
+    CUnitArea& capital = Cell(3, 2);
+    LookAt(capital, 1.0f);
+    const std::vector<uint8_t> plain = Draw("mapview_test_battle");
+    // The ground is the painted map: the cell between the cities is plain land, not black.
+    const Pixel ground =
+        At(plain, static_cast<float>(Cell(6, 4).GetCenterX()), static_cast<float>(Cell(6, 4).GetCenterY()));
+    EXPECT_GT(ground.g, ground.r) << "plain land is green";
+    EXPECT_GT(Brightness(ground), 150);
+
+    // The grid: the top edge of a quiet cell turns lighter once the grid is on.
+    m_view->SetGridShown(true);
+    const std::vector<uint8_t> grid = Draw("mapview_test_battle_grid");
+    const CUnitArea& quiet = Cell(6, 4);
+    const Pixel noLine = At(plain, static_cast<float>(quiet.GetCenterX()), static_cast<float>(quiet.GetCenterY() - 32));
+    const Pixel line = At(grid, static_cast<float>(quiet.GetCenterX()), static_cast<float>(quiet.GetCenterY() - 32));
+    EXPECT_GT(Brightness(line), Brightness(noLine) + 60);
+
+    // The selection ring: yellow on the player's own capital.
+    m_battle.battle.GetWorld().map.SelectArea(&capital);
+    const std::vector<uint8_t> selected = Draw("mapview_test_battle_selected");
+    int yellow = 0;
+    for (int dy = -40; dy <= 40; ++dy) {
+        for (int dx = -40; dx <= 40; ++dx) {
+            float x = static_cast<float>(capital.GetCenterX());
+            float y = static_cast<float>(capital.GetCenterY());
+            m_camera.ProjectToScreen(x, y);
+            const Pixel now = PixelAt(selected, kFrameWidth, static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+            const Pixel before = PixelAt(grid, kFrameWidth, static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+            if (now.r > 150 && now.g > 120 && now.b < 110 && Brightness(now) != Brightness(before))
+                ++yellow;
+        }
+    }
+    EXPECT_GT(yellow, 20) << "the yellow ring around the selected capital";
+}
+
+TEST_F(MapFrames, ZoomedOutACountrysRegionTakesItsWashColour)
+{
+    m_battle.context.ints["PlayerCountryID"] = 1;
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_CONQUEST, 1));
+    ASSERT_TRUE(Show());
+    const CEntityMap& map = m_battle.battle.GetWorld().map;
+    const CUnitCountry* owner = m_battle.battle.GetWorld().countries.GetPlayerCountry();
+    ASSERT_NE(owner, nullptr);
+    const CUnitArea* cell = QuietOwnedCell(map, *owner);
+    ASSERT_NE(cell, nullptr);
+    LookAt(*cell, 0.4f);
+    const std::vector<uint8_t> frame = Draw("mapview_conquest_start_zoom04");
+    const std::vector<uint8_t> ground = DrawGround();
+    const float x = static_cast<float>(cell->GetCenterX());
+    const float y = static_cast<float>(cell->GetCenterY());
+    const Pixel washed = At(frame, x, y);
+    const Pixel under = At(ground, x, y);
+    // The owner's colour laid over the ground at up to 79 of 255, thinned by the mask's grain.
+    const uint32_t color = owner->GetColor();
+    const int wanted[] = {static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                          static_cast<int>((color >> 16) & 0xFF)};
+    const int seen[] = {washed.r, washed.g, washed.b};
+    const int base[] = {under.r, under.g, under.b};
+    for (int c = 0; c < 3; ++c) {
+        const float strongest = 79.0f / 255;
+        const float weakest = strongest * 0.7f;
+        const float a = base[c] + (wanted[c] - base[c]) * weakest;
+        const float b = base[c] + (wanted[c] - base[c]) * strongest;
+        EXPECT_GE(seen[c], std::min(a, b) - 6) << "channel " << c;
+        EXPECT_LE(seen[c], std::max(a, b) + 6) << "channel " << c;
+    }
+    LookAt(*cell, 1.0f);
+    Draw("mapview_conquest_start_zoom1");
+}
+
+TEST_F(MapFrames, AfterSomeComputerRoundsTheMapStillDrawsEveryLayer)
+{
+    m_battle.context.ints["PlayerCountryID"] = 1;
+    m_battle.battle.SetComputerPlayers(&CComputerPlayers::Make);
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_CONQUEST, 1));
+    m_battle.battle.SetActions(nullptr);
+    ASSERT_TRUE(m_battle.host.Start());
+    while (m_battle.context.QueryInt("GameRound") < 6 && m_battle.host.RunToPlayerTurn() &&
+           m_battle.host.EndPlayerTurn()) {
+    }
+    ASSERT_TRUE(Show());
+    const CUnitCountry* player = m_battle.battle.GetWorld().countries.GetPlayerCountry();
+    ASSERT_NE(player, nullptr);
+    const CUnitArea* capital = nullptr;
+    for (int id = 0; id < m_battle.battle.GetWorld().map.GetNumAreas() && !capital; ++id) {
+        const CUnitArea* area = m_battle.battle.GetWorld().map.GetArea(id);
+        if (area->GetBuildingType() == CUnitBuilding::TYPE_CITY && area->GetOwner())
+            capital = area;
+    }
+    ASSERT_NE(capital, nullptr);
+    m_view->SetGridShown(true);
+    LookAt(*capital, 1.0f);
+    Draw("mapview_conquest_rounds_zoom1");
+    LookAt(*capital, 0.4f);
+    const std::vector<uint8_t> far = Draw("mapview_conquest_rounds_zoom04");
+    // Zoomed out the cities show their level marks: something stands over the capital.
+    EXPECT_NE(Brightness(At(far, static_cast<float>(capital->GetCenterX()), static_cast<float>(capital->GetCenterY()))),
+              Brightness(At(DrawGround(), static_cast<float>(capital->GetCenterX()),
+                            static_cast<float>(capital->GetCenterY()))));
+}
+
+TEST_F(MapFrames, TheWashFadesInBelowZoomSixTenths)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_CONQUEST, 1));
+    ASSERT_TRUE(Show());
+    m_camera.SetZoomRange(0.4f, 2.6f);
+    auto& ground = static_cast<CLayerSelectLower&>(*m_view->GetLayer(CBattleMapView::SELECT_LOWER));
+    struct Step {
+        float zoom;
+        uint32_t alpha;
+    };
+    // 0.65 changes nothing; 0.5 is half way to the minimum; a change below 1e-4 is ignored; at and
+    // below the minimum zoom the wash is at its strongest.
+    const Step steps[] = {{0.65f, 0}, {0.5f, 39}, {0.49995f, 39}, {0.4f, 79}, {0.7f, 79}};
+    for (const Step& step : steps) {
+        m_camera.SetZoom(true, step.zoom);
+        ground.Update(m_view->GetVisibleRange(), 0);
+        EXPECT_EQ(ground.GetWashMask(), (step.alpha << 24) | 0xFFFFFFu) << step.zoom;
+    }
+}
+
+TEST_F(MapFrames, ADamagedBackgroundIsRefusedByNameAndTheMapDrawsWithoutIt)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_TEST, 0));
+    CBackgroundFile damaged;
+    damaged.width = 648;
+    damaged.height = 512;
+    damaged.tiles.assign(11 * 9, 0);
+    std::vector<uint8_t> bytes = damaged.Serialize();
+    bytes.resize(bytes.size() - 4);
+    m_battle.folders.WriteBundleFile("map1.bin", std::string(bytes.begin(), bytes.end()));
+    const LogCapture log;
+    EXPECT_FALSE(Show());
+    EXPECT_TRUE(log.Reported("map1.bin"));
+    LookAt(Cell(6, 4), 1.0f);
+    const std::vector<uint8_t> frame = Draw("mapview_without_background");
+    const Pixel ground =
+        At(frame, static_cast<float>(Cell(6, 4).GetCenterX()), static_cast<float>(Cell(6, 4).GetCenterY()));
+    EXPECT_LT(Brightness(ground), 60) << "no background under the map";
+}
+
+TEST_F(MapFrames, LoadingThePlainPagesOnADoubleResolutionScreenPutsTheContentScaleBack)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_TEST, 0));
+    const float saved = contentScale;
+    contentScale = 2;
+    const bool loaded = Show(true);
+    const float after = contentScale;
+    contentScale = saved;
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(after, 2);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "tools/mapart/MapPainter.h"
+
+#include "framework/battle/map/HexGrid.h"
+#include "tools/elementtool/ImageCanvas.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kSea = 1;
+constexpr uint32_t kSeaColor = 0xFFA67A3Fu; // the repeating sea picture's ground
+constexpr uint32_t kBeach = 0xFF8CC8E0u;
+constexpr uint32_t kRiver = 0xFFB9843Fu;
+// Ground colours by base terrain: plain, sea, forest, hills, mountains, desert, snow.
+constexpr std::array<uint32_t, 7> kGround = {0xFF5CA87Eu, kSeaColor,   0xFF4A9266u, 0xFF5F9E8Fu,
+                                             0xFF7A8A92u, 0xFF8CCAE0u, 0xFFF0E8E4u};
+constexpr std::array<std::array<float, 2>, 6> kCorners = {
+    {{-18, -32}, {18, -32}, {36, 0}, {18, 32}, {-18, 32}, {-36, 0}}};
+
+uint32_t Hash(uint32_t x, uint32_t y)
+{
+    uint32_t h = x * 374761393u + y * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// A faint grain so that large fields do not look flat; two levels keep the pages small, and the
+// grain repeats with the tiles so that tiles of one terrain are alike and share their picture.
+uint32_t Grain(uint32_t color, int x, int y)
+{
+    const auto gx = static_cast<uint32_t>(x % CMapPainter::TILE) / 3;
+    const auto gy = static_cast<uint32_t>(y % CMapPainter::TILE) / 3;
+    if ((Hash(gx, gy) & 7) != 0)
+        return color;
+    uint32_t out = color & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t channel = (color >> shift) & 0xFF;
+        out |= (channel > 8 ? channel - 8 : 0) << shift;
+    }
+    return out;
+}
+
+// A band along the edge from corner a to corner b, reaching `inset` into the cell.
+std::vector<float> EdgeBand(float cx, float cy, int edge, float inset)
+{
+    const auto& a = kCorners[static_cast<size_t>(edge)];
+    const auto& b = kCorners[static_cast<size_t>((edge + 1) % 6)];
+    const float s = 1 - inset / 36.0f;
+    return {cx + a[0], cy + a[1], cx + b[0], cy + b[1], cx + b[0] * s, cy + b[1] * s, cx + a[0] * s, cy + a[1] * s};
+}
+
+} // namespace
+
+CMapPainter::CMapPainter(const CMapFile& map, int width, int height)
+    : m_map(map), m_width(width), m_height(height), m_picture(static_cast<size_t>(width) * static_cast<size_t>(height)),
+      m_sea(m_picture.size(), 0)
+{
+    PaintGround();
+    PaintShores();
+    CutTiles();
+}
+
+void CMapPainter::PaintGround()
+{
+    const CHexGrid grid(m_map.columns, m_map.rows, true);
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            int column = 0, row = 0;
+            grid.PixelToCell(static_cast<float>(x), static_cast<float>(y), column, row);
+            const int id = grid.GetAreaID(column, row);
+            const int terrain = id >= 0 ? m_map.cells[static_cast<size_t>(id)].baseTerrain : kSea;
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+            if (terrain == kSea || terrain >= static_cast<int>(kGround.size())) {
+                m_picture[at] = kSeaColor;
+                m_sea[at] = terrain == kSea;
+            } else {
+                m_picture[at] = Grain(kGround[static_cast<size_t>(terrain)], x, y);
+            }
+        }
+    }
+}
+
+void CMapPainter::PaintShores()
+{
+    CImageCanvas canvas(m_width, m_height, std::move(m_picture));
+    const CHexGrid grid(m_map.columns, m_map.rows, true);
+    for (int row = 0; row < m_map.rows; ++row) {
+        for (int column = 0; column < m_map.columns; ++column) {
+            const int id = grid.GetAreaID(column, row);
+            const MapCellRecord& cell = m_map.cells[static_cast<size_t>(id)];
+            if (cell.baseTerrain == kSea)
+                continue;
+            float cx = 0, cy = 0;
+            grid.CellCenter(column, row, cx, cy);
+            for (int side = 0; side < 6; ++side) {
+                const int neighbour = grid.GetAdjacentAreaID(id, side);
+                if (neighbour < 0 || m_map.cells[static_cast<size_t>(neighbour)].baseTerrain == kSea)
+                    canvas.FillPolygon(EdgeBand(cx, cy, side, 4), kBeach);
+                if (cell.landEdgeMask & (1 << side))
+                    canvas.FillPolygon(EdgeBand(cx, cy, side, 3), kRiver);
+            }
+        }
+    }
+    m_picture = canvas.GetPixels();
+}
+
+void CMapPainter::CutTiles()
+{
+    const int columns = (m_width + TILE - 1) / TILE;
+    const int rows = (m_height + TILE - 1) / TILE;
+    m_tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), -1);
+    std::unordered_map<std::string, int32_t> known;
+    // Tiles are numbered block by block of 4 x 4, so that a page holds neighbours and a view binds
+    // few pages.
+    for (int blockRow = 0; blockRow < rows; blockRow += 4) {
+        for (int blockColumn = 0; blockColumn < columns; blockColumn += 4) {
+            for (int row = blockRow; row < std::min(rows, blockRow + 4); ++row) {
+                for (int column = blockColumn; column < std::min(columns, blockColumn + 4); ++column)
+                    CutTile(column, row, columns, known);
+            }
+        }
+    }
+}
+
+void CMapPainter::CutTile(int column, int row, int columns, std::unordered_map<std::string, int32_t>& known)
+{
+    bool allSea = true;
+    for (int y = row * TILE; y < std::min(m_height, (row + 1) * TILE) && allSea; ++y) {
+        for (int x = column * TILE; x < std::min(m_width, (column + 1) * TILE) && allSea; ++x)
+            allSea = m_sea[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] != 0;
+    }
+    if (allSea)
+        return;
+    // A tile like one already cut shares its picture.
+    const auto [found, added] = known.emplace(TilePixels(column * TILE, row * TILE), m_landTiles);
+    m_tiles[static_cast<size_t>(row * columns + column)] = found->second;
+    if (added) {
+        ++m_landTiles;
+        m_landOrigins.emplace_back(column * TILE, row * TILE);
+    }
+}
+
+std::string CMapPainter::TilePixels(int left, int top) const
+{
+    std::string bytes;
+    bytes.reserve(TILE * TILE * 4);
+    for (int y = top; y < top + TILE; ++y) {
+        for (int x = left; x < left + TILE; ++x) {
+            const uint32_t pixel = PixelOr(x, y, kSeaColor);
+            bytes.append(reinterpret_cast<const char*>(&pixel), sizeof pixel);
+        }
+    }
+    return bytes;
+}
+
+uint32_t CMapPainter::PixelOr(int x, int y, uint32_t outside) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return outside;
+    return m_picture[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+}
+
+std::vector<uint32_t> CMapPainter::MakePage(int page) const
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(PAGE) * PAGE, 0);
+    for (int slot = 0; slot < 16; ++slot) {
+        const int tile = page * 16 + slot;
+        if (tile >= m_landTiles)
+            break;
+        const auto [ox, oy] = m_landOrigins[static_cast<size_t>(tile)];
+        const int px = (slot & 3) * 64;
+        const int py = ((slot >> 2) & 3) * 64;
+        // The 64 x 64 cell: the tile in the middle, its edge repeated into the border so that
+        // filtering at the tile's edge never reaches a neighbour on the page.
+        for (int y = 0; y < 64; ++y) {
+            const int sy = oy + std::min(std::max(y - 1, 0), TILE - 1);
+            for (int x = 0; x < 64; ++x) {
+                const int sx = ox + std::min(std::max(x - 1, 0), TILE - 1);
+                pixels[static_cast<size_t>(py + y) * PAGE + static_cast<size_t>(px + x)] = PixelOr(sx, sy, kSeaColor);
+            }
+        }
+    }
+    return pixels;
+}
+
+std::vector<uint32_t> CMapPainter::MakeMask(int width, int height)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Coarse blobs of slightly weaker wash, like colour laid on paper by hand.
+            const uint32_t blob = Hash(static_cast<uint32_t>(x / 16), static_cast<uint32_t>(y / 16)) % 48;
+            const uint32_t fine = Hash(static_cast<uint32_t>(x / 4), static_cast<uint32_t>(y / 4)) % 16;
+            const uint32_t alpha = 255 - blob - fine;
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                (alpha << 24) | 0xFFFFFFu;
+        }
+    }
+    return pixels;
+}

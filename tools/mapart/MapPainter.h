@@ -1,0 +1,52 @@
+#pragma once
+
+#include "framework/battle/map/MapFile.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Paints a battle map's ground from its cells (land by terrain, coasts and rivers; trees, hills and
+// peaks are the map's decorations) and cuts it into the background the game draws: 62-pixel
+// tiles, all-sea tiles left to the repeating sea picture, tiles alike sharing one picture, and the
+// pictures packed sixteen to a 256-pixel page, each inside a one-pixel border that repeats its
+// edge.
+class CMapPainter {
+public:
+    static constexpr int TILE = 62;
+    static constexpr int PAGE = 256;
+
+    // A picture of width x height pixels over the map's cells (the grid of a map with a setting:
+    // row 0 lies one row above the picture's top).
+    CMapPainter(const CMapFile& map, int width, int height);
+
+    // Packed RGBA words (red in the lowest byte), rows top down.
+    const std::vector<uint32_t>& GetPicture() const { return m_picture; }
+    // Tile values row by row: -1 sea, else the land tile's number.
+    const std::vector<int32_t>& GetTiles() const { return m_tiles; }
+    int GetPageCount() const { return (m_landTiles + 15) / 16; }
+    // The 256 x 256 page (0-based) holding land tiles 16 x page ... 16 x page + 15.
+    std::vector<uint32_t> MakePage(int page) const;
+    // The wash mask laid once over the whole map: white with a soft grain in its alpha.
+    static std::vector<uint32_t> MakeMask(int width, int height);
+
+private:
+    void PaintGround();
+    void PaintShores();
+    void CutTiles();
+    void CutTile(int column, int row, int columns, std::unordered_map<std::string, int32_t>& known);
+    uint32_t PixelOr(int x, int y, uint32_t outside) const;
+    // The tile's pixels as bytes, to find tiles alike.
+    std::string TilePixels(int left, int top) const;
+
+    const CMapFile& m_map;
+    int m_width;
+    int m_height;
+    std::vector<uint32_t> m_picture;
+    std::vector<uint8_t> m_sea;
+    std::vector<int32_t> m_tiles;
+    // The top-left pixel of each land tile, by tile number.
+    std::vector<std::pair<int, int>> m_landOrigins;
+    int m_landTiles = 0;
+};
