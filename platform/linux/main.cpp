@@ -3,13 +3,13 @@
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
-#include "gui/GuiManager.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/ConsoleText.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/GameWindow.h"
 #include "platform/linux/ScreenMetrics.h"
+#include "platform/linux/WindowDemo.h"
 #include "platform/linux/WindowedGame.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/rkEffectManagerBridge.h"
@@ -32,8 +32,6 @@ namespace {
 // Without a window the kernel runs a phone-sized screen.
 constexpr int kHeadlessScreenWidth = 1334;
 constexpr int kHeadlessScreenHeight = 750;
-// Until the screens exist, the window shows the style's sample form.
-constexpr const char* kWindowForm = "frm_demo_controls";
 
 // Exit statuses (listed in the usage text).
 constexpr int kExitOk = 0;
@@ -160,7 +158,8 @@ int main(int argc, char** argv)
     }
 
     if (windowed) {
-        CGuiManager::Instance()->AddLayoutElement(kWindowForm, nullptr);
+        CWindowDemo demo;
+        demo.Show(kernel);
         const long frames = windowed->Run();
         CKernel::DestroyInstance();
         if (!options.quiet)

@@ -1,0 +1,49 @@
+#include "platform/linux/WindowDemo.h"
+
+#include "framework/kernel/IGuiSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "gui/DemoForms.h"
+#include "gui/GUIActionManager.h"
+#include "gui/GuiManager.h"
+
+namespace {
+
+constexpr int kListRows = 30;
+
+bool IsWithin(const CElement* element, const CElement* ancestor)
+{
+    for (; element; element = element->GetParent()) {
+        if (element == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CWindowDemo::Show(CKernel& kernel)
+{
+    IGuiSystem* guiSystem = kernel.GetGuiSystem();
+    CGUIActionManager* actions = kernel.GetActionManager();
+    if (!guiSystem || !actions)
+        return;
+    CGuiManager* gui = CGuiManager::Instance();
+    gui->AddLayoutElement("frm_demo_controls", nullptr);
+    FillDemoList(gui->AddLayoutElement("frm_demo_list", nullptr), kListRows);
+    m_popup = gui->AddLayoutElement("frm_demo_popup", nullptr);
+    // The slide starts from where the layout puts the pop-up's window.
+    guiSystem->LayoutRoots(&kernel);
+    RunDemoPopupSlideIn(*actions, m_popup);
+    guiSystem->SetEventReceiver(this);
+}
+
+int CWindowDemo::OnEvent(const CGuiEvent& event)
+{
+    if (event.type != GUI_EVENT_NOTIFY || event.code != GUI_NOTIFY_CLICK || !m_popup ||
+        !IsWithin(event.sender, m_popup))
+        return GUI_EVENT_NOT_TAKEN;
+    // The button that was clicked is inside: the pop-up goes at the start of the next update.
+    CGuiManager::Instance()->RemoveLater(m_popup);
+    m_popup = nullptr;
+    return GUI_EVENT_TAKEN;
+}
