@@ -1,6 +1,8 @@
 #include "gui/GuiCreatorBase.h"
 
 #include "gui/Button.h"
+#include "gui/CheckButton.h"
+#include "gui/EditBox.h"
 #include "gui/Form.h"
 #include "gui/Group.h"
 #include "gui/GroupBox.h"
@@ -8,9 +10,13 @@
 #include "gui/Image.h"
 #include "gui/Label.h"
 #include "gui/PlaceHolder.h"
+#include "gui/ProgressBar.h"
 #include "gui/Repeater.h"
 #include "gui/ScrollViewer.h"
+#include "gui/SectorImage.h"
+#include "gui/Slider.h"
 #include "gui/Template.h"
+#include "gui/TextBox.h"
 #include "gui/VGroup.h"
 #include "utility/RapidXml.h"
 
@@ -29,6 +35,12 @@ CGuiCreatorBase::CGuiCreatorBase()
     Register<CVGroup>("VGroup");
     Register<CScrollViewer>("ScrollViewer");
     Register<CRepeater>("Repeater");
+    Register<CSlider>("Slider");
+    Register<CProgressBar>("ProgressBar");
+    Register<CCheckButton>("CheckButton");
+    Register<CSectorImage>("SectorImage");
+    Register<CEditBox>("EditBox");
+    Register<CTextBox>("TextBox");
 }
 
 CGuiCreatorBase::~CGuiCreatorBase() = default;

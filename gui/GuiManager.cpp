@@ -19,6 +19,7 @@ GuiThickness CGuiManager::s_safeArea;
 GuiSize CGuiManager::s_resourceSize;
 const CStringTable* CGuiManager::s_texts = nullptr;
 std::function<void(const std::string&)> CGuiManager::s_soundPlayer;
+CGuiKeyboardHook CGuiManager::s_keyboard;
 
 namespace {
 
@@ -237,4 +238,16 @@ void CGuiManager::PlaySound(const std::string& name)
 {
     if (!name.empty() && s_soundPlayer)
         s_soundPlayer(name);
+}
+
+void CGuiManager::OpenKeyboard(CEditBox* box)
+{
+    if (s_keyboard.open)
+        s_keyboard.open(box);
+}
+
+void CGuiManager::CloseKeyboard()
+{
+    if (s_keyboard.close)
+        s_keyboard.close();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CEditBox;
 class CGuiCreatorBase;
 class CStringTable;
 class rkShapeRes;
@@ -18,6 +19,13 @@ enum GuiFadeState : int {
     GUI_FADE_IN = 1,      // the overlay going away
     GUI_FADE_OUT = 2,     // the overlay coming
     GUI_FADE_COVERED = 3,
+};
+
+// The platform's keyboard, installed by the shell: the GUI only asks for it to open over an edit
+// box, which it then reads and writes through the box's GetText, GetMaxLength and SetText.
+struct CGuiKeyboardHook {
+    std::function<void(CEditBox*)> open;
+    std::function<void()> close;
 };
 
 struct CGuiSettings {
@@ -91,6 +99,9 @@ public:
     // Sounds are played by the game; the GUI only names them.
     static void SetSoundPlayer(std::function<void(const std::string&)> player) { s_soundPlayer = std::move(player); }
     static void PlaySound(const std::string& name);
+    static void SetKeyboardHook(CGuiKeyboardHook hook) { s_keyboard = std::move(hook); }
+    static void OpenKeyboard(CEditBox* box);
+    static void CloseKeyboard();
     // Called by every element's destructor so that the queue never holds a freed element.
     static void ForgetQueued(const CElement* element);
 
@@ -104,6 +115,7 @@ private:
     static GuiSize s_resourceSize;
     static const CStringTable* s_texts;
     static std::function<void(const std::string&)> s_soundPlayer;
+    static CGuiKeyboardHook s_keyboard;
 
     std::vector<CElement*> m_removalQueue;
     IEventReceiver* m_receiver = nullptr;
