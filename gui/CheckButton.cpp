@@ -47,6 +47,11 @@ void CCheckButton::SetFont(const std::string& name)
     if (m_caption && name == m_font)
         return;
     m_font = name;
+    // A button without a font shows no caption.
+    if (name.empty()) {
+        m_caption.reset();
+        return;
+    }
     m_caption = std::make_unique<rkText>();
     m_caption->SetFont(name);
     m_caption->SetText(m_text.c_str());

@@ -1,9 +1,11 @@
 #include "gui/DemoForms.h"
 
+#include "gui/EditBox.h"
 #include "gui/GUIActionManager.h"
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
+#include "gui/TextBox.h"
 #include "gui/UIActionEase.h"
 #include "gui/UIActionSpawn.h"
 #include "gui/UIActionTween.h"
@@ -37,4 +39,14 @@ void FillDemoList(CElement* form, int rows)
         if (auto* label = dynamic_cast<CLabel*>(repeater->GetItem(i)->FindChild("lbl_row")))
             label->SetString(name + " " + std::to_string(i + 1));
     }
+}
+
+void FillDemoValues(CElement* form)
+{
+    if (auto* log = form ? dynamic_cast<CTextBox*>(form->FindChild("txt_log")) : nullptr) {
+        for (const char* key : {"txt_demo_log_1", "txt_demo_log_2", "txt_demo_log_3", "txt_demo_log_4"})
+            log->AddLine(CGuiManager::LookupText(key));
+    }
+    if (auto* name = form ? dynamic_cast<CEditBox*>(form->FindChild("edt_name")) : nullptr)
+        name->SetText("Marshal\xC3\x89lise"); // a two-byte letter among them
 }

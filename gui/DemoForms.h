@@ -15,3 +15,5 @@ inline constexpr float kDemoSlideInSeconds = 0.45f;
 CUIAction* RunDemoPopupSlideIn(CGUIActionManager& actions, CElement* form);
 // Gives the list as many rows as asked, each named after its number.
 void FillDemoList(CElement* form, int rows);
+// Gives the value controls' sheet ("frm_demo_values") its log lines and a name in its edit box.
+void FillDemoValues(CElement* form);

@@ -93,6 +93,7 @@ void CTextBox::EndDraw()
 
 void CTextBox::Draw()
 {
+    m_text->SetColor(GuiColorAlpha(m_color, m_alpha));
     const int step = GetRowStep();
     float y = m_screen.h - static_cast<float>(step * static_cast<int>(m_lines.size()));
     for (const std::string& line : m_lines) {

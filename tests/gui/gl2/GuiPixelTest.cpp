@@ -4,6 +4,7 @@
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "core/rkFontManager.h"
 #include "gui/Button.h"
+#include "gui/CheckButton.h"
 #include "gui/ControlFactory.h"
 #include "gui/DemoForms.h"
 #include "gui/GUIActionManager.h"
@@ -11,6 +12,7 @@
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "gui/ScrollViewer.h"
+#include "gui/Slider.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/support/gl/GLTestContext.h"
 #include "utility/StringTable.h"
@@ -292,6 +294,54 @@ TEST_F(GuiPixels, TheDemoListScrollsAndFlingsUnderTheFinger)
     const float rest = viewer->GetScrollOffsetY();
     EXPECT_GE(rest, viewer->GetViewportSize().h - rows->GetArrangedSize().h);
     Draw("gui_demo_list_rest");
+}
+
+TEST_F(GuiPixels, TheValueControlsShowTheirValues)
+{
+    CElement* form = Open("frm_demo_values");
+    ASSERT_NE(form, nullptr);
+    FillDemoValues(form);
+    CElement* music = form->FindChild("chk_music");
+    const GuiRect& m = music->GetScreenRectangle();
+    m_gui->DispatchEvent(CGuiEvent::Touch(TOUCH_BEGAN, m.x + m.w / 2, m.y + m.h / 2, 1));
+    m_gui->DispatchEvent(CGuiEvent::Touch(TOUCH_ENDED, m.x + m.w / 2, m.y + m.h / 2, 1));
+    ASSERT_TRUE(dynamic_cast<CCheckButton*>(music)->IsChecked());
+    const std::vector<uint8_t> frame = Draw("gui_demo_values");
+
+    // The volume's gold thumb sits at 60 of 100 along its track; the groove is dark elsewhere.
+    auto* volume = dynamic_cast<CSlider*>(form->FindChild("sld_volume"));
+    const GuiRect& v = volume->GetScreenRectangle();
+    const Pixel thumb = PixelAt(frame, kWidth, static_cast<int>(v.x + volume->GetThumbX() + 14), static_cast<int>(v.y + 14));
+    EXPECT_GT(thumb.r, 180);
+    EXPECT_LT(thumb.b, 150);
+    EXPECT_FLOAT_EQ(volume->GetThumbX(), 0.6f * (280 - 28));
+    const Pixel groove = At(frame, volume, 0.1f, 0.5f);
+    EXPECT_LT(Brightness(groove), 250);
+    // The supply bar is green to 70 % and dark beyond; the morale bar green in its lower 40 %.
+    const CElement* supply = form->FindChild("pb_supply");
+    EXPECT_GT(At(frame, supply, 0.5f, 0.6f).g, At(frame, supply, 0.5f, 0.6f).r + 30);
+    EXPECT_LT(Brightness(At(frame, supply, 0.85f, 0.6f)), 150);
+    const CElement* morale = form->FindChild("pb_morale");
+    EXPECT_GT(At(frame, morale, 0.5f, 0.8f).g, At(frame, morale, 0.5f, 0.8f).r + 30);
+    EXPECT_LT(Brightness(At(frame, morale, 0.5f, 0.3f)), 150);
+    // The ticked box shows its green tick; the other one is plain parchment there.
+    const Pixel tick = At(frame, music, 0.42f, 0.69f);
+    EXPECT_GT(tick.g, tick.r + 30) << tick.r << "," << tick.g << "," << tick.b;
+    EXPECT_GT(Brightness(At(frame, form->FindChild("chk_sound"), 0.42f, 0.69f)), 600);
+    // The edit box's light name on its dark field, and the log's dark lines on the paper.
+    const CElement* name = form->FindChild("edt_name");
+    const GuiRect& e = name->GetScreenRectangle();
+    int light = 0;
+    for (int x = static_cast<int>(e.x + 12); x < static_cast<int>(e.x + 160); ++x)
+        light += Brightness(PixelAt(frame, kWidth, x, static_cast<int>(e.y + e.h / 2))) > 500;
+    EXPECT_GT(light, 3);
+    const GuiRect& l = form->FindChild("txt_log")->GetScreenRectangle();
+    int ink = 0;
+    for (int y = static_cast<int>(l.y); y < static_cast<int>(l.y + l.h); ++y) {
+        for (int x = static_cast<int>(l.x); x < static_cast<int>(l.x + 300); ++x)
+            ink += Brightness(PixelAt(frame, kWidth, x, y)) < 300;
+    }
+    EXPECT_GT(ink, 100);
 }
 
 } // namespace
