@@ -112,9 +112,9 @@ void CGuiBox::GetOrigin(float& x, float& y) const
     const float uiScale = CGuiManager::GetUIScale();
     x = GetX() * uiScale;
     y = GetY() * uiScale;
-    if (m_parent) {
-        x += m_parent->GetScreenRectangle().x;
-        y += m_parent->GetScreenRectangle().y;
+    if (const CElement* anchor = m_anchor ? m_anchor : m_parent) {
+        x += anchor->GetScreenRectangle().x;
+        y += anchor->GetScreenRectangle().y;
     }
 }
 

@@ -76,11 +76,15 @@ public:
     const GuiBoxItem& GetItem(int index) const { return *m_items[static_cast<size_t>(index)]; }
     // The screen point the items are placed from.
     void GetOrigin(float& x, float& y) const;
+    // The element whose screen corner the box is placed from when its owner keeps it out of the
+    // tree (a slide list's units); its parent otherwise.
+    void SetAnchor(const CElement* anchor) { m_anchor = anchor; }
 
 private:
     GuiBoxItem& NewItem(int kind, const GuiRect& layoutRect);
 
     std::vector<std::unique_ptr<GuiBoxItem>> m_items;
+    const CElement* m_anchor = nullptr;
     int m_tag = 0;
     float m_drawScale = 1.0f;
 };

@@ -14,6 +14,7 @@
 #include "gui/Repeater.h"
 #include "gui/ScrollViewer.h"
 #include "gui/SectorImage.h"
+#include "gui/SlideList.h"
 #include "gui/Slider.h"
 #include "gui/Template.h"
 #include "gui/TextBox.h"
@@ -41,6 +42,7 @@ CGuiCreatorBase::CGuiCreatorBase()
     Register<CSectorImage>("SectorImage");
     Register<CEditBox>("EditBox");
     Register<CTextBox>("TextBox");
+    Register<CSlideList>("SlideList");
 }
 
 CGuiCreatorBase::~CGuiCreatorBase() = default;

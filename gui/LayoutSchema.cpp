@@ -46,6 +46,10 @@ const TagAttributes kTags[] = {
     {"CheckButton", {"NormalImage", "CheckedImage"}, {}},
     {"EditBox", {"sysfont", "fontsize", "backimage", "cursorimage", "textpos"}, {}},
     {"TextBox", {"MaxRows", "RowBlank"}, {}},
+    {"SlideList",
+     {"ShowAmount", "MinScale", "MaxScale", "ItemAlpha", "ItemLoop", "TouchMove", "GridWidth", "GridHeight",
+      "ItemFade", "UnitAlign", "Sound"},
+     {}},
     {"ScrollViewer", {"padding", "scrollbars", "touch", "scrollmode", "hscrollbarimage", "vscrollbarimage"}, {}},
     {"Repeater", {"itemwidth", "itemheight", "reverserender", "border", "itemcount"}, {}},
 };
