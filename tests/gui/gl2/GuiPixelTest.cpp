@@ -12,6 +12,7 @@
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "gui/ScrollViewer.h"
+#include "gui/SlideList.h"
 #include "gui/Slider.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/support/gl/GLTestContext.h"
@@ -342,6 +343,33 @@ TEST_F(GuiPixels, TheValueControlsShowTheirValues)
             ink += Brightness(PixelAt(frame, kWidth, x, y)) < 300;
     }
     EXPECT_GT(ink, 100);
+}
+
+TEST_F(GuiPixels, TheCarouselDrawsItsCentreCardLargestAndOnTop)
+{
+    CElement* form = Open("frm_demo_slides");
+    ASSERT_NE(form, nullptr);
+    FillDemoSlides(form, 30);
+    auto* list = dynamic_cast<CSlideList*>(form->FindChild("sl_cards"));
+    std::vector<uint8_t> frame = Draw("gui_demo_slides");
+    const SlideUnit* centre = list->GetCentre();
+    ASSERT_NE(centre, nullptr);
+    EXPECT_GT(centre->scale, centre->prev->scale);
+    EXPECT_GT(centre->scale, centre->next->scale);
+    // The centre card's paper is light; the ground shows beside the outer cards.
+    float x = 0;
+    float y = 0;
+    centre->box.GetOrigin(x, y);
+    const GuiSize card{220 * centre->scale, 300 * centre->scale};
+    const Pixel paper = PixelAt(frame, kWidth, static_cast<int>(x + card.w * 0.1f), static_cast<int>(y + card.h * 0.85f));
+    EXPECT_GT(paper.r, 200);
+    EXPECT_TRUE(Near(PixelAt(frame, kWidth, 2, 20).g, kGroundG, 6));
+    EXPECT_EQ(centre->index, 0);
+
+    // Slid to the fourth card, the fourth is in the middle.
+    list->SlideTo(3, true);
+    frame = Draw("gui_demo_slides_3");
+    EXPECT_EQ(list->GetCentre()->index, 3);
 }
 
 } // namespace
