@@ -1,5 +1,6 @@
 #include "gui/GuiCreatorBase.h"
 
+#include "gui/BlurryBox.h"
 #include "gui/Button.h"
 #include "gui/CheckButton.h"
 #include "gui/EditBox.h"
@@ -43,6 +44,7 @@ CGuiCreatorBase::CGuiCreatorBase()
     Register<CEditBox>("EditBox");
     Register<CTextBox>("TextBox");
     Register<CSlideList>("SlideList");
+    Register<CBlurryBox>("BlurryBox");
 }
 
 CGuiCreatorBase::~CGuiCreatorBase() = default;

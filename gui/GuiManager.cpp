@@ -20,6 +20,7 @@ GuiSize CGuiManager::s_resourceSize;
 const CStringTable* CGuiManager::s_texts = nullptr;
 std::function<void(const std::string&)> CGuiManager::s_soundPlayer;
 CGuiKeyboardHook CGuiManager::s_keyboard;
+CGuiScenePainters CGuiManager::s_painters;
 
 namespace {
 

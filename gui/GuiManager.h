@@ -28,6 +28,13 @@ struct CGuiKeyboardHook {
     std::function<void()> close;
 };
 
+// What lies under the GUI, drawn again (never updated again) into a blurry box's snapshot: the
+// world's entities, and the open screens. The shell installs them; either may be empty.
+struct CGuiScenePainters {
+    std::function<void()> world;
+    std::function<void()> screens;
+};
+
 struct CGuiSettings {
     GuiSize designSize;
     GuiThickness safeArea;
@@ -101,6 +108,8 @@ public:
     static void PlaySound(const std::string& name);
     static void SetKeyboardHook(CGuiKeyboardHook hook) { s_keyboard = std::move(hook); }
     static void OpenKeyboard(CEditBox* box);
+    static void SetScenePainters(CGuiScenePainters painters) { s_painters = std::move(painters); }
+    static const CGuiScenePainters& GetScenePainters() { return s_painters; }
     static void CloseKeyboard();
     // Called by every element's destructor so that the queue never holds a freed element.
     static void ForgetQueued(const CElement* element);
@@ -116,6 +125,7 @@ private:
     static const CStringTable* s_texts;
     static std::function<void(const std::string&)> s_soundPlayer;
     static CGuiKeyboardHook s_keyboard;
+    static CGuiScenePainters s_painters;
 
     std::vector<CElement*> m_removalQueue;
     IEventReceiver* m_receiver = nullptr;

@@ -46,6 +46,7 @@ const TagAttributes kTags[] = {
     {"CheckButton", {"NormalImage", "CheckedImage"}, {}},
     {"EditBox", {"sysfont", "fontsize", "backimage", "cursorimage", "textpos"}, {}},
     {"TextBox", {"MaxRows", "RowBlank"}, {}},
+    {"BlurryBox", {"blurui"}, {}},
     {"SlideList",
      {"ShowAmount", "MinScale", "MaxScale", "ItemAlpha", "ItemLoop", "TouchMove", "GridWidth", "GridHeight",
       "ItemFade", "UnitAlign", "Sound"},

@@ -2,7 +2,9 @@
 #include "core/SysFontText.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
+#include "core/rkRenderTexture.h"
 #include "core/rkFontManager.h"
+#include "gui/BlurryBox.h"
 #include "gui/Button.h"
 #include "gui/CheckButton.h"
 #include "gui/ControlFactory.h"
@@ -73,6 +75,7 @@ protected:
 
     void TearDown() override
     {
+        CGuiManager::SetScenePainters({});
         CGuiManager::DestroyInstance();
         CImageResource::Instance().UnloadAll();
         rkFontManager::GetInstance().UnloadAll();
@@ -370,6 +373,67 @@ TEST_F(GuiPixels, TheCarouselDrawsItsCentreCardLargestAndOnTop)
     list->SlideTo(3, true);
     frame = Draw("gui_demo_slides_3");
     EXPECT_EQ(list->GetCentre()->index, 3);
+}
+
+TEST_F(GuiPixels, ABlurryBoxShowsTheBlurredSceneBehindItsOwnRectangle)
+{
+    // The world: red on the left half, blue on the right, a sharp edge between them. Counting its
+    // draws shows the snapshot draws the world once and updates nothing.
+    int worldDraws = 0;
+    CGuiScenePainters painters;
+    painters.world = [&] {
+        ++worldDraws;
+        m_device.FillRect(0xFF2020D0u, kBlendAlpha, 0, 0, kWidth / 2, kHeight);
+        m_device.FillRect(0xFFD02020u, kBlendAlpha, kWidth / 2, 0, kWidth / 2, kHeight);
+    };
+    CGuiManager::SetScenePainters(painters);
+    CElement* form = Open("frm_demo_blur_half");
+    ASSERT_NE(form, nullptr);
+    auto* box = dynamic_cast<CBlurryBox*>(form->FindChild("blur_half"));
+    m_gui->Update(0);
+    ASSERT_TRUE(box->built);
+    ASSERT_NE(box->GetSnapshot(), nullptr);
+    EXPECT_EQ(box->GetSnapshot()->GetWidth(), kWidth / 4);
+    m_gui->Update(0);
+    EXPECT_EQ(worldDraws, 1) << "taken once";
+    const std::vector<uint8_t> frame = Draw("gui_blur_right_half");
+    // The box over the right half shows the right half: blue, not a squeezed whole with red in it.
+    const Pixel right = At(frame, box, 0.5f, 0.5f);
+    EXPECT_GT(right.b, 150);
+    EXPECT_LT(right.r, 60);
+    // Right at the edge the blur brings some red in.
+    const Pixel edge = PixelAt(frame, kWidth, kWidth / 2 + 1, kHeight / 2);
+    EXPECT_GT(edge.r, right.r + 4) << edge.r << "," << edge.g << "," << edge.b;
+    // Faded out it draws nothing: the ground shows.
+    box->SetAlpha(0);
+    EXPECT_EQ(box->GetColor() >> 24, 0u);
+    const std::vector<uint8_t> hidden = Draw("gui_blur_faded");
+    EXPECT_TRUE(Near(At(hidden, box, 0.5f, 0.5f).g, kGroundG, 4));
+    box->SetAlpha(0.5f);
+    EXPECT_EQ(box->GetColor() >> 24, 127u);
+    box->built = false;
+    m_gui->Update(0);
+    EXPECT_EQ(worldDraws, 2) << "a new snapshot once asked for";
+}
+
+TEST_F(GuiPixels, ABlurryBoxWithTheUIBlursTheFormsAboveTheWorld)
+{
+    CGuiManager::SetScenePainters({[this] { m_device.FillRect(0xFF2020D0u, kBlendAlpha, 0, 0, kWidth, kHeight); }, {}});
+    CElement* list = Open("frm_demo_slides");
+    FillDemoSlides(list, 30);
+    CElement* form = Open("frm_demo_blur");
+    ASSERT_NE(form, nullptr);
+    m_gui->LayoutRoots();
+    // The game updates before it draws: the snapshot is taken outside the frame.
+    m_gui->Update(0);
+    const std::vector<uint8_t> frame = Draw("gui_blur_popup");
+    // The centre card's light paper shows through, blurred, beside the pop-up's window; the red
+    // world around it.
+    const Pixel card = PixelAt(frame, kWidth, kWidth / 2, 410);
+    const Pixel world = PixelAt(frame, kWidth, 20, 20);
+    EXPECT_GT(card.g, world.g + 15) << card.r << "," << card.g << "," << card.b;
+    EXPECT_GT(world.r, 150);
+    EXPECT_LT(world.g, 80);
 }
 
 } // namespace
