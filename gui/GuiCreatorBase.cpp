@@ -1,5 +1,6 @@
 #include "gui/GuiCreatorBase.h"
 
+#include "gui/Animation.h"
 #include "gui/BlurryBox.h"
 #include "gui/Button.h"
 #include "gui/CheckButton.h"
@@ -24,7 +25,7 @@
 
 CGuiCreatorBase::CGuiCreatorBase()
 {
-    // The toolkit's controls; the ones still to come register here as they are made.
+    // The toolkit's controls.
     Register<CButton>("Button");
     Register<CImage>("Image");
     Register<CLabel>("Label");
@@ -45,6 +46,7 @@ CGuiCreatorBase::CGuiCreatorBase()
     Register<CTextBox>("TextBox");
     Register<CSlideList>("SlideList");
     Register<CBlurryBox>("BlurryBox");
+    Register<CAnimation>("Animation");
 }
 
 CGuiCreatorBase::~CGuiCreatorBase() = default;

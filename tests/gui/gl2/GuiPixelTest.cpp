@@ -332,6 +332,14 @@ TEST_F(GuiPixels, TheValueControlsShowTheirValues)
     const Pixel tick = At(frame, music, 0.42f, 0.69f);
     EXPECT_GT(tick.g, tick.r + 30) << tick.r << "," << tick.g << "," << tick.b;
     EXPECT_GT(Brightness(At(frame, form->FindChild("chk_sound"), 0.42f, 0.69f)), 600);
+    // The marker animation's yellow ring.
+    const GuiRect& a = form->FindChild("ani_marker")->GetScreenRectangle();
+    int yellow = 0;
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(a.x + a.w); ++x) {
+        const Pixel p = PixelAt(frame, kWidth, x, static_cast<int>(a.y + a.h / 2));
+        yellow += p.r > 180 && p.g > 150 && p.b < 120;
+    }
+    EXPECT_GT(yellow, 4);
     // The edit box's light name on its dark field, and the log's dark lines on the paper.
     const CElement* name = form->FindChild("edt_name");
     const GuiRect& e = name->GetScreenRectangle();
