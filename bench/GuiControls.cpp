@@ -10,38 +10,11 @@
 #include "gui/DemoForms.h"
 #include "gui/GuiManager.h"
 #include "gui/SlideList.h"
+#include "tests/support/CountingAllocator.h"
 #include "utility/StringTable.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace {
 
@@ -123,7 +96,8 @@ void BM_SlideListScroll(benchmark::State& state)
     long frame = 0;
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = g_allocations;
+        g_counting = true;
         // A drag of a second, a fling, then a slide by code.
         const long phase = frame % 180;
         if (phase == 0)
@@ -138,7 +112,8 @@ void BM_SlideListScroll(benchmark::State& state)
         device.BeginFrame();
         demo.m_gui->Render();
         device.EndFrame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        g_counting = false;
+        allocations += g_allocations - before;
         ++frame;
     }
     glFinish();
