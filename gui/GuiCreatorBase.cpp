@@ -18,6 +18,7 @@
 #include "gui/SectorImage.h"
 #include "gui/SlideList.h"
 #include "gui/Slider.h"
+#include "gui/TacticalMap.h"
 #include "gui/Template.h"
 #include "gui/TextBox.h"
 #include "gui/VGroup.h"
@@ -47,6 +48,7 @@ CGuiCreatorBase::CGuiCreatorBase()
     Register<CSlideList>("SlideList");
     Register<CBlurryBox>("BlurryBox");
     Register<CAnimation>("Animation");
+    Register<CTacticalMap>("TacticalMap");
 }
 
 CGuiCreatorBase::~CGuiCreatorBase() = default;

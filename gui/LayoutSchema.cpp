@@ -47,6 +47,7 @@ const TagAttributes kTags[] = {
     {"EditBox", {"sysfont", "fontsize", "backimage", "cursorimage", "textpos"}, {}},
     {"TextBox", {"MaxRows", "RowBlank"}, {}},
     {"BlurryBox", {"blurui"}, {}},
+    {"TacticalMap", {}, {}},
     {"Animation",
      {"mirrorhor", "mirrorver", "rotate", "scale", "res", "animvec", "animidx", "play", "loop", "hideatend"},
      {}},
