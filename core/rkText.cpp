@@ -114,7 +114,10 @@ void rkText::SetTextW(std::u16string_view text)
     if (!m_font)
         return;
     m_font->LoadGlyphs(text);
-    StripColorMarkup(text, m_units, m_colorRuns);
+    if (m_markupParsed)
+        StripColorMarkup(text, m_units, m_colorRuns);
+    else
+        m_units.assign(text);
     m_glyphs.reserve(m_units.size());
     for (char16_t unit : m_units)
         m_glyphs.push_back(m_font->GetGlyph(unit));

@@ -52,6 +52,8 @@ public:
     void SetSpacing(float character, float line);
     void SetDepth(float depth) { m_depth = depth; }
     void SetColorRunsEnabled(bool enabled) { m_colorRunsEnabled = enabled; }
+    // Off: texts set afterwards are shown as given, markup included (what players type or send).
+    void SetMarkupParsed(bool parsed) { m_markupParsed = parsed; }
 
     void Draw(int alignment, float x, float y);
     void DrawScaled(int alignment, float x, float y, float scale);
@@ -94,6 +96,7 @@ private:
     int m_lineCount = 0;
     std::vector<rkColorRun> m_colorRuns;
     bool m_colorRunsEnabled = true;
+    bool m_markupParsed = true;
     uint32_t m_color = 0;
     uint32_t m_shadowColor = 0;
     float m_shadowOffsetX = 0;

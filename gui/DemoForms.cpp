@@ -1,9 +1,12 @@
 #include "gui/DemoForms.h"
 
+#include "gui/EditBox.h"
 #include "gui/GUIActionManager.h"
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
+#include "gui/SlideList.h"
+#include "gui/TextBox.h"
 #include "gui/UIActionEase.h"
 #include "gui/UIActionSpawn.h"
 #include "gui/UIActionTween.h"
@@ -37,4 +40,30 @@ void FillDemoList(CElement* form, int rows)
         if (auto* label = dynamic_cast<CLabel*>(repeater->GetItem(i)->FindChild("lbl_row")))
             label->SetString(name + " " + std::to_string(i + 1));
     }
+}
+
+void FillDemoValues(CElement* form)
+{
+    if (auto* log = form ? dynamic_cast<CTextBox*>(form->FindChild("txt_log")) : nullptr) {
+        for (const char* key : {"txt_demo_log_1", "txt_demo_log_2", "txt_demo_log_3", "txt_demo_log_4"})
+            log->AddLine(CGuiManager::LookupText(key));
+    }
+    if (auto* name = form ? dynamic_cast<CEditBox*>(form->FindChild("edt_name")) : nullptr)
+        name->SetText("Marshal\xC3\x89lise"); // a two-byte letter among them
+}
+
+void FillDemoSlides(CElement* form, int cards)
+{
+    auto* list = form ? dynamic_cast<CSlideList*>(form->FindChild("sl_cards")) : nullptr;
+    if (!list)
+        return;
+    const std::string name = CGuiManager::LookupText("txt_demo_list_row");
+    const char* emblems[] = {"icon_swords.png", "icon_medal.png", "icon_gold.png"};
+    for (int i = 0; i < cards; ++i) {
+        const int unit = list->AddUnit(true);
+        list->AddUnitImage(unit, "win_background.png", {0, 0, 220, 300}, GUI_DRAW_EXTEND);
+        list->AddUnitImage(unit, emblems[i % 3], {70, 70, 80, 80}, GUI_DRAW_STRETCH);
+        list->AddUnitText(unit, "font_text_4", name + " " + std::to_string(i + 1), {10, 200, 200, 60}, 5, false);
+    }
+    list->SlideTo(0, true);
 }

@@ -15,3 +15,8 @@ inline constexpr float kDemoSlideInSeconds = 0.45f;
 CUIAction* RunDemoPopupSlideIn(CGUIActionManager& actions, CElement* form);
 // Gives the list as many rows as asked, each named after its number.
 void FillDemoList(CElement* form, int rows);
+// Gives the carousel ("frm_demo_slides") as many cards as asked, each a panel with an emblem and
+// the card's number, the first one in the middle.
+void FillDemoSlides(CElement* form, int cards);
+// Gives the value controls' sheet ("frm_demo_values") its log lines and a name in its edit box.
+void FillDemoValues(CElement* form);

@@ -19,6 +19,8 @@ GuiThickness CGuiManager::s_safeArea;
 GuiSize CGuiManager::s_resourceSize;
 const CStringTable* CGuiManager::s_texts = nullptr;
 std::function<void(const std::string&)> CGuiManager::s_soundPlayer;
+CGuiKeyboardHook CGuiManager::s_keyboard;
+CGuiScenePainters CGuiManager::s_painters;
 
 namespace {
 
@@ -242,4 +244,16 @@ void CGuiManager::PlaySound(const std::string& name)
 {
     if (!name.empty() && s_soundPlayer)
         s_soundPlayer(name);
+}
+
+void CGuiManager::OpenKeyboard(CEditBox* box)
+{
+    if (s_keyboard.open)
+        s_keyboard.open(box);
+}
+
+void CGuiManager::CloseKeyboard()
+{
+    if (s_keyboard.close)
+        s_keyboard.close();
 }

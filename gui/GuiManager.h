@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CEditBox;
 class CGuiCreatorBase;
 class CStringTable;
 class rkShapeRes;
@@ -18,6 +19,20 @@ enum GuiFadeState : int {
     GUI_FADE_IN = 1,      // the overlay going away
     GUI_FADE_OUT = 2,     // the overlay coming
     GUI_FADE_COVERED = 3,
+};
+
+// The platform's keyboard, installed by the shell: the GUI only asks for it to open over an edit
+// box, which it then reads and writes through the box's GetText, GetMaxLength and SetText.
+struct CGuiKeyboardHook {
+    std::function<void(CEditBox*)> open;
+    std::function<void()> close;
+};
+
+// What lies under the GUI, drawn again (never updated again) into a blurry box's snapshot: the
+// world's entities, and the open screens. The shell installs them; either may be empty.
+struct CGuiScenePainters {
+    std::function<void()> world;
+    std::function<void()> screens;
 };
 
 struct CGuiSettings {
@@ -93,6 +108,11 @@ public:
     // Sounds are played by the game; the GUI only names them.
     static void SetSoundPlayer(std::function<void(const std::string&)> player) { s_soundPlayer = std::move(player); }
     static void PlaySound(const std::string& name);
+    static void SetKeyboardHook(CGuiKeyboardHook hook) { s_keyboard = std::move(hook); }
+    static void OpenKeyboard(CEditBox* box);
+    static void SetScenePainters(CGuiScenePainters painters) { s_painters = std::move(painters); }
+    static const CGuiScenePainters& GetScenePainters() { return s_painters; }
+    static void CloseKeyboard();
     // Called by every element's destructor so that the queue never holds a freed element.
     static void ForgetQueued(const CElement* element);
 
@@ -106,6 +126,8 @@ private:
     static GuiSize s_resourceSize;
     static const CStringTable* s_texts;
     static std::function<void(const std::string&)> s_soundPlayer;
+    static CGuiKeyboardHook s_keyboard;
+    static CGuiScenePainters s_painters;
 
     std::vector<CElement*> m_removalQueue;
     IEventReceiver* m_receiver = nullptr;

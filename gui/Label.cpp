@@ -72,6 +72,7 @@ void CLabel::MakeEngineText(const std::string& font)
 void CLabel::SetText(const std::string& key)
 {
     m_text = CGuiManager::LookupText(key);
+    m_markup = true;
     m_laidOut = {};
     InvalidateMeasure();
 }
@@ -80,6 +81,7 @@ void CLabel::SetString(const std::string& text)
 {
     m_text = text;
     m_literal = text;
+    m_markup = false;
     m_laidOut = {};
     InvalidateMeasure();
 }
@@ -173,6 +175,7 @@ void CLabel::LayOutText(GuiSize size)
         m_systemText->SetText(m_text);
     } else if (m_engineText) {
         m_engineText->SetColor(m_color);
+        m_engineText->SetMarkupParsed(m_markup);
         m_engineText->SetSpacing(m_charSpacing * uiScale, m_lineSpacing * uiScale);
         if (m_breakWords && size.w > 0)
             m_engineText->SetTextWrapped(m_text.c_str(), size.w * uiScale);

@@ -68,6 +68,9 @@ private:
     rkSprite* m_backSprite = nullptr;
     std::string m_sysFontName;
     std::string m_literal;
+    // Only texts of our own table may colour themselves: a literal (a name, a chat line) is shown
+    // as typed.
+    bool m_markup = true;
     int m_hFlags = 0;
     int m_vFlags = 0;
     float m_charSpacing = 0;

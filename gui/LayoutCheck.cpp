@@ -100,6 +100,9 @@ private:
             CheckAttribute(node, tag, attribute);
         if (tag == "PlaceHolder")
             CheckPlaceHolder(node);
+        const std::string fault = LayoutValueFault(tag, [&](const char* name) { return Attribute(node, name); });
+        if (!fault.empty())
+            Report(node->name(), fault);
         // A place holder's children only override its template's: they are checked as nodes too.
         for (const Node* child = node->first_node(); child; child = child->next_sibling()) {
             if (child->type() == rapidxml::node_element)

@@ -1,6 +1,7 @@
 #include "gui/LayoutSchema.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -13,6 +14,7 @@ const Names kCommon = {"id",     "clipped",      "visible",  "alpha",    "font",
                            "drawmode"};
 const Names kForm = {"anim", "modal", "fade"};
 const Names kStack = {"gap", "hlayoutalign", "vlayoutalign"};
+const Names kImage = {"scale", "scalex", "scaley", "rotate", "texture", "image"};
 
 struct TagAttributes {
     std::string_view tag;
@@ -37,7 +39,22 @@ const TagAttributes kTags[] = {
      {"sysfont", "fontsize", "breakwords", "adaptive", "horblank", "verblank", "backimage", "string", "htextalign",
       "vtextalign"},
      {}},
-    {"Image", {"scale", "scalex", "scaley", "rotate", "texture", "image"}, {}},
+    {"Image", kImage, {}},
+    {"SectorImage", {"radian", "degree"}, kImage},
+    {"Slider", {"padding", "orientation", "min", "max", "value", "thumbimage", "backimage"}, {}},
+    {"ProgressBar", {"padding", "orientation", "min", "max", "value", "barimage", "backimage"}, {}},
+    {"CheckButton", {"NormalImage", "CheckedImage"}, {}},
+    {"EditBox", {"sysfont", "fontsize", "backimage", "cursorimage", "textpos"}, {}},
+    {"TextBox", {"MaxRows", "RowBlank"}, {}},
+    {"BlurryBox", {"blurui"}, {}},
+    {"TacticalMap", {}, {}},
+    {"Animation",
+     {"mirrorhor", "mirrorver", "rotate", "scale", "res", "animvec", "animidx", "play", "loop", "hideatend"},
+     {}},
+    {"SlideList",
+     {"ShowAmount", "MinScale", "MaxScale", "ItemAlpha", "ItemLoop", "TouchMove", "GridWidth", "GridHeight",
+      "ItemFade", "UnitAlign", "Sound"},
+     {}},
     {"ScrollViewer", {"padding", "scrollbars", "touch", "scrollmode", "hscrollbarimage", "vscrollbarimage"}, {}},
     {"Repeater", {"itemwidth", "itemheight", "reverserender", "border", "itemcount"}, {}},
 };
@@ -61,10 +78,25 @@ bool IsLayoutAttribute(std::string_view tag, std::string_view attribute)
 
 bool IsImageAttribute(std::string_view attribute)
 {
-    return Contains({"image", "normalimage", "pressedimage", "backimage", "hscrollbarimage", "vscrollbarimage"}, attribute);
+    return Contains({"image", "normalimage", "thumbimage", "barimage", "NormalImage", "CheckedImage", "cursorimage", "pressedimage", "backimage", "hscrollbarimage", "vscrollbarimage"}, attribute);
 }
 
 bool IsColorAttribute(std::string_view attribute)
 {
     return attribute == "color";
+}
+
+std::string LayoutValueFault(std::string_view tag, const std::function<std::string(const char*)>& attribute)
+{
+    if (tag == "Slider" && attribute("thumbimage").empty())
+        return "slider without \"thumbimage\"";
+    if (tag == "ProgressBar") {
+        const std::string min = attribute("min");
+        const std::string max = attribute("max");
+        const float minimum = min.empty() ? 0 : std::strtof(min.c_str(), nullptr);
+        const float maximum = max.empty() ? 100 : std::strtof(max.c_str(), nullptr);
+        if (minimum > maximum)
+            return "progress bar with \"min\" above \"max\"";
+    }
+    return {};
 }

@@ -92,3 +92,23 @@ int GuiTest::Tap(const CElement* element, int touchId)
     Touch(TOUCH_BEGAN, x, y, touchId);
     return Touch(TOUCH_ENDED, x, y, touchId);
 }
+
+std::vector<GuiRect> GuiTest::RenderQuads()
+{
+    m_graphics.Flush();
+    m_graphics.Forget();
+    m_gui->Render();
+    m_graphics.Flush();
+    std::vector<GuiRect> quads;
+    for (const RecordingGraphics::Draw& run : m_graphics.Runs()) {
+        // Each quad is the triangles (B, A, C) and (A, D, C) of its corners A (top-left), B, C, D.
+        for (size_t i = 0; i + 5 < run.vertices.size(); i += 6) {
+            const rkBatchVertex& topLeft = run.vertices[i + 1];
+            const rkBatchVertex& bottomRight = run.vertices[i + 2];
+            if (bottomRight.x != topLeft.x)
+                quads.push_back({topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y});
+        }
+    }
+    m_graphics.Forget();
+    return quads;
+}

@@ -51,6 +51,9 @@ protected:
     // A tap (began and ended) at the centre of an element.
     int Tap(const CElement* element, int touchId = 1);
     void Update(float dt) { m_gui->Update(dt); }
+    // Renders the GUI and gives the rectangles of the textured quads drawn, in drawing order
+    // (empty glyphs left out).
+    std::vector<GuiRect> RenderQuads();
 
     TempDirectory m_dir;
     RecordingGraphics m_graphics;

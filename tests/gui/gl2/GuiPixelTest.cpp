@@ -2,8 +2,11 @@
 #include "core/SysFontText.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
+#include "core/rkRenderTexture.h"
 #include "core/rkFontManager.h"
+#include "gui/BlurryBox.h"
 #include "gui/Button.h"
+#include "gui/CheckButton.h"
 #include "gui/ControlFactory.h"
 #include "gui/DemoForms.h"
 #include "gui/GUIActionManager.h"
@@ -11,6 +14,8 @@
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "gui/ScrollViewer.h"
+#include "gui/SlideList.h"
+#include "gui/Slider.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/support/gl/GLTestContext.h"
 #include "utility/StringTable.h"
@@ -70,6 +75,7 @@ protected:
 
     void TearDown() override
     {
+        CGuiManager::SetScenePainters({});
         CGuiManager::DestroyInstance();
         CImageResource::Instance().UnloadAll();
         rkFontManager::GetInstance().UnloadAll();
@@ -292,6 +298,150 @@ TEST_F(GuiPixels, TheDemoListScrollsAndFlingsUnderTheFinger)
     const float rest = viewer->GetScrollOffsetY();
     EXPECT_GE(rest, viewer->GetViewportSize().h - rows->GetArrangedSize().h);
     Draw("gui_demo_list_rest");
+}
+
+TEST_F(GuiPixels, TheValueControlsShowTheirValues)
+{
+    CElement* form = Open("frm_demo_values");
+    ASSERT_NE(form, nullptr);
+    FillDemoValues(form);
+    CElement* music = form->FindChild("chk_music");
+    const GuiRect& m = music->GetScreenRectangle();
+    m_gui->DispatchEvent(CGuiEvent::Touch(TOUCH_BEGAN, m.x + m.w / 2, m.y + m.h / 2, 1));
+    m_gui->DispatchEvent(CGuiEvent::Touch(TOUCH_ENDED, m.x + m.w / 2, m.y + m.h / 2, 1));
+    ASSERT_TRUE(dynamic_cast<CCheckButton*>(music)->IsChecked());
+    const std::vector<uint8_t> frame = Draw("gui_demo_values");
+
+    // The volume's gold thumb sits at 60 of 100 along its track; the groove is dark elsewhere.
+    auto* volume = dynamic_cast<CSlider*>(form->FindChild("sld_volume"));
+    const GuiRect& v = volume->GetScreenRectangle();
+    const Pixel thumb = PixelAt(frame, kWidth, static_cast<int>(v.x + volume->GetThumbX() + 14), static_cast<int>(v.y + 14));
+    EXPECT_GT(thumb.r, 180);
+    EXPECT_LT(thumb.b, 150);
+    EXPECT_FLOAT_EQ(volume->GetThumbX(), 0.6f * (280 - 28));
+    const Pixel groove = At(frame, volume, 0.1f, 0.5f);
+    EXPECT_LT(Brightness(groove), 250);
+    // The supply bar is green to 70 % and dark beyond; the morale bar green in its lower 40 %.
+    const CElement* supply = form->FindChild("pb_supply");
+    EXPECT_GT(At(frame, supply, 0.5f, 0.6f).g, At(frame, supply, 0.5f, 0.6f).r + 30);
+    EXPECT_LT(Brightness(At(frame, supply, 0.85f, 0.6f)), 150);
+    const CElement* morale = form->FindChild("pb_morale");
+    EXPECT_GT(At(frame, morale, 0.5f, 0.8f).g, At(frame, morale, 0.5f, 0.8f).r + 30);
+    EXPECT_LT(Brightness(At(frame, morale, 0.5f, 0.3f)), 150);
+    // The ticked box shows its green tick; the other one is plain parchment there.
+    const Pixel tick = At(frame, music, 0.42f, 0.69f);
+    EXPECT_GT(tick.g, tick.r + 30) << tick.r << "," << tick.g << "," << tick.b;
+    EXPECT_GT(Brightness(At(frame, form->FindChild("chk_sound"), 0.42f, 0.69f)), 600);
+    // The marker animation's yellow ring.
+    const GuiRect& a = form->FindChild("ani_marker")->GetScreenRectangle();
+    int yellow = 0;
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(a.x + a.w); ++x) {
+        const Pixel p = PixelAt(frame, kWidth, x, static_cast<int>(a.y + a.h / 2));
+        yellow += p.r > 180 && p.g > 150 && p.b < 120;
+    }
+    EXPECT_GT(yellow, 4);
+    // The edit box's light name on its dark field, and the log's dark lines on the paper.
+    const CElement* name = form->FindChild("edt_name");
+    const GuiRect& e = name->GetScreenRectangle();
+    int light = 0;
+    for (int x = static_cast<int>(e.x + 12); x < static_cast<int>(e.x + 160); ++x)
+        light += Brightness(PixelAt(frame, kWidth, x, static_cast<int>(e.y + e.h / 2))) > 500;
+    EXPECT_GT(light, 3);
+    const GuiRect& l = form->FindChild("txt_log")->GetScreenRectangle();
+    int ink = 0;
+    for (int y = static_cast<int>(l.y); y < static_cast<int>(l.y + l.h); ++y) {
+        for (int x = static_cast<int>(l.x); x < static_cast<int>(l.x + 300); ++x)
+            ink += Brightness(PixelAt(frame, kWidth, x, y)) < 300;
+    }
+    EXPECT_GT(ink, 100);
+}
+
+TEST_F(GuiPixels, TheCarouselDrawsItsCentreCardLargestAndOnTop)
+{
+    CElement* form = Open("frm_demo_slides");
+    ASSERT_NE(form, nullptr);
+    FillDemoSlides(form, 30);
+    auto* list = dynamic_cast<CSlideList*>(form->FindChild("sl_cards"));
+    std::vector<uint8_t> frame = Draw("gui_demo_slides");
+    const SlideUnit* centre = list->GetCentre();
+    ASSERT_NE(centre, nullptr);
+    EXPECT_GT(centre->scale, centre->prev->scale);
+    EXPECT_GT(centre->scale, centre->next->scale);
+    // The centre card's paper is light; the ground shows beside the outer cards.
+    float x = 0;
+    float y = 0;
+    centre->box.GetOrigin(x, y);
+    const GuiSize card{220 * centre->scale, 300 * centre->scale};
+    const Pixel paper = PixelAt(frame, kWidth, static_cast<int>(x + card.w * 0.1f), static_cast<int>(y + card.h * 0.85f));
+    EXPECT_GT(paper.r, 200);
+    EXPECT_TRUE(Near(PixelAt(frame, kWidth, 2, 20).g, kGroundG, 6));
+    EXPECT_EQ(centre->index, 0);
+
+    // Slid to the fourth card, the fourth is in the middle.
+    list->SlideTo(3, true);
+    frame = Draw("gui_demo_slides_3");
+    EXPECT_EQ(list->GetCentre()->index, 3);
+}
+
+TEST_F(GuiPixels, ABlurryBoxShowsTheBlurredSceneBehindItsOwnRectangle)
+{
+    // The world: red on the left half, blue on the right, a sharp edge between them. Counting its
+    // draws shows the snapshot draws the world once and updates nothing.
+    int worldDraws = 0;
+    CGuiScenePainters painters;
+    painters.world = [&] {
+        ++worldDraws;
+        m_device.FillRect(0xFF2020D0u, kBlendAlpha, 0, 0, kWidth / 2, kHeight);
+        m_device.FillRect(0xFFD02020u, kBlendAlpha, kWidth / 2, 0, kWidth / 2, kHeight);
+    };
+    CGuiManager::SetScenePainters(painters);
+    CElement* form = Open("frm_demo_blur_half");
+    ASSERT_NE(form, nullptr);
+    auto* box = dynamic_cast<CBlurryBox*>(form->FindChild("blur_half"));
+    m_gui->Update(0);
+    ASSERT_TRUE(box->built);
+    ASSERT_NE(box->GetSnapshot(), nullptr);
+    EXPECT_EQ(box->GetSnapshot()->GetWidth(), kWidth / 4);
+    m_gui->Update(0);
+    EXPECT_EQ(worldDraws, 1) << "taken once";
+    const std::vector<uint8_t> frame = Draw("gui_blur_right_half");
+    // The box over the right half shows the right half: blue, not a squeezed whole with red in it.
+    const Pixel right = At(frame, box, 0.5f, 0.5f);
+    EXPECT_GT(right.b, 150);
+    EXPECT_LT(right.r, 60);
+    // Right at the edge the blur brings some red in.
+    const Pixel edge = PixelAt(frame, kWidth, kWidth / 2 + 1, kHeight / 2);
+    EXPECT_GT(edge.r, right.r + 4) << edge.r << "," << edge.g << "," << edge.b;
+    // Faded out it draws nothing: the ground shows.
+    box->SetAlpha(0);
+    EXPECT_EQ(box->GetColor() >> 24, 0u);
+    const std::vector<uint8_t> hidden = Draw("gui_blur_faded");
+    EXPECT_TRUE(Near(At(hidden, box, 0.5f, 0.5f).g, kGroundG, 4));
+    box->SetAlpha(0.5f);
+    EXPECT_EQ(box->GetColor() >> 24, 127u);
+    box->built = false;
+    m_gui->Update(0);
+    EXPECT_EQ(worldDraws, 2) << "a new snapshot once asked for";
+}
+
+TEST_F(GuiPixels, ABlurryBoxWithTheUIBlursTheFormsAboveTheWorld)
+{
+    CGuiManager::SetScenePainters({[this] { m_device.FillRect(0xFF2020D0u, kBlendAlpha, 0, 0, kWidth, kHeight); }, {}});
+    CElement* list = Open("frm_demo_slides");
+    FillDemoSlides(list, 30);
+    CElement* form = Open("frm_demo_blur");
+    ASSERT_NE(form, nullptr);
+    m_gui->LayoutRoots();
+    // The game updates before it draws: the snapshot is taken outside the frame.
+    m_gui->Update(0);
+    const std::vector<uint8_t> frame = Draw("gui_blur_popup");
+    // The centre card's light paper shows through, blurred, beside the pop-up's window; the red
+    // world around it.
+    const Pixel card = PixelAt(frame, kWidth, kWidth / 2, 410);
+    const Pixel world = PixelAt(frame, kWidth, 20, 20);
+    EXPECT_GT(card.g, world.g + 15) << card.r << "," << card.g << "," << card.b;
+    EXPECT_GT(world.r, 150);
+    EXPECT_LT(world.g, 80);
 }
 
 } // namespace
