@@ -28,7 +28,7 @@ void CWindowDemo::Show(CKernel& kernel)
     if (!guiSystem || !actions)
         return;
     CGuiManager* gui = CGuiManager::Instance();
-    gui->AddLayoutElement("frm_demo_controls", nullptr);
+    FillDemoValues(gui->AddLayoutElement("frm_demo_values", nullptr));
     FillDemoList(gui->AddLayoutElement("frm_demo_list", nullptr), kListRows);
     m_popup = gui->AddLayoutElement("frm_demo_popup", nullptr);
     // The slide starts from where the layout puts the pop-up's window.
@@ -42,7 +42,7 @@ int CWindowDemo::OnEvent(const CGuiEvent& event)
     if (event.type != GUI_EVENT_NOTIFY || event.code != GUI_NOTIFY_CLICK || !m_popup ||
         !IsWithin(event.sender, m_popup))
         return GUI_EVENT_NOT_TAKEN;
-    // The button that was clicked is inside: the pop-up goes at the start of the next update.
+    // The clicked element is inside: the pop-up goes at the start of the next update.
     CGuiManager::Instance()->RemoveLater(m_popup);
     m_popup = nullptr;
     return GUI_EVENT_TAKEN;

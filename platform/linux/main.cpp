@@ -3,11 +3,13 @@
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
+#include "gui/EditBox.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/ConsoleText.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/GameWindow.h"
+#include "platform/linux/KeyboardImpl.h"
 #include "platform/linux/ScreenMetrics.h"
 #include "platform/linux/WindowDemo.h"
 #include "platform/linux/WindowedGame.h"
@@ -158,6 +160,9 @@ int main(int argc, char** argv)
     }
 
     if (windowed) {
+        kernel.SetKeyboard(std::make_unique<CKeyboardImpl>(EditBoxAccess{
+            [](CEditBox* box) { return box->GetText(); }, [](CEditBox* box) { return box->GetMaxLength(); },
+            [](CEditBox* box, const std::string& text) { box->SetText(text); }}));
         CWindowDemo demo;
         demo.Show(kernel);
         const long frames = windowed->Run();

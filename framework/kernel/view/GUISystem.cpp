@@ -1,6 +1,8 @@
 #include "framework/kernel/view/GUISystem.h"
 
+#include "framework/kernel/IKeyboard.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
 #include "gui/ControlFactory.h"
 #include "gui/GUIActionManager.h"
@@ -37,6 +39,21 @@ bool CGUISystem::Init(CKernel* kernel)
     settings.retina = kernel->IsRetina();
     settings.tablet = kernel->IsPadLayout();
     CGuiManager::Instance()->Init(settings);
+    // Edit boxes type through whatever keyboard the shell gave the kernel.
+    CGuiManager::SetKeyboardHook({[kernel](CEditBox* box) {
+                                      if (IKeyboard* keyboard = kernel->GetKeyboard())
+                                          keyboard->OpenKeyboard(box);
+                                  },
+                                  [kernel] {
+                                      if (IKeyboard* keyboard = kernel->GetKeyboard())
+                                          keyboard->CloseKeyboard();
+                                  }});
+    // A blurry box draws again what lies under the GUI: the world's entities, then the screens.
+    CGuiManager::SetScenePainters({[kernel] { kernel->RenderEntities(); },
+                                   [kernel] {
+                                       if (CSceneManager* screens = kernel->GetSceneManager())
+                                           kernel->RenderEntityTree(screens);
+                                   }});
     m_actions = std::make_unique<CGUIActionManager>();
     return true;
 }
@@ -48,6 +65,8 @@ bool CGUISystem::Exit(CKernel*)
     gui->ReleaseImages();
     gui->ReleaseUIShape();
     CGuiManager::DestroyInstance();
+    CGuiManager::SetKeyboardHook({});
+    CGuiManager::SetScenePainters({});
     m_actions.reset();
     return true;
 }

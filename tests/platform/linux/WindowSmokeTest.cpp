@@ -331,6 +331,9 @@ TEST(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
     CFrameCounter counter(display, window);
     ASSERT_TRUE(counter.Works()) << "the X server has no DAMAGE extension";
     ASSERT_TRUE(counter.WaitFrames(100, std::chrono::seconds(240))) << counter.Frames() << " frames";
+    const Frame start = ReadWindow(display, window);
+    SaveFrame("window_start", start);
+    EXPECT_GE(DistinctColours(start), 32) << "the first frames show more than a blank window";
 
     // A tap, a drag, wheel steps both ways, the right button and Escape (both the back action).
     MoveTo(display, window, 640, 400);
