@@ -2,6 +2,7 @@
 
 #include "core/rkCamera.h"
 #include "framework/kernel/IEntity.h"
+#include "framework/kernel/IRotatedView.h"
 
 #include <functional>
 
@@ -10,7 +11,7 @@
 // map plane; the rotated view tilts it back so that upright pictures stand against the tilt. It
 // scrolls and zooms at once or as a glide, springs back into its bounds after an overscroll and
 // converts between screen points and map points.
-class CEntityCamera : public IEntity {
+class CEntityCamera : public IEntity, public IRotatedView {
 public:
     // The value of the GUI event posted when a glide asked for by MoveTo or MoveToAndZoom ends.
     static constexpr int MOVE_ENDED_EVENT = 10006;
@@ -56,7 +57,7 @@ public:
     void SetTutorialRunning(bool running) { m_tutorialRunning = running; }
 
     void ApplyMainView() const;
-    void ApplyRotatedView() const;
+    void ApplyRotatedView() const override;
     // Unchanged when the ray through the screen point misses the map plane.
     void ScreenToWorld(float& x, float& y) const;
     void ProjectToScreen(float& x, float& y) const;

@@ -15,6 +15,7 @@
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
+#include "framework/mapview/EntityCamera.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
 
 #include <cctype>
@@ -60,6 +61,7 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
     CKernelRegistration registration;
     registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })
         .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
+        .AddEntity("Camera", [] { return std::make_unique<CEntityCamera>(); })
         .AddEntity("WarReport", [] { return std::make_unique<CEntityWarReport>(); })
         .AddSystem("DataSystem", [dataHooks] { return std::make_unique<CDataSystem>(dataHooks); })
         .SetProperties({{"CountryCode", countryCode}});

@@ -1,5 +1,7 @@
 #include "framework/kernel/view/FightNumbers.h"
 
+#include "framework/kernel/IRotatedView.h"
+
 #include "utility/Utility.h"
 
 #include <algorithm>
@@ -65,8 +67,10 @@ void CFightNumbers::Update(float dt)
     m_active.erase(std::remove_if(m_active.begin(), m_active.end(), faded), m_active.end());
 }
 
-void CFightNumbers::Render()
+void CFightNumbers::Render(const IRotatedView* mapView)
 {
+    if (mapView)
+        mapView->ApplyRotatedView();
     for (const Number* number : m_active) {
         if (number->delay > 0)
             continue;

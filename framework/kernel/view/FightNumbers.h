@@ -11,6 +11,8 @@
 // delay, then rises 40 units a second while fading from 1.0 to 0.2 over 1.6 seconds, and goes.
 // Records come from a pool that grows in batches and is kept for the whole run, and one text
 // object draws them all, so steady play allocates nothing per number.
+class IRotatedView;
+
 class CFightNumbers {
 public:
     static constexpr int kFirstBatch = 11;
@@ -43,8 +45,9 @@ public:
     // At map position (x, y), shown after delay seconds; texts are cut to kMaxText units.
     void Add(const char* text, uint32_t colour, float x, float y, float delay);
     void Update(float dt);
-    // The numbers whose delay is over, centred on their x at their rise, with the current view.
-    void Render();
+    // The numbers whose delay is over, centred on their x at their rise, in the map's tilted view
+    // (the current view when there is no map).
+    void Render(const IRotatedView* mapView);
 
     // Oldest first.
     const std::vector<Number*>& GetActive() const { return m_active; }

@@ -1,6 +1,8 @@
 #include "framework/kernel/view/MotionSystem.h"
 
 #include "core/rkEffectManager.h"
+#include "framework/kernel/IRotatedView.h"
+#include "framework/kernel/Kernel.h"
 
 namespace {
 
@@ -28,11 +30,11 @@ void CMotionSystem::Update(CKernel*, float dt)
         m_fightNumbers->Update(dt);
 }
 
-void CMotionSystem::Render(CKernel*)
+void CMotionSystem::Render(CKernel* kernel)
 {
     rkEffectManager::GetInstance().DrawLayer(kMapEffectLayer);
     if (m_fightNumbers)
-        m_fightNumbers->Render();
+        m_fightNumbers->Render(dynamic_cast<const IRotatedView*>(kernel->GetEntity("Camera")));
 }
 
 void CMotionSystem::AddFightNumber(const char* text, uint32_t colour, float x, float y, float delay)

@@ -55,7 +55,7 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     EXPECT_TRUE(KeepsTheOrder(kernel.GetSystemNames()));
     EXPECT_THAT(kernel.GetSystemNames(), testing::Contains("TimerSystem"));
     EXPECT_NE(CDataSystem::FromKernel(kernel), nullptr);
-    EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property", "WarReport"));
+    EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property", "Camera", "WarReport"));
     EXPECT_STREQ(kernel.QueryString("CountryCode"), "NZ");
 
     LogCapture capture;

@@ -8,6 +8,7 @@
 #include "core/rkEffectManager.h"
 #include "core/rkFontManager.h"
 #include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/IRotatedView.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/kernel/view/GUISystem.h"
@@ -58,9 +59,18 @@ protected:
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
         SetSysFontRenderer(RenderSysFontText);
+        StartKernel(nullptr);
+    }
+
+    // The camera, when given, is the kernel's "Camera" entity.
+    void StartKernel(IEntity* camera)
+    {
+        m_kernel.reset();
         CKernelRegistration registration;
-        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
-            .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
+        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
+        if (camera)
+            registration.AddEntity("Camera", [camera] { return std::unique_ptr<IEntity>(camera); });
+        registration.AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
             .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
             .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
             .AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
@@ -152,6 +162,24 @@ TEST_F(ViewSystems, TheGuiSystemStepsItsAnimationsInTheKernelsFrame)
     form->GetPosition(x, y);
     EXPECT_FLOAT_EQ(x, 100.0f);
     EXPECT_EQ(actions->GetRunningCount(), 0);
+}
+
+// Fight numbers stand in the map's tilted view, which the camera entity keeps.
+TEST_F(ViewSystems, TheFightNumbersDrawInTheCamerasTiltedView)
+{
+    struct CountingCamera : IEntity, IRotatedView {
+        bool Init(CKernel*) override { return true; }
+        bool Exit(CKernel*) override { return true; }
+        void ApplyRotatedView() const override { ++applied; }
+        mutable int applied = 0;
+    };
+    auto* camera = new CountingCamera;
+    StartKernel(camera);
+    auto* motion = dynamic_cast<CMotionSystem*>(m_kernel->GetSystem("MotionSystem"));
+    ASSERT_NE(motion, nullptr);
+    motion->AddFightNumber("12", 0xFF00FFFFu, 720, 0, 0);
+    Frame();
+    EXPECT_EQ(camera->applied, 1);
 }
 
 // A fight number draws once its delay is over, in its colour, centred on its x at its rise.
