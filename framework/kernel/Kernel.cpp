@@ -5,6 +5,7 @@
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/IFrameDevice.h"
+#include "framework/kernel/IFightNumbers.h"
 #include "framework/kernel/IGuiSystem.h"
 #include "framework/kernel/IKeyboard.h"
 #include "framework/kernel/ISoundBridge.h"
@@ -775,4 +776,10 @@ void CKernel::Resume()
 CGUIActionManager* CKernel::GetActionManager() const
 {
     return m_pGuiSystem ? m_pGuiSystem->GetActionManager() : nullptr;
+}
+
+void CKernel::ShowFightNumber(const char* text, uint32_t colour, float x, float y, float delay)
+{
+    if (auto* numbers = dynamic_cast<IFightNumbers*>(m_pMotionSystem))
+        numbers->AddFightNumber(text, colour, x, y, delay);
 }

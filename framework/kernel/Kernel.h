@@ -116,6 +116,9 @@ public:
     IGuiSystem* GetGuiSystem() const { return m_pGuiSystem; }
     // The screens' UI animations; null without a GUI system.
     CGUIActionManager* GetActionManager() const;
+    // A damage or gain number rising over the map at (x, y) after delay seconds; nothing without a
+    // motion system (the headless game).
+    void ShowFightNumber(const char* text, uint32_t colour, float x, float y, float delay);
 
     KernelSize GetDesignSize() const { return m_designSize; }
     KernelSize GetScreenSize() const { return m_screenSize; }

@@ -164,7 +164,7 @@ TEST_F(ViewSystems, TheGuiSystemStepsItsAnimationsInTheKernelsFrame)
     EXPECT_EQ(actions->GetRunningCount(), 0);
 }
 
-// Fight numbers stand in the map's tilted view, which the camera entity keeps.
+// Fight numbers the kernel is given stand in the map's tilted view, which the camera entity keeps.
 TEST_F(ViewSystems, TheFightNumbersDrawInTheCamerasTiltedView)
 {
     struct CountingCamera : IEntity, IRotatedView {
@@ -177,7 +177,8 @@ TEST_F(ViewSystems, TheFightNumbersDrawInTheCamerasTiltedView)
     StartKernel(camera);
     auto* motion = dynamic_cast<CMotionSystem*>(m_kernel->GetSystem("MotionSystem"));
     ASSERT_NE(motion, nullptr);
-    motion->AddFightNumber("12", 0xFF00FFFFu, 720, 0, 0);
+    m_kernel->ShowFightNumber("12", 0xFF00FFFFu, 720, 0, 0);
+    ASSERT_EQ(motion->GetFightNumbers()->GetActive().size(), 1u) << "the kernel hands numbers to the motion system";
     Frame();
     EXPECT_EQ(camera->applied, 1);
 }
