@@ -131,8 +131,9 @@ TEST_F(FormTest, AWindowMakesItsFrameInCode)
         // Shadow drawn first, then the background, then the layout's children.
         EXPECT_EQ(window->GetLastChild()->GetId(), "inner_img_shadow");
         EXPECT_EQ(window->GetLastChild()->GetPrevSibling()->GetId(), "inner_background");
-        if (c.titleBar)
+        if (c.titleBar) {
             EXPECT_EQ(window->FindChild("lbl_window_title")->GetText(), "Hello");
+        }
         m_gui->DestroyChild(window);
     }
 }

@@ -55,8 +55,6 @@ protected:
     SampleBattle m;
 };
 
-} // namespace
-
 TEST_F(StageTriggersTest, TheBattleStartsWithABriefingAndTheRoundsBringTheirEvents)
 {
     ASSERT_TRUE(m.host.Start());
@@ -139,3 +137,5 @@ TEST_F(StageTriggersTest, ASaveTakenWhileADialogueIsShownGoesOnWithItsTrigger)
     EXPECT_GE(loaded.map.GetAreaByCell(6, 4)->GetFireLevel(), 1);
     EXPECT_EQ(second.battle.SerializeBattleData().header.pendingTriggerId, 0);
 }
+
+} // namespace
