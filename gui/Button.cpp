@@ -42,10 +42,11 @@ void CButton::Init(const CXmlNode& node)
         m_sprites[GUI_BUTTON_NORMAL] = TakeImageSprite(normalImage, m_drawMode);
         m_sprites[GUI_BUTTON_PRESSED] = TakeImageSprite(pressedImage.empty() ? normalImage : pressedImage, m_drawMode);
     } else if (!normalTexture.empty() || !pressedTexture.empty()) {
+        // A texture that does not load is logged with its name; the button draws without it.
         if (!normalTexture.empty())
-            LoadTextureSprite(normalTexture, m_textures[GUI_BUTTON_NORMAL], m_sprites[GUI_BUTTON_NORMAL]);
-        LoadTextureSprite(pressedTexture.empty() ? normalTexture : pressedTexture, m_textures[GUI_BUTTON_PRESSED],
-                          m_sprites[GUI_BUTTON_PRESSED]);
+            (void)LoadTextureSprite(normalTexture, m_textures[GUI_BUTTON_NORMAL], m_sprites[GUI_BUTTON_NORMAL]);
+        (void)LoadTextureSprite(pressedTexture.empty() ? normalTexture : pressedTexture,
+                                m_textures[GUI_BUTTON_PRESSED], m_sprites[GUI_BUTTON_PRESSED]);
     }
     m_state = GUI_BUTTON_NORMAL;
     m_tracking = false;

@@ -26,7 +26,7 @@ public:
     void SetTexture(const std::string& file);
     // A width or height below 1 reaches to the texture's right or bottom edge.
     bool SetTextureRect(const std::string& file, float x, float y, float w, float h);
-    bool InitWithTexture(const std::string& id, const GuiThickness& margin, const std::string& file, float x, float y,
+    [[nodiscard]] bool InitWithTexture(const std::string& id, const GuiThickness& margin, const std::string& file, float x, float y,
                          float w, float h);
     void SetDrawMode(int mode, const GuiThickness& insets = {});
     void SetBlendMode(int mode);

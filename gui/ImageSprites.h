@@ -16,7 +16,7 @@ void ReturnImageSprite(rkSprite*& sprite);
 
 // A whole texture file as a sprite, taking one reference on the texture; false, logged, when the
 // file does not load.
-bool LoadTextureSprite(const std::string& file, rkTexture*& texture, rkSprite*& sprite);
+[[nodiscard]] bool LoadTextureSprite(const std::string& file, rkTexture*& texture, rkSprite*& sprite);
 // Frees the sprite and gives the texture's reference back.
 void ReleaseTextureSprite(rkTexture*& texture, rkSprite*& sprite);
 
