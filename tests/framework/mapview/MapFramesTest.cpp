@@ -79,6 +79,14 @@ protected:
         return m_view->Create(options);
     }
 
+    // The names of the battle's map, from the layout its map setting names.
+    bool ShowMapNames()
+    {
+        m_mapText.SetCamera(&m_camera);
+        const MapDef* setting = m_battle.context.GetSettings().GetMapDef(m_battle.battle.GetWorld().map.GetMapID());
+        return setting && m_mapText.LoadMapText(setting->textPos);
+    }
+
     void LookAt(const CUnitArea& area, float zoom)
     {
         m_camera.SetPositionAndZoom(static_cast<float>(area.GetCenterX()), static_cast<float>(area.GetCenterY()), zoom);
@@ -223,16 +231,12 @@ TEST_F(MapFrames, TheSampleMapsNamesAndCityNamesDrawWhereTheirLayoutsPlaceThem)
 {
     ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_TEST, 0));
     ASSERT_TRUE(Show());
-    m_mapText.SetCamera(&m_camera);
     CUnitArea& capital = Cell(3, 2);
     LookAt(capital, 1.0f);
     const std::vector<uint8_t> unnamed = Draw("mapview_test_battle_unnamed");
 
     // The map's own layout, as its map setting names it, and the city names of the string table.
-    const CEntityMap& map = m_battle.battle.GetWorld().map;
-    const MapDef* setting = m_battle.context.GetSettings().GetMapDef(map.GetMapID());
-    ASSERT_NE(setting, nullptr);
-    ASSERT_TRUE(m_mapText.LoadMapText(setting->textPos));
+    ASSERT_TRUE(ShowMapNames());
     ASSERT_TRUE(rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false));
     CStringTable texts;
     ASSERT_TRUE(texts.Load("stringtable_en.ini", true));
@@ -301,6 +305,8 @@ TEST_F(MapFrames, ZoomedOutACountrysRegionTakesItsWashColour)
         EXPECT_GE(seen[c], std::min(a, b) - 6) << "channel " << c;
         EXPECT_LE(seen[c], std::max(a, b) + 6) << "channel " << c;
     }
+    ASSERT_TRUE(ShowMapNames());
+    Draw("mapview_conquest_start_zoom04_names");
     LookAt(*cell, 1.0f);
     Draw("mapview_conquest_start_zoom1");
 }
