@@ -12,6 +12,9 @@
 //                     point that lands on the draw position, the centre when it has none
 //     aliases.txt     "alias picture" lines: more names for a picture of the folder
 //     texture/*.svg   whole textures at their own size, written as bundle/<name>.png
+//   hexmarch_uitool labels <source folder> <palette.txt> <bundle> <name>
+//     *.svg           as "atlas" at scale 1 into bundle/<name>.png and .xml, and the element
+//                     library bundle/<name>.bin with one picture element per SVG, named by file
 //   hexmarch_uitool layout <bundle> <string table> <screen ids> <source.xml>...
 //     checks the layout sources against the toolkit, the catalogue, the texts and the ids each
 //     screen looks up, then merges them into bundle/layout.xml
@@ -20,7 +23,9 @@
 
 #include "gui/ControlFactory.h"
 #include "gui/LayoutCheck.h"
+#include "element/rkElementData.h"
 #include "tools/elementtool/AtlasWriter.h"
+#include "tools/elementtool/ElementLibraryWriter.h"
 #include "tools/uitool/SvgPicture.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "utility/StringTable.h"
@@ -229,6 +234,29 @@ int BuildAtlas(const fs::path& sources, const fs::path& paletteFile, const fs::p
     return 0;
 }
 
+// The atlas of the folder's pictures and a library whose elements are those pictures, so that a
+// layout can place each picture by its file name.
+int BuildLabels(const fs::path& sources, const fs::path& paletteFile, const fs::path& bundle, const std::string& name)
+{
+    if (const int status = BuildAtlas(sources, paletteFile, bundle, name, 1.0); status != 0)
+        return status;
+    CLibrarySource library;
+    for (const fs::path& file : SvgFiles(sources)) {
+        CLibraryItem item;
+        item.name = file.stem().string();
+        item.image = true;
+        library.items.push_back(std::move(item));
+    }
+    const std::vector<uint8_t> bytes = WriteElementLibrary(library, rkElementData::kLastVersion);
+    const fs::path output = bundle / (name + ".bin");
+    rkElementData check;
+    if (!check.Parse(bytes.data(), bytes.size(), output.string()))
+        return Fail(output.string(), "is not a library the game reads");
+    if (!WriteFileAtomically(output.string(), bytes.data(), bytes.size()))
+        return Fail(output.string(), "cannot be written");
+    return 0;
+}
+
 // The children of each source's "Layouts", in the order of the sources.
 std::string MergeLayouts(const std::vector<CLayoutSource>& sources)
 {
@@ -293,10 +321,13 @@ int main(int argc, char** argv)
         return BuildPictures(args[1], args[2]);
     if (args.size() == 6 && args[0] == "atlas")
         return BuildAtlas(args[1], args[2], args[3], args[4], std::atof(args[5].c_str()));
+    if (args.size() == 5 && args[0] == "labels")
+        return BuildLabels(args[1], args[2], args[3], args[4]);
     if (args.size() >= 5 && args[0] == "layout")
         return BuildLayout(args[1], args[2], args[3], std::vector<fs::path>(args.begin() + 4, args.end()));
     std::fprintf(stderr, "usage: hexmarch_uitool pictures <ui sources> <bundle>\n"
                          "       hexmarch_uitool atlas <sources> <palette> <bundle> <name> <scale>\n"
+                         "       hexmarch_uitool labels <sources> <palette> <bundle> <name>\n"
                          "       hexmarch_uitool layout <bundle> <string table> <screen ids> <source.xml>...\n");
     return 2;
 }

@@ -1,4 +1,5 @@
 #include "core/ContentScale.h"
+#include "core/rkFontManager.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "framework/battle/map/UnitArea.h"
@@ -8,22 +9,33 @@
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/LayerBackground.h"
 #include "framework/mapview/LayerSelectLower.h"
 #include "tests/framework/battle/SampleBattle.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/gl/GLTestContext.h"
+#include "utility/StringTable.h"
+#include "utility/rkFileUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
 
 constexpr int kFrameWidth = 1024;
 constexpr int kFrameHeight = 576;
+
+int Brightness(Pixel p)
+{
+    return p.r + p.g + p.b;
+}
 
 // A sample battle's map drawn offscreen as a tablet shows it: the battle's world, the shared
 // battle pictures and a camera over the window.
@@ -47,7 +59,9 @@ protected:
     void TearDown() override
     {
         m_view.reset();
+        m_mapText.ClearLabels();
         m_resources.ReleaseAll();
+        rkFontManager::GetInstance().UnloadAll();
     }
 
     // The map of the battle with every layer; false when the background did not load.
@@ -56,13 +70,21 @@ protected:
         EXPECT_TRUE(m_resources.Load());
         EXPECT_TRUE(m_resources.LoadBattleRes(false));
         CEntityMap& map = m_battle.battle.GetWorld().map;
-        m_view = std::make_unique<CBattleMapView>(map, m_camera, m_resources, nullptr);
+        m_view = std::make_unique<CBattleMapView>(map, m_camera, m_resources, &m_mapText);
         m_view->SetUpCamera(true, 1);
         m_view->SetPlayerCountry(m_battle.battle.GetWorld().countries.GetPlayerCountry());
         CBattleMapView::Options options;
         options.lowResolution = lowResolution;
         options.terrain = &m_battle.context.GetSettings();
         return m_view->Create(options);
+    }
+
+    // The names of the battle's map, from the layout its map setting names.
+    bool ShowMapNames()
+    {
+        m_mapText.SetCamera(&m_camera);
+        const MapDef* setting = m_battle.context.GetSettings().GetMapDef(m_battle.battle.GetWorld().map.GetMapID());
+        return setting && m_mapText.LoadMapText(setting->textPos);
     }
 
     void LookAt(const CUnitArea& area, float zoom)
@@ -114,20 +136,38 @@ protected:
 
     CUnitArea& Cell(int column, int row) { return *m_battle.battle.GetWorld().map.GetAreaByCell(column, row); }
 
+    // Pixels of the world rectangle that turned light (every channel above 190) between two frames.
+    int NewLightPixels(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, float left, float top,
+                       float width, float height) const
+    {
+        float x0 = left;
+        float y0 = top;
+        float x1 = left + width;
+        float y1 = top + height;
+        m_camera.ProjectToScreen(x0, y0);
+        m_camera.ProjectToScreen(x1, y1);
+        int count = 0;
+        for (int y = static_cast<int>(std::min(y0, y1)); y <= static_cast<int>(std::max(y0, y1)); ++y) {
+            for (int x = static_cast<int>(std::min(x0, x1)); x <= static_cast<int>(std::max(x0, x1)); ++x) {
+                const Pixel now = PixelAt(after, kFrameWidth, x, y);
+                const Pixel was = PixelAt(before, kFrameWidth, x, y);
+                if (now.r > 190 && now.g > 190 && now.b > 190 && Brightness(now) > Brightness(was) + 60)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
     static rkGL2OffscreenContext* s_context;
     SampleBattle m_battle;
     rkGL2Graphics& m_device = rkGL2Graphics::GetInstance();
     CEntityCamera m_camera;
     CCommonRes m_resources;
+    CEntityMapText m_mapText;
     std::unique_ptr<CBattleMapView> m_view;
 };
 
 rkGL2OffscreenContext* MapFrames::s_context = nullptr;
-
-int Brightness(Pixel p)
-{
-    return p.r + p.g + p.b;
-}
 
 // A plain cell of a country's land away from cities, armies and borders.
 const CUnitArea* QuietOwnedCell(const CEntityMap& map, const CUnitCountry& owner)
@@ -187,6 +227,53 @@ TEST_F(MapFrames, TheTestBattleDrawsItsGroundGridAndSelectionRing)
     EXPECT_GT(yellow, 20) << "the yellow ring around the selected capital";
 }
 
+TEST_F(MapFrames, TheSampleMapsNamesAndCityNamesDrawWhereTheirLayoutsPlaceThem)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_TEST, 0));
+    ASSERT_TRUE(Show());
+    CUnitArea& capital = Cell(3, 2);
+    LookAt(capital, 1.0f);
+    const std::vector<uint8_t> unnamed = Draw("mapview_test_battle_unnamed");
+
+    // The map's own layout, as its map setting names it, and the city names of the string table.
+    ASSERT_TRUE(ShowMapNames());
+    ASSERT_TRUE(rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false));
+    CStringTable texts;
+    ASSERT_TRUE(texts.Load("stringtable_en.ini", true));
+    m_view->SetAreaNames([&texts](int index) {
+        char key[32];
+        std::snprintf(key, sizeof key, "battle_cityname_%03d", index);
+        return texts.HasString(key) ? std::string(texts.GetString(key)) : std::string();
+    });
+    const std::vector<uint8_t> named = Draw("mapview_test_battle_names");
+
+    // "Sorrel Hills" over the hills of the north-east, where the layout puts its picture.
+    EXPECT_GT(NewLightPixels(unnamed, named, 488, 58, 144, 24), 120) << "the label's letters";
+    // Around it the ground is untouched.
+    EXPECT_EQ(NewLightPixels(unnamed, named, 488, 100, 144, 24), 0);
+    // The capital's name under its centre, in screen space.
+    const float nameY = static_cast<float>(capital.GetCenterY() + 32);
+    EXPECT_GT(NewLightPixels(unnamed, named, static_cast<float>(capital.GetCenterX() - 40), nameY - 8, 80, 16), 40)
+        << "the city's name";
+}
+
+TEST_F(MapFrames, EveryMapsLayoutPlacesOnlyPicturesOfTheNamesLibrary)
+{
+    // A name the library lacks would be skipped without a word, so each layout's elements are
+    // counted against the labels it gave.
+    for (const std::unique_ptr<MapDef>& setting : m_battle.context.GetSettings().GetMapDefs()) {
+        SCOPED_TRACE(setting->textPos);
+        ASSERT_TRUE(m_mapText.LoadMapText(setting->textPos));
+        std::ifstream file(GetResourceFullPath(setting->textPos.c_str()));
+        const std::string layout((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        size_t elements = 0;
+        for (size_t at = layout.find("<Element "); at != std::string::npos; at = layout.find("<Element ", at + 1))
+            ++elements;
+        EXPECT_GT(elements, 0u);
+        EXPECT_EQ(m_mapText.GetLabelCount(0) + m_mapText.GetLabelCount(1), elements);
+    }
+}
+
 TEST_F(MapFrames, ZoomedOutACountrysRegionTakesItsWashColour)
 {
     m_battle.context.ints["PlayerCountryID"] = 1;
@@ -218,6 +305,8 @@ TEST_F(MapFrames, ZoomedOutACountrysRegionTakesItsWashColour)
         EXPECT_GE(seen[c], std::min(a, b) - 6) << "channel " << c;
         EXPECT_LE(seen[c], std::max(a, b) + 6) << "channel " << c;
     }
+    ASSERT_TRUE(ShowMapNames());
+    Draw("mapview_conquest_start_zoom04_names");
     LookAt(*cell, 1.0f);
     Draw("mapview_conquest_start_zoom1");
 }
