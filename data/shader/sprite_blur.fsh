@@ -20,5 +20,6 @@ void main()
             sum += weights[x] * weights[y] * texture2D(u_Texture0, v_texCoord0 + offset);
         }
     }
-    gl_FragColor = v_color * (sum / 256.0);
+    // A snapshot of the screen is opaque: the alpha its blending left behind is no coverage.
+    gl_FragColor = v_color * vec4(sum.rgb / 256.0, 1.0);
 }
