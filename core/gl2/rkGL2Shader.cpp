@@ -179,6 +179,9 @@ void rkGL2Shader::SetMatrices()
 
 void rkGL2Shader::SetResolution(float width, float height)
 {
-    if (m_uniforms[kUniformResolution] != -1)
-        glUniform2f(m_uniforms[kUniformResolution], width, height);
+    if (m_uniforms[kUniformResolution] == -1)
+        return;
+    // A uniform is set on the program in use; the batch applies its own shader again when it draws.
+    Use();
+    glUniform2f(m_uniforms[kUniformResolution], width, height);
 }

@@ -32,6 +32,7 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 576;
 // The ground a screen would draw under the GUI: a plain, recognisable colour.
 constexpr int kGroundR = 60, kGroundG = 140, kGroundB = 90;
+constexpr uint32_t kGroundColor = 0xFF000000u | kGroundB << 16 | kGroundG << 8 | kGroundR;
 
 bool Near(int value, int wanted, int slack)
 {
@@ -95,7 +96,7 @@ protected:
         s_context->BindFrame();
         m_device.SetClipRect(0, 0, -1, -1);
         m_device.BeginFrame();
-        m_device.FillRect(0xFF000000u | kGroundB << 16 | kGroundG << 8 | kGroundR, kBlendAlpha, 0, 0, kWidth, kHeight);
+        m_device.FillRect(kGroundColor, kBlendAlpha, 0, 0, kWidth, kHeight);
         m_gui->Update(0);
         m_gui->LayoutRoots();
         m_gui->Render();
@@ -426,22 +427,36 @@ TEST_F(GuiPixels, ABlurryBoxShowsTheBlurredSceneBehindItsOwnRectangle)
 
 TEST_F(GuiPixels, ABlurryBoxWithTheUIBlursTheFormsAboveTheWorld)
 {
-    CGuiManager::SetScenePainters({[this] { m_device.FillRect(0xFF2020D0u, kBlendAlpha, 0, 0, kWidth, kHeight); }, {}});
+    CGuiScenePainters painters;
+    // The world is the ground's colour, so the faded, see-through cards mix with the same colour
+    // on screen and in the snapshot.
+    painters.world = [this] { m_device.FillRect(kGroundColor, kBlendAlpha, 0, 0, kWidth, kHeight); };
+    CGuiManager::SetScenePainters(painters);
     CElement* list = Open("frm_demo_slides");
     FillDemoSlides(list, 30);
+    // The cards as they are on screen, sharp, over the ground.
+    const std::vector<uint8_t> sharp = Draw("gui_blur_cards_sharp");
+    // Flat spots inside the cards, away from their edges, pictures and labels: the centre card's
+    // paper and the darker, faded card left of it.
+    const int spots[][2] = {{kWidth / 2, 410}, {250, 250}};
+
     CElement* form = Open("frm_demo_blur");
     ASSERT_NE(form, nullptr);
     m_gui->LayoutRoots();
     // The game updates before it draws: the snapshot is taken outside the frame.
     m_gui->Update(0);
     const std::vector<uint8_t> frame = Draw("gui_blur_popup");
-    // The centre card's light paper shows through, blurred, beside the pop-up's window; the red
-    // world around it.
-    const Pixel card = PixelAt(frame, kWidth, kWidth / 2, 410);
-    const Pixel world = PixelAt(frame, kWidth, 20, 20);
-    EXPECT_GT(card.g, world.g + 15) << card.r << "," << card.g << "," << card.b;
-    EXPECT_GT(world.r, 150);
-    EXPECT_LT(world.g, 80);
+    // Blurred, each card keeps its own strength over the world: a blur moves colour across edges,
+    // it does not thin a card out.
+    for (const auto& spot : spots) {
+        const Pixel want = PixelAt(sharp, kWidth, spot[0], spot[1]);
+        const Pixel got = PixelAt(frame, kWidth, spot[0], spot[1]);
+        EXPECT_TRUE(Near(got.r, want.r, 12) && Near(got.g, want.g, 12) && Near(got.b, want.b, 12))
+            << "at " << spot[0] << "," << spot[1] << ": " << got.r << "," << got.g << "," << got.b << " instead of "
+            << want.r << "," << want.g << "," << want.b;
+    }
+    // The world around the cards.
+    EXPECT_TRUE(Near(PixelAt(frame, kWidth, 20, 20).g, kGroundG, 6));
 }
 
 } // namespace
