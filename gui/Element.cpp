@@ -553,3 +553,12 @@ GuiRect CElement::GetScreenRect() const
     }
     return rect;
 }
+
+bool CElement::IsWithin(const CElement* root) const
+{
+    for (const CElement* element = this; element; element = element->GetParent()) {
+        if (element == root)
+            return true;
+    }
+    return false;
+}

@@ -149,6 +149,8 @@ public:
     const std::string& GetFont() const { return m_font; }
     const std::string& GetSound() const { return m_sound; }
     CElement* GetParent() const { return m_parent; }
+    // True for the root itself and every element below it.
+    bool IsWithin(const CElement* root) const;
     CElement* GetFirstChild() const { return m_firstChild; }
     CElement* GetLastChild() const { return m_lastChild; }
     CElement* GetNextSibling() const { return m_nextSibling; }

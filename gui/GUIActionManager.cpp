@@ -24,15 +24,6 @@ std::vector<CGUIActionManager*>& LiveManagers()
     return managers;
 }
 
-bool IsInTree(const CElement* element, const CElement* root)
-{
-    for (; element; element = element->GetParent()) {
-        if (element == root)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 CGUIActionManager::CGUIActionManager()
@@ -363,7 +354,10 @@ void CGUIActionManager::RemoveActionsFromTargetTree(CElement* element)
 {
     if (!element)
         return;
-    ReleaseWhere([element](const CUIAction* action) { return IsInTree(action->GetTarget(), element); });
+    ReleaseWhere([element](const CUIAction* action) {
+        const CElement* target = action->GetTarget();
+        return target && target->IsWithin(element);
+    });
 }
 
 bool CGUIActionManager::IsTargetActive(CElement* element) const

@@ -10,15 +10,6 @@ namespace {
 
 constexpr int kListRows = 30;
 
-bool IsWithin(const CElement* element, const CElement* ancestor)
-{
-    for (; element; element = element->GetParent()) {
-        if (element == ancestor)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void CWindowDemo::Show(CKernel& kernel)
@@ -40,7 +31,7 @@ void CWindowDemo::Show(CKernel& kernel)
 int CWindowDemo::OnEvent(const CGuiEvent& event)
 {
     if (event.type != GUI_EVENT_NOTIFY || event.code != GUI_NOTIFY_CLICK || !m_popup ||
-        !IsWithin(event.sender, m_popup))
+        !event.sender || !event.sender->IsWithin(m_popup))
         return GUI_EVENT_NOT_TAKEN;
     // The clicked element is inside: the pop-up goes at the start of the next update.
     CGuiManager::Instance()->RemoveLater(m_popup);
