@@ -2,6 +2,7 @@
 
 #include "core/ContentScale.h"
 #include "element/rkLibrary.h"
+#include "utility/rkFileUtils.h"
 
 rkElementRes::rkElementRes() = default;
 
@@ -17,7 +18,9 @@ bool rkElementRes::Load(const std::string& name, const char* fileName)
     m_name = name;
     m_highResolution = false;
     std::string binary = name + ".bin";
-    if (contentScale == 2 && m_atlas.Load(base + "_hd.xml", 1)) {
+    // Most libraries have no double-resolution atlas: its absence is no error.
+    const bool highAtlas = contentScale == 2 && !GetResourceFullPath((base + "_hd.xml").c_str()).empty();
+    if (highAtlas && m_atlas.Load(base + "_hd.xml", 1)) {
         m_highResolution = true;
         binary = name + "_hd.bin";
     } else if (!m_atlas.Load(base + ".xml", 1)) {

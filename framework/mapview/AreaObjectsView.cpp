@@ -2,6 +2,10 @@
 
 #include "core/rkGraphics.h"
 #include "core/rkSprite.h"
+#include "element/rkElement.h"
+#include "element/rkElementRes.h"
+#include "element/rkLibrary.h"
+#include "framework/battle/map/AreaPathFinder.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
@@ -23,6 +27,23 @@ constexpr float kShrinkBoardZoom = 0.383f;
 constexpr float kArmyLift = 6;
 constexpr float kRingX = 14;
 constexpr float kRingLift = 24;
+constexpr float kMarkerScale = 0.9f;
+constexpr float kReadyScale = 0.8f;
+constexpr float kFireAlpha = 0.8f;
+constexpr float kBurningAlpha = 0.3f;
+// A city whose garrison is down to this share of its hit points smokes.
+constexpr int kSmokingPercent = 49;
+// Where the garrison stands and the fortification's mark shows, from the cell's centre.
+constexpr float kGarrisonX = 12, kGarrisonY = 19;
+constexpr float kFortificationX = 16, kFortificationY = 26;
+constexpr float kGarrisonScale = 0.5f;
+// The move range grows outward one step every 1/24 s; its reveal runs 72 frames a second.
+constexpr float kRevealStepSeconds = 1.0f / 24;
+constexpr float kRevealFrames = 72;
+constexpr float kFixedMarkScaleX = 0.3913f, kFixedMarkScaleY = 0.4f;
+// The soldier library of each army kind, for the garrison's figure.
+constexpr const char* kUnitLibraries[] = {nullptr, "unit_infantry", "unit_cavalry", "unit_artillery", "unit_navy",
+                                          "unit_defense"};
 
 } // namespace
 
@@ -36,7 +57,14 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
     if (cells.lastColumn < 0 || camera.GetZoom() < kObjectZoom)
         return;
     camera.ApplyRotatedView();
+    m_walking.clear();
     ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawArea(area); });
+    // Walking armies pass over the cells around them.
+    for (const CUnitArea* area : m_walking) {
+        const CUnitArmy& army = *area->GetIncomingArmy();
+        DrawArmy(army, static_cast<float>(area->GetCenterX()) + area->GetWalkOffsetX(),
+                 static_cast<float>(area->GetCenterY()) + area->GetWalkOffsetY(), kArmyLift, 1, false);
+    }
 }
 
 rkSprite* CAreaObjectsView::GetBuildingImage(const CUnitBuilding& building)
@@ -63,14 +91,32 @@ rkSprite* CAreaObjectsView::GetBuildingImage(const CUnitBuilding& building)
     return m_buildingImages[key] = image;
 }
 
-int CAreaObjectsView::GetBoardSide(const CUnitArea& area) const
+int CAreaObjectsView::GetBoardSide(const CUnitCountry* owner) const
 {
-    // 1 the player's side, 2 another side, 0 no owner.
-    const CUnitCountry* owner = area.GetOwner();
     const CUnitCountry* player = m_view.GetPlayerCountry();
     if (!owner)
         return 0;
     return player && owner->GetSide() == player->GetSide() ? 1 : 2;
+}
+
+int CAreaObjectsView::GetMarkerKind(const CUnitArea& area) const
+{
+    const CUnitArmy* army = area.GetArmy();
+    const int code = area.GetMarker() != 0 ? area.GetMarker() : (army ? army->GetRoleCode() : 0);
+    if (code == 0)
+        return -1;
+    if (code == CUnitArea::MARKER_OBJECTIVE)
+        return 2;
+    return GetBoardSide(area.GetOwner()) == 1 ? 1 : 0;
+}
+
+int CAreaObjectsView::GetReadyMarkerKind(const CUnitArea& area) const
+{
+    const CUnitArmy* army = area.GetArmy();
+    if (!army || area.IsSelected() || !army->GetOwner() || !army->GetOwner()->IsPlayerControlled() ||
+        !area.HasArmyReadyToAct())
+        return -1;
+    return army->HasCorpsGeneral() ? 4 : 3;
 }
 
 void CAreaObjectsView::DrawArea(const CUnitArea& area)
@@ -78,38 +124,124 @@ void CAreaObjectsView::DrawArea(const CUnitArea& area)
     CCommonRes& resources = m_view.GetResources();
     const float cx = static_cast<float>(area.GetCenterX());
     const float cy = static_cast<float>(area.GetCenterY());
-    const float depth = -cy;
-    if (const CUnitBuilding* building = area.GetBuilding(); building && !building->IsUnderConstruction()) {
-        const float bx = cx + static_cast<float>(area.GetBuildingOffsetX());
-        const float by = static_cast<float>(area.GetBuildingOffsetY());
-        if (rkSprite* picture = GetBuildingImage(*building)) {
-            picture->SetDepth(depth - static_cast<float>(area.GetBuildingOffsetY()));
-            picture->Draw(bx, by);
-        }
-        const CUnitCountry* owner = area.GetOwner();
-        if (!area.GetArmy() && !m_view.IsOverview() && owner && area.GetCityLink() &&
-            area.GetCityLink()->GetOwner() == owner)
-            resources.DrawCountryFlag(owner->GetCountryId(), bx - 13 + 10, by - 22 + 10, depth);
-    }
-    if (area.GetMarker() != 0) {
-        const int kind = area.GetMarker() == CUnitArea::MARKER_OBJECTIVE ? 2 : (GetBoardSide(area) == 1 ? 1 : 0);
-        resources.DrawTargetMarker(kind, cx, cy, 0.9f);
-    }
+    const CUnitArmy* army = area.GetArmy();
+    if (const CUnitBuilding* building = area.GetBuilding(); building && !building->IsUnderConstruction())
+        DrawBuilding(area, *building);
+    if (army && army->IsDefenseType())
+        DrawReadyArmy(area);
+    if (const int kind = GetMarkerKind(area); kind >= 0)
+        resources.DrawTargetMarker(kind, cx, cy, kMarkerScale);
     if (area.GetFireLevel() > 0)
-        resources.DrawFire(cx, cy, 1);
-    if (area.GetArmy())
-        DrawArmy(area, cx, -kArmyLift, depth);
+        resources.DrawFire(cx, cy, kFireAlpha);
+    DrawMoveMark(area);
+    if (const CUnitArmy* dying = area.GetDyingArmy())
+        DrawArmy(*dying, cx, cy, kArmyLift, area.GetDyingFade(), false);
+    if (army && !army->IsDefenseType())
+        DrawReadyArmy(area);
+    if (const CUnitArmy* garrison = area.GetLiveCityGarrison(); garrison)
+        DrawGarrison(area, *garrison);
+    if (const CUnitArmy* drafted = area.GetDraftedArmy())
+        DrawArmy(*drafted, cx, cy, kArmyLift - area.GetDraftOffset(), 1, false);
+    if (area.GetFortificationId() > 0)
+        resources.DrawArrow(area.GetFortificationId(), cx + kFortificationX, cy + kFortificationY);
+    if (army && army->GetBurning() > 0)
+        resources.DrawFire(cx, cy, kBurningAlpha);
+    if (area.GetIncomingArmy())
+        m_walking.push_back(&area);
 }
 
-void CAreaObjectsView::DrawArmy(const CUnitArea& area, float x, float y, float depth)
+void CAreaObjectsView::DrawBuilding(const CUnitArea& area, const CUnitBuilding& building)
 {
-    const CUnitArmy& army = *area.GetArmy();
     CCommonRes& resources = m_view.GetResources();
-    resources.DrawUnitIcon(army.GetType(), 1, x, y, depth);
+    const float cy = static_cast<float>(area.GetCenterY());
+    const float bx = static_cast<float>(area.GetCenterX() + area.GetBuildingOffsetX());
+    const float by = static_cast<float>(area.GetBuildingOffsetY());
+    if (rkSprite* picture = GetBuildingImage(building)) {
+        picture->SetDepth(-cy - by);
+        picture->Draw(bx, by);
+    }
+    const CUnitArmy* garrison = building.GetGarrison();
+    if (building.GetType() == CUnitBuilding::TYPE_CITY && garrison && garrison->GetHPPercent() <= kSmokingPercent)
+        resources.DrawSmoke(bx, cy + by, 1);
+    const CUnitCountry* owner = area.GetOwner();
+    if (!area.GetArmy() && !m_view.IsOverview() && owner && area.GetCityLink() &&
+        area.GetCityLink()->GetOwner() == owner)
+        resources.DrawCountryFlag(owner->GetCountryId(), bx - 13 + 10, by - 22 + 10, -cy);
+}
+
+void CAreaObjectsView::DrawMoveMark(const CUnitArea& area)
+{
+    const int mark = area.GetMark();
+    if (mark != 1 && mark != 3)
+        return;
+    CEntityMap& map = m_view.GetMap();
+    CCommonRes& resources = m_view.GetResources();
+    const float cx = static_cast<float>(area.GetCenterX());
+    const float cy = static_cast<float>(area.GetCenterY());
+    rkElement* reveal = resources.GetStatusAnimation(CCommonRes::MOVE_REVEAL);
+    rkElement* fixed = resources.GetStatusAnimation(CCommonRes::MOVE_FIXED);
+    m_view.GetCamera().ApplyMainView();
+    if (mark == 3) {
+        if (fixed)
+            fixed->Draw({kFixedMarkScaleX, 0, 0, kFixedMarkScaleY, cx, cy}, 0);
+    } else if (const PathNode* node = map.GetPathFinder().GetNode(area.GetID())) {
+        if (map.GetRevealState() == 1) {
+            const int frame = static_cast<int>((map.GetRevealTimer() - static_cast<float>(node->depth) *
+                                                                           kRevealStepSeconds) * kRevealFrames);
+            if (frame >= 0 && reveal) {
+                reveal->GotoFrame(frame);
+                reveal->Draw({0.5f, 0, 0, 0.5f, cx, cy}, 0);
+            }
+        } else if (fixed) {
+            fixed->Draw({0.5f, 0, 0, 0.5f, cx, cy}, 0);
+        }
+    }
+    m_view.GetCamera().ApplyRotatedView();
+}
+
+void CAreaObjectsView::DrawReadyArmy(const CUnitArea& area)
+{
+    const float cx = static_cast<float>(area.GetCenterX());
+    const float cy = static_cast<float>(area.GetCenterY());
+    if (const int kind = GetReadyMarkerKind(area); kind >= 0)
+        m_view.GetResources().DrawTargetMarker(kind, cx, cy, kReadyScale);
+    const CUnitArmy& army = *area.GetArmy();
+    const bool canAct = army.GetOwner() && army.GetOwner() == m_view.GetMap().GetCurrentCountry() &&
+                        area.HasArmyReadyToAct();
+    DrawArmy(army, cx, cy, kArmyLift, 1, canAct);
+}
+
+void CAreaObjectsView::DrawArmy(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink)
+{
+    CCommonRes& resources = m_view.GetResources();
     const CUnitCountry* owner = army.GetOwner();
-    const bool canAct = owner && owner == m_view.GetMap().GetCurrentCountry() && area.HasArmyReadyToAct();
-    resources.DrawHpRing(owner ? owner->GetCountryId() : 0, GetBoardSide(area), depth, army.GetHP(), army.GetMaxHP(),
-                         army.GetLevel(), x + kRingX, y - kRingLift, 1, canAct, false);
+    resources.DrawUnitIcon(army.GetType(), 1, x, -lift, -groundY, alpha);
+    resources.DrawHpRing(owner ? owner->GetCountryId() : 0, GetBoardSide(owner), -groundY, army.GetHP(),
+                         army.GetMaxHP(), army.GetLevel(), x + kRingX, -lift - kRingLift, alpha, blink, false);
+}
+
+rkElement* CAreaObjectsView::GetGarrisonFigure(int armyType)
+{
+    if (armyType < 1 || armyType >= static_cast<int>(std::size(kUnitLibraries)))
+        return nullptr;
+    const auto kind = static_cast<size_t>(armyType);
+    if (!m_garrisonLooked[kind]) {
+        m_garrisonLooked[kind] = true;
+        const std::string library = kUnitLibraries[kind];
+        m_garrisonFigures[kind] = m_view.GetResources().GetAnimation(library + "_standby", library, 1);
+    }
+    return m_garrisonFigures[kind];
+}
+
+void CAreaObjectsView::DrawGarrison(const CUnitArea& area, const CUnitArmy& garrison)
+{
+    rkElement* figure = GetGarrisonFigure(garrison.GetType());
+    const CUnitCountry* owner = garrison.GetOwner();
+    if (!figure || !owner)
+        return;
+    const float x = static_cast<float>(area.GetCenterX()) + kGarrisonX;
+    const float y = static_cast<float>(area.GetCenterY()) + kGarrisonY;
+    figure->DrawWithColor({kGarrisonScale, 0, 0, kGarrisonScale, x, 0}, owner->GetColor() | 0xFF000000u, -y);
 }
 
 void CAreaObjectsView::DrawInfoBoards(const CellRange& cells)
@@ -138,7 +270,10 @@ void CAreaObjectsView::DrawCityInfoBoard(const CUnitBuilding& building, float x,
     const CUnitArmy* garrison = building.GetGarrison();
     if (!garrison || !building.GetArea())
         return;
-    m_view.GetResources().DrawCityBoard(GetBoardSide(*building.GetArea()), garrison->GetHP(), garrison->GetMaxHP(),
-                                        building.GetLevel(), building.IsCapital(), building.GetPrincess() != nullptr,
-                                        building.GetFacilityLevel(CUnitBuilding::FACILITY_CARD) > 0, x - 30, y);
+    CCommonRes& resources = m_view.GetResources();
+    resources.DrawCityBoard(GetBoardSide(building.GetArea()->GetOwner()), garrison->GetHP(), garrison->GetMaxHP(),
+                            building.GetLevel(), building.IsCapital(), building.GetPrincess() != nullptr,
+                            building.GetFacilityLevel(CUnitBuilding::FACILITY_CARD) > 0, x - 30, y);
+    if (building.GetStageResourceAmount() > 0 && building.GetStageResourceKind() > 0)
+        resources.DrawStatusIcon(building.GetStageResourceKind(), x + 19, y - 11, 1);
 }

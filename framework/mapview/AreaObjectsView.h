@@ -2,36 +2,62 @@
 
 #include "framework/battle/map/HexGrid.h"
 
+#include <array>
 #include <map>
+#include <vector>
 
 class CBattleMapView;
 class CUnitArea;
+class CUnitArmy;
 class CUnitBuilding;
+class CUnitCountry;
+class rkElement;
 class rkSprite;
 
 // What stands on the areas, drawn upright in the camera's rotated view: buildings and cities with
-// their owner's flag, armies as icons on boards with their hit-point rings, markers and fire; and,
-// zoomed far out, the small information boards instead.
+// their owner's flag and garrison, armies as icons on boards with their hit-point rings (rising
+// when drafted, walking between areas, fading when destroyed), the ready, key-army and objective
+// markers, the move range, fortifications and fire; and, zoomed far out, the small information
+// boards instead.
 class CAreaObjectsView {
 public:
     explicit CAreaObjectsView(CBattleMapView& view);
 
-    // Rows top down, even columns before odd ones, so the lower odd cells cover the even ones.
+    // Rows top down, even columns before odd ones, so the lower odd cells cover the even ones;
+    // walking armies over them all.
     void DrawObjects(const CellRange& cells);
     // Zoomed below 0.5: the building icons and city level marks in screen space.
     void DrawInfoBoards(const CellRange& cells);
-    // The city board of a building with a garrison, 30 points left of (x, y), on screen.
+    // The city board of a building with a garrison, 30 points left of (x, y), on screen, and the
+    // resource bonus waiting there.
     void DrawCityInfoBoard(const CUnitBuilding& building, float x, float y);
 
     // "building_<setting>_<style>.png", or the fallbacks "building_<setting>.png" and
     // "building_<setting>_1.png"; null when there is none. Found once per setting and style.
     rkSprite* GetBuildingImage(const CUnitBuilding& building);
+    // The kind of target marker (0..2) over the area: its marker, else its army's key-army role;
+    // -1 for none.
+    int GetMarkerKind(const CUnitArea& area) const;
+    // The kind of ready marker (3 or 4) under the area's army; -1 when none shows.
+    int GetReadyMarkerKind(const CUnitArea& area) const;
 
 private:
     void DrawArea(const CUnitArea& area);
-    void DrawArmy(const CUnitArea& area, float x, float y, float depth);
-    int GetBoardSide(const CUnitArea& area) const;
+    void DrawBuilding(const CUnitArea& area, const CUnitBuilding& building);
+    void DrawMoveMark(const CUnitArea& area);
+    void DrawReadyArmy(const CUnitArea& area);
+    // The army's icon and ring standing on the ground point (x, groundY), lifted by lift.
+    void DrawArmy(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink);
+    void DrawGarrison(const CUnitArea& area, const CUnitArmy& garrison);
+    // 1 the player's side, 2 another side, 0 no owner.
+    int GetBoardSide(const CUnitCountry* owner) const;
+    rkElement* GetGarrisonFigure(int armyType);
 
     CBattleMapView& m_view;
     std::map<int, rkSprite*> m_buildingImages;
+    // The standing figure of each army kind, looked up once.
+    std::array<rkElement*, 6> m_garrisonFigures{};
+    std::array<bool, 6> m_garrisonLooked{};
+    // Areas whose arriving army walks in this frame; kept between frames.
+    std::vector<const CUnitArea*> m_walking;
 };

@@ -5,6 +5,7 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/mapview/CommonRes.h"
+#include "framework/mapview/EntityAnimation.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/LayerBackground.h"
 #include "framework/mapview/LayerHexFrame.h"
@@ -107,6 +108,18 @@ void CBattleMapView::Render()
         }
     }
     m_camera.ApplyRotatedView();
+    if (m_animations)
+        m_animations->DrawLayer(0);
+    DrawCardTargets();
+}
+
+void CBattleMapView::DrawCardTargets() const
+{
+    for (const int id : m_map.GetCardTargetList()) {
+        if (const CUnitArea* area = m_map.GetArea(id))
+            m_resources.DrawStatusAnim(m_map.GetCardMarkKind(), static_cast<float>(area->GetCenterX()),
+                                       static_cast<float>(area->GetCenterY()));
+    }
 }
 
 uint32_t CBattleMapView::GetAreaOwnerColor(const CUnitArea& area)

@@ -10,6 +10,7 @@
 #include <string>
 
 class CCommonRes;
+class CEntityAnimation;
 class CEntityCamera;
 class CEntityMap;
 class CEntityMapText;
@@ -59,13 +60,17 @@ public:
 
     // The layers over the cells drawn last (nothing before the first Render).
     void Update(float dt);
-    // The visible cells, then every layer in slot order.
+    // The visible cells, every layer in slot order, then, upright, the animations of animation
+    // layer 0 and the marks on the areas a card may target.
     void Render();
 
     CEntityMap& GetMap() const { return m_map; }
     CEntityCamera& GetCamera() const { return m_camera; }
     CCommonRes& GetResources() const { return m_resources; }
     CEntityMapText* GetMapText() const { return m_mapText; }
+    // The battle's running animations; without them none are drawn.
+    void SetAnimations(const CEntityAnimation* animations) { m_animations = animations; }
+    const CEntityAnimation* GetAnimations() const { return m_animations; }
     ILayer* GetLayer(int index) const { return m_layers[static_cast<size_t>(index)].get(); }
     const CellRange& GetVisibleRange() const { return m_visible; }
     const Options& GetOptions() const { return m_options; }
@@ -90,11 +95,13 @@ public:
 
 private:
     void ComputeVisibleRange();
+    void DrawCardTargets() const;
 
     CEntityMap& m_map;
     CEntityCamera& m_camera;
     CCommonRes& m_resources;
     CEntityMapText* m_mapText;
+    const CEntityAnimation* m_animations = nullptr;
     std::array<std::unique_ptr<ILayer>, LAYER_COUNT> m_layers;
     CellRange m_visible;
     Options m_options;

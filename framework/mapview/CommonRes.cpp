@@ -5,7 +5,11 @@
 #include "core/rkSprite.h"
 #include "core/rkText.h"
 #include "core/rkTexture.h"
+#include "core/rkEffectLibrary.h"
+#include "core/rkEffectManager.h"
 #include "element/rkElement.h"
+#include "element/rkElementRes.h"
+#include "element/rkElementResManager.h"
 #include "element/rkLibrary.h"
 #include "utility/Log.h"
 #include "utility/rkFileUtils.h"
@@ -27,6 +31,20 @@ constexpr uint32_t kTargetColors[] = {0xb40000ffu, 0xb40000ffu, 0xb42bd13bu, 0xb
 constexpr const char* kAreaIcons[] = {"icon_makecard.png", "icon_stable.png", "icon_armory.png",
                                       "icon_port.png",     "icon_wonder.png", "icon_temple.png"};
 constexpr const char* kDefenceIcons[] = {"icon_fence.png", "icon_trench.png", "icon_coastal.png", "icon_bunker.png"};
+// The arrows after the defence icons, from DrawArrow's index 5.
+constexpr const char* kArrows[] = {"target_arrow.png", "arrow_blue.png", "arrow_red.png", "arrow_shadow.png"};
+constexpr const char* kResourceBoards[] = {"board_res_mat.png", "board_res_ind.png", "board_res_knw.png"};
+constexpr int kFirstResourceType = 11;
+// Fixed pictures of the battle atlas, made when a battle's pictures load so that no frame makes
+// one.
+constexpr const char* kBattleSprites[] = {"shield.png",      "flag_board.png",   "hpbar_board.png", "army_hp.png",
+                                          "army_board.png",  "general_board.png", "city_hp.png",    "cityhp_board.png",
+                                          "cityhp_board2.png", "icon_princess.png"};
+// The soldier libraries by army kind and the strike flashes share one atlas; the horses and the
+// fire have their own.
+constexpr const char* kSharedAtlasUnits[] = {"unit_artillery", "unit_infantry", "unit_defense", "unit_navy",
+                                             "anim_strike"};
+constexpr const char* kCommonAtlas = "anim_common";
 
 // Atlases of the battle pictures: name, and whether it is drawn at double resolution.
 struct AtlasFile {
@@ -84,25 +102,33 @@ void CCommonRes::Update(CKernel*, float dt)
 
 bool CCommonRes::Load()
 {
-    bool complete = GetLibrary("anim_status") && GetLibrary("anim_fire");
-    const std::pair<Instance, std::pair<const char*, const char*>> instances[] = {
-        {CHOOSE_YELLOW, {"choose_yellow", "anim_status"}},
-        {CHOOSE_RED, {"choose_red", "anim_status"}},
-        {FIRE, {"fire", "anim_fire"}},
-        {SMOKE, {"smoke", "anim_fire"}},
-        {LIGHT, {"light", "anim_fire"}}};
-    for (const auto& [which, names] : instances) {
-        rkLibrary* library = GetLibrary(names.second);
-        if (!library || !library->FindItem(names.first)) {
+    bool complete = LoadUnitLibrary("unit_cavalry", nullptr) != nullptr;
+    for (const char* name : kSharedAtlasUnits)
+        complete = LoadUnitLibrary(name, kCommonAtlas) && complete;
+    rkElementRes* fire = LoadUnitLibrary("anim_fire", nullptr);
+    complete = fire && GetLibrary("anim_status") && complete;
+    const std::pair<Instance, std::pair<const char*, rkLibrary*>> instances[] = {
+        {CHOOSE_YELLOW, {"choose_yellow", GetLibrary("anim_status")}},
+        {CHOOSE_RED, {"choose_red", GetLibrary("anim_status")}},
+        {FIRE, {"fire", fire ? fire->GetLibrary() : nullptr}},
+        {SMOKE, {"smoke", fire ? fire->GetLibrary() : nullptr}},
+        {LIGHT, {"light", fire ? fire->GetLibrary() : nullptr}}};
+    for (const auto& [which, source] : instances) {
+        const auto& [name, library] = source;
+        if (!library || !library->FindItem(name)) {
             complete = false;
             continue;
         }
         m_instances[which] = std::make_unique<rkElement>();
-        m_instances[which]->Init(names.first, library);
+        m_instances[which]->Init(name, library);
         m_instances[which]->Play();
     }
-    for (const char* name : {"anim_move_zoomin", "anim_move", "anim_attack", "card_target_green", "card_target_red"})
-        complete = GetAnimation(name, "anim_status", 1) && complete;
+    const char* statusNames[STATUS_COUNT] = {"anim_move_zoomin", "anim_move", "anim_attack", "card_target_green",
+                                             "card_target_red"};
+    for (int which = 0; which < STATUS_COUNT; ++which) {
+        m_status[static_cast<size_t>(which)] = GetAnimation(statusNames[which], "anim_status", 1);
+        complete = m_status[static_cast<size_t>(which)] && complete;
+    }
     m_targetMarker = GetAnimation("target_white", "anim_status", 0.8f);
 
     m_frame = LoadTextureKept("tex_frame.png");
@@ -114,7 +140,29 @@ bool CCommonRes::Load()
         m_frameTop = std::make_unique<rkSprite>(m_frame, 0, 0, w, h - kFrameStrip, 0, 0);
         m_frameStrip = std::make_unique<rkSprite>(m_frame, 0, h - kFrameStrip, w, kFrameStrip, 0, 0);
     }
-    return complete && m_frame && m_line && m_blank;
+    const bool effects = rkEffectLibrary::GetInstance().LoadImages("eff.xml");
+    if (!effects)
+        LogError("the effects' pictures \"eff.xml\" are missing");
+    return complete && effects && m_frame && m_line && m_blank;
+}
+
+rkElementRes* CCommonRes::LoadUnitLibrary(const std::string& name, const char* sharedAtlas)
+{
+    if (rkElementRes* loaded = GetUnitLibrary(name))
+        return loaded;
+    rkElementRes* resource = rkElementResManager::GetInstance().GetElementRes(name, sharedAtlas);
+    if (!resource) {
+        LogError("element library \"%s\" is missing", name.c_str());
+        return nullptr;
+    }
+    m_unitLibraries[name] = resource;
+    return resource;
+}
+
+rkElementRes* CCommonRes::GetUnitLibrary(const std::string& name) const
+{
+    const auto found = m_unitLibraries.find(name);
+    return found == m_unitLibraries.end() ? nullptr : found->second;
 }
 
 rkTexture* CCommonRes::LoadTextureKept(const std::string& name)
@@ -142,11 +190,15 @@ void CCommonRes::Advance(float dt)
 
 void CCommonRes::ReleaseAll()
 {
+    rkEffectManager::GetInstance().Clear();
+    rkEffectLibrary::GetInstance().Clear();
+    rkEffectLibrary::GetInstance().UnloadImages();
     UnloadBattleRes();
     for (std::unique_ptr<rkElement>& instance : m_instances)
         instance.reset();
     m_animations.clear();
     m_targetMarker = nullptr;
+    m_status.fill(nullptr);
     m_libraries.clear();
     m_cityNames.clear();
     m_frameTop.reset();
@@ -156,6 +208,10 @@ void CCommonRes::ReleaseAll()
             rkGraphics::GetInstance().ReleaseTexture(*texture);
         *texture = nullptr;
     }
+    // The instances made from them are gone.
+    for (auto& [name, resource] : m_unitLibraries)
+        rkElementResManager::GetInstance().ReleaseElementRes(resource);
+    m_unitLibraries.clear();
 }
 
 rkLibrary* CCommonRes::GetLibrary(const std::string& name)
@@ -187,7 +243,9 @@ rkElement* CCommonRes::GetAnimation(const std::string& element, const std::strin
     const auto found = m_animations.find(key);
     if (found != m_animations.end())
         return found->second.element.get();
-    rkLibrary* loaded = GetLibrary(library);
+    // The soldier libraries live in the element resource cache, the others here.
+    const rkElementRes* unit = GetUnitLibrary(library);
+    rkLibrary* loaded = unit ? unit->GetLibrary() : GetLibrary(library);
     if (!loaded || !loaded->FindItem(element))
         return nullptr;
     Animation& animation = m_animations[key];
@@ -206,11 +264,15 @@ bool CCommonRes::LoadBattleRes(bool lowResolution)
     const AtlasFile extras[] = {{lowResolution ? "terrain.xml" : "terrain_hd.xml", lowResolution ? 1.0f : 2.0f},
                                 {"buildings_hd.xml", 2}};
     for (const AtlasFile& atlas : extras) {
-        if (!GetResourceFullPath(atlas.name).empty())
-            m_battleAtlas.Load(atlas.name, atlas.scale);
+        if (!GetResourceFullPath(atlas.name).empty() && !m_battleAtlas.Load(atlas.name, atlas.scale))
+            LogError("battle pictures \"%s\" do not load; the map draws without them", atlas.name);
     }
     if (!m_battleAtlas.Load("battleres_hd.xml", 2))
         return false;
+    for (const char* name : kBattleSprites)
+        GetSprite(name);
+    for (size_t board = 0; board < m_resourceBoards.size(); ++board)
+        m_resourceBoards[board] = GetSprite(kResourceBoards[board]);
     for (size_t kind = 1; kind < m_unitIcons.size(); ++kind) {
         for (size_t index = 1; index < m_unitIcons[kind].size(); ++index)
             m_unitIcons[kind][index] = GetSprite("unit_icon_" + std::to_string(kind) + std::to_string(index) + ".png");
@@ -223,6 +285,7 @@ void CCommonRes::UnloadBattleRes()
     m_sprites.clear();
     for (auto& icons : m_unitIcons)
         icons.fill(nullptr);
+    m_resourceBoards.fill(nullptr);
     m_battleAtlas.Clear();
 }
 
@@ -304,15 +367,16 @@ std::string CCommonRes::FlagName(int countryId)
     return "f_" + std::string(digits.size() < 2 ? 2 - digits.size() : 0, '0') + digits + ".png";
 }
 
-void CCommonRes::DrawUnitIcon(int kind, int index, float x, float y, float depth)
+void CCommonRes::DrawUnitIcon(int kind, int index, float x, float y, float depth, float alpha)
 {
-    DrawSprite("army_board.png", x, y, depth, 1);
+    DrawSprite("army_board.png", x, y, depth, alpha);
     const bool known = kind > 0 && index > 0 && kind < static_cast<int>(m_unitIcons.size()) &&
                        index < static_cast<int>(m_unitIcons[0].size());
     rkSprite* icon = known ? m_unitIcons[static_cast<size_t>(kind)][static_cast<size_t>(index)] : nullptr;
     if (!icon)
         return;
     icon->SetDepth(depth);
+    icon->SetAlpha(-1, alpha);
     const float scale = rkGraphics::GetInstance().IsTablet() ? 0.5f : 1.0f;
     icon->DrawTransformed(x, y - 17, 0, scale, scale);
 }
@@ -393,4 +457,49 @@ void CCommonRes::DrawSmoke(float x, float y, float alpha)
 {
     if (rkElement* smoke = m_instances[SMOKE].get())
         smoke->DrawWithColor({0.5f, 0, 0, 0.5f, x, 0}, WithAlpha(0xFFFFFF, alpha), -y);
+}
+
+void CCommonRes::DrawArrow(int index, float x, float y)
+{
+    const int icon = index - 1;
+    const int arrow = index - 1 - static_cast<int>(std::size(kDefenceIcons));
+    if (icon >= 0 && icon < static_cast<int>(std::size(kDefenceIcons)))
+        DrawSprite(kDefenceIcons[icon], x, 0, -y, 1);
+    else if (arrow >= 0 && arrow < static_cast<int>(std::size(kArrows)))
+        DrawSprite(kArrows[arrow], x, 0, -y, 1);
+}
+
+void CCommonRes::DrawStatusAnim(int index, float x, float y)
+{
+    if (index < 0 || index > 1)
+        return;
+    if (rkElement* mark = m_status[index == 0 ? CARD_TARGET_GREEN : CARD_TARGET_RED])
+        mark->Draw({0.5f, 0, 0, 0.35f, x, 0}, -y);
+}
+
+void CCommonRes::DrawFrameImage(rkSprite& sprite, bool highlight, float x, float y, float depth, float alpha)
+{
+    sprite.SetDepth(depth);
+    sprite.SetBlendMode(kBlendAlpha);
+    sprite.SetAlpha(-1, alpha);
+    sprite.Draw(x, y);
+    if (!highlight)
+        return;
+    sprite.SetBlendMode(kBlendAdditive);
+    sprite.SetAlpha(-1, m_pulse - kPulseLow);
+    sprite.Draw(x, y);
+    sprite.SetBlendMode(kBlendAlpha);
+}
+
+void CCommonRes::DrawStatusIcon(int type, float x, float y, float scale)
+{
+    const int board = type - kFirstResourceType;
+    if (board >= 0 && board < static_cast<int>(m_resourceBoards.size()) && m_resourceBoards[static_cast<size_t>(board)]) {
+        rkSprite* sprite = m_resourceBoards[static_cast<size_t>(board)];
+        sprite->SetDepth(0);
+        sprite->SetAlpha(-1, 1);
+        sprite->DrawTransformed(x, y, 0, scale, scale);
+    }
+    if (rkElement* glint = m_instances[LIGHT].get())
+        glint->Draw({0.5f, 0, 0, 0.5f, x - 6.5f, y - 8.5f}, 0);
 }

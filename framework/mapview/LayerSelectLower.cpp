@@ -6,6 +6,7 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
+#include "framework/mapview/EntityAnimation.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/HexCorners.h"
@@ -85,6 +86,11 @@ void CLayerSelectLower::Render(const CellRange& cells)
     if (m_decor) {
         m_decor->DrawGround(map, cells);
         m_decor->DrawUpright(map, camera, cells);
+    }
+    if (const CEntityAnimation* animations = m_view.GetAnimations()) {
+        // Their pictures stand at their map row, as everything upright does.
+        camera.ApplyRotatedView();
+        animations->DrawLayer(1);
     }
     camera.ApplyMainView();
     if (camera.GetZoom() < kWashZoom) {

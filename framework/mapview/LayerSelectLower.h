@@ -12,7 +12,8 @@ class CUnitArea;
 class rkSprite;
 class rkTexture;
 
-// Layer 1, the ground under the area objects: the country colour wash and its fade into the sea
+// Layer 1, the ground under the area objects: the terrain decorations, the running animations
+// of animation layer 1, the country colour wash and its fade into the sea
 // and off-map cells when zoomed out, the lines between regions of one country, and the map's
 // labels.
 class CLayerSelectLower : public ILayer {

@@ -153,6 +153,8 @@ public:
     // Past the step's half the walking army shows this area's sea or land look.
     bool IsPastHalf() const { return m_pastHalf; }
     CUnitArmy* GetDyingArmy() const { return m_dyingArmy.get(); }
+    // How much of the dying army still shows: 1 as it falls, down to 0 when it is removed.
+    float GetDyingFade() const;
     // Something rises, walks in or fades out here.
     bool IsAnimating() const { return m_draftedArmy || m_incomingArmy || m_dyingArmy; }
     // A frame of the rising, walking or dying army.

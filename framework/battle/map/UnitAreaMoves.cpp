@@ -10,6 +10,7 @@
 #include "framework/data/SettingsTables.h"
 #include "utility/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -398,6 +399,11 @@ bool CUnitArea::DamageGarrison(int damage)
     const bool destroyed = garrison->Damage(damage);
     m_building->RefreshImages();
     return destroyed;
+}
+
+float CUnitArea::GetDyingFade() const
+{
+    return m_dyingArmy ? std::clamp(1.0f - m_dyingTime / kDyingSeconds, 0.0f, 1.0f) : 0.0f;
 }
 
 void CUnitArea::Update(float dt)
