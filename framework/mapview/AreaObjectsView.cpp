@@ -215,6 +215,9 @@ void CAreaObjectsView::DrawArmy(const CUnitArmy& army, float x, float groundY, f
 {
     CCommonRes& resources = m_view.GetResources();
     const CUnitCountry* owner = army.GetOwner();
+    // A burning army stands in its flames; more flicker over it once it is drawn.
+    if (army.GetBurning() > 0)
+        resources.DrawFire(x, groundY, kFireAlpha);
     resources.DrawUnitIcon(army.GetType(), 1, x, -lift, -groundY, alpha);
     resources.DrawHpRing(owner ? owner->GetCountryId() : 0, GetBoardSide(owner), -groundY, army.GetHP(),
                          army.GetMaxHP(), army.GetLevel(), x + kRingX, -lift - kRingLift, alpha, blink, false);

@@ -131,10 +131,13 @@ bool CCommonRes::Load()
     }
     m_targetMarker = GetAnimation("target_white", "anim_status", 0.8f);
 
-    m_frame = LoadTextureKept("tex_frame.png");
-    m_line = LoadTextureKept("image_line.png");
-    m_blank = LoadTextureKept("blank.png");
-    if (m_frame) {
+    // Loading again keeps the textures held.
+    for (const auto& [texture, name] : {std::pair{&m_frame, "tex_frame.png"}, std::pair{&m_line, "image_line.png"},
+                                        std::pair{&m_blank, "blank.png"}}) {
+        if (!*texture)
+            *texture = LoadTextureKept(name);
+    }
+    if (m_frame && !m_frameTop) {
         const float w = static_cast<float>(m_frame->GetContentWidth());
         const float h = static_cast<float>(m_frame->GetContentHeight());
         m_frameTop = std::make_unique<rkSprite>(m_frame, 0, 0, w, h - kFrameStrip, 0, 0);

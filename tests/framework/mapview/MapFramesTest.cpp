@@ -2,12 +2,16 @@
 #include "core/rkFontManager.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
+#include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/ai/ComputerPlayers.h"
 #include "framework/mapview/BackgroundFile.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
+#include "framework/mapview/EntityAnimation.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/LayerBackground.h"
@@ -21,11 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -136,9 +143,10 @@ protected:
 
     CUnitArea& Cell(int column, int row) { return *m_battle.battle.GetWorld().map.GetAreaByCell(column, row); }
 
-    // Pixels of the world rectangle that turned light (every channel above 190) between two frames.
-    int NewLightPixels(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, float left, float top,
-                       float width, float height) const
+    // Pixels of the world rectangle that changed between two frames as the test asks.
+    template <typename Changed>
+    int ChangedPixels(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, float left, float top,
+                      float width, float height, Changed&& changed) const
     {
         float x0 = left;
         float y0 = top;
@@ -149,13 +157,29 @@ protected:
         int count = 0;
         for (int y = static_cast<int>(std::min(y0, y1)); y <= static_cast<int>(std::max(y0, y1)); ++y) {
             for (int x = static_cast<int>(std::min(x0, x1)); x <= static_cast<int>(std::max(x0, x1)); ++x) {
-                const Pixel now = PixelAt(after, kFrameWidth, x, y);
-                const Pixel was = PixelAt(before, kFrameWidth, x, y);
-                if (now.r > 190 && now.g > 190 && now.b > 190 && Brightness(now) > Brightness(was) + 60)
+                if (changed(PixelAt(after, kFrameWidth, x, y), PixelAt(before, kFrameWidth, x, y)))
                     ++count;
             }
         }
         return count;
+    }
+
+    // Pixels of the world rectangle that turned light (every channel above 190) between two frames.
+    int NewLightPixels(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, float left, float top,
+                       float width, float height) const
+    {
+        return ChangedPixels(before, after, left, top, width, height, [](Pixel now, Pixel was) {
+            return now.r > 190 && now.g > 190 && now.b > 190 && Brightness(now) > Brightness(was) + 60;
+        });
+    }
+
+    // The world moves on without drawing: armies rise, walk and fall, the move range is revealed.
+    void Play(float seconds)
+    {
+        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 60)); ++frame) {
+            m_battle.battle.GetWorld().map.Update(1.0f / 60);
+            m_resources.Advance(1.0f / 60);
+        }
     }
 
     static rkGL2OffscreenContext* s_context;
@@ -392,6 +416,241 @@ TEST_F(MapFrames, LoadingThePlainPagesOnADoubleResolutionScreenPutsTheContentSca
     contentScale = saved;
     EXPECT_TRUE(loaded);
     EXPECT_EQ(after, 2);
+}
+
+
+// The test battle with a material bonus waiting in the player's capital.
+constexpr const char* kBonusBattle = R"({
+  "map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 30, "target": 10,
+  "countries": [
+    {"id": 1, "setting": 1, "ai": false, "side": 1, "defeatRule": 1, "material": 300, "industry": 200,
+     "knowledge": 50, "colour": 4278190335, "capital": [3, 2]},
+    {"id": 2, "setting": 2, "ai": true, "side": 2, "defeatRule": 1, "material": 300, "industry": 200,
+     "knowledge": 50, "colour": 4294901760, "capital": [9, 6]}
+  ],
+  "buildings": [
+    {"cell": [3, 2], "building": 1, "owner": 1, "facilities": [1, 1, 1, 0, 0, 1], "resourceKind": 11,
+     "resourceAmount": 40},
+    {"cell": [9, 6], "building": 1, "owner": 2, "facilities": [1, 1, 1, 0, 0, 1]}
+  ],
+  "armies": [
+    {"cell": [3, 2], "kind": 41, "level": 1},
+    {"cell": [9, 6], "kind": 41, "level": 1},
+    {"cell": [4, 3], "kind": 1, "owner": 1, "level": 1, "movement": 3, "hp": 75, "maxHp": 100},
+    {"cell": [6, 3], "kind": 1, "owner": 2, "level": 2, "movement": 3, "hp": 100, "maxHp": 100}
+  ],
+  "areas": [{"cell": [3, 2], "cityName": 1}, {"cell": [9, 6], "cityName": 2}]
+})";
+
+bool Reddish(Pixel p)
+{
+    return p.r > 200 && p.g < 170 && p.b < 110;
+}
+
+bool Greenish(Pixel p)
+{
+    return p.g > 150 && p.r < 130 && p.b < 130;
+}
+
+TEST_F(MapFrames, MarkersFortificationsFireAndBonusesShowWhereTheyStand)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
+    ASSERT_TRUE(Show());
+    LookAt(Cell(5, 3), 1.6f);
+    CUnitArea& quiet = Cell(6, 5);
+    CUnitArea& player = Cell(4, 3);
+    CUnitArea& enemy = Cell(6, 3);
+    const float qx = static_cast<float>(quiet.GetCenterX());
+    const float qy = static_cast<float>(quiet.GetCenterY());
+    // The player's army may act: a white ring under it.
+    player.SetArmyActed(true);
+    std::vector<uint8_t> before = Draw("mapview_objects_ready");
+    player.SetArmyActed(false);
+    std::vector<uint8_t> after = Draw("mapview_objects_acted");
+    const auto lighter = [](Pixel now, Pixel was) { return Brightness(now) > Brightness(was) + 60; };
+    EXPECT_GT(ChangedPixels(after, before, static_cast<float>(player.GetCenterX()) - 24,
+                            static_cast<float>(player.GetCenterY()) - 12, 48, 24, lighter),
+              30)
+        << "the ready ring";
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        // Where it shows, from the quiet cell's centre, and what it looks like.
+        float left, top, width, height;
+        bool (*looks)(Pixel);
+        int atLeast;
+    };
+    const Step steps[] = {
+        {"objective", [&] { quiet.SetMarker(CUnitArea::MARKER_OBJECTIVE); }, -24, -14, 48, 28, Greenish, 40},
+        {"fortification", [&] { quiet.SetFortification(1); }, 6, 12, 20, 20,
+         [](Pixel p) { return p.r > 120 && p.r < 190 && p.b < 90 && p.r > p.b + 50; }, 10},
+        {"fire", [&] { ASSERT_TRUE(quiet.Ignite(1)); }, -14, -40, 28, 44, Reddish, 40},
+    };
+    before = after;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        after = Draw((std::string("mapview_objects_") + step.name).c_str());
+        EXPECT_GT(ChangedPixels(before, after, qx + step.left, qy + step.top, step.width, step.height,
+                                [&](Pixel now, Pixel was) { return step.looks(now) && !step.looks(was); }),
+                  step.atLeast);
+        before = after;
+    }
+
+    // A key army of the enemy's side wears a red marker; a burning army its flames.
+    const auto redAround = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        return ChangedPixels(a, b, static_cast<float>(enemy.GetCenterX()) - 24,
+                             static_cast<float>(enemy.GetCenterY()) - 40, 48, 56,
+                             [](Pixel now, Pixel was) { return Reddish(now) && !Reddish(was); });
+    };
+    enemy.GetArmy()->SetRoleCode(1);
+    after = Draw("mapview_objects_key_army");
+    EXPECT_GT(redAround(before, after), 30);
+    before = after;
+    enemy.GetArmy()->SetBurning(1, 1, 2);
+    after = Draw("mapview_objects_burning");
+    EXPECT_GT(redAround(before, after), 10);
+
+    // The bonus waiting in the capital: its board beside the city's board, gone once taken.
+    CUnitArea& capital = Cell(3, 2);
+    before = Draw("mapview_objects_bonus");
+    int kind = 0, amount = 0;
+    ASSERT_TRUE(capital.GetBuilding()->TakeResourceBonus(kind, amount));
+    after = Draw("mapview_objects_bonus_taken");
+    float bx = static_cast<float>(capital.GetCenterX());
+    float by = static_cast<float>(capital.GetCenterY());
+    m_camera.ProjectToScreen(bx, by);
+    int changed = 0;
+    for (int dy = -40; dy <= 10; ++dy) {
+        for (int dx = -20; dx <= 30; ++dx) {
+            const Pixel a = PixelAt(before, kFrameWidth, static_cast<int>(bx) + dx, static_cast<int>(by) + dy);
+            const Pixel b = PixelAt(after, kFrameWidth, static_cast<int>(bx) + dx, static_cast<int>(by) + dy);
+            changed += Brightness(a) != Brightness(b) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 60) << "the material board over the city board";
+}
+
+TEST_F(MapFrames, ArmiesRiseWalkAndFadeOut)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
+    ASSERT_TRUE(Show());
+    LookAt(Cell(5, 3), 1.6f);
+    CUnitArea& home = Cell(4, 3);
+    CUnitArea& next = *home.GetNeighbour(3);
+    ASSERT_FALSE(next.GetArmy());
+    // Lifted board and icon pixels: light parchment.
+    const auto boardPixels = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, float x, float y) {
+        return ChangedPixels(a, b, x - 16, y - 40, 32, 40, [](Pixel now, Pixel was) {
+            return now.r > 200 && now.g > 190 && now.b > 160 && Brightness(now) > Brightness(was) + 80;
+        });
+    };
+    const std::vector<uint8_t> still = Draw("mapview_armies_still");
+
+    // Halfway through a step the army stands between the two cells.
+    ASSERT_TRUE(home.MoveArmy(next.GetID(), false));
+    Play(0.1f);
+    ASSERT_NE(next.GetIncomingArmy(), nullptr);
+    const std::vector<uint8_t> walking = Draw("mapview_armies_walking");
+    const float midX = (home.GetCenterX() + next.GetCenterX()) / 2.0f;
+    const float midY = (home.GetCenterY() + next.GetCenterY()) / 2.0f;
+    EXPECT_GT(boardPixels(still, walking, midX, midY), 40);
+    Play(0.3f);
+    ASSERT_EQ(next.GetIncomingArmy(), nullptr);
+    const std::vector<uint8_t> arrived = Draw("mapview_armies_arrived");
+
+    // A drafted army comes down into the player's capital.
+    CUnitArea& draft = Cell(3, 2);
+    ASSERT_NE(draft.DraftArmy(next.GetArmy()->GetSetting()->id, 1, false), nullptr);
+    Play(0.1f);
+    ASSERT_NE(draft.GetDraftedArmy(), nullptr);
+    const std::vector<uint8_t> rising = Draw("mapview_armies_drafted");
+    const float dx = static_cast<float>(draft.GetCenterX());
+    const float dy = static_cast<float>(draft.GetCenterY());
+    EXPECT_GT(boardPixels(arrived, rising, dx, dy - 30), 40) << "above its cell";
+    Play(0.3f);
+    ASSERT_NE(draft.GetArmy(), nullptr);
+
+    // A destroyed army fades out over a second.
+    CUnitArea& enemy = Cell(6, 3);
+    const float ex = static_cast<float>(enemy.GetCenterX());
+    const float ey = static_cast<float>(enemy.GetCenterY());
+    const std::vector<uint8_t> alive = Draw("mapview_armies_alive");
+    ASSERT_TRUE(enemy.DamageArmy(100000, nullptr));
+    Play(0.5f);
+    ASSERT_NE(enemy.GetDyingArmy(), nullptr);
+    const std::vector<uint8_t> fading = Draw("mapview_armies_dying");
+    Play(0.6f);
+    ASSERT_EQ(enemy.GetDyingArmy(), nullptr);
+    const std::vector<uint8_t> gone = Draw("mapview_armies_gone");
+    const int full = boardPixels(gone, alive, ex, ey);
+    const int half = boardPixels(gone, fading, ex, ey);
+    EXPECT_GT(full, 40);
+    EXPECT_LT(half, full) << "fainter as it falls";
+}
+
+TEST_F(MapFrames, TheMoveRangeGrowsOutwardFromTheSelectedArmy)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
+    ASSERT_TRUE(Show());
+    LookAt(Cell(4, 3), 1.6f);
+    CEntityMap& map = m_battle.battle.GetWorld().map;
+    CUnitArea& home = Cell(4, 3);
+    const std::vector<uint8_t> unselected = Draw("mapview_range_none");
+    map.SelectArea(&home);
+    ASSERT_EQ(map.GetRevealState(), 1);
+    // Find a cell one step away and one three steps away.
+    const CUnitArea* near = nullptr;
+    const CUnitArea* far = nullptr;
+    for (const int id : map.GetMoveList()) {
+        const PathNode* node = map.GetPathFinder().GetNode(id);
+        if (node && node->depth == 1 && !near)
+            near = map.GetArea(id);
+        if (node && node->depth == 3 && !far)
+            far = map.GetArea(id);
+    }
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    const auto disc = [&](const std::vector<uint8_t>& frame, const CUnitArea& area) {
+        return ChangedPixels(unselected, frame, static_cast<float>(area.GetCenterX()) - 16,
+                             static_cast<float>(area.GetCenterY()) - 8, 32, 16, [](Pixel now, Pixel was) {
+                                 return now.b > was.b + 20;
+                             });
+    };
+    // A cell shows from its step's time on: after 0.1 s the first step is in, the third is due at
+    // 0.125 s.
+    Play(0.1f);
+    const std::vector<uint8_t> growing = Draw("mapview_range_growing");
+    EXPECT_GT(disc(growing, *near), 20) << "the first step is in";
+    EXPECT_EQ(disc(growing, *far), 0) << "the third is not yet";
+    Play(0.5f);
+    ASSERT_EQ(map.GetRevealState(), 2);
+    const std::vector<uint8_t> shown = Draw("mapview_range_shown");
+    EXPECT_GT(disc(shown, *near), 20);
+    EXPECT_GT(disc(shown, *far), 20);
+}
+
+TEST_F(MapFrames, AnimationsOfTheGroundLayerPlayOnTheMap)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_TEST, 0));
+    ASSERT_TRUE(Show());
+    ASSERT_TRUE(m_resources.Load());
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    m_view->SetAnimations(&animations);
+    const CUnitArea& quiet = Cell(6, 4);
+    LookAt(quiet, 1.0f);
+    const float x = static_cast<float>(quiet.GetCenterX());
+    const float y = static_cast<float>(quiet.GetCenterY());
+    const std::vector<uint8_t> calm = Draw("mapview_animation_none");
+    ASSERT_NE(animations.PlayAnimation("Explosion", x, y, 1, 0), nullptr);
+    animations.Update(nullptr, 0.2f);
+    const std::vector<uint8_t> blast = Draw("mapview_animation_explosion");
+    EXPECT_GT(ChangedPixels(calm, blast, x - 20, y - 30, 40, 40,
+                            [](Pixel now, Pixel was) { return Reddish(now) && !Reddish(was); }),
+              40);
+    animations.Update(nullptr, 1.0f);
+    EXPECT_EQ(animations.GetInstanceCount(), 0);
 }
 
 } // namespace
