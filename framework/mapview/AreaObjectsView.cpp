@@ -56,6 +56,10 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
     CEntityCamera& camera = m_view.GetCamera();
     if (cells.lastColumn < 0 || camera.GetZoom() < kObjectZoom)
         return;
+    // The move range lies flat on the ground under everything upright: one pass in the main view
+    // rather than a change of view for every marked cell.
+    camera.ApplyMainView();
+    ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawMoveMark(area); });
     camera.ApplyRotatedView();
     m_walking.clear();
     ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawArea(area); });
@@ -133,7 +137,6 @@ void CAreaObjectsView::DrawArea(const CUnitArea& area)
         resources.DrawTargetMarker(kind, cx, cy, kMarkerScale);
     if (area.GetFireLevel() > 0)
         resources.DrawFire(cx, cy, kFireAlpha);
-    DrawMoveMark(area);
     if (const CUnitArmy* dying = area.GetDyingArmy())
         DrawArmy(*dying, cx, cy, kArmyLift, area.GetDyingFade(), false);
     if (army && !army->IsDefenseType())
@@ -180,7 +183,6 @@ void CAreaObjectsView::DrawMoveMark(const CUnitArea& area)
     const float cy = static_cast<float>(area.GetCenterY());
     rkElement* reveal = resources.GetStatusAnimation(CCommonRes::MOVE_REVEAL);
     rkElement* fixed = resources.GetStatusAnimation(CCommonRes::MOVE_FIXED);
-    m_view.GetCamera().ApplyMainView();
     if (mark == 3) {
         if (fixed)
             fixed->Draw({kFixedMarkScaleX, 0, 0, kFixedMarkScaleY, cx, cy}, 0);
@@ -196,7 +198,6 @@ void CAreaObjectsView::DrawMoveMark(const CUnitArea& area)
             fixed->Draw({0.5f, 0, 0, 0.5f, cx, cy}, 0);
         }
     }
-    m_view.GetCamera().ApplyRotatedView();
 }
 
 void CAreaObjectsView::DrawReadyArmy(const CUnitArea& area)

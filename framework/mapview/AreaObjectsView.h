@@ -23,8 +23,8 @@ class CAreaObjectsView {
 public:
     explicit CAreaObjectsView(CBattleMapView& view);
 
-    // Rows top down, even columns before odd ones, so the lower odd cells cover the even ones;
-    // walking armies over them all.
+    // The move range flat on the ground, then, upright, rows top down, even columns before odd
+    // ones, so the lower odd cells cover the even ones; walking armies over them all.
     void DrawObjects(const CellRange& cells);
     // Zoomed below 0.5: the building icons and city level marks in screen space.
     void DrawInfoBoards(const CellRange& cells);
@@ -44,6 +44,7 @@ public:
 private:
     void DrawArea(const CUnitArea& area);
     void DrawBuilding(const CUnitArea& area, const CUnitBuilding& building);
+    // In the main view.
     void DrawMoveMark(const CUnitArea& area);
     void DrawReadyArmy(const CUnitArea& area);
     // The army's icon and ring standing on the ground point (x, groundY), lifted by lift.

@@ -100,6 +100,8 @@ TEST_F(ElementResources, TheHighResolutionFilesAreChosenOnlyAtScale2AndOnlyWhenT
         }
         EXPECT_EQ(resource->IsHighResolution(), c.highResolution);
         EXPECT_FLOAT_EQ(resource->GetLibrary()->GetFramesPerSecond(), c.framesPerSecond);
+        // Most libraries have no double-resolution files: their absence is said nowhere.
+        EXPECT_TRUE(log.Lines().empty());
         rkElementResManager::GetInstance().ReleaseElementRes(resource);
     }
 }
