@@ -61,8 +61,19 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
     camera.ApplyMainView();
     ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawMoveMark(area); });
     camera.ApplyRotatedView();
+    // The rings of markers lie on the ground too; drawn before what stands on them, they share one
+    // picture sheet instead of breaking the boards' run in every cell.
+    ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawGroundMarkers(area); });
     m_walking.clear();
     ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawArea(area); });
+    // The garrisons stand at their cities' near corners, clear of the cells around, and the
+    // smoke of a battered city rises over everything: drawn after the rest, the figures share one
+    // sheet and the puffs another.
+    ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) {
+        if (const CUnitArmy* garrison = area.GetLiveCityGarrison())
+            DrawGarrison(area, *garrison);
+    });
+    ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawCitySmoke(area); });
     // Walking armies pass over the cells around them.
     for (const CUnitArea* area : m_walking) {
         const CUnitArmy& army = *area->GetIncomingArmy();
@@ -132,17 +143,13 @@ void CAreaObjectsView::DrawArea(const CUnitArea& area)
     if (const CUnitBuilding* building = area.GetBuilding(); building && !building->IsUnderConstruction())
         DrawBuilding(area, *building);
     if (army && army->IsDefenseType())
-        DrawReadyArmy(area);
-    if (const int kind = GetMarkerKind(area); kind >= 0)
-        resources.DrawTargetMarker(kind, cx, cy, kMarkerScale);
+        DrawStandingArmy(area);
     if (area.GetFireLevel() > 0)
         resources.DrawFire(cx, cy, kFireAlpha);
     if (const CUnitArmy* dying = area.GetDyingArmy())
         DrawArmy(*dying, cx, cy, kArmyLift, area.GetDyingFade(), false);
     if (army && !army->IsDefenseType())
-        DrawReadyArmy(area);
-    if (const CUnitArmy* garrison = area.GetLiveCityGarrison(); garrison)
-        DrawGarrison(area, *garrison);
+        DrawStandingArmy(area);
     if (const CUnitArmy* drafted = area.GetDraftedArmy())
         DrawArmy(*drafted, cx, cy, kArmyLift - area.GetDraftOffset(), 1, false);
     if (area.GetFortificationId() > 0)
@@ -163,13 +170,21 @@ void CAreaObjectsView::DrawBuilding(const CUnitArea& area, const CUnitBuilding& 
         picture->SetDepth(-cy - by);
         picture->Draw(bx, by);
     }
-    const CUnitArmy* garrison = building.GetGarrison();
-    if (building.GetType() == CUnitBuilding::TYPE_CITY && garrison && garrison->GetHPPercent() <= kSmokingPercent)
-        resources.DrawSmoke(bx, cy + by, 1);
     const CUnitCountry* owner = area.GetOwner();
     if (!area.GetArmy() && !m_view.IsOverview() && owner && area.GetCityLink() &&
         area.GetCityLink()->GetOwner() == owner)
         resources.DrawCountryFlag(owner->GetCountryId(), bx - 13 + 10, by - 22 + 10, -cy);
+}
+
+void CAreaObjectsView::DrawCitySmoke(const CUnitArea& area)
+{
+    const CUnitBuilding* building = area.GetBuilding();
+    const CUnitArmy* garrison = building ? building->GetGarrison() : nullptr;
+    if (!garrison || building->IsUnderConstruction() || building->GetType() != CUnitBuilding::TYPE_CITY ||
+        garrison->GetHPPercent() > kSmokingPercent)
+        return;
+    m_view.GetResources().DrawSmoke(static_cast<float>(area.GetCenterX() + area.GetBuildingOffsetX()),
+                                    static_cast<float>(area.GetCenterY() + area.GetBuildingOffsetY()), 1);
 }
 
 void CAreaObjectsView::DrawMoveMark(const CUnitArea& area)
@@ -200,12 +215,21 @@ void CAreaObjectsView::DrawMoveMark(const CUnitArea& area)
     }
 }
 
-void CAreaObjectsView::DrawReadyArmy(const CUnitArea& area)
+void CAreaObjectsView::DrawGroundMarkers(const CUnitArea& area)
+{
+    CCommonRes& resources = m_view.GetResources();
+    const float cx = static_cast<float>(area.GetCenterX());
+    const float cy = static_cast<float>(area.GetCenterY());
+    if (const int kind = GetMarkerKind(area); kind >= 0)
+        resources.DrawTargetMarker(kind, cx, cy, kMarkerScale);
+    if (const int kind = GetReadyMarkerKind(area); kind >= 0)
+        resources.DrawTargetMarker(kind, cx, cy, kReadyScale);
+}
+
+void CAreaObjectsView::DrawStandingArmy(const CUnitArea& area)
 {
     const float cx = static_cast<float>(area.GetCenterX());
     const float cy = static_cast<float>(area.GetCenterY());
-    if (const int kind = GetReadyMarkerKind(area); kind >= 0)
-        m_view.GetResources().DrawTargetMarker(kind, cx, cy, kReadyScale);
     const CUnitArmy& army = *area.GetArmy();
     const bool canAct = army.GetOwner() && army.GetOwner() == m_view.GetMap().GetCurrentCountry() &&
                         area.HasArmyReadyToAct();

@@ -23,8 +23,9 @@ class CAreaObjectsView {
 public:
     explicit CAreaObjectsView(CBattleMapView& view);
 
-    // The move range flat on the ground, then, upright, rows top down, even columns before odd
-    // ones, so the lower odd cells cover the even ones; walking armies over them all.
+    // The move range flat on the ground and the marker rings, then, upright, rows top down, even
+    // columns before odd ones, so the lower odd cells cover the even ones; walking armies over
+    // them all.
     void DrawObjects(const CellRange& cells);
     // Zoomed below 0.5: the building icons and city level marks in screen space.
     void DrawInfoBoards(const CellRange& cells);
@@ -46,10 +47,15 @@ private:
     void DrawBuilding(const CUnitArea& area, const CUnitBuilding& building);
     // In the main view.
     void DrawMoveMark(const CUnitArea& area);
-    void DrawReadyArmy(const CUnitArea& area);
+    // The target and ready rings on the ground.
+    void DrawGroundMarkers(const CUnitArea& area);
+    // The army standing in the area, its ring blinking while it may act.
+    void DrawStandingArmy(const CUnitArea& area);
     // The army's icon and ring standing on the ground point (x, groundY), lifted by lift.
     void DrawArmy(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink);
     void DrawGarrison(const CUnitArea& area, const CUnitArmy& garrison);
+    // A city whose garrison is down to half its hit points smokes.
+    void DrawCitySmoke(const CUnitArea& area);
     // 1 the player's side, 2 another side, 0 no owner.
     int GetBoardSide(const CUnitCountry* owner) const;
     rkElement* GetGarrisonFigure(int armyType);
