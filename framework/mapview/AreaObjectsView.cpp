@@ -80,6 +80,12 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
         DrawArmy(army, static_cast<float>(area->GetCenterX()) + area->GetWalkOffsetX(),
                  static_cast<float>(area->GetCenterY()) + area->GetWalkOffsetY(), kArmyLift, 1, false);
     }
+    // The chosen army is never hidden behind the cells in front of it.
+    const CUnitArea* selected = m_view.GetMap().GetSelectedArea();
+    if (selected && selected->GetArmy() && selected->GetColumn() >= cells.firstColumn &&
+        selected->GetColumn() <= cells.lastColumn && selected->GetRow() >= cells.firstRow &&
+        selected->GetRow() <= cells.lastRow)
+        DrawStandingArmy(*selected);
 }
 
 rkSprite* CAreaObjectsView::GetBuildingImage(const CUnitBuilding& building)

@@ -24,8 +24,8 @@ public:
     explicit CAreaObjectsView(CBattleMapView& view);
 
     // The move range flat on the ground and the marker rings, then, upright, rows top down, even
-    // columns before odd ones, so the lower odd cells cover the even ones; walking armies over
-    // them all.
+    // columns before odd ones, so the lower odd cells cover the even ones; walking armies and the
+    // selected army over them all.
     void DrawObjects(const CellRange& cells);
     // Zoomed below 0.5: the building icons and city level marks in screen space.
     void DrawInfoBoards(const CellRange& cells);
