@@ -42,8 +42,8 @@ constexpr float kRevealStepSeconds = 1.0f / 24;
 constexpr float kRevealFrames = 72;
 constexpr float kFixedMarkScaleX = 0.3913f, kFixedMarkScaleY = 0.4f;
 // The soldier library of each army kind, for the garrison's figure.
-constexpr const char* kUnitLibraries[] = {nullptr, "unit_infantry", "unit_cavalry", "unit_artillery", "unit_navy",
-                                          "unit_defense"};
+constexpr const char* kUnitLibraries[] = {nullptr,          "unit_infantry", "unit_cavalry",
+                                          "unit_artillery", "unit_navy",     "unit_defense"};
 
 } // namespace
 
@@ -209,8 +209,8 @@ void CAreaObjectsView::DrawMoveMark(const CUnitArea& area)
             fixed->Draw({kFixedMarkScaleX, 0, 0, kFixedMarkScaleY, cx, cy}, 0);
     } else if (const PathNode* node = map.GetPathFinder().GetNode(area.GetID())) {
         if (map.GetRevealState() == 1) {
-            const int frame = static_cast<int>((map.GetRevealTimer() - static_cast<float>(node->depth) *
-                                                                           kRevealStepSeconds) * kRevealFrames);
+            const int frame = static_cast<int>(
+                (map.GetRevealTimer() - static_cast<float>(node->depth) * kRevealStepSeconds) * kRevealFrames);
             if (frame >= 0 && reveal) {
                 reveal->GotoFrame(frame);
                 reveal->Draw({0.5f, 0, 0, 0.5f, cx, cy}, 0);
@@ -237,8 +237,8 @@ void CAreaObjectsView::DrawStandingArmy(const CUnitArea& area)
     const float cx = static_cast<float>(area.GetCenterX());
     const float cy = static_cast<float>(area.GetCenterY());
     const CUnitArmy& army = *area.GetArmy();
-    const bool canAct = army.GetOwner() && army.GetOwner() == m_view.GetMap().GetCurrentCountry() &&
-                        area.HasArmyReadyToAct();
+    const bool canAct =
+        army.GetOwner() && army.GetOwner() == m_view.GetMap().GetCurrentCountry() && area.HasArmyReadyToAct();
     DrawArmy(army, cx, cy, kArmyLift, 1, canAct);
 }
 

@@ -37,9 +37,9 @@ constexpr const char* kResourceBoards[] = {"board_res_mat.png", "board_res_ind.p
 constexpr int kFirstResourceType = 11;
 // Fixed pictures of the battle atlas, made when a battle's pictures load so that no frame makes
 // one.
-constexpr const char* kBattleSprites[] = {"shield.png",      "flag_board.png",   "hpbar_board.png", "army_hp.png",
-                                          "army_board.png",  "general_board.png", "city_hp.png",    "cityhp_board.png",
-                                          "cityhp_board2.png", "icon_princess.png"};
+constexpr const char* kBattleSprites[] = {
+    "shield.png",        "flag_board.png", "hpbar_board.png",  "army_hp.png",       "army_board.png",
+    "general_board.png", "city_hp.png",    "cityhp_board.png", "cityhp_board2.png", "icon_princess.png"};
 // The soldier libraries by army kind and the strike flashes share one atlas; the horses and the
 // fire have their own.
 constexpr const char* kSharedAtlasUnits[] = {"unit_artillery", "unit_infantry", "unit_defense", "unit_navy",
@@ -497,7 +497,8 @@ void CCommonRes::DrawFrameImage(rkSprite& sprite, bool highlight, float x, float
 void CCommonRes::DrawStatusIcon(int type, float x, float y, float scale)
 {
     const int board = type - kFirstResourceType;
-    if (board >= 0 && board < static_cast<int>(m_resourceBoards.size()) && m_resourceBoards[static_cast<size_t>(board)]) {
+    if (board >= 0 && board < static_cast<int>(m_resourceBoards.size()) &&
+        m_resourceBoards[static_cast<size_t>(board)]) {
         rkSprite* sprite = m_resourceBoards[static_cast<size_t>(board)];
         sprite->SetDepth(0);
         sprite->SetAlpha(-1, 1);

@@ -71,9 +71,9 @@ void CEntityAnimation::Instance::Update(CKernel* kernel, float dt)
         if (playing.element->Update(dt * playing.key->speed))
             Release(playing);
     }
-    m_playing.erase(std::remove_if(m_playing.begin(), m_playing.end(),
-                                   [](const Playing& playing) { return !playing.element; }),
-                    m_playing.end());
+    m_playing.erase(
+        std::remove_if(m_playing.begin(), m_playing.end(), [](const Playing& playing) { return !playing.element; }),
+        m_playing.end());
     m_done = m_nextEffect >= effects.size() && m_nextAnimation >= animations.size() && m_playing.empty();
 }
 
@@ -114,8 +114,8 @@ void CEntityAnimation::Update(CKernel* kernel, float dt)
                       m_instances.end());
 }
 
-CEntityAnimation::Instance* CEntityAnimation::PlayAnimation(const char* name, float x, float y,
-                                                            float horizontalFactor, float delay)
+CEntityAnimation::Instance* CEntityAnimation::PlayAnimation(const char* name, float x, float y, float horizontalFactor,
+                                                            float delay)
 {
     const EffectAnimDef* definition = name ? m_definitions.GetEffectAnimDef(name) : nullptr;
     if (!definition)

@@ -87,7 +87,7 @@ void CLayerSelectLower::Render(const CellRange& cells)
         m_decor->DrawGround(map, cells);
         m_decor->DrawUpright(map, camera, cells);
     }
-    if (const CEntityAnimation* animations = m_view.GetAnimations()) {
+    if (const CEntityAnimation* animations = m_view.GetAnimations(); animations && animations->GetInstanceCount() > 0) {
         // Their pictures stand at their map row, as everything upright does.
         camera.ApplyRotatedView();
         animations->DrawLayer(1);

@@ -33,8 +33,8 @@ const ArrayVariant* CUnitArray::Formation(int count) const
 
 int CUnitArray::LivingCount() const
 {
-    return static_cast<int>(std::count_if(m_figures.begin(), m_figures.end(),
-                                          [](const auto& figure) { return !figure->IsDying(); }));
+    return static_cast<int>(
+        std::count_if(m_figures.begin(), m_figures.end(), [](const auto& figure) { return !figure->IsDying(); }));
 }
 
 template <typename Visit> void CUnitArray::ForEachLiving(Visit&& visit)
@@ -110,9 +110,10 @@ void CUnitArray::Update(float dt)
     for (const std::unique_ptr<IFormationFigure>& figure : m_figures)
         figure->Update(dt);
     const size_t before = m_figures.size();
-    m_figures.erase(std::remove_if(m_figures.begin(), m_figures.end(),
-                                   [](const std::unique_ptr<IFormationFigure>& figure) { return figure->IsFadedOut(); }),
-                    m_figures.end());
+    m_figures.erase(
+        std::remove_if(m_figures.begin(), m_figures.end(),
+                       [](const std::unique_ptr<IFormationFigure>& figure) { return figure->IsFadedOut(); }),
+        m_figures.end());
     if (m_figures.size() != before)
         Arrange();
 }

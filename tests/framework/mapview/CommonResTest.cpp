@@ -109,10 +109,17 @@ TEST_F(CommonResources, ArrowsAndFortificationMarksStandOnTheirGroundPoint)
         int index;
         const char* picture;
     };
-    const Case cases[] = {{1, "icon_fence.png"},    {2, "icon_trench.png"},    {3, "icon_coastal.png"},
-                          {4, "icon_bunker.png"},   {5, "target_arrow.png"},   {6, "arrow_blue.png"},
-                          {7, "arrow_red.png"},     {8, "arrow_shadow.png"},   {0, nullptr},
-                          {9, nullptr},             {-2, nullptr}};
+    const Case cases[] = {{1, "icon_fence.png"},
+                          {2, "icon_trench.png"},
+                          {3, "icon_coastal.png"},
+                          {4, "icon_bunker.png"},
+                          {5, "target_arrow.png"},
+                          {6, "arrow_blue.png"},
+                          {7, "arrow_red.png"},
+                          {8, "arrow_shadow.png"},
+                          {0, nullptr},
+                          {9, nullptr},
+                          {-2, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         const std::vector<rkBatchVertex> arrow = Drawn(m_device, [&] { m_resources.DrawArrow(c.index, 50, 80); });

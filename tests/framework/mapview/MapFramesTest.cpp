@@ -418,7 +418,6 @@ TEST_F(MapFrames, LoadingThePlainPagesOnADoubleResolutionScreenPutsTheContentSca
     EXPECT_EQ(after, 2);
 }
 
-
 // The test battle with a material bonus waiting in the player's capital.
 constexpr const char* kBonusBattle = R"({
   "map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 30, "target": 10,
@@ -614,9 +613,8 @@ TEST_F(MapFrames, TheMoveRangeGrowsOutwardFromTheSelectedArmy)
     ASSERT_NE(far, nullptr);
     const auto disc = [&](const std::vector<uint8_t>& frame, const CUnitArea& area) {
         return ChangedPixels(unselected, frame, static_cast<float>(area.GetCenterX()) - 16,
-                             static_cast<float>(area.GetCenterY()) - 8, 32, 16, [](Pixel now, Pixel was) {
-                                 return now.b > was.b + 20;
-                             });
+                             static_cast<float>(area.GetCenterY()) - 8, 32, 16,
+                             [](Pixel now, Pixel was) { return now.b > was.b + 20; });
     };
     // A cell shows from its step's time on: after 0.1 s the first step is in, the third is due at
     // 0.125 s.
