@@ -66,14 +66,6 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
     ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawGroundMarkers(area); });
     m_walking.clear();
     ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawArea(area); });
-    // The garrisons stand at their cities' near corners, clear of the cells around, and the
-    // smoke of a battered city rises over everything: drawn after the rest, the figures share one
-    // sheet and the puffs another.
-    ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) {
-        if (const CUnitArmy* garrison = area.GetLiveCityGarrison())
-            DrawGarrison(area, *garrison);
-    });
-    ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawCitySmoke(area); });
     // Walking armies pass over the cells around them.
     for (const CUnitArea* area : m_walking) {
         const CUnitArmy& army = *area->GetIncomingArmy();
@@ -86,6 +78,14 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
         selected->GetColumn() <= cells.lastColumn && selected->GetRow() >= cells.firstRow &&
         selected->GetRow() <= cells.lastRow)
         DrawStandingArmy(*selected);
+    // The garrisons stand at their cities' near corners, clear of the cells around, and the
+    // smoke of a battered city rises over everything: drawn after the rest, the figures share one
+    // sheet and the puffs another.
+    ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) {
+        if (const CUnitArmy* garrison = area.GetLiveCityGarrison())
+            DrawGarrison(area, *garrison);
+    });
+    ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawCitySmoke(area); });
 }
 
 rkSprite* CAreaObjectsView::GetBuildingImage(const CUnitBuilding& building)
