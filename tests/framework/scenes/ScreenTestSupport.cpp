@@ -10,6 +10,7 @@
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "utility/Var.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -34,6 +35,8 @@ constexpr char kFixtureLayouts[] = R"(
   </Form>
 )";
 
+constexpr const char* kPopupStandIns[] = {"SceneMain", "ScenePause", "ScenePurchase", "SceneGeneralInfo"};
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream input(path, std::ios::binary);
@@ -51,8 +54,8 @@ bool CRecordingScreen::Init(CKernel* kernel)
 {
     CSceneTmpForm::Init(kernel);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_a", GuiEvent_OnBtnA);
-    RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnAnswer);
-    RegisterGuiEvent(GUI_NOTIFY_CODE, "10001", GuiEvent_OnAnswer);
+    RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnConfirmed);
+    RegisterGuiEvent(GUI_NOTIFY_CODE, "10001", GuiEvent_OnCancelled);
     RegisterGuiEvent(GUI_NOTIFY_ANIMATION_END, "anim_test", GuiEvent_OnAnimationEnd);
     return true;
 }
@@ -78,11 +81,19 @@ void CRecordingScreen::GuiEvent_OnBtnA(CKernel*, CElement*, CSceneBase* scene)
     static_cast<CRecordingScreen*>(scene)->m_log.push_back("click:" + scene->GetName());
 }
 
-void CRecordingScreen::GuiEvent_OnAnswer(CKernel* kernel, CElement*, CSceneBase* scene)
+void CRecordingScreen::RecordAnswer(const char* value)
 {
-    auto* pThis = static_cast<CRecordingScreen*>(scene);
-    // Which answer is read from the event's key: the table runs one handler per key.
-    pThis->m_log.push_back("answer:" + scene->GetName() + " box " + std::to_string(kernel->QueryInt("MsgBoxId")));
+    m_log.push_back("answer:" + GetName() + " box " + std::to_string(GetKernel()->QueryInt("MsgBoxId")) + " " + value);
+}
+
+void CRecordingScreen::GuiEvent_OnConfirmed(CKernel*, CElement*, CSceneBase* scene)
+{
+    static_cast<CRecordingScreen*>(scene)->RecordAnswer("10000");
+}
+
+void CRecordingScreen::GuiEvent_OnCancelled(CKernel*, CElement*, CSceneBase* scene)
+{
+    static_cast<CRecordingScreen*>(scene)->RecordAnswer("10001");
 }
 
 void CRecordingScreen::GuiEvent_OnAnimationEnd(CKernel*, CElement*, CSceneBase* scene)
@@ -101,7 +112,7 @@ ScreenTest::ScreenTest()
                    [this] {
                        return std::make_unique<CSceneManager>([this](CSceneManager& manager) {
                            RegisterSceneCreators(manager);
-                           for (const char* name : {"SceneMain", "ScenePause", "ScenePurchase", "SceneGeneralInfo"}) {
+                           for (const char* name : kPopupStandIns) {
                                manager.RegisterScene(name, [this, name] {
                                    return std::make_unique<CRecordingScreen>(name, "frm_test_popup", m_log);
                                });
@@ -128,6 +139,12 @@ ScreenTest::~ScreenTest()
 {
     m_kernel.reset();
     rkFileUtils::SetInstance(nullptr);
+}
+
+bool ScreenTest::IsStandIn(const std::string& name)
+{
+    return name == "SceneBattle" || std::find(std::begin(kPopupStandIns), std::end(kPopupStandIns), name) !=
+                                        std::end(kPopupStandIns);
 }
 
 CSceneBase* ScreenTest::Open(const std::string& name)

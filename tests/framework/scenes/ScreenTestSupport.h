@@ -35,7 +35,9 @@ public:
 
 private:
     static void GuiEvent_OnBtnA(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnAnswer(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    void RecordAnswer(const char* value);
+    static void GuiEvent_OnConfirmed(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnCancelled(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnAnimationEnd(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
     std::string m_layoutId;
@@ -50,6 +52,9 @@ class ScreenTest : public testing::Test {
 protected:
     ScreenTest();
     ~ScreenTest() override;
+
+    // The names the stand-ins answer to.
+    static bool IsStandIn(const std::string& name);
 
     CSceneBase* Open(const std::string& name);
     // Opens the screens and applies the openings.
