@@ -37,6 +37,9 @@ TEST_F(SceneLoadingTest, WithoutFormTheSwitchHappensUnderAFullCoverAndTheTargetH
     m_log.clear();
     ASSERT_TRUE(m_kernel->ShowLoading("ScenePause", CVarSet(), false));
     EXPECT_EQ(Gui()->GetFadeState(), GUI_FADE_OUT);
+    // The switch made and dropped the target once to see that it can be made.
+    EXPECT_THAT(Seen("delete:"), ElementsAre("ScenePause"));
+    m_log.clear();
 
     ASSERT_TRUE(FramesUntil([this] { return !Seen("delete:").empty(); }));
     // The old screens went at once, bottom first, while nothing of them could be seen.

@@ -1,5 +1,7 @@
 #include "tests/framework/scenes/ScreenTestSupport.h"
 
+#include "framework/data/DataSystem.h"
+#include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/SceneManager.h"
@@ -23,6 +25,9 @@ constexpr char kFixtureLayouts[] = R"(
     <Group id="tmp_body" margin="0,80,0,0">
       <Button id="btn_a" width="40" height="40" halign="left" valign="top"/>
       <Button id="btn_back" width="40" height="40" halign="left" valign="top" margin="60,0,0,0"/>
+      <Button id="btn_ad" width="40" height="40" halign="left" valign="top" margin="120,0,0,0">
+        <Label id="lbl_num" string="0"/>
+      </Button>
       <Label id="lbl_a" string="plain text" width="100" height="20" halign="left" valign="top" margin="0,60,0,0"/>
       <HGroup id="gb_purchase" width="300" height="40" halign="right" valign="top">
         <Label id="lbl_gold_num" string="100" width="100"/>
@@ -106,7 +111,8 @@ ScreenTest::ScreenTest()
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
     CKernelRegistration registration;
     registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-    registration.AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
+    registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
+        .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
         .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
         .AddSystem("SceneManager",
                    [this] {
@@ -121,6 +127,11 @@ ScreenTest::ScreenTest()
                                return std::make_unique<CRecordingScreen>("SceneBattle", "frm_test_plain", m_log);
                            });
                        });
+                   })
+        .AddSystem("AdSystem",
+                   [this] {
+                       return std::make_unique<CAdSystem>(std::make_unique<FakeVideoBridge>(m_videoReady),
+                                                          CAdSystem::ItemHooks{});
                    })
         .AddSystem("GameSystem", [] {
             GameSystemHooks hooks;

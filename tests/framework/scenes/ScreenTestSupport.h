@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/kernel/IRewardedVideoBridge.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/SceneTmpForm.h"
 #include "tests/support/LogCapture.h"
@@ -44,8 +45,25 @@ private:
     ScreenLog& m_log;
 };
 
-// A running kernel with the property entity, the texts, the GUI system over a recording device
-// and the scene manager of the game's factory, on the built bundle. "SceneMain", "ScenePause",
+// Rewarded videos that are ready when the test says so; showing one does nothing by itself.
+class FakeVideoBridge : public IRewardedVideoBridge {
+public:
+    explicit FakeVideoBridge(bool& ready) : m_ready(ready) {}
+    void SetRewardedVideoDelegate(rkRewardedVideoDelegate*) override {}
+    void RemoveRewardedVideoDelegate() override {}
+    void LoadRewardedVideo() override {}
+    void ShowRewardedVideo(const char*) override { ++shown; }
+    bool IsRewardedVideoReady() const override { return m_ready; }
+
+    static inline int shown = 0;
+
+private:
+    bool& m_ready;
+};
+
+// A running kernel with the property entity, the settings tables, the texts, the ad service, the
+// GUI system over a recording device and the scene manager of the game's factory, on the built
+// bundle. "SceneMain", "ScenePause",
 // "ScenePurchase" and "SceneGeneralInfo" are stand-ins loading "frm_test_popup" (with the pop-up
 // parts) and "SceneBattle" one loading "frm_test_plain" (without them).
 class ScreenTest : public testing::Test {
@@ -73,5 +91,6 @@ protected:
     TempDirectory m_documents;
     LogCapture m_logCapture;
     ScreenLog m_log;
+    bool m_videoReady = false;
     std::unique_ptr<CKernel> m_kernel;
 };
