@@ -2,13 +2,13 @@
 // is checked for the colours that make it readable and kept in HEXMARCH_FRAME_DIR to be looked at.
 #include "core/SysFontText.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/rkFontManager.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
+#include "framework/kernel/view/FontManagerHooks.h"
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/scenes/SceneClaim.h"
@@ -31,16 +31,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 640;
-
-CTextSystem::FontHooks FontManagerHooks()
-{
-    CTextSystem::FontHooks hooks;
-    hooks.initialize = [](const std::string& path, const std::string& language, bool tablet, bool retina) {
-        rkFontManager::GetInstance().Initialize(path, language, tablet, retina);
-    };
-    hooks.unloadAll = [] { rkFontManager::GetInstance().UnloadAll(); };
-    return hooks;
-}
 
 // A screen under the pop-ups: the sample sheet of controls, so that what covers it shows.
 class CBackdropScreen : public CSceneFormBase {
