@@ -35,7 +35,7 @@ constexpr int kHeight = 640;
 // A screen under the pop-ups: the sample sheet of controls, so that what covers it shows.
 class CBackdropScreen : public CSceneFormBase {
 public:
-    CBackdropScreen() : CSceneFormBase("SceneMain") {}
+    CBackdropScreen() : CSceneFormBase("TestBackdrop") {}
     bool Init(CKernel*) override { return true; }
     bool Exit(CKernel*) override { return true; }
     bool OnEntry(const CVarSet&) override { return LoadForm("frm_demo_controls", false); }
@@ -66,7 +66,7 @@ protected:
                        [] {
                            return std::make_unique<CSceneManager>([](CSceneManager& manager) {
                                RegisterSceneCreators(manager);
-                               manager.RegisterScene("SceneMain", [] { return std::make_unique<CBackdropScreen>(); });
+                               manager.RegisterScene("TestBackdrop", [] { return std::make_unique<CBackdropScreen>(); });
                            });
                        })
             .AddSystem("GameSystem", [] {
@@ -77,7 +77,7 @@ protected:
         m_kernel = std::make_unique<CKernel>(registration);
         // A tablet's layout: 1440 x 900 design units drawn at 1024 x 640 pixels.
         m_kernel->Init(kWidth, kHeight, 0, 2, nullptr, 1.0f);
-        m_kernel->OpenScene("SceneMain", CVarSet());
+        m_kernel->OpenScene("TestBackdrop", CVarSet());
         Frame(0.0f);
     }
 
@@ -124,7 +124,7 @@ rkGL2OffscreenContext* ScenePixels::s_context = nullptr;
 
 TEST_F(ScenePixels, TheLoadingFormShowsTheTitleOverTheBlackVeil)
 {
-    ASSERT_TRUE(m_kernel->ShowLoading("SceneMain", CVarSet(), true));
+    ASSERT_TRUE(m_kernel->ShowLoading("TestBackdrop", CVarSet(), true));
     auto* loading = static_cast<CSceneLoading*>(m_kernel->GetSceneManager()->GetLoadingScene());
     for (int i = 0; i < 60 && !loading->IsWaiting(); ++i)
         Frame(0.02f);
