@@ -21,6 +21,7 @@
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
+#include "tests/support/gl/OffscreenSuite.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
@@ -41,15 +42,8 @@ public:
     bool OnEntry(const CVarSet&) override { return LoadForm("frm_demo_controls", false); }
 };
 
-class ScenePixels : public testing::Test {
+class ScenePixels : public OffscreenSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { s_context = rkGL2OffscreenContext::Create(kWidth, kHeight).release(); }
-    static void TearDownTestSuite()
-    {
-        delete s_context;
-        s_context = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
@@ -115,12 +109,9 @@ protected:
     }
     static bool IsPaper(Pixel p) { return p.r > 190 && p.r > p.b + 15; }
 
-    static rkGL2OffscreenContext* s_context;
     TempDirectory m_documents;
     std::unique_ptr<CKernel> m_kernel;
 };
-
-rkGL2OffscreenContext* ScenePixels::s_context = nullptr;
 
 TEST_F(ScenePixels, TheLoadingFormShowsTheTitleOverTheBlackVeil)
 {
