@@ -6,11 +6,11 @@
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "core/rkEffect.h"
 #include "core/rkEffectManager.h"
-#include "core/rkFontManager.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/IRotatedView.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
+#include "framework/kernel/view/FontManagerHooks.h"
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
@@ -22,6 +22,7 @@
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
+#include "tests/support/gl/OffscreenSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -34,25 +35,8 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 300;
 
-CTextSystem::FontHooks FontManagerHooks()
-{
-    CTextSystem::FontHooks hooks;
-    hooks.initialize = [](const std::string& path, const std::string& language, bool tablet, bool retina) {
-        rkFontManager::GetInstance().Initialize(path, language, tablet, retina);
-    };
-    hooks.unloadAll = [] { rkFontManager::GetInstance().UnloadAll(); };
-    return hooks;
-}
-
-class ViewSystems : public testing::Test {
+class ViewSystems : public OffscreenSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { s_context = rkGL2OffscreenContext::Create(kWidth, kHeight).release(); }
-    static void TearDownTestSuite()
-    {
-        delete s_context;
-        s_context = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
@@ -94,12 +78,9 @@ protected:
         return s_context->ReadPixels();
     }
 
-    static rkGL2OffscreenContext* s_context;
     TempDirectory m_documents;
     std::unique_ptr<CKernel> m_kernel;
 };
-
-rkGL2OffscreenContext* ViewSystems::s_context = nullptr;
 
 TEST_F(ViewSystems, TheDeviceAndTheGuiTakeTheKernelsMetrics)
 {

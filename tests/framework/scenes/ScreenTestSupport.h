@@ -1,0 +1,97 @@
+#pragma once
+
+#include "framework/kernel/IRewardedVideoBridge.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/scenes/SceneTmpForm.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/graphics/RecordingGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the stand-in screens saw, in order, as "what:screen" lines.
+using ScreenLog = std::vector<std::string>;
+
+// A stand-in screen: a pop-up that loads the layout it is told, answers "btn_a" clicks and
+// message-box answers, and records its life.
+class CRecordingScreen : public CSceneTmpForm {
+public:
+    CRecordingScreen(std::string name, std::string layoutId, ScreenLog& log)
+        : CSceneTmpForm(std::move(name)), m_layoutId(std::move(layoutId)), m_log(log)
+    {
+    }
+    ~CRecordingScreen() override;
+
+    bool Init(CKernel* kernel) override;
+    bool OnEntry(const CVarSet& args) override;
+    void OnReturn(const std::string& poppedName) override;
+    void OnLoadingFinished() override;
+    bool BlockInputWhileBusy(CKernel*) override { return blockWhileBusy; }
+
+    bool blockWhileBusy = true;
+
+private:
+    static void GuiEvent_OnBtnA(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    void RecordAnswer(const char* value);
+    static void GuiEvent_OnConfirmed(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnCancelled(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnAnimationEnd(CKernel* kernel, CElement* sender, CSceneBase* scene);
+
+    std::string m_layoutId;
+    ScreenLog& m_log;
+};
+
+// Rewarded videos that are ready when the test says so; showing one does nothing by itself.
+class FakeVideoBridge : public IRewardedVideoBridge {
+public:
+    explicit FakeVideoBridge(bool& ready) : m_ready(ready) {}
+    void SetRewardedVideoDelegate(rkRewardedVideoDelegate*) override {}
+    void RemoveRewardedVideoDelegate() override {}
+    void LoadRewardedVideo() override {}
+    void ShowRewardedVideo(const char*) override { ++shown; }
+    bool IsRewardedVideoReady() const override { return m_ready; }
+
+    static inline int shown = 0;
+
+private:
+    bool& m_ready;
+};
+
+// A running kernel with the property entity, the settings tables, the texts, the ad service, the
+// GUI system over a recording device and the scene manager of the game's factory, on the built
+// bundle. Stand-in screens: "TestMenu", "TestPopup", "TestPopupTwo" and "ScenePurchase" load
+// "frm_test_popup" (with the pop-up parts), "SceneBattle" loads "frm_test_plain" (without them).
+// The test names stay clear of the game's screens; the shop and the battle stand in for screens
+// the helpers open by name until those are built.
+class ScreenTest : public testing::Test {
+protected:
+    ScreenTest();
+    ~ScreenTest() override;
+
+    // The names the stand-ins answer to.
+    static bool IsStandIn(const std::string& name);
+
+    CSceneBase* Open(const std::string& name);
+    // Opens the screens and applies the openings.
+    void OpenAll(std::initializer_list<const char*> names);
+    void Frame(float dt = 1.0f / 60);
+    // Frames until the loading screen is gone (at most ten seconds of them).
+    void FinishLoading();
+    // The notification of a click raised by the top screen's control, through the GUI.
+    void Click(const std::string& controlId);
+    std::vector<std::string> OpenNames() const;
+    // The lines of the log that start with the prefix, without it.
+    std::vector<std::string> Seen(const std::string& prefix) const;
+    static CElement* Control(const CSceneBase* scene, const std::string& id);
+
+    RecordingGraphics m_graphics;
+    TempDirectory m_documents;
+    LogCapture m_logCapture;
+    ScreenLog m_log;
+    bool m_videoReady = false;
+    std::unique_ptr<CKernel> m_kernel;
+};
