@@ -33,6 +33,12 @@ bool CEntityActionAssist::Exit(CKernel*)
     return true;
 }
 
+void CEntityActionAssist::ForgetSharedSearches()
+{
+    if (m_pathFinder)
+        m_pathFinder->ForgetTables();
+}
+
 CEntityActionAI& CEntityActionAssist::GetActionAI() const
 {
     RK_ASSERT(nullptr != m_pEntAI);

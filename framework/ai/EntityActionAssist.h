@@ -67,6 +67,10 @@ public:
     // Resets the action and deletes the path finder and its walks.
     bool Exit(CKernel* kernel) override;
 
+    // Forgets the tables and walks its searches share, so that the next searches take everything
+    // afresh, as searches that share nothing do.
+    void ForgetSharedSearches();
+
     // The computer player that decides with this planner; set once by the world.
     void SetActionAI(CEntityActionAI* ai) { m_pEntAI = ai; }
     // Asking before it was set is a programming error.

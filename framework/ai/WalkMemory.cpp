@@ -12,8 +12,8 @@ constexpr size_t kMemoryBytes = size_t(32) << 20;
 size_t HashOf(const CAreaPathFinder::WalkDescription& walk)
 {
     uint64_t hash = 0xcbf29ce484222325ull;
-    for (uint64_t word : {uint64_t(walk.first), uint64_t(walk.passageKey), walk.revision, uint64_t(walk.movement),
-                          uint64_t(walk.seaMode), uint64_t(walk.budget)})
+    for (uint64_t word :
+         {uint64_t(walk.first), walk.steps, uint64_t(walk.movement), uint64_t(walk.seaMode), uint64_t(walk.budget)})
         hash = (hash ^ word) * 0x100000001b3ull;
     return size_t(hash ^ (hash >> 29));
 }

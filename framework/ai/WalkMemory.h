@@ -8,9 +8,10 @@
 
 class CEntityMap;
 
-// The planner's walks over the whole map, remembered while the map's passages stay: an army that
-// has not moved since its last turn plans from the walk it made then instead of walking the map
-// again. A walk is kept packed (two bytes an area) in a fixed number of places, the least
+// The planner's walks over the whole map, remembered while the steps they walked over stay the
+// same: an army that has not moved since its last turn plans from the walk it made then instead of
+// walking the map again, and so does an army that stepped where its last plan looked from, when
+// the steps that plan and this one walk over are equal. A walk is kept packed (two bytes an area) in a fixed number of places, the least
 // recently used giving way; the answers are those of the path finder's own search.
 class CWalkMemory {
 public:
