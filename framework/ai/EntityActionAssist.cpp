@@ -33,6 +33,13 @@ bool CEntityActionAssist::Exit(CKernel*)
     return true;
 }
 
+void CEntityActionAssist::PrepareForMap()
+{
+    ReserveWorkingLists();
+    if (m_walks)
+        m_walks->Reserve();
+}
+
 void CEntityActionAssist::ForgetSharedSearches()
 {
     if (m_pathFinder)

@@ -67,6 +67,9 @@ public:
     // Resets the action and deletes the path finder and its walks.
     bool Exit(CKernel* kernel) override;
 
+    // Takes the room its lists, path finder and walks need on the world's map, so that the first
+    // decision of a battle spends its time deciding.
+    void PrepareForMap();
     // Forgets the tables and walks its searches share, so that the next searches take everything
     // afresh, as searches that share nothing do.
     void ForgetSharedSearches();
@@ -90,6 +93,9 @@ public:
     // The areas at distance 1..radius of the centre that pass the filter and stand in the
     // relation to it, row by row; the list is emptied first.
     void CollectAreas(int centre, std::vector<int>& out, int filter, int radius, int relation) const;
+    // Of the areas CollectAreas(centre, out, filter, radius, RELATION_ANY) lists, the first of
+    // those nearest to the area "to"; -1 for none.
+    int NearestAreaAround(const CUnitArea& centre, int filter, int radius, int to) const;
     bool CheckRelation(int a, int b, int relation) const;
     // The hostile armies within four cells of the centre, by the code; -1 for an unknown code.
     // Fills the query result list.
@@ -203,10 +209,9 @@ private:
     bool PlanFacilityIn(const CUnitCountry& country, int type, int city);
     bool IsBuildingSite(const CUnitArea& site) const;
     // Support of own open land around the site less the hostile armies near it.
-    int ScoreBuildingSite(const CUnitCountry& country, const CUnitArea& site);
+    int ScoreBuildingSite(const CUnitCountry& country, const CUnitArea& site) const;
     // Cities by facility type 1..7.
     std::array<std::vector<int>, 8> m_facilityCities;
-    std::vector<int> m_siteAreas;
     // By area id: the place of a city with room among the deciding country's cities, -1 for others.
     std::vector<int> m_cityRanks;
     std::vector<int> m_wonders;

@@ -1,6 +1,8 @@
 // CEntityActionAssist: the evaluation of the map that every score of the planner is built from.
 #include "framework/ai/EntityActionAssist.h"
 
+#include "framework/ai/AreasAround.h"
+
 #include "framework/battle/combat/EntityFight.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
@@ -78,22 +80,27 @@ void CEntityActionAssist::CollectAreas(int centre, std::vector<int>& out, int fi
     const CUnitArea* middle = m_pEntMap->GetArea(centre);
     if (!middle)
         return;
+    ForEachAreaAround(*m_pEntMap, *middle, radius, [&](int id, const CUnitArea& area, int) {
+        if (PassesFilter(area, filter, *middle) && CheckRelation(centre, id, relation))
+            out.push_back(id);
+    });
+}
+
+int CEntityActionAssist::NearestAreaAround(const CUnitArea& centre, int filter, int radius, int to) const
+{
     const CHexGrid& grid = m_pEntMap->GetGrid();
-    const int column = middle->GetColumn();
-    const int row = middle->GetRow();
-    CellRange box{column - radius, column + radius, row - radius, row + radius};
-    grid.ClampCellRange(box);
-    for (int r = box.firstRow; r <= box.lastRow; ++r) {
-        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
-            const int distance = CHexGrid::GetCellDistance(column, row, c, r);
-            if (distance < 1 || distance > radius)
-                continue;
-            const int id = grid.GetAreaID(c, r);
-            const CUnitArea* area = m_pEntMap->GetArea(id);
-            if (area && area->IsInPlay() && PassesFilter(*area, filter, *middle) && CheckRelation(centre, id, relation))
-                out.push_back(id);
+    int nearest = -1;
+    int nearestDistance = 0;
+    ForEachAreaAround(*m_pEntMap, centre, radius, [&](int id, const CUnitArea& area, int) {
+        if (!PassesFilter(area, filter, centre))
+            return;
+        const int distance = grid.GetAreaDistance(id, to);
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = id;
+            nearestDistance = distance;
         }
-    }
+    });
+    return nearest;
 }
 
 bool CEntityActionAssist::CheckRelation(int a, int b, int relation) const

@@ -69,7 +69,7 @@ void CEntityActionAssist::ReserveWorkingLists()
     if (m_attackable.capacity() >= cells)
         return;
     for (std::vector<int>* list : {&m_queryResult, &m_nearAreas, &m_enemies, &m_reachable, &m_attackable, &m_steps,
-                                   &m_path, &m_siteAreas, &m_cityRanks, &m_cardTargets, &m_cardAreas})
+                                   &m_path, &m_cityRanks, &m_cardTargets, &m_cardAreas})
         list->reserve(cells);
 }
 
@@ -379,8 +379,7 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
                 const int filter = bySea                                                      ? FILTER_SEA
                                    : (!here->IsSea() && army->GetAISeaMode() == kSeaModeLand) ? FILTER_PASSABLE_LAND
                                                                                               : FILTER_PASSABLE;
-                CollectAreas(c, m_nearAreas, filter, maxRange, RELATION_ANY);
-                position = NearestArea(m_nearAreas, area, false);
+                position = NearestAreaAround(*goal, filter, maxRange, area);
             }
             int remaining = 0;
             const bool reached = position >= 0 && m_walks->GetRemaining(position, remaining);
@@ -514,7 +513,11 @@ int CEntityActionAssist::ChooseStrategicStep(int area, int goalArea, int approac
     if (nearest < 0 || onPath < 0 || nearest == onPath)
         return nearest >= 0 ? nearest : onPath;
     // Both differ: the nearest area wins when its own path to the goal is shorter (counted in
-    // areas, the goal included) than the stretch walked back to the path's area.
+    // areas, the goal included) than the stretch walked back to the path's area. A path steps
+    // from neighbour to neighbour, so it counts at least the distance and one more: when that is
+    // already too many, no walk can make the nearest area win.
+    if (grid.GetAreaDistance(nearest, target) + 1 >= walked)
+        return onPath;
     m_walks->Search(area, kPlanBudget, nearest, false);
     m_path.clear();
     m_walks->GetPath(target, m_path);

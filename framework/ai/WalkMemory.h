@@ -17,6 +17,9 @@ class CWalkMemory {
 public:
     CWalkMemory(const CEntityMap& map, CAreaPathFinder& finder);
 
+    // Takes the room of the memory and of the finder's walks on the map, so that no decision
+    // allocates; the first walk over the whole map takes it otherwise.
+    void Reserve();
     // What finder.Search(start, false, budget, startNode, avoidLeaningCamps) finds.
     void Search(int start, int budget, int startNode, bool avoidLeaningCamps);
     // Movement left on arrival at the area; false when the last search did not reach it.
@@ -47,9 +50,11 @@ private:
     const CEntityMap& m_map;
     CAreaPathFinder& m_finder;
     std::vector<Place> m_places;
-    // Every place's walk, area by area; taken whole at the first walk remembered and left
-    // unwritten, so that only the places in use take memory.
-    std::unique_ptr<uint16_t[]> m_packed;
+    // Every place's walk, area by area; taken and laid out whole when the memory is reserved.
+    struct FreeMemory {
+        void operator()(uint16_t* memory) const;
+    };
+    std::unique_ptr<uint16_t[], FreeMemory> m_packed;
     size_t m_areas = 0;
     uint64_t m_uses = 0;
     // The place the last search was found in or kept in; null while the finder answers.

@@ -21,7 +21,25 @@ CAreaPathFinder::CAreaPathFinder(const CEntityMap& map) : m_map(map)
 {
 }
 
+void CAreaPathFinder::Reserve()
+{
+    SizeToMap();
+    ReserveTables();
+}
+
 void CAreaPathFinder::StartSearch()
+{
+    SizeToMap();
+    // A new number forgets the last search without touching the tables; when the counter wraps,
+    // the tables are cleared once so that no stale node can match.
+    if (++m_searchNumber == 0) {
+        std::fill(m_nodes.begin(), m_nodes.end(), Node());
+        m_searchNumber = 1;
+    }
+    m_openCount = 0;
+}
+
+void CAreaPathFinder::SizeToMap()
 {
     const CHexGrid& grid = m_map.GetGrid();
     const size_t cells = size_t(grid.GetNumAreas());
@@ -43,13 +61,6 @@ void CAreaPathFinder::StartSearch()
         for (PassageTable& table : m_passageTables)
             table.content = 0;
     }
-    // A new number forgets the last search without touching the tables; when the counter wraps,
-    // the tables are cleared once so that no stale node can match.
-    if (++m_searchNumber == 0) {
-        std::fill(m_nodes.begin(), m_nodes.end(), Node());
-        m_searchNumber = 1;
-    }
-    m_openCount = 0;
 }
 
 bool CAreaPathFinder::Prepare(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps)
@@ -162,10 +173,8 @@ bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool av
     return true;
 }
 
-const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
+void CAreaPathFinder::ReserveTables()
 {
-    // Every table takes its room at the first search over the whole map, so that a kind of
-    // search that turns up later in the battle allocates nothing.
     if (m_entryPrices.size() != m_nodes.size()) {
         m_entryPrices.resize(m_nodes.size());
         m_takenSteps.resize(m_nodes.size());
@@ -175,6 +184,13 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
             table.areas.resize(m_nodes.size());
         }
     }
+}
+
+const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
+{
+    // Every table takes its room at the first search over the whole map, so that a kind of
+    // search that turns up later in the battle allocates nothing.
+    ReserveTables();
     const int key = PassageKey();
     if (key < 0) {
         TakeSteps(m_blockedPassages.areas, m_blockedPassages.fits);

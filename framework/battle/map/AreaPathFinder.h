@@ -69,6 +69,8 @@ public:
     static constexpr uint16_t PACKED_UNREACHED = 0xffff;
     static constexpr int PACKED_START = 6;
 
+    // Takes the room every search over the whole map needs on this map, so that none allocates.
+    void Reserve();
     // Forgets every table of steps: the next searches take them afresh and number their steps
     // anew, so that no walk described before matches a later one.
     void ForgetTables();
@@ -128,6 +130,10 @@ private:
 
     bool IsReached(int id) const { return m_nodes[size_t(id)].search == m_searchNumber; }
     void StartSearch();
+    // Sizes the nodes, the open list and the neighbour ids to the map's grid.
+    void SizeToMap();
+    // Gives every table its room on this map.
+    void ReserveTables();
     // Starts a search and takes what it needs of its army and the map; false when there is no
     // army at the start or no area to start the walk from.
     bool Prepare(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps);
