@@ -88,19 +88,12 @@ void CEntityActionAssist::CollectAreas(int centre, std::vector<int>& out, int fi
 
 int CEntityActionAssist::NearestAreaAround(const CUnitArea& centre, int filter, int radius, int to) const
 {
-    const CHexGrid& grid = m_pEntMap->GetGrid();
-    int nearest = -1;
-    int nearestDistance = 0;
+    CNearestArea nearest(m_pEntMap->GetGrid(), to);
     ForEachAreaAround(*m_pEntMap, centre, radius, [&](int id, const CUnitArea& area, int) {
-        if (!PassesFilter(area, filter, centre))
-            return;
-        const int distance = grid.GetAreaDistance(id, to);
-        if (nearest < 0 || distance < nearestDistance) {
-            nearest = id;
-            nearestDistance = distance;
-        }
+        if (PassesFilter(area, filter, centre))
+            nearest.Offer(id);
     });
-    return nearest;
+    return nearest.Get();
 }
 
 bool CEntityActionAssist::CheckRelation(int a, int b, int relation) const

@@ -2,19 +2,12 @@
 
 #include "framework/battle/map/EntityMap.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 
 namespace {
 
 // What the remembered walks may take: on the large map about two thousand walks.
 constexpr size_t kMemoryBytes = size_t(32) << 20;
-// Walks are written a place at a time all over the memory: laid out in huge pages, it takes the
-// system 16 steps instead of 8,192.
-constexpr size_t kHugePage = size_t(2) << 20;
 
 size_t HashOf(const CAreaPathFinder::WalkDescription& walk)
 {
@@ -28,11 +21,6 @@ size_t HashOf(const CAreaPathFinder::WalkDescription& walk)
 } // namespace
 
 CWalkMemory::CWalkMemory(const CEntityMap& map, CAreaPathFinder& finder) : m_map(map), m_finder(finder) {}
-
-void CWalkMemory::FreeMemory::operator()(uint16_t* memory) const
-{
-    std::free(memory);
-}
 
 uint16_t* CWalkMemory::PackedOf(const Place& place)
 {
@@ -53,17 +41,8 @@ void CWalkMemory::Reserve()
     m_areas = areas;
     const size_t places = std::max(kMemoryBytes / (areas * sizeof(uint16_t)) / kWays, size_t(1)) * kWays;
     m_places.assign(places, Place());
-    const size_t bytes = (places * areas * sizeof(uint16_t) + kHugePage - 1) / kHugePage * kHugePage;
-    m_packed.reset(static_cast<uint16_t*>(std::aligned_alloc(kHugePage, bytes)));
-    if (!m_packed)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    // Only advice: without huge pages the memory works the same, just slower to lay out.
-    madvise(m_packed.get(), bytes, MADV_HUGEPAGE);
-#endif
-    // Laid out here, as the battle is set up, rather than by the first walks: a decision would
-    // wait while the system clears each new page.
-    std::fill_n(m_packed.get(), places * areas, CAreaPathFinder::PACKED_UNREACHED);
+    // Left unwritten: a page takes memory when a walk is first kept in it.
+    m_packed = std::make_unique_for_overwrite<uint16_t[]>(places * areas);
     m_finder.Reserve();
 }
 

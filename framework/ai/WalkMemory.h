@@ -50,11 +50,9 @@ private:
     const CEntityMap& m_map;
     CAreaPathFinder& m_finder;
     std::vector<Place> m_places;
-    // Every place's walk, area by area; taken and laid out whole when the memory is reserved.
-    struct FreeMemory {
-        void operator()(uint16_t* memory) const;
-    };
-    std::unique_ptr<uint16_t[], FreeMemory> m_packed;
+    // Every place's walk, area by area; taken whole when the memory is reserved and left
+    // unwritten, so that only the places in use take memory.
+    std::unique_ptr<uint16_t[]> m_packed;
     size_t m_areas = 0;
     uint64_t m_uses = 0;
     // The place the last search was found in or kept in; null while the finder answers.

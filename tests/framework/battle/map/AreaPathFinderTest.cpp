@@ -280,6 +280,24 @@ std::vector<std::pair<int, int>> Nodes(const CAreaPathFinder& finder, int areas)
     return nodes;
 }
 
+// A corridor along row 0 with a river between (1, 0) and (2, 0), row 1 cliffs, blue's army of 4
+// points at its start, and a country not yet at war that will join side 2.
+struct LeaningCorridor {
+    LeaningCorridor()
+    {
+        f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue, 4);
+        leaning = f.countries.CreateCountry();
+        leaning->SetCamp(4);
+    }
+    BattleFixture f{"size 6 2\n"
+                    "grid\n"
+                    ". . . . . .\n"
+                    "X X X X X X\n"
+                    "end\n"
+                    "river 1 0 1\n"};
+    CUnitCountry* leaning = nullptr;
+};
+
 TEST(AreaPathFinder, SearchesOverTheWholeMapSeeEveryChangeOfWhatTheAreasCost)
 {
     // Such searches keep what they took of the areas while nothing changed it: after each change
@@ -313,16 +331,9 @@ TEST(AreaPathFinder, SearchesOverTheWholeMapSeeEveryChangeOfWhatTheAreasCost)
          [](BattleFixture& f, CUnitCountry&) { f.Area(2, 0).SetCityLink(&f.Area(5, 0)); }},
     };
     for (const Case& c : cases) {
-        // A corridor along row 0 with a river between (1, 0) and (2, 0); row 1 is cliffs.
-        BattleFixture f("size 6 2\n"
-                        "grid\n"
-                        ". . . . . .\n"
-                        "X X X X X X\n"
-                        "end\n"
-                        "river 1 0 1\n");
-        f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue, 4);
-        CUnitCountry& leaning = *f.countries.CreateCountry();
-        leaning.SetCamp(4); // not yet at war, joins side 2
+        LeaningCorridor corridor;
+        BattleFixture& f = corridor.f;
+        CUnitCountry& leaning = *corridor.leaning;
         c.prepare(f, leaning);
         const int areas = f.map.GetNumAreas();
         CAreaPathFinder& finder = f.map.GetPathFinder();
@@ -408,14 +419,9 @@ TEST(AreaPathFinder, WalksOverEqualStepsHaveEqualDescriptions)
 {
     // Avoiding a country that will join the other side changes the steps only where it owns
     // something; a change of the map that leaves the steps as they were keeps the description.
-    BattleFixture f("size 6 2\n"
-                    "grid\n"
-                    ". . . . . .\n"
-                    "X X X X X X\n"
-                    "end\n");
-    f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue, 4);
-    CUnitCountry& leaning = *f.countries.CreateCountry();
-    leaning.SetCamp(4); // not yet at war, joins side 2
+    LeaningCorridor corridor;
+    BattleFixture& f = corridor.f;
+    CUnitCountry& leaning = *corridor.leaning;
     constexpr int kWholeMap = 1000000;
     CAreaPathFinder& finder = f.map.GetPathFinder();
     const auto describe = [&](bool avoiding) {
