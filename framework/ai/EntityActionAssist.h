@@ -5,6 +5,7 @@
 #include "framework/kernel/IEntity.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -93,9 +94,10 @@ public:
     // The areas at distance 1..radius of the centre that pass the filter and stand in the
     // relation to it, row by row; the list is emptied first.
     void CollectAreas(int centre, std::vector<int>& out, int filter, int radius, int relation) const;
-    // Of the areas CollectAreas(centre, out, filter, radius, RELATION_ANY) lists, the first of
-    // those nearest to the area "to"; -1 for none.
-    int NearestAreaAround(const CUnitArea& centre, int filter, int radius, int to) const;
+    // Of the areas CollectAreas(centre, out, filter, radius, RELATION_ANY) lists for a filter of
+    // the ground (sea, passable land, passable), the first of those nearest to the area "to"; -1
+    // for none.
+    int NearestAreaAround(const CUnitArea& centre, int filter, int radius, int to);
     bool CheckRelation(int a, int b, int relation) const;
     // The hostile armies within four cells of the centre, by the code; -1 for an unknown code.
     // Fills the query result list.
@@ -194,6 +196,10 @@ private:
     std::vector<int> m_queryResult;
     // Working lists of the evaluations and candidate kinds, kept so that their room is reused.
     std::vector<int> m_nearAreas;
+    // By area id, what the ground filters ask of it (GroundBits), taken again when the map's
+    // passages change, so that looking around a goal reads one byte an area.
+    std::vector<uint8_t> m_grounds;
+    uint64_t m_groundsRevision = 0;
     std::vector<int> m_enemies;
     std::vector<int> m_reachable;
     std::vector<int> m_attackable;

@@ -72,6 +72,7 @@ void CEntityActionAssist::ReserveWorkingLists()
     for (std::vector<int>* list : {&m_queryResult, &m_nearAreas, &m_enemies, &m_reachable, &m_attackable, &m_steps,
                                    &m_path, &m_cityRanks, &m_cardTargets, &m_cardAreas})
         list->reserve(cells);
+    m_grounds.reserve(cells);
 }
 
 bool CEntityActionAssist::GenerateCandidates(const CUnitArea* area, bool full)
