@@ -9,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 // The large sample map with an infantry army on the land cell nearest its middle.
@@ -47,6 +51,7 @@ public:
     bool IsReady() const { return m_start >= 0; }
     int GetStart() const { return m_start; }
     CAreaPathFinder& GetPathFinder() { return m_map.GetPathFinder(); }
+    int GetNumAreas() const { return m_map.GetNumAreas(); }
 
 private:
     SampleDataContext m_context;
@@ -82,6 +87,30 @@ void BM_UnlimitedPathSearch(benchmark::State& state)
     state.counters["reached"] = double(reached.size());
 }
 BENCHMARK(BM_UnlimitedPathSearch);
+
+// The same walk kept packed, two bytes an area, as the computer players remember their walks.
+void BM_PackedWalk(benchmark::State& state)
+{
+    LargeMapBattle& battle = Battle();
+    if (!battle.IsReady()) {
+        state.SkipWithError("the large sample map did not load");
+        return;
+    }
+    CAreaPathFinder& finder = battle.GetPathFinder();
+    std::vector<uint16_t> packed(size_t(battle.GetNumAreas()));
+    for (auto _ : state) {
+        if (!finder.SearchPacked(battle.GetStart(), 100000, -1, false, packed.data())) {
+            state.SkipWithError("the walk did not pack");
+            break;
+        }
+        benchmark::DoNotOptimize(packed.data());
+    }
+    const auto reached = std::count_if(packed.begin(), packed.end(), [](uint16_t walk) {
+        return walk != CAreaPathFinder::PACKED_UNREACHED;
+    });
+    state.counters["reached"] = double(reached);
+}
+BENCHMARK(BM_PackedWalk);
 
 // The move range of one army with its own movement, as the move marks and the move list need.
 void BM_MovementRangeSearch(benchmark::State& state)

@@ -24,7 +24,11 @@ public:
     {
         return actionAI.Think(turnCursor, mode, action);
     }
-    void Reset() override { actionAI.Reset(); }
+    void Reset() override
+    {
+        actionAI.Reset();
+        actionAssist.PrepareForMap();
+    }
 
     CEntityActionAssist actionAssist;
     CEntityActionAI actionAI;

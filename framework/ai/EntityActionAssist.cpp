@@ -33,6 +33,19 @@ bool CEntityActionAssist::Exit(CKernel*)
     return true;
 }
 
+void CEntityActionAssist::PrepareForMap()
+{
+    ReserveWorkingLists();
+    if (m_walks)
+        m_walks->Reserve();
+}
+
+void CEntityActionAssist::ForgetSharedSearches()
+{
+    if (m_pathFinder)
+        m_pathFinder->ForgetTables();
+}
+
 CEntityActionAI& CEntityActionAssist::GetActionAI() const
 {
     RK_ASSERT(nullptr != m_pEntAI);

@@ -5,6 +5,7 @@
 #include "framework/kernel/IEntity.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,13 @@ public:
     // Resets the action and deletes the path finder and its walks.
     bool Exit(CKernel* kernel) override;
 
+    // Takes the room its lists, path finder and walks need on the world's map, so that the first
+    // decision of a battle spends its time deciding.
+    void PrepareForMap();
+    // Forgets the tables and walks its searches share, so that the next searches take everything
+    // afresh, as searches that share nothing do.
+    void ForgetSharedSearches();
+
     // The computer player that decides with this planner; set once by the world.
     void SetActionAI(CEntityActionAI* ai) { m_pEntAI = ai; }
     // Asking before it was set is a programming error.
@@ -86,6 +94,10 @@ public:
     // The areas at distance 1..radius of the centre that pass the filter and stand in the
     // relation to it, row by row; the list is emptied first.
     void CollectAreas(int centre, std::vector<int>& out, int filter, int radius, int relation) const;
+    // Of the areas CollectAreas(centre, out, filter, radius, RELATION_ANY) lists for a filter of
+    // the ground (sea, passable land, passable), the first of those nearest to the area "to"; -1
+    // for none.
+    int NearestAreaAround(const CUnitArea& centre, int filter, int radius, int to);
     bool CheckRelation(int a, int b, int relation) const;
     // The hostile armies within four cells of the centre, by the code; -1 for an unknown code.
     // Fills the query result list.
@@ -184,6 +196,10 @@ private:
     std::vector<int> m_queryResult;
     // Working lists of the evaluations and candidate kinds, kept so that their room is reused.
     std::vector<int> m_nearAreas;
+    // By area id, what the ground filters ask of it (GroundBits), taken again when the map's
+    // passages change, so that looking around a goal reads one byte an area.
+    std::vector<uint8_t> m_grounds;
+    uint64_t m_groundsRevision = 0;
     std::vector<int> m_enemies;
     std::vector<int> m_reachable;
     std::vector<int> m_attackable;
@@ -199,10 +215,9 @@ private:
     bool PlanFacilityIn(const CUnitCountry& country, int type, int city);
     bool IsBuildingSite(const CUnitArea& site) const;
     // Support of own open land around the site less the hostile armies near it.
-    int ScoreBuildingSite(const CUnitCountry& country, const CUnitArea& site);
+    int ScoreBuildingSite(const CUnitCountry& country, const CUnitArea& site) const;
     // Cities by facility type 1..7.
     std::array<std::vector<int>, 8> m_facilityCities;
-    std::vector<int> m_siteAreas;
     // By area id: the place of a city with room among the deciding country's cities, -1 for others.
     std::vector<int> m_cityRanks;
     std::vector<int> m_wonders;

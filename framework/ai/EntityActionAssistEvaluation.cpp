@@ -1,6 +1,8 @@
 // CEntityActionAssist: the evaluation of the map that every score of the planner is built from.
 #include "framework/ai/EntityActionAssist.h"
 
+#include "framework/ai/AreasAround.h"
+
 #include "framework/battle/combat/EntityFight.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
@@ -8,6 +10,7 @@
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/MilitaryRecords.h"
+#include "utility/Assert.h"
 
 namespace {
 
@@ -63,6 +66,31 @@ bool PassesFilter(const CUnitArea& area, int filter, const CUnitArea& centre)
     }
 }
 
+// What the ground filters ask of an area in play, one bit each: in play, sea, land, passable.
+constexpr uint8_t kGroundInPlay = 1;
+constexpr uint8_t kGroundSea = 2;
+constexpr uint8_t kGroundLand = 4;
+constexpr uint8_t kGroundPassable = 8;
+
+uint8_t GroundBits(const CUnitArea& area)
+{
+    return uint8_t(kGroundInPlay | (area.IsSea() ? kGroundSea : kGroundLand) |
+                   (area.GetMoveCost() >= 0 ? kGroundPassable : 0));
+}
+
+// The bits an area must have to pass a ground filter.
+uint8_t GroundBits(int filter)
+{
+    switch (filter) {
+    case CEntityActionAssist::FILTER_SEA:
+        return kGroundInPlay | kGroundSea;
+    case CEntityActionAssist::FILTER_PASSABLE_LAND:
+        return kGroundInPlay | kGroundLand | kGroundPassable;
+    default:
+        return kGroundInPlay | kGroundPassable;
+    }
+}
+
 // How much a friendly army standing near lowers the danger, by its AI mode 0..4.
 int GuardWeight(int aiMode)
 {
@@ -78,22 +106,33 @@ void CEntityActionAssist::CollectAreas(int centre, std::vector<int>& out, int fi
     const CUnitArea* middle = m_pEntMap->GetArea(centre);
     if (!middle)
         return;
-    const CHexGrid& grid = m_pEntMap->GetGrid();
-    const int column = middle->GetColumn();
-    const int row = middle->GetRow();
-    CellRange box{column - radius, column + radius, row - radius, row + radius};
-    grid.ClampCellRange(box);
-    for (int r = box.firstRow; r <= box.lastRow; ++r) {
-        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
-            const int distance = CHexGrid::GetCellDistance(column, row, c, r);
-            if (distance < 1 || distance > radius)
-                continue;
-            const int id = grid.GetAreaID(c, r);
-            const CUnitArea* area = m_pEntMap->GetArea(id);
-            if (area && area->IsInPlay() && PassesFilter(*area, filter, *middle) && CheckRelation(centre, id, relation))
-                out.push_back(id);
+    ForEachAreaAround(*m_pEntMap, *middle, radius, [&](int id, const CUnitArea& area, int) {
+        if (PassesFilter(area, filter, *middle) && CheckRelation(centre, id, relation))
+            out.push_back(id);
+    });
+}
+
+int CEntityActionAssist::NearestAreaAround(const CUnitArea& centre, int filter, int radius, int to)
+{
+    RK_ASSERT(filter == FILTER_SEA || filter == FILTER_PASSABLE_LAND || filter == FILTER_PASSABLE);
+    // The ground of an area changes only with what the searches see of it.
+    const size_t cells = size_t(m_pEntMap->GetNumAreas());
+    const uint64_t revision = CEntityMap::GetPassageRevision();
+    if (m_grounds.size() != cells || m_groundsRevision != revision) {
+        m_grounds.resize(cells);
+        for (size_t id = 0; id < cells; ++id) {
+            const CUnitArea* area = m_pEntMap->GetArea(int(id));
+            m_grounds[id] = area && area->IsInPlay() ? GroundBits(*area) : 0;
         }
+        m_groundsRevision = revision;
     }
+    const uint8_t wanted = GroundBits(filter);
+    CNearestArea nearest(m_pEntMap->GetGrid(), to);
+    ForEachCellAround(m_pEntMap->GetGrid(), centre.GetColumn(), centre.GetRow(), radius, [&](int id, int) {
+        if ((m_grounds[size_t(id)] & wanted) == wanted)
+            nearest.Offer(id);
+    });
+    return nearest.Get();
 }
 
 bool CEntityActionAssist::CheckRelation(int a, int b, int relation) const

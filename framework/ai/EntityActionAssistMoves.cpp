@@ -3,6 +3,7 @@
 #include "framework/ai/EntityActionAssist.h"
 
 #include "framework/ai/AIRandom.h"
+#include "framework/ai/AreasAround.h"
 #include "framework/ai/ArmyAIModes.h"
 #include "framework/ai/WalkMemory.h"
 #include "framework/battle/commands/BattleHooks.h"
@@ -69,8 +70,9 @@ void CEntityActionAssist::ReserveWorkingLists()
     if (m_attackable.capacity() >= cells)
         return;
     for (std::vector<int>* list : {&m_queryResult, &m_nearAreas, &m_enemies, &m_reachable, &m_attackable, &m_steps,
-                                   &m_path, &m_siteAreas, &m_cityRanks, &m_cardTargets, &m_cardAreas})
+                                   &m_path, &m_cityRanks, &m_cardTargets, &m_cardAreas})
         list->reserve(cells);
+    m_grounds.reserve(cells);
 }
 
 bool CEntityActionAssist::GenerateCandidates(const CUnitArea* area, bool full)
@@ -277,57 +279,39 @@ void CEntityActionAssist::AddMoveCandidates(int area)
     const float ratio = HealthRatio(*army);
     const float scale = ratio < 0.35f ? ratio : 1.0f;
     const int reach = farthest + army->GetMaxRange();
-    const int column = here->GetColumn();
-    const int row = here->GetRow();
-    CellRange box{column - reach, column + reach, row - reach, row + reach};
-    grid.ClampCellRange(box);
     AICandidate best{-1, -1, 0};
-    for (int r = box.firstRow; r <= box.lastRow; ++r) {
-        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
-            const int distance = CHexGrid::GetCellDistance(column, row, c, r);
-            if (distance < 1 || distance > reach)
+    ForEachAreaAround(*m_pEntMap, *here, reach, [&](int g, const CUnitArea& target, int) {
+        if (!HoldsEnemy(target, *army->GetOwner()))
+            return;
+        // Only the strike back depends on the position: the rest of the score is worked out once
+        // per target.
+        const AttackScoreParts parts = GetAttackScoreParts(area, g);
+        for (int k : m_reachable) {
+            const CUnitArea* position = m_pEntMap->GetArea(k);
+            if (position->GetArmy() || !m_pEntMap->IsInAttackRange(k, g, area))
                 continue;
-            const int g = grid.GetAreaID(c, r);
-            const CUnitArea* target = m_pEntMap->GetArea(g);
-            if (!target || !target->IsInPlay() || !HoldsEnemy(*target, *army->GetOwner()))
-                continue;
-            // Only the strike back depends on the position: the rest of the score is worked out
-            // once per target.
-            const AttackScoreParts parts = GetAttackScoreParts(area, g);
-            for (int k : m_reachable) {
-                const CUnitArea* position = m_pEntMap->GetArea(k);
-                if (position->GetArmy() || !m_pEntMap->IsInAttackRange(k, g, area))
-                    continue;
-                const int gain = GetAreaValue(position) - homeValue;
-                const int placeScore = RelationScore(area, k, std::max(gain, 0));
-                int attackScore = FinishAttackScore(parts, CanCounterAttack(area, g, k));
-                if (gain < 0)
-                    attackScore /= 2;
-                const int score = int(scale * float(placeScore + attackScore));
-                if (score > best.score)
-                    best = {k, g, score};
-            }
+            const int gain = GetAreaValue(position) - homeValue;
+            const int placeScore = RelationScore(area, k, std::max(gain, 0));
+            int attackScore = FinishAttackScore(parts, CanCounterAttack(area, g, k));
+            if (gain < 0)
+                attackScore /= 2;
+            const int score = int(scale * float(placeScore + attackScore));
+            if (score > best.score)
+                best = {k, g, score};
         }
-    }
+    });
     if (best.destination >= 0)
         m_candidates.push_back(best);
 }
 
 int CEntityActionAssist::NearestArea(const std::vector<int>& areas, int to, bool reachedOnly) const
 {
-    const CHexGrid& grid = m_pEntMap->GetGrid();
-    int nearest = -1;
-    int nearestDistance = 0;
+    CNearestArea nearest(m_pEntMap->GetGrid(), to);
     for (int id : areas) {
-        if (reachedOnly && !m_pathFinder->GetNode(id))
-            continue;
-        const int distance = grid.GetAreaDistance(id, to);
-        if (nearest < 0 || distance < nearestDistance) {
-            nearest = id;
-            nearestDistance = distance;
-        }
+        if (!reachedOnly || m_pathFinder->GetNode(id))
+            nearest.Offer(id);
     }
-    return nearest;
+    return nearest.Get();
 }
 
 void CEntityActionAssist::AddStrategicCandidate(int area)
@@ -379,8 +363,7 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
                 const int filter = bySea                                                      ? FILTER_SEA
                                    : (!here->IsSea() && army->GetAISeaMode() == kSeaModeLand) ? FILTER_PASSABLE_LAND
                                                                                               : FILTER_PASSABLE;
-                CollectAreas(c, m_nearAreas, filter, maxRange, RELATION_ANY);
-                position = NearestArea(m_nearAreas, area, false);
+                position = NearestAreaAround(*goal, filter, maxRange, area);
             }
             int remaining = 0;
             const bool reached = position >= 0 && m_walks->GetRemaining(position, remaining);
@@ -514,7 +497,11 @@ int CEntityActionAssist::ChooseStrategicStep(int area, int goalArea, int approac
     if (nearest < 0 || onPath < 0 || nearest == onPath)
         return nearest >= 0 ? nearest : onPath;
     // Both differ: the nearest area wins when its own path to the goal is shorter (counted in
-    // areas, the goal included) than the stretch walked back to the path's area.
+    // areas, the goal included) than the stretch walked back to the path's area. A path steps
+    // from neighbour to neighbour, so it counts at least the distance and one more: when that is
+    // already too many, no walk can make the nearest area win.
+    if (grid.GetAreaDistance(nearest, target) + 1 >= walked)
+        return onPath;
     m_walks->Search(area, kPlanBudget, nearest, false);
     m_path.clear();
     m_walks->GetPath(target, m_path);

@@ -3,6 +3,7 @@
 
 #include "framework/ai/AIRandom.h"
 #include "framework/ai/ArmyAIModes.h"
+#include "framework/ai/AreasAround.h"
 #include "framework/ai/EntityActionAI.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/IGameContext.h"
@@ -404,23 +405,26 @@ bool CEntityActionAssist::IsBuildingSite(const CUnitArea& site) const
     return true;
 }
 
-int CEntityActionAssist::ScoreBuildingSite(const CUnitCountry& country, const CUnitArea& site)
+int CEntityActionAssist::ScoreBuildingSite(const CUnitCountry& country, const CUnitArea& site) const
 {
-    CollectAreas(site.GetID(), m_siteAreas, FILTER_ARMY, 6, RELATION_HOSTILE);
-    const int enemies = int(m_siteAreas.size());
-    // Support: open, empty own land around it, the more so near grown cities.
+    // One pass over the areas within six cells: every hostile army counts against the site, and
+    // open, empty own land within four supports it, the more so near grown cities.
+    const int centre = site.GetID();
+    int enemies = 0;
     int support = 0;
-    CollectAreas(site.GetID(), m_siteAreas, FILTER_EMPTY_LAND, 4, RELATION_ANY);
-    for (int id : m_siteAreas) {
-        const CUnitArea* area = m_pEntMap->GetArea(id);
-        if (!area->GetCityLink() || area->GetCityLink()->GetOwner() != &country)
-            continue;
-        if (const CUnitBuilding* building = area->GetBuilding()) {
+    ForEachAreaAround(*m_pEntMap, site, 6, [&](int id, const CUnitArea& area, int distance) {
+        if (area.GetArmy() && CheckRelation(centre, id, RELATION_HOSTILE))
+            ++enemies;
+        if (distance > 4 || area.IsSea() || area.GetArmy())
+            return;
+        if (!area.GetCityLink() || area.GetCityLink()->GetOwner() != &country)
+            return;
+        if (const CUnitBuilding* building = area.GetBuilding()) {
             const int level = building->GetFacilityLevel(CUnitBuilding::FACILITY_CITY_CENTRE);
             support += level == 0 ? 3 : 3 * level;
         }
-        support += IsOpenGround(*area) ? 9 : 3;
-    }
+        support += IsOpenGround(area) ? 9 : 3;
+    });
     return support - 3 * enemies;
 }
 

@@ -12,8 +12,8 @@ constexpr size_t kMemoryBytes = size_t(32) << 20;
 size_t HashOf(const CAreaPathFinder::WalkDescription& walk)
 {
     uint64_t hash = 0xcbf29ce484222325ull;
-    for (uint64_t word : {uint64_t(walk.first), uint64_t(walk.passageKey), walk.revision, uint64_t(walk.movement),
-                          uint64_t(walk.seaMode), uint64_t(walk.budget)})
+    for (uint64_t word :
+         {uint64_t(walk.first), walk.steps, uint64_t(walk.movement), uint64_t(walk.seaMode), uint64_t(walk.budget)})
         hash = (hash ^ word) * 0x100000001b3ull;
     return size_t(hash ^ (hash >> 29));
 }
@@ -30,6 +30,20 @@ uint16_t* CWalkMemory::PackedOf(const Place& place)
 const uint16_t* CWalkMemory::PackedOf(const Place& place) const
 {
     return m_packed.get() + size_t(&place - m_places.data()) * m_areas;
+}
+
+void CWalkMemory::Reserve()
+{
+    // A map of another size starts the memory afresh.
+    const size_t areas = size_t(m_map.GetNumAreas());
+    if (m_areas == areas || areas == 0)
+        return;
+    m_areas = areas;
+    const size_t places = std::max(kMemoryBytes / (areas * sizeof(uint16_t)) / kWays, size_t(1)) * kWays;
+    m_places.assign(places, Place());
+    // Left unwritten: a page takes memory when a walk is first kept in it.
+    m_packed = std::make_unique_for_overwrite<uint16_t[]>(places * areas);
+    m_finder.Reserve();
 }
 
 CWalkMemory::Place& CWalkMemory::FindPlace(const CAreaPathFinder::WalkDescription& walk)
@@ -54,15 +68,7 @@ void CWalkMemory::Search(int start, int budget, int startNode, bool avoidLeaning
         m_finder.Search(start, false, budget, startNode, avoidLeaningCamps);
         return;
     }
-    // The memory takes its room at the first walk over the whole map, so that no later decision
-    // allocates; a map of another size starts it afresh.
-    const size_t areas = size_t(m_map.GetNumAreas());
-    if (m_areas != areas) {
-        m_areas = areas;
-        const size_t places = std::max(kMemoryBytes / (areas * sizeof(uint16_t)) / kWays, size_t(1)) * kWays;
-        m_places.assign(places, Place());
-        m_packed = std::make_unique_for_overwrite<uint16_t[]>(places * areas);
-    }
+    Reserve();
     Place& place = FindPlace(walk);
     place.lastUse = ++m_uses;
     if (place.used && place.walk == walk) {

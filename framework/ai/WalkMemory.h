@@ -8,14 +8,18 @@
 
 class CEntityMap;
 
-// The planner's walks over the whole map, remembered while the map's passages stay: an army that
-// has not moved since its last turn plans from the walk it made then instead of walking the map
-// again. A walk is kept packed (two bytes an area) in a fixed number of places, the least
+// The planner's walks over the whole map, remembered while the steps they walked over stay the
+// same: an army that has not moved since its last turn plans from the walk it made then instead of
+// walking the map again, and so does an army that stepped where its last plan looked from, when
+// the steps that plan and this one walk over are equal. A walk is kept packed (two bytes an area) in a fixed number of places, the least
 // recently used giving way; the answers are those of the path finder's own search.
 class CWalkMemory {
 public:
     CWalkMemory(const CEntityMap& map, CAreaPathFinder& finder);
 
+    // Takes the room of the memory and of the finder's walks on the map, so that no decision
+    // allocates; the first walk over the whole map takes it otherwise.
+    void Reserve();
     // What finder.Search(start, false, budget, startNode, avoidLeaningCamps) finds.
     void Search(int start, int budget, int startNode, bool avoidLeaningCamps);
     // Movement left on arrival at the area; false when the last search did not reach it.
@@ -46,7 +50,7 @@ private:
     const CEntityMap& m_map;
     CAreaPathFinder& m_finder;
     std::vector<Place> m_places;
-    // Every place's walk, area by area; taken whole at the first walk remembered and left
+    // Every place's walk, area by area; taken whole when the memory is reserved and left
     // unwritten, so that only the places in use take memory.
     std::unique_ptr<uint16_t[]> m_packed;
     size_t m_areas = 0;

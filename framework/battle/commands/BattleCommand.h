@@ -110,6 +110,6 @@ class IBattleActions {
 public:
     virtual ~IBattleActions() = default;
     virtual bool Think(int turnCursor, int mode, BattleAction& action) = 0;
-    // A battle was set up: forget what was planned.
+    // A battle was set up: forget what was planned and make ready for its map.
     virtual void Reset() {}
 };

@@ -21,7 +21,25 @@ CAreaPathFinder::CAreaPathFinder(const CEntityMap& map) : m_map(map)
 {
 }
 
+void CAreaPathFinder::Reserve()
+{
+    SizeToMap();
+    ReserveTables();
+}
+
 void CAreaPathFinder::StartSearch()
+{
+    SizeToMap();
+    // A new number forgets the last search without touching the tables; when the counter wraps,
+    // the tables are cleared once so that no stale node can match.
+    if (++m_searchNumber == 0) {
+        std::fill(m_nodes.begin(), m_nodes.end(), Node());
+        m_searchNumber = 1;
+    }
+    m_openCount = 0;
+}
+
+void CAreaPathFinder::SizeToMap()
 {
     const CHexGrid& grid = m_map.GetGrid();
     const size_t cells = size_t(grid.GetNumAreas());
@@ -35,28 +53,28 @@ void CAreaPathFinder::StartSearch()
             for (int d = 0; d < NUM_ADJACENT_AREAS; ++d)
                 m_neighbourIds[id][size_t(d)] = grid.GetAdjacentAreaID(int(id), d);
         }
+        for (int parity = 0; parity < 2; ++parity) {
+            for (int d = 0; d < NUM_ADJACENT_AREAS; ++d)
+                m_idSteps[size_t(parity)][size_t(d)] = grid.GetAdjacentIdStep(parity, d);
+        }
+        // Steps taken on another grid lead elsewhere, even where they read the same.
+        for (PassageTable& table : m_passageTables)
+            table.content = 0;
     }
-    // A new number forgets the last search without touching the tables; when the counter wraps,
-    // the tables are cleared once so that no stale node can match.
-    if (++m_searchNumber == 0) {
-        std::fill(m_nodes.begin(), m_nodes.end(), Node());
-        m_searchNumber = 1;
-    }
-    m_openCount = 0;
 }
 
-void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps)
+bool CAreaPathFinder::Prepare(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps)
 {
     StartSearch();
     m_start = start;
     m_onlyEmpty = onlyEmpty;
     m_avoidLeaningCamps = avoidLeaningCamps;
+    m_passages = nullptr;
 
     const CUnitArea* startArea = m_map.GetArea(start);
     const CUnitArmy* army = startArea ? startArea->GetArmy() : nullptr;
-    const int first = startNode < 0 ? start : startNode;
-    if (!army || !m_map.GetArea(first))
-        return;
+    if (!army || !m_map.GetArea(startNode < 0 ? start : startNode))
+        return false;
     m_current = m_map.GetCurrentCountry();
     m_camp = army->GetOwner() ? army->GetOwner()->GetCamp() : -1;
     m_plainPrice = army->HasFeature(kPlainPriceBuff, true);
@@ -68,7 +86,14 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     // taken in one pass first, or found in the table of an earlier search of the same kind while
     // the map has not changed, and the walk reads only the finder's own tables.
     m_passages = m_budget >= int(m_nodes.size()) ? FindPassages() : nullptr;
+    return true;
+}
 
+void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps)
+{
+    if (!Prepare(start, onlyEmpty, budget, startNode, avoidLeaningCamps))
+        return;
+    const int first = startNode < 0 ? start : startNode;
     Node& node = m_nodes[size_t(first)];
     node.previous = -1;
     node.remaining = m_budget;
@@ -80,7 +105,7 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     // first reached.
     if (m_passages && m_packTarget) {
         m_packTarget[first] = PACKED_START;
-        WalkOverTable<true>(m_packTarget);
+        m_packFits = WalkOverTable<true>(m_packTarget);
     } else if (m_passages) {
         WalkOverTable<false>(nullptr);
     } else {
@@ -117,21 +142,15 @@ int CAreaPathFinder::PassageKey(bool onlyEmpty, bool avoidLeaningCamps, int camp
 }
 
 bool CAreaPathFinder::DescribeSearch(int start, int budget, int startNode, bool avoidLeaningCamps,
-                                     WalkDescription& walk) const
+                                     WalkDescription& walk)
 {
-    const CUnitArea* startArea = m_map.GetArea(start);
-    const CUnitArmy* army = startArea ? startArea->GetArmy() : nullptr;
-    const int first = startNode < 0 ? start : startNode;
-    if (!army || !m_map.GetArea(first) || budget < m_map.GetNumAreas())
+    if (budget < m_map.GetNumAreas() || !Prepare(start, false, budget, startNode, avoidLeaningCamps) || !m_passages)
         return false;
-    const int camp = army->GetOwner() ? army->GetOwner()->GetCamp() : -1;
-    walk.first = first;
-    walk.passageKey = PassageKey(false, avoidLeaningCamps, camp, m_map.GetCurrentCountry() != nullptr, army->GetType(),
-                                 army->HasFeature(kPlainPriceBuff, true));
-    walk.revision = CEntityMap::GetPassageRevision();
-    walk.movement = army->GetMovement();
-    walk.seaMode = army->GetAISeaMode();
-    walk.budget = budget;
+    walk.first = startNode < 0 ? start : startNode;
+    walk.steps = m_passages->content;
+    walk.movement = m_movement;
+    walk.seaMode = m_seaMode;
+    walk.budget = m_budget;
     return true;
 }
 
@@ -139,37 +158,51 @@ bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool av
 {
     std::fill(packed, packed + m_map.GetNumAreas(), PACKED_UNREACHED);
     m_packTarget = packed;
-    m_packFits = true;
+    m_packFits = false;
     Search(start, false, budget, startNode, avoidLeaningCamps);
     m_packTarget = nullptr;
-    // A search that did not walk over the whole map wrote nothing.
-    return m_packFits && m_passages && m_openCount > 0;
+    // A search that did not walk over the whole map wrote nothing and answers itself.
+    if (!m_passages || m_openCount == 0)
+        return false;
+    if (!m_packFits) {
+        Search(start, false, budget, startNode, avoidLeaningCamps);
+        return false;
+    }
+    // The nodes hold only the start: forget them, so that nothing reads them as this walk's.
+    StartSearch();
+    return true;
+}
+
+void CAreaPathFinder::ReserveTables()
+{
+    if (m_entryPrices.size() != m_nodes.size()) {
+        m_entryPrices.resize(m_nodes.size());
+        m_takenSteps.resize(m_nodes.size());
+        m_blockedPassages.areas.resize(m_nodes.size());
+        for (PassageTable& table : m_passageTables) {
+            table = PassageTable();
+            table.areas.resize(m_nodes.size());
+        }
+    }
 }
 
 const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
 {
     // Every table takes its room at the first search over the whole map, so that a kind of
     // search that turns up later in the battle allocates nothing.
-    if (m_entryPrices.size() != m_nodes.size()) {
-        m_entryPrices.resize(m_nodes.size());
-        ReserveTable(m_blockedPassages);
-        for (PassageTable& table : m_passageTables) {
-            table = PassageTable();
-            ReserveTable(table);
-        }
-    }
+    ReserveTables();
     const int key = PassageKey();
     if (key < 0) {
-        TakePassages(m_blockedPassages);
-        return &m_blockedPassages;
+        TakeSteps(m_blockedPassages.areas, m_blockedPassages.fits);
+        return m_blockedPassages.fits ? &m_blockedPassages : nullptr;
     }
     const uint64_t revision = CEntityMap::GetPassageRevision();
     ++m_passageUses;
     PassageTable* oldest = &m_passageTables[0];
     for (PassageTable& table : m_passageTables) {
-        if (table.key == key && table.revision == revision && table.sea.size() == m_nodes.size()) {
+        if (table.key == key && table.revision == revision) {
             table.lastUse = m_passageUses;
-            return &table;
+            return table.fits ? &table : nullptr;
         }
         if (table.lastUse < oldest->lastUse)
             oldest = &table;
@@ -178,43 +211,58 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
     oldest->revision = revision;
     oldest->lastUse = m_passageUses;
     TakePassages(*oldest);
-    return oldest;
-}
-
-void CAreaPathFinder::ReserveTable(PassageTable& table) const
-{
-    table.passages.reserve(m_nodes.size() * NUM_ADJACENT_AREAS);
-    table.firstPassage.reserve(m_nodes.size() + 1);
-    table.sea.reserve(m_nodes.size());
+    return oldest->fits ? oldest : nullptr;
 }
 
 void CAreaPathFinder::TakePassages(PassageTable& table)
 {
+    TakeSteps(m_takenSteps, table.fits);
+    // A table with the steps it had before the map changed, or with those of another kind of
+    // search, keeps their number, so that walks over equal steps are known to be equal.
+    if (table.content != 0 && m_takenSteps == table.areas)
+        return;
+    const auto equal = std::find_if(m_passageTables.begin(), m_passageTables.end(), [this](const PassageTable& other) {
+        return other.content != 0 && other.areas == m_takenSteps;
+    });
+    table.content = equal != m_passageTables.end() ? equal->content : ++m_contents;
+    table.areas.swap(m_takenSteps);
+}
+
+void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits)
+{
     const size_t cells = m_nodes.size();
     // First what entering each area costs from each side, then the steps towards it.
-    m_entryPrices.resize(cells);
-    table.sea.assign(cells, 0);
     for (size_t id = 0; id < cells; ++id) {
         const CUnitArea* area = m_map.GetArea(int(id));
         MovePrices& prices = m_entryPrices[id];
         prices = MovePrices();
-        if (area && area->IsSea())
-            table.sea[id] = 1;
+        AreaSteps& steps = areas[id];
+        steps.sea = area && area->IsSea() ? 1 : 0;
+        steps.oddColumn = uint8_t(m_map.GetGrid().GetColumn(int(id)) % 2);
         if (area && area->IsInPlay() && !(m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*area)))
             prices = area->GetMovePrices(m_current, m_armyType, m_onlyEmpty, 0, m_plainPrice);
     }
-    table.passages.clear();
-    table.firstPassage.clear();
+    fits = true;
     for (size_t id = 0; id < cells; ++id) {
-        table.firstPassage.push_back(int(table.passages.size()));
+        AreaSteps& steps = areas[id];
+        steps.ashore = 0;
         for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
             const int to = m_neighbourIds[id][size_t(d)];
             const int price = to < 0 ? -1 : m_entryPrices[size_t(to)].Across(CHexGrid::OppositeDirection(d));
-            if (price >= 0)
-                table.passages.push_back({to, price, table.sea[id] != table.sea[size_t(to)], uint8_t(CHexGrid::OppositeDirection(d))});
+            fits = fits && price < CLOSED_STEP;
+            steps.price[size_t(d)] = price < 0 ? CLOSED_STEP : uint16_t(std::min<int>(price, CLOSED_STEP));
+            if (price >= 0 && steps.sea != areas[size_t(to)].sea)
+                steps.ashore |= uint8_t(1 << d);
         }
     }
-    table.firstPassage.push_back(int(table.passages.size()));
+}
+
+void CAreaPathFinder::ForgetTables()
+{
+    for (PassageTable& table : m_passageTables) {
+        table.key = -1;
+        table.content = 0;
+    }
 }
 
 bool CAreaPathFinder::IsShoreClosed(bool fromSea) const
@@ -242,14 +290,12 @@ void CAreaPathFinder::Step(int cursor, int to, int price)
     toNode.depth = fromNode.depth + 1;
 }
 
-template <bool kPacked> void CAreaPathFinder::WalkOverTable(uint16_t* packed)
+template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
 {
     // The walk of Expand and Step over the table, with everything it reads held in locals: the
-    // same steps in the same order, done for most of the map by every search that plans.
-    const PassageTable& table = *m_passages;
-    const Passage* const passages = table.passages.data();
-    const int* const firstPassage = table.firstPassage.data();
-    const uint8_t* const sea = table.sea.data();
+    // same steps in the same order, done for most of the map by every search that plans. Packed,
+    // what it knows of an area is the packed walk itself, two bytes an area.
+    const AreaSteps* const areas = m_passages->areas.data();
     Node* const nodes = m_nodes.data();
     int* const openList = m_openList.data();
     const uint32_t search = m_searchNumber;
@@ -258,26 +304,41 @@ template <bool kPacked> void CAreaPathFinder::WalkOverTable(uint16_t* packed)
     const bool landClosed = IsShoreClosed(false);
     const int budget = m_budget;
     constexpr int kMostPackedCost = (PACKED_UNREACHED >> 3) - 1;
-    bool packFits = true;
     int openCount = m_openCount;
     for (int cursor = 0; cursor < openCount; ++cursor) {
         const int from = openList[cursor];
-        const int fromRemaining = nodes[from].remaining;
-        const int depth = nodes[from].depth + 1;
-        const bool shoreClosed = sea[from] ? seaClosed : landClosed;
+        const AreaSteps& steps = areas[from];
+        const std::array<int, NUM_ADJACENT_AREAS>& idSteps = m_idSteps[steps.oddColumn];
+        int fromRemaining = 0;
+        int depth = 0;
+        if constexpr (kPacked) {
+            fromRemaining = budget - (packed[from] >> 3);
+        } else {
+            fromRemaining = nodes[from].remaining;
+            depth = nodes[from].depth + 1;
+        }
+        const bool shoreClosed = steps.sea ? seaClosed : landClosed;
         // The first step is always allowed while any movement is left.
         const bool firstStep = cursor == 0 && fromRemaining >= 1;
-        const Passage* const end = passages + firstPassage[from + 1];
-        for (const Passage* passage = passages + firstPassage[from]; passage != end; ++passage) {
-            const int to = passage->to;
-            Node& toNode = nodes[to];
-            const bool reached = toNode.search == search;
-            // No price is negative, so an area reached with at least this much left cannot gain.
-            if (reached && toNode.remaining >= fromRemaining && movement >= 0)
+        for (int d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+            int price = steps.price[size_t(d)];
+            if (price == CLOSED_STEP)
                 continue;
-            int price = passage->price;
+            const int to = from + idSteps[size_t(d)];
+            bool reached = false;
+            int toRemaining = 0;
+            if constexpr (kPacked) {
+                reached = packed[to] != PACKED_UNREACHED;
+                toRemaining = budget - (packed[to] >> 3);
+            } else {
+                reached = nodes[to].search == search;
+                toRemaining = nodes[to].remaining;
+            }
+            // No price is negative, so an area reached with at least this much left cannot gain.
+            if (reached && toRemaining >= fromRemaining && movement >= 0)
+                continue;
             // Going ashore or putting to sea uses up the turn; sea modes forbid one of the two.
-            if (passage->ashore) {
+            if ((steps.ashore >> d) & 1) {
                 if (shoreClosed)
                     continue;
                 price = movement;
@@ -285,24 +346,26 @@ template <bool kPacked> void CAreaPathFinder::WalkOverTable(uint16_t* packed)
             if (fromRemaining < price && !firstStep)
                 continue;
             const int remaining = fromRemaining - price;
-            if (!reached) {
-                toNode.search = search;
+            if (!reached)
                 openList[openCount++] = to;
-            } else if (remaining <= toNode.remaining) {
+            else if (remaining <= toRemaining)
                 continue;
-            }
-            toNode.previous = from;
-            toNode.remaining = remaining;
-            toNode.depth = depth;
             if constexpr (kPacked) {
                 const int cost = budget - remaining;
-                packFits = packFits && cost >= 0 && cost <= kMostPackedCost;
-                packed[to] = uint16_t(cost << 3 | passage->back);
+                if (cost < 0 || cost > kMostPackedCost)
+                    return false;
+                packed[to] = uint16_t(cost << 3 | CHexGrid::OppositeDirection(d));
+            } else {
+                Node& toNode = nodes[to];
+                toNode.search = search;
+                toNode.previous = from;
+                toNode.remaining = remaining;
+                toNode.depth = depth;
             }
         }
     }
     m_openCount = openCount;
-    m_packFits = packFits;
+    return true;
 }
 
 void CAreaPathFinder::Expand(int cursor)

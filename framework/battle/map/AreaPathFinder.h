@@ -44,28 +44,36 @@ public:
     void Search(int start, bool onlyEmpty, int budget, int startNode = -1, bool avoidLeaningCamps = false);
 
     // What decides a search over the whole map that armies do not block: two searches with equal
-    // descriptions make the same walk while the map's passages stay.
+    // descriptions make the same walk. Searches whose armies see the same steps share the number
+    // of those steps, which stays while the map's changes leave them as they were.
     struct WalkDescription {
         int first = -1;
-        int passageKey = -1;
-        uint64_t revision = 0;
+        uint64_t steps = 0;
         int movement = 0;
         int seaMode = 0;
         int budget = 0;
         bool operator==(const WalkDescription&) const = default;
     };
     // Describes the walk of Search(start, false, budget, startNode, avoidLeaningCamps) without
-    // making it; false when that search is no walk over the whole map (a budget below the number
-    // of areas) or finds nothing.
-    bool DescribeSearch(int start, int budget, int startNode, bool avoidLeaningCamps, WalkDescription& walk) const;
+    // making it (but taking the steps it would walk over); false when that search is no walk over
+    // the whole map (a budget below the number of areas) or finds nothing.
+    bool DescribeSearch(int start, int budget, int startNode, bool avoidLeaningCamps, WalkDescription& walk);
     // Searches as Search(start, false, budget, startNode, avoidLeaningCamps) does a search that
     // DescribeSearch describes, and writes its walk area by area: PACKED_UNREACHED for an area it
     // did not reach, else the cost of reaching it (the budget less the movement left) times 8
-    // plus the direction of the area it was reached from (PACKED_START for the start). False when
-    // a cost does not fit.
+    // plus the direction of the area it was reached from (PACKED_START for the start). The packed
+    // walk is then the only answer: the finder's own answers name no area. False when the walk
+    // could not be packed (a cost does not fit, or the search is no walk over the whole map): the
+    // finder then answers that search itself.
     bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed);
     static constexpr uint16_t PACKED_UNREACHED = 0xffff;
     static constexpr int PACKED_START = 6;
+
+    // Takes the room every search over the whole map needs on this map, so that none allocates.
+    void Reserve();
+    // Forgets every table of steps: the next searches take them afresh and number their steps
+    // anew, so that no walk described before matches a later one.
+    void ForgetTables();
 
     // Appends the reached areas but the start, in the order reached.
     void GetReachableAreas(std::vector<int>& ids) const;
@@ -89,28 +97,32 @@ private:
         uint32_t search = 0;
     };
 
-    // One step a search over the whole map may take: to the area, at the price; ashore steps go
-    // between sea and land.
-    struct Passage {
-        int to = -1;
-        int price = 0;
-        bool ashore = false;
-        // The direction from "to" back to the area the step starts from.
-        uint8_t back = 0;
+    // What a search over the whole map reads of one area, in one small record so that the walk
+    // reads one place per area: the price of the step towards each direction's neighbour
+    // (CLOSED_STEP where there is no neighbour or the step is out of play, avoided or closed),
+    // which of those steps go between sea and land, whether the area is sea, and the parity of
+    // its column (which decides its neighbours' ids).
+    struct AreaSteps {
+        std::array<uint16_t, NUM_ADJACENT_AREAS> price{};
+        uint8_t ashore = 0;
+        uint8_t sea = 0;
+        uint8_t oddColumn = 0;
+        bool operator==(const AreaSteps&) const = default;
     };
-    // What a search over the whole map knows of every step: each area's open steps (no neighbour,
-    // out of play, avoided or closed left out) in the order of their directions, and which areas
-    // are sea. Made for one kind of search and kept as long as the map's passage revision stays.
+    static constexpr uint16_t CLOSED_STEP = 0xffff;
+    // What a search over the whole map knows of every area, made for one kind of search and kept
+    // as long as the map's passage revision stays.
     struct PassageTable {
         // What the prices depend on (PassageKey); -1 while unused.
         int key = -1;
         uint64_t revision = 0;
         uint64_t lastUse = 0;
-        // The steps of area id are passages[firstPassage[id]] up to passages[firstPassage[id + 1]].
-        std::vector<Passage> passages;
-        std::vector<int> firstPassage;
-        // By area id: 1 for sea.
-        std::vector<uint8_t> sea;
+        // By area id.
+        std::vector<AreaSteps> areas;
+        // The number of these steps: equal numbers, equal steps.
+        uint64_t content = 0;
+        // False when a price does not fit a record: such a map is searched area by area.
+        bool fits = true;
     };
     // The searches of a turn come in a few kinds (armies by navy and plain price, each camp
     // avoiding or not): a few tables hold them all.
@@ -118,6 +130,13 @@ private:
 
     bool IsReached(int id) const { return m_nodes[size_t(id)].search == m_searchNumber; }
     void StartSearch();
+    // Sizes the nodes, the open list and the neighbour ids to the map's grid.
+    void SizeToMap();
+    // Gives every table its room on this map.
+    void ReserveTables();
+    // Starts a search and takes what it needs of its army and the map; false when there is no
+    // army at the start or no area to start the walk from.
+    bool Prepare(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps);
     // What the prices of a search without blocking armies depend on; -1 for a search that armies
     // block, whose prices change with every move.
     int PassageKey() const;
@@ -125,13 +144,14 @@ private:
                           bool plainPrice);
     // The passage table of this search's army, taken again only when the map changed since.
     const PassageTable* FindPassages();
-    // Gives a table room for every step of the map, so that taking it never allocates.
-    void ReserveTable(PassageTable& table) const;
     // Takes every area's prices for this search's army into the table.
     void TakePassages(PassageTable& table);
-    // The whole walk over the passage table, writing it packed when asked; a short search expands
-    // area by area.
-    template <bool kPacked> void WalkOverTable(uint16_t* packed);
+    // Every area's steps for this search's army; fits tells whether every price fits a record.
+    void TakeSteps(std::vector<AreaSteps>& areas, bool& fits);
+    // The whole walk over the passage table; a short search expands area by area. Packed, it keeps
+    // what it finds in the packed walk only and gives up (false) when a cost does not fit it;
+    // otherwise it fills the finder's nodes.
+    template <bool kPacked> bool WalkOverTable(uint16_t* packed);
     void Expand(int cursor);
     // The step from the area at the cursor to the area "to" at the price, when the movement left
     // pays for it.
@@ -163,12 +183,18 @@ private:
     // count they were made for.
     std::vector<std::array<int, NUM_ADJACENT_AREAS>> m_neighbourIds;
     int m_columns = 0;
+    // What a neighbour's id adds to an area's id, by column parity and direction.
+    std::array<std::array<int, NUM_ADJACENT_AREAS>, 2> m_idSteps{};
     std::array<PassageTable, kPassageTables> m_passageTables;
     uint64_t m_passageUses = 0;
     // The table of searches that armies block, taken for each of them.
     PassageTable m_blockedPassages;
     // What entering each area costs from each side, while a table is taken.
     std::vector<MovePrices> m_entryPrices;
+    // The steps a table is taken into, before they are compared with the kept ones.
+    std::vector<AreaSteps> m_takenSteps;
+    // Step contents numbered so far.
+    uint64_t m_contents = 0;
     // The table the current search walks over the whole map with; null for a short search.
     const PassageTable* m_passages = nullptr;
 };

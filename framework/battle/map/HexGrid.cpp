@@ -98,6 +98,13 @@ int CHexGrid::GetAdjacentAreaID(int id, int direction) const
     return r * m_columns + c;
 }
 
+int CHexGrid::GetAdjacentIdStep(int columnParity, int direction) const
+{
+    RK_ASSERT(direction >= 0 && direction < NUM_ADJACENT_AREAS);
+    const int* offset = columnParity == 0 ? kEvenColumnOffsets[direction] : kOddColumnOffsets[direction];
+    return offset[1] * m_columns + offset[0];
+}
+
 int CHexGrid::GetAdjacentDirection(int a, int b) const
 {
     if (b < 0)

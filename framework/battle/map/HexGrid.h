@@ -76,6 +76,9 @@ public:
 
     // Neighbour of the id across side d, -1 at the grid's edge (adjacency does not wrap).
     int GetAdjacentAreaID(int id, int direction) const;
+    // What the id of a cell's neighbour in the direction adds to the cell's id, for a cell in an
+    // even (parity 0) or odd (1) column whose neighbour there is on the grid.
+    int GetAdjacentIdStep(int columnParity, int direction) const;
     // First direction whose neighbour of a is b; -1 when b is no neighbour of a.
     int GetAdjacentDirection(int a, int b) const;
     bool CheckAdjacent(int a, int b) const;

@@ -1,6 +1,8 @@
 // The computer players' searches over the whole map share what they take of the areas while the
-// map does not change. Battles played that way must make exactly the decisions, scores included,
-// of battles in which every search takes the areas afresh, as a search without sharing does.
+// map does not change, and their walks while the steps they walk over stay the same (whatever kind
+// of search took them). Battles played that way must make exactly the decisions, scores included,
+// of battles in which every search takes the areas afresh and walks anew, as a search without
+// sharing does.
 #include "framework/battle/map/EntityMap.h"
 #include "tests/framework/ai/ComputerBattles.h"
 #include "tests/framework/ai/RecordedCommands.h"
@@ -22,8 +24,10 @@ public:
 
     bool Think(int turnCursor, int mode, BattleAction& action) override
     {
-        if (!m_shared)
+        if (!m_shared) {
             CEntityMap::TouchPassages();
+            ComputerPlayersOf(m_battle).actionAssist.ForgetSharedSearches();
+        }
         const bool decided = ComputerPlayersOf(m_battle).actionAI.Think(turnCursor, mode, action);
         for (const AICandidate& c : ComputerPlayersOf(m_battle).actionAssist.GetCandidates())
             candidates.push_back({c.destination, c.followUp, c.score});

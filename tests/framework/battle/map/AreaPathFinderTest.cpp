@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -279,6 +280,24 @@ std::vector<std::pair<int, int>> Nodes(const CAreaPathFinder& finder, int areas)
     return nodes;
 }
 
+// A corridor along row 0 with a river between (1, 0) and (2, 0), row 1 cliffs, blue's army of 4
+// points at its start, and a country not yet at war that will join side 2.
+struct LeaningCorridor {
+    LeaningCorridor()
+    {
+        f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue, 4);
+        leaning = f.countries.CreateCountry();
+        leaning->SetCamp(4);
+    }
+    BattleFixture f{"size 6 2\n"
+                    "grid\n"
+                    ". . . . . .\n"
+                    "X X X X X X\n"
+                    "end\n"
+                    "river 1 0 1\n"};
+    CUnitCountry* leaning = nullptr;
+};
+
 TEST(AreaPathFinder, SearchesOverTheWholeMapSeeEveryChangeOfWhatTheAreasCost)
 {
     // Such searches keep what they took of the areas while nothing changed it: after each change
@@ -312,16 +331,9 @@ TEST(AreaPathFinder, SearchesOverTheWholeMapSeeEveryChangeOfWhatTheAreasCost)
          [](BattleFixture& f, CUnitCountry&) { f.Area(2, 0).SetCityLink(&f.Area(5, 0)); }},
     };
     for (const Case& c : cases) {
-        // A corridor along row 0 with a river between (1, 0) and (2, 0); row 1 is cliffs.
-        BattleFixture f("size 6 2\n"
-                        "grid\n"
-                        ". . . . . .\n"
-                        "X X X X X X\n"
-                        "end\n"
-                        "river 1 0 1\n");
-        f.AddArmy(0, 0, CUnitArmy::INFANTRY, f.blue, 4);
-        CUnitCountry& leaning = *f.countries.CreateCountry();
-        leaning.SetCamp(4); // not yet at war, joins side 2
+        LeaningCorridor corridor;
+        BattleFixture& f = corridor.f;
+        CUnitCountry& leaning = *corridor.leaning;
         c.prepare(f, leaning);
         const int areas = f.map.GetNumAreas();
         CAreaPathFinder& finder = f.map.GetPathFinder();
@@ -335,6 +347,108 @@ TEST(AreaPathFinder, SearchesOverTheWholeMapSeeEveryChangeOfWhatTheAreasCost)
         EXPECT_EQ(Nodes(finder, areas), Nodes(fresh, areas)) << c.what;
         EXPECT_NE(Nodes(finder, areas), before) << c.what;
     }
+}
+
+// What a search found of every area as the cost of reaching it (the budget less the movement
+// left) and where it came from; -99 unreached.
+std::vector<std::pair<int, int>> Costs(const CAreaPathFinder& finder, int areas, int budget)
+{
+    std::vector<std::pair<int, int>> nodes = Nodes(finder, areas);
+    for (auto& node : nodes) {
+        if (node.first != -99)
+            node.first = budget - node.first;
+    }
+    return nodes;
+}
+
+// The same of a packed walk.
+std::vector<std::pair<int, int>> PackedCosts(const CHexGrid& grid, const std::vector<uint16_t>& packed)
+{
+    std::vector<std::pair<int, int>> nodes;
+    for (int id = 0; id < int(packed.size()); ++id) {
+        const uint16_t walk = packed[size_t(id)];
+        const int direction = walk & 7;
+        if (walk == CAreaPathFinder::PACKED_UNREACHED)
+            nodes.emplace_back(-99, -99);
+        else
+            nodes.emplace_back(walk >> 3, direction == CAreaPathFinder::PACKED_START
+                                              ? -1
+                                              : grid.GetAdjacentAreaID(id, direction));
+    }
+    return nodes;
+}
+
+TEST(AreaPathFinder, WalksOverTheWholeMapFollowTheAreaByAreaWalk)
+{
+    // A budget of one area less than the map walks area by area; the whole map's budget walks over
+    // the finder's table, plainly or packed. All three must reach the same areas at the same cost
+    // from the same neighbours, late better routes, shores, sea modes and rivers included.
+    struct Case {
+        const char* what;
+        const char* map;
+        int column, row, type, seaMode;
+    };
+    const Case cases[] = {
+        {"a late better route", "size 5 3\ngrid\nX . X . ^\n. ^ X ^ .\n. . . . X\nend\n", 0, 1, CUnitArmy::INFANTRY, 0},
+        {"shores", "size 5 3\ngrid\n~ ~ ~ . .\n~ ~ . . .\n~ ~ . . .\nend\n", 3, 1, CUnitArmy::INFANTRY, 0},
+        {"keeping to the land", "size 5 3\ngrid\n~ ~ ~ . .\n~ ~ . . .\n~ ~ . . .\nend\n", 3, 1, CUnitArmy::INFANTRY, 2},
+        {"keeping to the sea", "size 5 3\ngrid\n~ ~ ~ . .\n~ ~ . . .\n~ ~ . . .\nend\n", 1, 2, CUnitArmy::INFANTRY, 1},
+        {"a navy", "size 5 3\ngrid\n~ ~ ~ . .\n~ ~ . . .\n~ ~ . . .\nend\n", 1, 1, CUnitArmy::NAVY, 0},
+        {"a river", "size 5 3\ngrid\n. . . . .\n. ^ X . .\n. . . ^ .\nend\nriver 1 0 1\n", 0, 0, CUnitArmy::INFANTRY, 0},
+        {"an odd number of columns", "size 7 4\ngrid\n. . ^ . . . .\n. X . . ^ . .\n. . . X . . .\n^ . . . . . .\nend\n", 3, 1, CUnitArmy::INFANTRY, 0},
+    };
+    for (const Case& c : cases) {
+        BattleFixture f(c.map);
+        f.AddArmy(c.column, c.row, c.type, f.blue, 3).SetAISeaMode(c.seaMode);
+        const int areas = f.map.GetNumAreas();
+        const int start = f.Id(c.column, c.row);
+        CAreaPathFinder& finder = f.map.GetPathFinder();
+
+        finder.Search(start, false, areas - 1);
+        const std::vector<std::pair<int, int>> byArea = Costs(finder, areas, areas - 1);
+        finder.Search(start, false, areas);
+        EXPECT_EQ(Costs(finder, areas, areas), byArea) << c.what;
+        std::vector<uint16_t> packed(static_cast<size_t>(areas));
+        ASSERT_TRUE(finder.SearchPacked(start, areas, -1, false, packed.data())) << c.what;
+        EXPECT_EQ(PackedCosts(f.map.GetGrid(), packed), byArea) << c.what;
+        EXPECT_EQ(finder.GetNode(start), nullptr) << c.what << ": the packed walk is its only answer";
+    }
+}
+
+TEST(AreaPathFinder, WalksOverEqualStepsHaveEqualDescriptions)
+{
+    // Avoiding a country that will join the other side changes the steps only where it owns
+    // something; a change of the map that leaves the steps as they were keeps the description.
+    LeaningCorridor corridor;
+    BattleFixture& f = corridor.f;
+    CUnitCountry& leaning = *corridor.leaning;
+    constexpr int kWholeMap = 1000000;
+    CAreaPathFinder& finder = f.map.GetPathFinder();
+    const auto describe = [&](bool avoiding) {
+        CAreaPathFinder::WalkDescription walk;
+        EXPECT_TRUE(finder.DescribeSearch(f.Id(0, 0), kWholeMap, -1, avoiding, walk));
+        return walk;
+    };
+    const CAreaPathFinder::WalkDescription plain = describe(false);
+    EXPECT_EQ(describe(true), plain) << "nothing to avoid yet";
+    CAreaPathFinder::WalkDescription walk;
+    EXPECT_FALSE(finder.DescribeSearch(f.Id(0, 0), f.map.GetNumAreas() - 1, -1, false, walk)) << "no whole-map walk";
+
+    leaning.SetCamp(4);
+    EXPECT_EQ(describe(true), plain) << "the same steps after a change that changed nothing";
+
+    f.Area(3, 0).SetOwner(&leaning);
+    EXPECT_NE(describe(true), plain) << "the leaning country's area is avoided";
+    EXPECT_EQ(describe(false), plain) << "but not by a search that does not avoid";
+
+    f.Area(3, 0).SetOwner(nullptr);
+    EXPECT_EQ(describe(true), plain) << "back to the steps it had";
+    f.Area(4, 0).SetBuilding(f.MakeBuilding(5, 4, 0));
+    EXPECT_NE(describe(false), plain) << "a blocking building";
+
+    const CAreaPathFinder::WalkDescription built = describe(false);
+    finder.ForgetTables();
+    EXPECT_NE(describe(false), built) << "forgotten tables are numbered anew";
 }
 
 TEST(AreaPathFinder, PathThisTurnCoversWhatThisTurnsMovementPays)

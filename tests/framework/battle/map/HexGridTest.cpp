@@ -119,6 +119,7 @@ TEST(HexGrid, NeighboursAreMutualAndExactlyTheCellsAtDistanceOne)
             if (b >= 0) {
                 EXPECT_EQ(grid.GetAdjacentAreaID(b, CHexGrid::OppositeDirection(d)), a);
                 EXPECT_EQ(grid.GetAdjacentDirection(a, b), d);
+                EXPECT_EQ(a + grid.GetAdjacentIdStep(grid.GetColumn(a) % 2, d), b) << a << " towards " << d;
             }
         }
         for (int b = 0; b < grid.GetNumAreas(); ++b)
