@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class ICorps;
 class CEntityWarReport;
 class CSettingsTables;
@@ -37,6 +39,11 @@ public:
     virtual CEntityWarReport* GetWarReport() { return nullptr; }
     // Where the battle's weather is shown and heard; null: nowhere (it still changes).
     virtual IWeatherOutput* GetWeatherOutput() { return nullptr; }
+    // The server-corrected time in seconds since the epoch; the corps' shop draws its wares by it.
+    virtual int64_t GetServerTime() const { return 0; }
+    // The medals the player bought in the store, packs left out when onlyMedalProducts is set;
+    // 0 while there is no medal log.
+    virtual int GetRechargeMedals(bool onlyMedalProducts) const { return (void)onlyMedalProducts, 0; }
 
     // Battle mode 2: the settings of the "Conquer" column apply, else those of the "Stage" column.
     bool IsConquest() const { return QueryInt("BattleMode") == 2; }

@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/progress/EntityMedalLog.h"
 #include "framework/progress/EntityStage.h"
 #include "utility/Log.h"
 
@@ -86,4 +87,15 @@ void CKernelGameContext::PlaySound(const char* name)
 void CKernelGameContext::FireEvent(const char* name, int value)
 {
     m_kernel.FireEvent(name, value);
+}
+
+int64_t CKernelGameContext::GetServerTime() const
+{
+    return m_kernel.GetServerTime();
+}
+
+int CKernelGameContext::GetRechargeMedals(bool onlyMedalProducts) const
+{
+    const auto* log = dynamic_cast<const CEntityMedalLog*>(m_kernel.GetEntity("MedalLog"));
+    return log ? log->GetRechargeMedals(onlyMedalProducts) : 0;
 }

@@ -4,6 +4,7 @@
 #include "framework/battle/objects/Technology.h"
 #include "framework/data/GeneralRecords.h"
 #include "framework/progress/EquipmentBank.h"
+#include "framework/progress/EquipmentShop.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
@@ -19,6 +20,15 @@ namespace {
 constexpr int kVersionRewardItems[] = {601, 602};
 constexpr int kVersionRewardCount = 2;
 constexpr int kRewardVersion = 2;
+
+// A record's figure that cannot be negative; a damaged or edited record must not break the corps.
+int NotNegative(const char* what, int figure)
+{
+    if (figure >= 0)
+        return figure;
+    LogError("Corps: the record's %s %d is read as 0", what, figure);
+    return 0;
+}
 
 } // namespace
 
@@ -36,11 +46,13 @@ void CCorps::CreateBanks()
     m_princessBank = std::make_unique<CPrincessBank>();
     m_generalBank = std::make_unique<CGeneralBank>();
     m_technology = std::make_unique<CTechnology>();
+    m_equipmentShop = std::make_unique<CEquipmentShop>();
     m_itemBank->Init(m_context, this);
     m_equipmentBank->Init(m_context, this);
     m_princessBank->Init(m_context, this);
     m_generalBank->Init(m_context, this);
     m_technology->Init(m_context, this);
+    m_equipmentShop->Init(m_context, this);
 }
 
 void CCorps::DeleteBanks()
@@ -50,6 +62,7 @@ void CCorps::DeleteBanks()
     m_princessBank.reset();
     m_generalBank.reset();
     m_technology.reset();
+    m_equipmentShop.reset();
 }
 
 void CCorps::Init(IGameContext* context, bool mirrored)
@@ -78,10 +91,10 @@ void CCorps::Reset()
 void CCorps::Load(const Game::ProtoBuf::CorpsArgs& record)
 {
     m_level = record.level();
-    m_exp = record.exp();
-    SetGold(record.money());
-    SetMedal(record.medal());
-    m_value = record.value();
+    m_exp = NotNegative("experience", record.exp());
+    SetGold(NotNegative("gold", record.money()));
+    SetMedal(NotNegative("medals", record.medal()));
+    m_value = NotNegative("value", record.value());
     SetPlayerName(record.name().c_str());
     if (record.reputeid() > 0) {
         m_reputeId = record.reputeid();
@@ -103,6 +116,7 @@ void CCorps::Load(const Game::ProtoBuf::CorpsArgs& record)
     m_princessBank->Load(record);
     m_generalBank->Load(record);
     m_technology->Load(record);
+    m_equipmentShop->Load(record);
 }
 
 void CCorps::Save(Game::ProtoBuf::CorpsArgs& record) const
@@ -121,6 +135,7 @@ void CCorps::Save(Game::ProtoBuf::CorpsArgs& record) const
     m_princessBank->Save(record);
     m_generalBank->Save(record);
     m_technology->Save(record);
+    m_equipmentShop->Save(record);
 }
 
 bool CCorps::LoadBytes(const uint8_t* data, size_t size)

@@ -88,9 +88,10 @@ bool CPrincessBank::AddPrincess(int id)
 
 bool CPrincessBank::GiveRoseToPrincess(int idx, int count)
 {
-    RK_ASSERT(idx < GetNumPrincesses());
-    // The index may come from the tutorial list; only a princess of the corps' own list changes.
-    if (idx < 0 || idx >= int(m_princesses.size()))
+    // The index comes from the look-ups, which answer from the tutorial's list while one runs: the
+    // roses go to the princess of that same list.
+    std::vector<PrincessSlot>& list = m_context->IsTutorialRunning() ? m_tutorialPrincesses : m_princesses;
+    if (idx < 0 || idx >= int(list.size()))
         return false;
     const CSettingsTables& settings = m_context->GetSettings();
     const ItemSetting* roseSetting = settings.GetItemSetting(ITEM_ROSE);
@@ -98,7 +99,7 @@ bool CPrincessBank::GiveRoseToPrincess(int idx, int count)
         LogError("Princess bank: the rose (item %d) has no item setting", ITEM_ROSE);
         return false;
     }
-    PrincessSlot& slot = m_princesses[size_t(idx)];
+    PrincessSlot& slot = list[size_t(idx)];
     if (slot.setting->upgradeId == 0)
         return false;
     slot.exp += count * roseSetting->princessExperience;
