@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ICorps;
 class CEntityWarReport;
@@ -20,6 +21,8 @@ public:
     virtual int QueryInt(const char* name) const = 0;
     virtual void SetInt(const char* name, int value) = 0;
     virtual void SetString(const char* name, const char* text) = 0;
+    // A string property; empty when it is not set.
+    virtual std::string QueryString(const char* name) const { return (void)name, std::string(); }
     // The local player's corps; null while there is none.
     virtual ICorps* GetCorps() = 0;
     virtual bool IsStageUnlocked(int stageId) const = 0;

@@ -51,6 +51,11 @@ void CKernelGameContext::SetString(const char* name, const char* text)
     m_kernel.SetString(name, text);
 }
 
+std::string CKernelGameContext::QueryString(const char* name) const
+{
+    return IsDefined(name) ? m_kernel.QueryString(name) : std::string();
+}
+
 bool CKernelGameContext::IsStageUnlocked(int stageId) const
 {
     return m_stage && m_stage->IsStageUnlocked(stageId);

@@ -228,8 +228,6 @@ void CEntityHeadquarters::BuildArgs(Game::ProtoBuf::HeadquarterArgs& record)
     record.set_deviceid(m_deviceId);
     record.set_userid(m_account.userId);
     record.set_username(m_account.userName);
-    CKernel* kernel = GetKernel();
-    const bool hasCountry = kernel && kernel->GetProperties().Find("CountryCode");
-    record.set_localecountrycode(hasCountry ? kernel->QueryString("CountryCode") : "");
+    record.set_localecountrycode(m_context.QueryString("CountryCode"));
     record.set_openid(m_account.openId);
 }
