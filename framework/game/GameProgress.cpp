@@ -47,9 +47,13 @@ void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, st
             return nullptr;
         return std::make_unique<CEntityHeadquarters>(*progress->m_context, thisDevice);
     };
+    // This game has no platform sign-in: the start-up check settles at once, so the logo screen,
+    // which waits for "CheckPassed", never waits for ever.
     game.loadHeadquarters = [](IEntity& headquarters) {
-        if (auto* loaded = dynamic_cast<CEntityHeadquarters*>(&headquarters))
+        if (auto* loaded = dynamic_cast<CEntityHeadquarters*>(&headquarters)) {
             loaded->Load();
+            loaded->SettleWithoutSignIn();
+        }
     };
     data.saveHeadquarters = [](IEntity& headquarters) {
         if (auto* saved = dynamic_cast<CEntityHeadquarters*>(&headquarters))

@@ -190,6 +190,17 @@ void CEntityHeadquarters::Reset(bool keepCopy)
     SetCheckPassed(1);
 }
 
+void CEntityHeadquarters::SettleWithoutSignIn()
+{
+    if (!m_loaded || m_context.QueryInt("CheckPassed") > 0)
+        return;
+    LogError("Headquarters: the save belongs to account %s of another device and no sign-in can confirm it here: "
+             "a new corps starts, and that save is kept in %s",
+             m_account.userId.c_str(), OTHER_FILE);
+    Reset(true);
+    m_account = Account{};
+}
+
 void CEntityHeadquarters::SaveOtherFile(const Game::ProtoBuf::HeadquarterArgs& record)
 {
     Game::ProtoBuf::HeadquarterArgs stored;

@@ -60,6 +60,10 @@ public:
     void Save();
     // A new headquarters; keepCopy first offers the current state to "other.sav". Writes no file.
     void Reset(bool keepCopy);
+    // For a platform without a sign-in: a save bound to another device's account can never be
+    // accepted, so it is handled as a failed account check (a reset keeping a copy), and the
+    // start-up check always settles.
+    void SettleWithoutSignIn();
     LoadResult LoadFile(const char* name);
     bool SaveFile(const char* name);
     void ApplyArgs(const Game::ProtoBuf::HeadquarterArgs& record);

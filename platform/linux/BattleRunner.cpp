@@ -104,6 +104,8 @@ const char* CBattleRunner::StatusName(Status status)
         return "stopped by the round cap";
     case Status::Stalled:
         return "stalled";
+    case Status::Interrupted:
+        return "interrupted";
     case Status::Failed:
         break;
     }
@@ -184,6 +186,10 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
         const int round = m_kernel.QueryInt("GameRound");
         if (round > outcome.roundCap)
             break;
+        if (options.interrupted && *options.interrupted) {
+            outcome.status = Status::Interrupted;
+            break;
+        }
         report.BeginRound();
         if (!host.RunToRound(round + 1)) {
             outcome.status = Status::Stalled;
@@ -225,6 +231,9 @@ std::string CBattleRunner::DescribeResult(const Outcome& outcome, const CBattleR
         if (outcome.status == Status::Won)
             text += ", " + CountOf(outcome.stars, "star", "stars");
         text += ": " + report.DescribeEnd();
+        break;
+    case Status::Interrupted:
+        text += played <= 0 ? " before a round was played" : " after round " + std::to_string(outcome.lastRound);
         break;
     case Status::RoundCapped:
         if (played <= 0)

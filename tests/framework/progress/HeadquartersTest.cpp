@@ -296,6 +296,25 @@ TEST_F(HeadquartersTest, AnEnvelopeIsReadOnlyWhenEveryPartHolds)
     EXPECT_EQ(RecordFile::Read(PathOf("absent.sav"), read), RecordFile::ReadResult::Missing);
 }
 
+TEST_F(HeadquartersTest, WithoutASignInASaveBoundToAnotherAccountGivesWay)
+{
+    WriteSave(CEntityHeadquarters::SAVE_FILE, kOtherDevice, 222, "account-7");
+    GameRun run;
+    run.headquarters->Load();
+    ASSERT_EQ(run.context.QueryInt("CheckPassed"), 0);
+    LogCapture log;
+    run.headquarters->SettleWithoutSignIn();
+    EXPECT_EQ(run.context.QueryInt("CheckPassed"), 1) << "the start-up check settles";
+    EXPECT_EQ(run.corps.GetGold(), CCorps::START_GOLD);
+    EXPECT_EQ(GoldIn(CEntityHeadquarters::OTHER_FILE), 222);
+    EXPECT_TRUE(log.Reported("no sign-in can confirm it"));
+    run.headquarters->Save();
+    GameRun next;
+    next.headquarters->Load();
+    EXPECT_EQ(next.context.QueryInt("CheckPassed"), 1) << "the next start finds this device's save";
+    EXPECT_TRUE(next.headquarters->GetAccount().userId.empty());
+}
+
 TEST_F(HeadquartersTest, OtherSaveKeepsTheCorpsOfGreatestValue)
 {
     GameRun run;
