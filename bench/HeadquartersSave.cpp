@@ -13,8 +13,10 @@
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
+#include "framework/progress/RecordFile.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
 #include <benchmark/benchmark.h>
@@ -91,22 +93,35 @@ private:
     CEntityHeadquarters* m_headquarters = nullptr;
 };
 
-void BM_HeadquartersSave(benchmark::State& state)
+// A save writes both twins; the start-up load reads the save and rewrites its twin.
+void BM_Headquarters(benchmark::State& state, void (CEntityHeadquarters::*operation)())
 {
     SavedGame game;
     for (auto _ : state)
-        game.Headquarters().Save();
+        (game.Headquarters().*operation)();
     state.counters["save_bytes"] = double(game.SaveSize());
 }
-BENCHMARK(BM_HeadquartersSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Headquarters, Save, &CEntityHeadquarters::Save)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Headquarters, Load, &CEntityHeadquarters::Load)->Unit(benchmark::kMillisecond);
 
-void BM_HeadquartersLoad(benchmark::State& state)
+// The same without the disk: the record built from the corps and stores and sealed, then checked
+// and applied. What Save and Load take beyond these is the files' writing and syncing.
+void BM_HeadquartersRecord(benchmark::State& state)
 {
     SavedGame game;
-    for (auto _ : state)
-        game.Headquarters().Load();
-    state.counters["save_bytes"] = double(game.SaveSize());
+    for (auto _ : state) {
+        Game::ProtoBuf::HeadquarterArgs built;
+        game.Headquarters().BuildArgs(built);
+        const std::string sealed = RecordFile::Seal(built);
+        Game::ProtoBuf::HeadquarterArgs read;
+        if (RecordFile::ReadBytes(reinterpret_cast<const uint8_t*>(sealed.data()), sealed.size(), read) !=
+            RecordFile::ReadResult::Ok) {
+            state.SkipWithError("the sealed record does not read back");
+            break;
+        }
+        game.Headquarters().ApplyArgs(read);
+    }
 }
-BENCHMARK(BM_HeadquartersLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadquartersRecord)->Unit(benchmark::kMillisecond);
 
 } // namespace
