@@ -8,6 +8,7 @@
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
+#include "framework/progress/RecordValue.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
@@ -20,15 +21,6 @@ namespace {
 constexpr int kVersionRewardItems[] = {601, 602};
 constexpr int kVersionRewardCount = 2;
 constexpr int kRewardVersion = 2;
-
-// A record's figure that cannot be negative; a damaged or edited record must not break the corps.
-int NotNegative(const char* what, int figure)
-{
-    if (figure >= 0)
-        return figure;
-    LogError("Corps: the record's %s %d is read as 0", what, figure);
-    return 0;
-}
 
 } // namespace
 
@@ -91,10 +83,10 @@ void CCorps::Reset()
 void CCorps::Load(const Game::ProtoBuf::CorpsArgs& record)
 {
     m_level = record.level();
-    m_exp = NotNegative("experience", record.exp());
-    SetGold(NotNegative("gold", record.money()));
-    SetMedal(NotNegative("medals", record.medal()));
-    m_value = NotNegative("value", record.value());
+    m_exp = NotNegative("Corps", "experience", record.exp());
+    SetGold(NotNegative("Corps", "gold", record.money()));
+    SetMedal(NotNegative("Corps", "medals", record.medal()));
+    m_value = NotNegative("Corps", "value", record.value());
     SetPlayerName(record.name().c_str());
     if (record.reputeid() > 0) {
         m_reputeId = record.reputeid();

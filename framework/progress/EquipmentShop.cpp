@@ -5,6 +5,7 @@
 #include "framework/progress/Corps.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/ItemBank.h"
+#include "framework/progress/RecordValue.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
@@ -45,14 +46,8 @@ void CEquipmentShop::Load(const Game::ProtoBuf::CorpsArgs& record)
         else
             LogError("Equipment shop: ware %d has no item or equipment setting and is dropped", id);
     }
-    for (const Game::ProtoBuf::EquipmentArgs& entry : shop.purchasedequipments()) {
-        if (entry.count() < 0) {
-            LogError("Equipment shop: equipment %d bought %d times is read as never bought", entry.id(), entry.count());
-            m_purchasedCounts[entry.id()] = 0;
-            continue;
-        }
-        m_purchasedCounts[entry.id()] = entry.count();
-    }
+    for (const Game::ProtoBuf::EquipmentArgs& entry : shop.purchasedequipments())
+        m_purchasedCounts[entry.id()] = NotNegative("Equipment shop", "bought count", entry.count());
 }
 
 void CEquipmentShop::Save(Game::ProtoBuf::CorpsArgs& record) const

@@ -6,6 +6,7 @@
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EquipmentBank.h"
+#include "framework/progress/RecordValue.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
@@ -99,12 +100,12 @@ std::unique_ptr<CGeneral> CGeneralBank::CreateFromRecord(const Game::ProtoBuf::G
         return nullptr;
     }
     general->SetCorps(m_corps);
-    general->SetExp(entry.exp());
+    general->SetExp(NotNegative("General bank", "experience", entry.exp()));
     // A list longer than the slots is reported and refused: the general keeps his slots empty.
     (void)general->LoadEquipments(std::vector<int>(entry.equipments().begin(), entry.equipments().end()));
     for (int skill : entry.skillids())
         general->AddSkill(skill, -1);
-    general->SetConsumeMedal(entry.consumemedal());
+    general->SetConsumeMedal(NotNegative("General bank", "medals spent", entry.consumemedal()));
     return general;
 }
 

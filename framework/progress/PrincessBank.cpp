@@ -2,6 +2,7 @@
 
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
+#include "framework/progress/RecordValue.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
@@ -19,7 +20,7 @@ void CPrincessBank::Load(const Game::ProtoBuf::CorpsArgs& record)
     m_princesses.clear();
     for (const Game::ProtoBuf::PrincessArgs& princess : record.princesses()) {
         if (const PrincessSetting* setting = m_context->GetSettings().GetPrincessSetting(princess.id()))
-            m_princesses.push_back(PrincessSlot{setting, princess.exp()});
+            m_princesses.push_back(PrincessSlot{setting, NotNegative("Princess bank", "experience", princess.exp())});
     }
 }
 

@@ -10,6 +10,8 @@
 #include "framework/progress/EquipmentShop.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"
+#include "framework/progress/PrincessBank.h"
+#include "framework/battle/objects/General.h"
 #include "framework/progress/RecordFile.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "protobuf/Game.pb.h"
@@ -373,6 +375,14 @@ TEST_F(HeadquartersTest, EveryValueOfASealedRecordIsChecked)
     Game::ProtoBuf::GeneralArgs* badRank = corps.add_generals();
     badRank->set_id(4);
     badRank->set_militaryrank(99);
+    Game::ProtoBuf::GeneralArgs* tooMuch = corps.add_generals();
+    tooMuch->set_id(1);
+    tooMuch->set_nobilityrank(1);
+    tooMuch->set_exp(-3);
+    for (int slot = 0; slot < 4; ++slot)
+        tooMuch->add_equipments(-1);
+    record.mutable_corps()->add_princesses()->set_id(11);
+    record.mutable_corps()->mutable_princesses(0)->set_exp(-9);
     corps.mutable_equipmentshop()->add_ids(4242);
     Game::ProtoBuf::EquipmentArgs* bought = corps.mutable_equipmentshop()->add_purchasedequipments();
     bought->set_id(3);
@@ -390,12 +400,15 @@ TEST_F(HeadquartersTest, EveryValueOfASealedRecordIsChecked)
     EXPECT_EQ(run.corps.GetExp(), 0);
     EXPECT_EQ(run.corps.GetItemBank()->GetItemCount(9999), 0);
     EXPECT_EQ(run.corps.GetEquipmentBank()->GetNumEquipments(), 1);
-    EXPECT_EQ(run.corps.GetGeneralBank()->GetGeneralCount(), 0);
+    ASSERT_EQ(run.corps.GetGeneralBank()->GetGeneralCount(), 1) << "only the general the settings know";
+    EXPECT_EQ(run.corps.GetGeneralBank()->GetGenerals().front()->GetExp(), 0);
+    EXPECT_EQ(run.corps.GetPrincessBank()->FindPrincessByGroup(1)->exp, 0);
     EXPECT_EQ(run.corps.GetEquipmentShop()->GetCommodityCount(), 0);
     EXPECT_EQ(run.corps.GetEquipmentShop()->GetPurchasedCount(3), 0);
     EXPECT_TRUE(run.MedalLog().GetEntries().empty());
     for (const char* reported : {"gold -5", "medals -7", "item 9999", "equipment 77", "general 555", "military rank 99",
-                                 "ware 4242", "bought -2 times", "figure -100"})
+                                 "ware 4242", "bought count -2", "figure -100", "experience -3",
+                                 "experience -9", "4 equipment entries for 3 slots"})
         EXPECT_TRUE(capture.Reported(reported)) << reported;
 }
 
