@@ -102,14 +102,24 @@ bool SyncFolderOf(const std::string& path)
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, FileAccess access)
 {
     if (path.empty()) {
         LogError("cannot save a file without a name");
         return false;
     }
     const std::string temporary = path + ".tmp";
-    FILE* stream = std::fopen(temporary.c_str(), "wb");
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
+    // A temporary file left by an interrupted save keeps its mode through O_CREAT: set it again.
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (descriptor >= 0 && access == FileAccess::OwnerOnly && ::fchmod(descriptor, mode) != 0) {
+        ::close(descriptor);
+        LogError("cannot make %s private: %s", temporary.c_str(), std::strerror(errno));
+        return false;
+    }
+    FILE* stream = descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb");
+    if (descriptor >= 0 && !stream)
+        ::close(descriptor);
     if (!stream) {
         LogError("cannot create %s: %s", temporary.c_str(), std::strerror(errno));
         return false;

@@ -41,5 +41,7 @@ private:
 // Every file the game writes goes through here: the bytes go to a temporary file beside the
 // target, which is synced and then renamed over it, so a crash or a full disk never leaves a
 // half-written file in place of the old one. A failure is logged and returns false; the old
-// file then stands unchanged.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// file then stands unchanged. An owner-only file (a device's identity) is readable and writable
+// by its owner alone, from the temporary file on.
+enum class FileAccess { Shared, OwnerOnly };
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, FileAccess access = FileAccess::Shared);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 class ICorps;
 class CEntityWarReport;
 class CSettingsTables;
@@ -18,6 +21,8 @@ public:
     virtual int QueryInt(const char* name) const = 0;
     virtual void SetInt(const char* name, int value) = 0;
     virtual void SetString(const char* name, const char* text) = 0;
+    // A string property; empty when it is not set.
+    virtual std::string QueryString(const char* name) const { return (void)name, std::string(); }
     // The local player's corps; null while there is none.
     virtual ICorps* GetCorps() = 0;
     virtual bool IsStageUnlocked(int stageId) const = 0;
@@ -37,6 +42,11 @@ public:
     virtual CEntityWarReport* GetWarReport() { return nullptr; }
     // Where the battle's weather is shown and heard; null: nowhere (it still changes).
     virtual IWeatherOutput* GetWeatherOutput() { return nullptr; }
+    // The server-corrected time in seconds since the epoch; the corps' shop draws its wares by it.
+    virtual int64_t GetServerTime() const { return 0; }
+    // The medals the player bought in the store, packs left out when onlyMedalProducts is set;
+    // 0 while there is no medal log.
+    virtual int GetRechargeMedals(bool onlyMedalProducts) const { return (void)onlyMedalProducts, 0; }
 
     // Battle mode 2: the settings of the "Conquer" column apply, else those of the "Stage" column.
     bool IsConquest() const { return QueryInt("BattleMode") == 2; }

@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/progress/EntityMedalLog.h"
 #include "framework/progress/EntityStage.h"
 #include "utility/Log.h"
 
@@ -50,6 +51,11 @@ void CKernelGameContext::SetString(const char* name, const char* text)
     m_kernel.SetString(name, text);
 }
 
+std::string CKernelGameContext::QueryString(const char* name) const
+{
+    return IsDefined(name) ? m_kernel.QueryString(name) : std::string();
+}
+
 bool CKernelGameContext::IsStageUnlocked(int stageId) const
 {
     return m_stage && m_stage->IsStageUnlocked(stageId);
@@ -86,4 +92,15 @@ void CKernelGameContext::PlaySound(const char* name)
 void CKernelGameContext::FireEvent(const char* name, int value)
 {
     m_kernel.FireEvent(name, value);
+}
+
+int64_t CKernelGameContext::GetServerTime() const
+{
+    return m_kernel.GetServerTime();
+}
+
+int CKernelGameContext::GetRechargeMedals(bool onlyMedalProducts) const
+{
+    const auto* log = dynamic_cast<const CEntityMedalLog*>(m_kernel.GetEntity("MedalLog"));
+    return log ? log->GetRechargeMedals(onlyMedalProducts) : 0;
 }

@@ -27,6 +27,8 @@ public:
     int QueryInt(const char* name) const override;
     void SetInt(const char* name, int value) override;
     void SetString(const char* name, const char* text) override;
+    // Empty for a property the list does not define.
+    std::string QueryString(const char* name) const override;
     CCorps* GetCorps() override { return m_corps; }
     bool IsStageUnlocked(int stageId) const override;
     bool IsStageAreaResFinished(int stageId, int areaId) const override;
@@ -37,6 +39,9 @@ public:
     void FireEvent(const char* name, int value) override;
     CEntityWarReport* GetWarReport() override { return m_warReport; }
     IWeatherOutput* GetWeatherOutput() override { return &m_weatherOutput; }
+    int64_t GetServerTime() const override;
+    // The kernel's store "MedalLog"; 0 without one.
+    int GetRechargeMedals(bool onlyMedalProducts) const override;
 
 private:
     bool IsDefined(const char* name) const;

@@ -125,5 +125,10 @@ IEntity* CGameSystem::AddStartEntity(CKernel* kernel, const char* name,
         LogInfo("start-up: the entity \"%s\" is not built yet", name);
         return nullptr;
     }
-    return kernel->AddEntity(name, create());
+    std::unique_ptr<IEntity> entity = create();
+    if (!entity) {
+        LogError("start-up: the entity \"%s\" could not be made", name);
+        return nullptr;
+    }
+    return kernel->AddEntity(name, std::move(entity));
 }

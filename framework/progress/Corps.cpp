@@ -4,9 +4,11 @@
 #include "framework/battle/objects/Technology.h"
 #include "framework/data/GeneralRecords.h"
 #include "framework/progress/EquipmentBank.h"
+#include "framework/progress/EquipmentShop.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
+#include "framework/progress/RecordValue.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
@@ -36,11 +38,13 @@ void CCorps::CreateBanks()
     m_princessBank = std::make_unique<CPrincessBank>();
     m_generalBank = std::make_unique<CGeneralBank>();
     m_technology = std::make_unique<CTechnology>();
+    m_equipmentShop = std::make_unique<CEquipmentShop>();
     m_itemBank->Init(m_context, this);
     m_equipmentBank->Init(m_context, this);
     m_princessBank->Init(m_context, this);
     m_generalBank->Init(m_context, this);
     m_technology->Init(m_context, this);
+    m_equipmentShop->Init(m_context, this);
 }
 
 void CCorps::DeleteBanks()
@@ -50,6 +54,7 @@ void CCorps::DeleteBanks()
     m_princessBank.reset();
     m_generalBank.reset();
     m_technology.reset();
+    m_equipmentShop.reset();
 }
 
 void CCorps::Init(IGameContext* context, bool mirrored)
@@ -78,10 +83,10 @@ void CCorps::Reset()
 void CCorps::Load(const Game::ProtoBuf::CorpsArgs& record)
 {
     m_level = record.level();
-    m_exp = record.exp();
-    SetGold(record.money());
-    SetMedal(record.medal());
-    m_value = record.value();
+    m_exp = NotNegative("Corps", "experience", record.exp());
+    SetGold(NotNegative("Corps", "gold", record.money()));
+    SetMedal(NotNegative("Corps", "medals", record.medal()));
+    m_value = NotNegative("Corps", "value", record.value());
     SetPlayerName(record.name().c_str());
     if (record.reputeid() > 0) {
         m_reputeId = record.reputeid();
@@ -103,6 +108,7 @@ void CCorps::Load(const Game::ProtoBuf::CorpsArgs& record)
     m_princessBank->Load(record);
     m_generalBank->Load(record);
     m_technology->Load(record);
+    m_equipmentShop->Load(record);
 }
 
 void CCorps::Save(Game::ProtoBuf::CorpsArgs& record) const
@@ -121,6 +127,7 @@ void CCorps::Save(Game::ProtoBuf::CorpsArgs& record) const
     m_princessBank->Save(record);
     m_generalBank->Save(record);
     m_technology->Save(record);
+    m_equipmentShop->Save(record);
 }
 
 bool CCorps::LoadBytes(const uint8_t* data, size_t size)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CEquipmentBank;
+class CEquipmentShop;
 class CGeneralBank;
 class CItemBank;
 class CPrincessBank;
@@ -41,7 +42,8 @@ public:
     // and value stay.
     void Reset();
     // Applies a corps record (a headquarters save, a cloud save, the peer's corps packet); an
-    // absent field reads as 0. The level is at least 1; repute id 0 keeps the current one.
+    // absent field reads as 0. The level is at least 1; repute id 0 keeps the current one. A
+    // negative figure (gold, medals, level, experience, value) is read as 0 and logged.
     void Load(const Game::ProtoBuf::CorpsArgs& record);
     // Fills a fresh record with the corps and its banks.
     void Save(Game::ProtoBuf::CorpsArgs& record) const;
@@ -82,6 +84,7 @@ public:
     CPrincessBank* GetPrincessBank() const { return m_princessBank.get(); }
     CGeneralBank* GetGeneralBank() const { return m_generalBank.get(); }
     CTechnology* GetTechnology() const override { return m_technology.get(); }
+    CEquipmentShop* GetEquipmentShop() const { return m_equipmentShop.get(); }
 
     // The battle's view of the banks; a corps not yet initialised holds nothing.
     bool IsSetUp() const override { return m_generalBank != nullptr; }
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<CPrincessBank> m_princessBank;
     std::unique_ptr<CGeneralBank> m_generalBank;
     std::unique_ptr<CTechnology> m_technology;
+    std::unique_ptr<CEquipmentShop> m_equipmentShop;
     int m_level = 1;
     int m_exp = 0;
     int m_reputeId = 1;

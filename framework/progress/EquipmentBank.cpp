@@ -2,6 +2,8 @@
 
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/EquipmentShop.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
@@ -78,5 +80,24 @@ bool CEquipmentBank::RemoveEquipmentByIndex(int idx)
     if (idx < 0 || idx >= GetNumEquipments())
         return false;
     m_equipmentIds.erase(m_equipmentIds.begin() + idx);
+    return true;
+}
+
+bool CEquipmentBank::SellEquipmentByIndex(int idx)
+{
+    if (idx < 0 || idx >= GetNumEquipments())
+        return false;
+    const int id = m_equipmentIds[size_t(idx)];
+    const EquipmentSetting* setting = m_context->GetSettings().GetEquipmentSetting(id);
+    if (!setting || setting->buyBackGold == 0)
+        return false;
+    CEquipmentShop* shop = m_corps->GetEquipmentShop();
+    const int bought = shop ? shop->GetPurchasedCount(id) : 0;
+    if (!RemoveEquipmentByIndex(idx))
+        return false;
+    if (shop)
+        shop->SetPurchasedCount(id, std::max(bought - 1, 0));
+    m_corps->AddGold(setting->buyBackGold);
+    m_context->PlaySound("sfx_golddrop.wav");
     return true;
 }

@@ -6,6 +6,7 @@
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EquipmentBank.h"
+#include "framework/progress/RecordValue.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 
@@ -40,6 +41,11 @@ void CGeneralBank::Init(IGameContext* context, CCorps* corps)
     m_context = context;
     m_corps = corps;
     m_lockedSeats.clear();
+    LockProductSeats();
+}
+
+void CGeneralBank::LockProductSeats()
+{
     for (const PaySetting* product : m_context->GetSettings().GetPayList()) {
         if (product->seat > 0)
             m_lockedSeats.insert(product->seat);
@@ -60,8 +66,10 @@ void CGeneralBank::Load(const Game::ProtoBuf::CorpsArgs& record)
     std::set<int> created;
     int takeBack = 0;
     for (const Game::ProtoBuf::GeneralArgs& entry : record.generals()) {
-        if (!m_context->GetSettings().GetGeneralSetting(entry.id()))
+        if (!m_context->GetSettings().GetGeneralSetting(entry.id())) {
+            LogError("General bank: general %d of the record has no general setting and is dropped", entry.id());
             continue;
+        }
         if (created.count(entry.id()) != 0) {
             takeBack += RepairDuplicate(entry);
             continue;
@@ -72,7 +80,13 @@ void CGeneralBank::Load(const Game::ProtoBuf::CorpsArgs& record)
         }
     }
     m_prizeGenerals.insert(record.prizegenerals().begin(), record.prizegenerals().end());
-    m_lockedSeats.insert(record.lockseats().begin(), record.lockseats().end());
+    // A bank's own record always carries CompensateState, so there an empty seat list means every
+    // seat was bought. A record with neither (empty, or not written by a bank) says nothing about
+    // the seats: they stay as locked as a new bank's.
+    if (record.has_compensatestate() || record.lockseats_size() > 0)
+        m_lockedSeats.insert(record.lockseats().begin(), record.lockseats().end());
+    else
+        LockProductSeats();
     if (takeBack > 0)
         m_corps->AddMedal(-std::min(takeBack, m_corps->GetMedal()), 0);
 }
@@ -86,12 +100,12 @@ std::unique_ptr<CGeneral> CGeneralBank::CreateFromRecord(const Game::ProtoBuf::G
         return nullptr;
     }
     general->SetCorps(m_corps);
-    general->SetExp(entry.exp());
+    general->SetExp(NotNegative("General bank", "experience", entry.exp()));
     // A list longer than the slots is reported and refused: the general keeps his slots empty.
     (void)general->LoadEquipments(std::vector<int>(entry.equipments().begin(), entry.equipments().end()));
     for (int skill : entry.skillids())
         general->AddSkill(skill, -1);
-    general->SetConsumeMedal(entry.consumemedal());
+    general->SetConsumeMedal(NotNegative("General bank", "medals spent", entry.consumemedal()));
     return general;
 }
 
@@ -139,9 +153,14 @@ void CGeneralBank::Save(Game::ProtoBuf::CorpsArgs& record) const
     record.set_compensatestate(1);
 }
 
+const std::vector<std::unique_ptr<CGeneral>>& CGeneralBank::ChosenList() const
+{
+    return m_context->IsTutorialRunning() ? m_tutorialGenerals : m_generals;
+}
+
 CGeneral* CGeneralBank::GetGeneral(int id) const
 {
-    return FindIn(m_context->IsTutorialRunning() ? m_tutorialGenerals : m_generals, id);
+    return FindIn(ChosenList(), id);
 }
 
 std::unique_ptr<CGeneral> CGeneralBank::CreateGeneral(int id)
@@ -163,7 +182,8 @@ std::unique_ptr<CGeneral> CGeneralBank::CreateGeneral(int id)
 
 CGeneral* CGeneralBank::UnlockGeneral(int id)
 {
-    if (GetGeneral(id))
+    // Owned is judged on the list the general joins, whatever the tutorial shows.
+    if (FindIn(m_generals, id))
         return nullptr;
     std::unique_ptr<CGeneral> general = CreateGeneral(id);
     if (!general)
@@ -223,7 +243,7 @@ int CGeneralBank::GetSeatGenerals(std::vector<CGeneral*>& out) const
 int CGeneralBank::GetSortedGenerals(std::vector<CGeneral*>& out) const
 {
     if (m_context->IsTutorialRunning()) {
-        for (const auto& general : m_tutorialGenerals)
+        for (const auto& general : ChosenList())
             out.push_back(general.get());
         return int(out.size());
     }
@@ -248,22 +268,29 @@ int CGeneralBank::GetDismissRefund(int id) const
 
 bool CGeneralBank::DismissGeneral(int id)
 {
-    CGeneral* general = GetGeneral(id);
+    // The general that was found is the one let go: while a tutorial runs that is the tutorial's.
+    std::vector<std::unique_ptr<CGeneral>>& list = m_context->IsTutorialRunning() ? m_tutorialGenerals : m_generals;
+    CGeneral* general = FindIn(list, id);
     if (!general)
         return false;
     for (int slot = 0; slot < CGeneral::EQUIPMENT_SLOTS; ++slot)
         general->UnmountEquipment(slot);
     m_corps->AddMedal(GetDismissRefund(id), 0);
-    ReleaseGeneral(id);
+    EraseFrom(list, id);
     return true;
 }
 
 void CGeneralBank::ReleaseGeneral(int id)
 {
-    const auto found = std::find_if(m_generals.begin(), m_generals.end(),
-                                    [id](const auto& general) { return general->GetId() == id; });
-    if (found != m_generals.end())
-        m_generals.erase(found);
+    EraseFrom(m_generals, id);
+}
+
+void CGeneralBank::EraseFrom(std::vector<std::unique_ptr<CGeneral>>& list, int id)
+{
+    const auto found =
+        std::find_if(list.begin(), list.end(), [id](const auto& general) { return general->GetId() == id; });
+    if (found != list.end())
+        list.erase(found);
 }
 
 void CGeneralBank::AddTutorialsGeneral(int id)

@@ -31,7 +31,9 @@ public:
     void Init(IGameContext* context, CCorps* corps);
     // Deletes every general of both lists and empties both sets.
     void Clear();
-    // Clear, then the record's generals, prizes and locked seats. A general listed twice is
+    // Clear, then the record's generals, prizes and locked seats (a record without seats and
+    // without CompensateState, which every bank's record carries, keeps the product seats locked). A
+    // general listed twice is
     // kept once: the copy's medals are refunded, its equipment goes to the equipment bank and
     // the medals of the store product that gives him are taken back (never below 0). Entries
     // without a general setting are skipped.
@@ -44,8 +46,9 @@ public:
     // not held.
     CGeneral* GetGeneral(int id) const;
     int GetGeneralCount() const { return int(m_generals.size()); }
-    // A new general at the setting's first ranks; null when already held, or (logged) when the
-    // general or its ranks have no setting.
+    // A new general at the setting's first ranks in the corps' list; null when that list holds
+    // him already (a tutorial's generals do not count), or (logged) when the general or its ranks
+    // have no setting.
     CGeneral* UnlockGeneral(int id);
     // Records the prize (false when already granted) and gives the general when a seat is free.
     bool AddPrizeGeneral(int id);
@@ -61,7 +64,8 @@ public:
     void UnlockSeat(int seat) { m_lockedSeats.erase(seat); }
     // Four fifths of the medals spent on the general, truncated.
     int GetDismissRefund(int id) const;
-    // Returns the general's equipment to the equipment bank, refunds medals and lets him go.
+    // Returns the general's equipment to the equipment bank, refunds medals and lets him go; while
+    // a tutorial runs, from the tutorial's list, where GetGeneral found him.
     bool DismissGeneral(int id);
     void ReleaseGeneral(int id);
     void AddTutorialsGeneral(int id);
@@ -82,6 +86,11 @@ private:
     // products that give him are returned.
     int RepairDuplicate(const Game::ProtoBuf::GeneralArgs& entry);
     static bool TakesNoSeat(const CGeneral& general);
+    static void EraseFrom(std::vector<std::unique_ptr<CGeneral>>& list, int id);
+    // The list the look-ups answer from: the tutorial's while one runs.
+    const std::vector<std::unique_ptr<CGeneral>>& ChosenList() const;
+    // The seats of the store products, locked until bought.
+    void LockProductSeats();
 
     IGameContext* m_context = nullptr;
     CCorps* m_corps = nullptr;

@@ -157,26 +157,35 @@ void CItemBank::RemoveItems(const ItemList& items)
 
 void CItemBank::ConsumeItem(int id, int count)
 {
-    // Gold and medals are paid as HasItems counts them: from the corps.
-    if (id == ITEM_GOLD)
-        m_corps->AddGold(-count);
-    else if (id == ITEM_MEDAL)
-        m_corps->AddMedal(-count, 1);
-    else
-        RemoveItemByIndex(GetSlotIndex(id), count);
+    (void)RemoveItem(id, count);
 }
 
 bool CItemBank::RemoveItem(int id, int count)
 {
+    // Gold and medals are taken where HasItems counts them: from the corps.
+    if (id == ITEM_GOLD || id == ITEM_MEDAL) {
+        const int held = GetItemCount(id);
+        if (count < 0 || held < count)
+            return false;
+        if (id == ITEM_GOLD)
+            m_corps->AddGold(-count);
+        else
+            m_corps->AddMedal(-count, 1);
+        return true;
+    }
     return RemoveItemByIndex(GetSlotIndex(id), count);
 }
 
 bool CItemBank::RemoveItemByIndex(int idx, int count)
 {
-    if (idx < 0 || idx >= GetNumSlots())
+    if (idx < 0 || idx >= GetNumSlots() || count < 0)
         return false;
-    RK_ASSERT(m_ItemSlotVec[size_t(idx)].count >= count);
-    m_ItemSlotVec[size_t(idx)].count -= count;
+    ItemSlot& slot = m_ItemSlotVec[size_t(idx)];
+    if (slot.count < count) {
+        LogError("Item bank: %d of item %d asked for, %d held; nothing is taken", count, slot.id, slot.count);
+        return false;
+    }
+    slot.count -= count;
     return true;
 }
 
@@ -195,9 +204,8 @@ bool CItemBank::SellItemByIndex(int idx)
 
 bool CItemBank::SellItem(int id)
 {
-    const int idx = GetSlotIndex(id);
-    if (idx < 0)
+    if (!SellItemByIndex(GetSlotIndex(id)))
         return false;
     m_context->PlaySound("sfx_golddrop.wav");
-    return SellItemByIndex(idx);
+    return true;
 }

@@ -50,11 +50,13 @@ public:
     // 101 is paid in gold and 102 in medals (as GetItemCount counts them); any other item is
     // taken from its slot.
     void ConsumeItem(int id, int count);
+    // As ConsumeItem; false, changing nothing, when less is held than asked.
     bool RemoveItem(int id, int count);
-    // False for an index outside the list; the slot must hold the count (callers check first).
+    // False, changing nothing, for an index outside the list or a slot holding less than asked.
     bool RemoveItemByIndex(int idx, int count);
     // Sells one item for its buy-back gold plus its gold value.
     bool SellItemByIndex(int idx);
+    // The gold sound plays for a sale that happened.
     bool SellItem(int id);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
+#include "framework/progress/RecordValue.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
@@ -19,7 +20,7 @@ void CPrincessBank::Load(const Game::ProtoBuf::CorpsArgs& record)
     m_princesses.clear();
     for (const Game::ProtoBuf::PrincessArgs& princess : record.princesses()) {
         if (const PrincessSetting* setting = m_context->GetSettings().GetPrincessSetting(princess.id()))
-            m_princesses.push_back(PrincessSlot{setting, princess.exp()});
+            m_princesses.push_back(PrincessSlot{setting, NotNegative("Princess bank", "experience", princess.exp())});
     }
 }
 
@@ -88,9 +89,10 @@ bool CPrincessBank::AddPrincess(int id)
 
 bool CPrincessBank::GiveRoseToPrincess(int idx, int count)
 {
-    RK_ASSERT(idx < GetNumPrincesses());
-    // The index may come from the tutorial list; only a princess of the corps' own list changes.
-    if (idx < 0 || idx >= int(m_princesses.size()))
+    // The index comes from the look-ups, which answer from the tutorial's list while one runs: the
+    // roses go to the princess of that same list.
+    std::vector<PrincessSlot>& list = m_context->IsTutorialRunning() ? m_tutorialPrincesses : m_princesses;
+    if (idx < 0 || idx >= int(list.size()))
         return false;
     const CSettingsTables& settings = m_context->GetSettings();
     const ItemSetting* roseSetting = settings.GetItemSetting(ITEM_ROSE);
@@ -98,7 +100,7 @@ bool CPrincessBank::GiveRoseToPrincess(int idx, int count)
         LogError("Princess bank: the rose (item %d) has no item setting", ITEM_ROSE);
         return false;
     }
-    PrincessSlot& slot = m_princesses[size_t(idx)];
+    PrincessSlot& slot = list[size_t(idx)];
     if (slot.setting->upgradeId == 0)
         return false;
     slot.exp += count * roseSetting->princessExperience;

@@ -33,7 +33,8 @@ public:
     const PrincessSlot* FindPrincessByGroup(int type) const;
     // False for an unknown id or a group already held.
     bool AddPrincess(int id);
-    // Adds the experience of count roses; true when she rose at least one level.
+    // Adds the experience of count roses to the princess at idx of the list the look-ups answer
+    // from; true when she rose at least one level, false for an index outside that list.
     bool GiveRoseToPrincess(int idx, int count);
     void AddTutorialsPrincess(int id);
     void ClearTutorialsPrincesses() { m_tutorialPrincesses.clear(); }

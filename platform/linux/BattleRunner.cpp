@@ -3,10 +3,13 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/game/GameBattle.h"
+#include "framework/game/GameProgress.h"
 #include "framework/game/HeadlessBattleHost.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/GeneralBank.h"
 #include "platform/linux/BattleReport.h"
 #include "platform/linux/ConsoleText.h"
 #include "utility/Log.h"
@@ -34,8 +37,12 @@ public:
     }
     ~CRegisteredBattle()
     {
-        if (m_battle)
-            m_kernel.ReleaseEntity(kEntityName);
+        if (!m_battle)
+            return;
+        // The corps' generals led the battle's armies, which go with it.
+        if (CCorps* corps = FindPlayerCorps(m_kernel); corps && corps->GetGeneralBank())
+            corps->GetGeneralBank()->ClearBattleLinks();
+        m_kernel.ReleaseEntity(kEntityName);
     }
     CRegisteredBattle(const CRegisteredBattle&) = delete;
     CRegisteredBattle& operator=(const CRegisteredBattle&) = delete;
@@ -97,6 +104,8 @@ const char* CBattleRunner::StatusName(Status status)
         return "stopped by the round cap";
     case Status::Stalled:
         return "stalled";
+    case Status::Interrupted:
+        return "interrupted";
     case Status::Failed:
         break;
     }
@@ -123,6 +132,8 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
     SetRandSeed(unsigned(outcome.seed));
 
     CKernelGameContext context(m_kernel, *data);
+    // The player's corps takes part: its generals, items, princesses, technology and rewards.
+    context.SetCorps(FindPlayerCorps(m_kernel));
     // The kernel's war report holds the earlier battles' summaries, which a finished battle's
     // report joins; without one the battle keeps no report.
     auto* warReport = dynamic_cast<CEntityWarReport*>(m_kernel.GetEntity("WarReport"));
@@ -175,6 +186,10 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
         const int round = m_kernel.QueryInt("GameRound");
         if (round > outcome.roundCap)
             break;
+        if (options.interrupted && *options.interrupted) {
+            outcome.status = Status::Interrupted;
+            break;
+        }
         report.BeginRound();
         if (!host.RunToRound(round + 1)) {
             outcome.status = Status::Stalled;
@@ -191,6 +206,9 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
         // A battle that ran out of rounds ended as the round after its limit began.
         outcome.lastRound = std::min(round, battle->GetHeader().roundLimit);
         outcome.stars = host.Stop();
+        // What a won battle gave the corps is kept at once.
+        if (outcome.status == Status::Won)
+            SaveAll(m_kernel);
     } else {
         outcome.lastRound = outcome.status == Status::Stalled ? round : round - 1;
     }
@@ -213,6 +231,9 @@ std::string CBattleRunner::DescribeResult(const Outcome& outcome, const CBattleR
         if (outcome.status == Status::Won)
             text += ", " + CountOf(outcome.stars, "star", "stars");
         text += ": " + report.DescribeEnd();
+        break;
+    case Status::Interrupted:
+        text += played <= 0 ? " before a round was played" : " after round " + std::to_string(outcome.lastRound);
         break;
     case Status::RoundCapped:
         if (played <= 0)

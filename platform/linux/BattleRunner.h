@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -31,6 +32,8 @@ struct BattleRunOptions {
     // Who plans the countries' actions; null: the battle's own computer players (the benchmark
     // times them through this).
     IBattleActions* actions = nullptr;
+    // Set (by a signal handler) to stop the battle after the round being played.
+    const volatile std::sig_atomic_t* interrupted = nullptr;
 };
 
 // "conquest<N>", "stage<N>" or "fortest" sets the battle's mode and id; false for another name.
@@ -51,6 +54,8 @@ public:
         RoundCapped,
         // No round passed within the frames a round may take.
         Stalled,
+        // Stopped from outside (SIGINT or SIGTERM) before the end.
+        Interrupted,
         // The battle could not be set up (logged).
         Failed,
     };

@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/GameProgress.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -16,6 +17,7 @@
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
+#include "platform/linux/DeviceIdentity.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
 
 #include <cctype>
@@ -24,11 +26,9 @@
 CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed)
 {
     GameSystemHooks hooks;
-    // Of everything going to the background saves, only the settings exist so far.
-    hooks.saveAll = [](CKernel& kernel) {
-        if (CEntityProperty* properties = kernel.GetPropertyEntity())
-            properties->SaveSettings();
-    };
+    // Going to the background (minimised, the window closed, SIGINT or SIGTERM, the end of a
+    // headless run) saves everything.
+    hooks.saveAll = SaveAll;
     hooks.loadWarReports = [](CKernel& kernel) {
         if (auto* reports = dynamic_cast<CEntityWarReport*>(kernel.GetEntity("WarReport")))
             reports->LoadSummaries();
@@ -37,6 +37,8 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
     hooks.withScreens = false;
 
     DataSystemHooks dataHooks;
+    // The player's corps, its progress and the headquarters save live with the game system.
+    CGameProgress::FillHooks(std::make_shared<CGameProgress>(), GetDeviceUUID, hooks, dataHooks);
     dataHooks.saveBattle = [](IEntity& battle, const char* saveName) {
         if (auto* running = dynamic_cast<CEntityBattle*>(&battle))
             running->SaveGame(saveName);

@@ -1,8 +1,12 @@
 #include "core/SysFontText.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/GameProgress.h"
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/EquipmentBank.h"
+#include "framework/progress/GeneralBank.h"
 #include "gui/EditBox.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/CommandLine.h"
@@ -20,6 +24,7 @@
 #include "utility/Log.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +66,24 @@ std::string BundleFolderFault(const std::string& bundle)
     if (error)
         return "the bundle folder " + bundle + " cannot be read: " + error.message();
     return {};
+}
+
+// Set by SIGINT and SIGTERM during the headless battle, which then stops, saves and shuts down.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int)
+{
+    g_interrupted = 1;
+}
+
+// "corps: level 1, 1000 gold, 500 medals, 0 generals, 0 pieces of equipment, value 0".
+std::string DescribeCorps(const CCorps& corps)
+{
+    return "level " + std::to_string(corps.GetLevel()) + ", " + std::to_string(corps.GetGold()) + " gold, " +
+           std::to_string(corps.GetMedal()) + " medals, " +
+           CountOf(corps.GetGeneralBank()->GetGeneralCount(), "general", "generals") + ", " +
+           CountOf(corps.GetEquipmentBank()->GetNumEquipments(), "piece", "pieces") + " of equipment, value " +
+           std::to_string(corps.GetValue());
 }
 
 // Quiet runs show errors only.
@@ -151,6 +174,8 @@ int main(int argc, char** argv)
         std::printf("kernel entities: %s\n", JoinNames(kernel.GetEntityNames()).c_str());
         std::printf("properties:      %d defined\n", kernel.GetProperties().Count());
         std::printf("settings tables: %zu read\n", CDataSystem::GetTableFiles().size());
+        if (const CCorps* corps = FindPlayerCorps(kernel))
+            std::printf("corps:           %s\n", DescribeCorps(*corps).c_str());
     }
     // A battle on refused tables would play by rules the data does not hold: the game does not start.
     if (problems) {
@@ -172,8 +197,12 @@ int main(int argc, char** argv)
         return kExitOk;
     }
 
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    BattleRunOptions headless = options;
+    headless.interrupted = &g_interrupted;
     const auto start = std::chrono::steady_clock::now();
-    const CBattleRunner::Outcome outcome = CBattleRunner(kernel, stdout).Run(options);
+    const CBattleRunner::Outcome outcome = CBattleRunner(kernel, stdout).Run(headless);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     kernel.Pause();
     CKernel::DestroyInstance();

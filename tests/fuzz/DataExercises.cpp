@@ -8,9 +8,14 @@
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EntityHeadquarters.h"
+#include "framework/progress/RecordFile.h"
+#include "protobuf/Game.pb.h"
 #include "tests/fuzz/FuzzGame.h"
+#include "utility/rkFileUtils.h"
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -100,4 +105,31 @@ void ExerciseCorpsRecord(const uint8_t* bytes, size_t size)
     again.Init(&context, false);
     // The exercise is the second read; its answer matters to the sanitizers only.
     (void)again.LoadBytes(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+}
+
+void ExerciseHeadquartersSave(const uint8_t* bytes, size_t size)
+{
+    CFuzzGame& game = CFuzzGame::Get();
+    auto* headquarters = dynamic_cast<CEntityHeadquarters*>(game.Kernel().GetEntity("Headquarters"));
+    if (!headquarters)
+        return;
+    {
+        const auto file = game.PlaceDocument(CEntityHeadquarters::SAVE_FILE, bytes, size);
+        headquarters->Load();
+        Game::ProtoBuf::HeadquarterArgs record;
+        headquarters->BuildArgs(record);
+        const std::string sealed = RecordFile::Seal(record);
+        Game::ProtoBuf::HeadquarterArgs again;
+        (void)RecordFile::ReadBytes(reinterpret_cast<const uint8_t*>(sealed.data()), sealed.size(), again);
+    }
+    // What the load wrote (the healed twin, other.sav, damaged files set aside) goes, so the next
+    // input meets the same folder.
+    const std::filesystem::path documents =
+        std::filesystem::path(rkFileUtils::GetInstance()->GetWritablePath(CEntityHeadquarters::SAVE_FILE)).parent_path();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(documents, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("headquarter.", 0) == 0 || name.rfind("other.sav", 0) == 0)
+            std::filesystem::remove(entry.path(), ignored);
+    }
 }

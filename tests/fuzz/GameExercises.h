@@ -26,3 +26,6 @@ void ExerciseBattleDigests(const uint8_t* bytes, size_t size);
 void ExerciseWarReports(const uint8_t* bytes, size_t size);
 // A corps save record (protobuf) applied to a new local corps, saved and applied again.
 void ExerciseCorpsRecord(const uint8_t* bytes, size_t size);
+// "headquarter.sav" loaded at start-up by the game's entity "Headquarters" into its corps and progress
+// stores, and the record it then holds sealed and read again.
+void ExerciseHeadquartersSave(const uint8_t* bytes, size_t size);

@@ -88,6 +88,19 @@ TEST(WriteFileAtomically, AnInterruptedEarlierWriteLosesNothing)
     EXPECT_EQ(ReadWholeFile(path), "new");
 }
 
+TEST(WriteFileAtomically, AnOwnerOnlyFileIsPrivateFromItsTemporaryOn)
+{
+    // A temporary file left readable by an interrupted write must not make the new file readable.
+    TempDirectory folder;
+    const std::string path = folder.File("identity");
+    folder.Write("identity.tmp", "left over");
+    std::filesystem::permissions(folder.File("identity.tmp"), std::filesystem::perms::all);
+    ASSERT_TRUE(WriteFileAtomically(path, "secret", 6, FileAccess::OwnerOnly));
+    EXPECT_EQ(ReadWholeFile(path), "secret");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(WriteFileAtomically, AFailedWriteIsReportedAndKeepsTheOldFile)
 {
     // A file-size limit makes the write fail even for root, who may write into read-only folders;

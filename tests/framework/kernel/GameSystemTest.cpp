@@ -99,6 +99,20 @@ TEST(GameSystemStartTest, GoesAsFarAsWhatIsBuiltAndSaysSo)
     kernel.Resume();
 }
 
+// A start-up entity that cannot be made (its corps is missing) is reported and left out.
+TEST(GameSystemStartTest, AStartEntityThatCannotBeMadeIsReported)
+{
+    CallLog log;
+    int64_t clock = 0;
+    LogCapture capture;
+    GameSystemHooks hooks = RecordingHooks(log);
+    hooks.createProgress = [] { return std::unique_ptr<IEntity>(); };
+    CKernel kernel(GameRegistration(log, hooks, &clock));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    EXPECT_THAT(kernel.GetEntityNames(), ElementsAre("Headquarters"));
+    EXPECT_TRUE(capture.Reported("\"Progress\" could not be made"));
+}
+
 // A shell without screens is started without any, quietly; a shell with screens that lacks the
 // logo still hears about it.
 TEST(GameSystemStartTest, OpensTheLogoOnlyWhereThereAreScreens)

@@ -156,4 +156,43 @@ TEST_F(BanksTest, TutorialPrincessesAnswerWhileATutorialRuns)
     EXPECT_EQ(princesses().GetNumPrincesses(), 0);
 }
 
+TEST_F(BanksTest, RosesGoToThePrincessTheTutorialShows)
+{
+    princesses().AddPrincess(11);
+    princesses().AddTutorialsPrincess(21);
+    context.ints["Tutorial"] = 1;
+    EXPECT_FALSE(princesses().GiveRoseToPrincess(0, 2)) << "the tutorial's princess is at her top level";
+    EXPECT_EQ(princesses().FindPrincessByGroup(1)->exp, 0) << "the corps' princess at the same index is untouched";
+    EXPECT_FALSE(princesses().GiveRoseToPrincess(1, 2)) << "an index past the tutorial's list";
+    EXPECT_FALSE(princesses().GiveRoseToPrincess(-1, 2));
+    context.ints["Tutorial"] = 0;
+    EXPECT_FALSE(princesses().GiveRoseToPrincess(1, 2));
+    EXPECT_TRUE(princesses().GiveRoseToPrincess(0, 2));
+}
+
+// Gold (101) and medals (102) are counted from the corps, so they are taken from there; a sale
+// that does not happen makes no sound.
+TEST_F(BanksTest, ItemsAreTakenWhereTheyAreCountedAndOnlyASaleSounds)
+{
+    items().AddItem(102, 3);
+    EXPECT_FALSE(items().RemoveItem(102, 501));
+    EXPECT_TRUE(items().RemoveItem(102, 20));
+    EXPECT_EQ(corps.GetMedal(), 480);
+    EXPECT_EQ(items().GetSlotByItemId(102)->count, 3) << "no medals come from the slot";
+    EXPECT_TRUE(items().RemoveItem(101, 1000));
+    EXPECT_EQ(corps.GetGold(), 0);
+    items().AddItem(301, 2);
+    LogCapture log;
+    EXPECT_FALSE(items().RemoveItem(301, 3)) << "more than the slot holds";
+    EXPECT_EQ(items().GetItemCount(301), 2);
+    EXPECT_TRUE(log.Reported("3 of item 301 asked for, 2 held"));
+
+    context.sounds.clear();
+    EXPECT_FALSE(items().SellItem(201)) << "roses have no price";
+    EXPECT_FALSE(items().SellItem(302)) << "none held";
+    EXPECT_TRUE(context.sounds.empty());
+    EXPECT_TRUE(items().SellItem(301));
+    EXPECT_EQ(context.sounds, (std::vector<std::string>{"sfx_golddrop.wav"}));
+}
+
 } // namespace

@@ -103,8 +103,15 @@ TEST_F(CorpsRecordTest, LevelReputeAndSeatsOfASparseRecord)
 
     ASSERT_TRUE(LoadInto(corps, std::string()));
     EXPECT_EQ(corps.GetReputeId(), 5) << "repute 0 keeps the current one";
-    EXPECT_TRUE(corps.GetGeneralBank()->IsSeatUnlocked(13)) << "no locked seats listed: all are open";
+    EXPECT_FALSE(corps.GetGeneralBank()->IsSeatUnlocked(13)) << "a record that says nothing of the seats opens none";
+    EXPECT_FALSE(corps.GetGeneralBank()->IsSeatUnlocked(14));
+    CorpsArgs allBought;
+    corps.Save(allBought);
+    allBought.clear_lockseats();
+    ASSERT_TRUE(LoadInto(corps, Serialise(allBought)));
+    EXPECT_TRUE(corps.GetGeneralBank()->IsSeatUnlocked(13)) << "a bank's record without locked seats: all bought";
     EXPECT_TRUE(corps.GetGeneralBank()->IsSeatUnlocked(14));
+    ASSERT_TRUE(LoadInto(corps, std::string()));
     EXPECT_EQ(corps.GetRewardVersion(), 0);
     std::vector<std::pair<int, int>> reward;
     EXPECT_TRUE(corps.GiveVersionReward(reward)) << "a record from before the reward gets it";

@@ -100,4 +100,27 @@ TEST_F(GeneralBankTest, SortedListsDismissalAndTutorialGenerals)
     EXPECT_EQ(bank().GetGeneral(1), nullptr);
 }
 
+// While a tutorial runs the look-ups answer from the tutorial's generals; what a call checks there
+// or in the corps' own list is what it then changes.
+TEST_F(GeneralBankTest, ATutorialsGeneralsAreNeverMistakenForTheCorps)
+{
+    bank().UnlockGeneral(2);
+    bank().AddTutorialsGeneral(1);
+    context.ints["Tutorial"] = 1;
+    EXPECT_EQ(bank().UnlockGeneral(2), nullptr) << "held by the corps, though the tutorial shows others";
+    EXPECT_EQ(bank().GetGeneralCount(), 1) << "no second copy";
+    EXPECT_NE(bank().UnlockGeneral(1), nullptr) << "a general paid for is given, though the tutorial shows one";
+    EXPECT_EQ(bank().GetGeneralCount(), 2);
+
+    const int medals = corps.GetMedal();
+    EXPECT_FALSE(bank().DismissGeneral(2)) << "not among the generals shown";
+    EXPECT_EQ(bank().GetGeneralCount(), 2) << "the corps' general stays";
+    EXPECT_TRUE(bank().DismissGeneral(1));
+    EXPECT_EQ(bank().GetGeneral(1), nullptr) << "the tutorial's general went";
+    EXPECT_EQ(corps.GetMedal(), medals);
+    context.ints["Tutorial"] = 0;
+    EXPECT_NE(bank().GetGeneral(1), nullptr) << "the corps' general 1 stays";
+    EXPECT_NE(bank().GetGeneral(2), nullptr);
+}
+
 } // namespace

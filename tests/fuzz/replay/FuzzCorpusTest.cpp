@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus,
                                          FuzzTarget{"settings_tables", ExerciseSettingsTables},
                                          FuzzTarget{"battle_digests", ExerciseBattleDigests},
                                          FuzzTarget{"war_reports", ExerciseWarReports},
-                                         FuzzTarget{"corps_record", ExerciseCorpsRecord}),
+                                         FuzzTarget{"corps_record", ExerciseCorpsRecord},
+                                         FuzzTarget{"headquarters_save", ExerciseHeadquartersSave}),
                          [](const testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.corpus); });
 
 } // namespace

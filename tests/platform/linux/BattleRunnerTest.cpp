@@ -2,6 +2,7 @@
 #include "platform/linux/BattleRunner.h"
 
 #include "framework/battle/flow/EntityBattle.h"
+#include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
@@ -243,6 +244,21 @@ TEST_F(BattleRunnerTest, TheKernelContextKeepsTheBattlesPropertiesInTheKernel)
     EXPECT_TRUE(log.Reported("NoSuchProperty"));
     EXPECT_EQ(context.GetStationaryHitPointPercent(), 100) << "without a battle";
     EXPECT_FALSE(context.IsStageUnlocked(1)) << "without a stage store";
+}
+
+// A signal stops the battle between rounds (the game then saves on its way out).
+TEST_F(BattleRunnerTest, StopsBetweenRoundsWhenInterrupted)
+{
+    ASSERT_NE(FindPlayerCorps(*m_kernel), nullptr) << "the game starts with the player's corps";
+    volatile std::sig_atomic_t interrupted = 1;
+    BattleRunOptions options = TestBattle();
+    options.interrupted = &interrupted;
+    const CBattleRunner::Outcome outcome = Run(options);
+    EXPECT_EQ(outcome.status, CBattleRunner::Status::Interrupted);
+    EXPECT_NE(printed.find("result: interrupted before a round was played"), std::string::npos) << printed;
+    interrupted = 0;
+    options.roundCap = 2;
+    EXPECT_EQ(Run(options).status, CBattleRunner::Status::RoundCapped);
 }
 
 TEST(BattleName, ChoosesTheBundlesBattleFiles)

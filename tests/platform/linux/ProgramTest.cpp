@@ -186,4 +186,44 @@ TEST(Program, WithoutADisplayPlaysTheBattleHeadlessAndSavesOnTheWayOut)
     EXPECT_TRUE(fs::is_regular_file(documents.File("settings.cfg")));
 }
 
+// The line the program prints about the player's corps; empty when it printed none.
+std::string CorpsLine(const std::string& out)
+{
+    const size_t at = out.find("corps:");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
+// The progress lives across runs: a second start finds the corps the first one saved, and a
+// damaged save is set aside rather than lost.
+TEST(Program, TheCorpsLivesAcrossRunsAndADamagedSaveIsKept)
+{
+    TempDirectory documents;
+    const std::vector<std::string> arguments = {"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(),
+                                                "--battle", "fortest", "--rounds", "1", "--seed", "3"};
+    const ProgramRun first = RunProgram(arguments);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(CorpsLine(first.out).find("1000 gold, 500 medals"), std::string::npos) << first.out;
+    for (const char* name : {"headquarter.sav", "headquarter.bak", "device.uuid"})
+        EXPECT_TRUE(fs::is_regular_file(documents.File(name))) << name;
+    EXPECT_EQ(fs::status(documents.File("device.uuid")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string saved = ReadWholeFile(documents.File("headquarter.sav"));
+    const ProgramRun second = RunProgram(arguments);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(CorpsLine(second.out), CorpsLine(first.out));
+    EXPECT_EQ(ReadWholeFile(documents.File("headquarter.sav")), saved) << "the same corps, saved the same";
+
+    documents.Write("headquarter.sav", saved.substr(0, saved.size() / 2));
+    const ProgramRun damaged = RunProgram(arguments);
+    ASSERT_EQ(damaged.status, 0) << damaged.err;
+    EXPECT_EQ(CorpsLine(damaged.out), CorpsLine(first.out)) << "read from the twin";
+    EXPECT_NE(damaged.err.find("headquarter.sav is damaged"), std::string::npos) << damaged.err;
+    int setAside = 0;
+    for (const auto& entry : fs::directory_iterator(documents.Path()))
+        setAside += entry.path().filename().string().rfind("headquarter.sav.damaged-", 0) == 0;
+    EXPECT_EQ(setAside, 1);
+    EXPECT_EQ(ReadWholeFile(documents.File("headquarter.sav")), saved) << "healed from the twin";
+}
+
 } // namespace

@@ -367,6 +367,10 @@ TEST(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
     const std::string err = ReadWholeFile(folder.File("err"));
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
 
+    // The player's progress was saved on the way out too.
+    for (const char* save : {"headquarter.sav", "headquarter.bak"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(documents + "/" + save)) << save;
+
     // The settings were saved on the way out: a kernel over the same folder reads the size back.
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
     {

@@ -1,0 +1,79 @@
+#include "framework/game/GameProgress.h"
+
+#include "framework/data/DataSystem.h"
+#include "framework/data/DataSystemHooks.h"
+#include "framework/game/KernelGameContext.h"
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/GameSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/EntityHeadquarters.h"
+#include "framework/progress/EntityProgress.h"
+#include "utility/Log.h"
+
+CGameProgress::CGameProgress() = default;
+
+CGameProgress::~CGameProgress() = default;
+
+CCorps* CGameProgress::GetCorps() const
+{
+    return m_corps.get();
+}
+
+void CGameProgress::InitCorps(CKernel& kernel)
+{
+    const CDataSystem* data = CDataSystem::FromKernel(kernel);
+    if (!data) {
+        LogError("start-up: no data system, so no corps");
+        return;
+    }
+    m_context = std::make_unique<CKernelGameContext>(kernel, *data);
+    m_corps = std::make_unique<CCorps>();
+    m_context->SetCorps(m_corps.get());
+    m_corps->Init(m_context.get(), true);
+}
+
+void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, std::function<std::string()> thisDevice,
+                              GameSystemHooks& game, DataSystemHooks& data)
+{
+    game.initLocalCorps = [progress](CKernel& kernel) { progress->InitCorps(kernel); };
+    game.createProgress = [progress]() -> std::unique_ptr<IEntity> {
+        if (!progress->m_context)
+            return nullptr;
+        return std::make_unique<CEntityProgress>(*progress->m_context);
+    };
+    game.createHeadquarters = [progress, thisDevice]() -> std::unique_ptr<IEntity> {
+        if (!progress->m_context)
+            return nullptr;
+        return std::make_unique<CEntityHeadquarters>(*progress->m_context, thisDevice);
+    };
+    // This game has no platform sign-in: the start-up check settles at once, so the logo screen,
+    // which waits for "CheckPassed", never waits for ever.
+    game.loadHeadquarters = [](IEntity& headquarters) {
+        if (auto* loaded = dynamic_cast<CEntityHeadquarters*>(&headquarters)) {
+            loaded->Load();
+            loaded->SettleWithoutSignIn();
+        }
+    };
+    data.saveHeadquarters = [](IEntity& headquarters) {
+        if (auto* saved = dynamic_cast<CEntityHeadquarters*>(&headquarters))
+            saved->Save();
+    };
+}
+
+CCorps* FindPlayerCorps(CKernel& kernel)
+{
+    const auto* headquarters = dynamic_cast<const CEntityHeadquarters*>(kernel.GetEntity("Headquarters"));
+    return headquarters ? headquarters->GetCorps() : nullptr;
+}
+
+void SaveAll(CKernel& kernel)
+{
+    if (CDataSystem* data = CDataSystem::FromKernel(kernel))
+        data->SaveAll();
+    // The data system keeps the settings with the screens; a game without one still keeps them.
+    if (!kernel.GetTopScene()) {
+        if (CEntityProperty* properties = kernel.GetPropertyEntity())
+            properties->SaveSettings();
+    }
+}

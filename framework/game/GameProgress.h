@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CCorps;
+class CKernel;
+class CKernelGameContext;
+struct DataSystemHooks;
+struct GameSystemHooks;
+
+// The player's lasting state in the running game: the local corps, over a game context of its own
+// that lives as long as the game, with the entities "Progress" and "Headquarters" that keep it and
+// its save. The battles reach the corps through FindPlayerCorps.
+class CGameProgress {
+public:
+    CGameProgress();
+    ~CGameProgress();
+    CGameProgress(const CGameProgress&) = delete;
+    CGameProgress& operator=(const CGameProgress&) = delete;
+
+    // Fills the start-up and save hooks: the corps is set up, the progress and the headquarters
+    // entities are made and the save is loaded at the game system's start; the data system's
+    // save-all writes the headquarters. thisDevice answers the device's identity.
+    static void FillHooks(const std::shared_ptr<CGameProgress>& progress, std::function<std::string()> thisDevice,
+                          GameSystemHooks& game, DataSystemHooks& data);
+
+    // Null until the game system has started.
+    CCorps* GetCorps() const;
+
+private:
+    void InitCorps(CKernel& kernel);
+
+    std::unique_ptr<CKernelGameContext> m_context;
+    std::unique_ptr<CCorps> m_corps;
+};
+
+// The player's corps of a running game (the headquarters' corps); null without one.
+CCorps* FindPlayerCorps(CKernel& kernel);
+
+// Saves everything the player would lose: the headquarters, the running battle while its screen is
+// open, and the settings. The shell calls it on every way out (window closed, SIGINT or SIGTERM,
+// minimised) and the battle after it was won; main thread only.
+void SaveAll(CKernel& kernel);

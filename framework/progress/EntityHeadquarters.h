@@ -1,0 +1,95 @@
+#pragma once
+
+#include "framework/kernel/IEntity.h"
+
+#include <functional>
+#include <set>
+#include <string>
+
+class CCorps;
+class CEntityProgress;
+class IProgressContext;
+namespace Game::ProtoBuf {
+class HeadquarterArgs;
+}
+
+// The entity "Headquarters": the whole player state, the corps with its banks and every progress
+// store, in one record written to "headquarter.sav" and its twin "headquarter.bak" in the
+// documents folder. At start-up it decides whether the save found is this device's and publishes
+// the answer in the kernel int "CheckPassed" (above 0: accepted; the logo screen waits for it). A
+// record that gives way (another device's save, the state before a reset that keeps a copy) goes
+// to "other.sav" unless that file holds a corps of greater value.
+//
+// A file that fails to load is never overwritten: before a write would replace it, it is moved
+// aside under a name with the time ("headquarter.sav.damaged-20260101-120000") and the move is
+// logged.
+class CEntityHeadquarters : public IEntity {
+public:
+    static constexpr const char* SAVE_FILE = "headquarter.sav";
+    static constexpr const char* TWIN_FILE = "headquarter.bak";
+    static constexpr const char* OTHER_FILE = "other.sav";
+
+    enum LoadResult {
+        // This device's save, applied.
+        LOAD_APPLIED = 0,
+        // Missing or damaged.
+        LOAD_UNREADABLE = 1,
+        // Another device's save.
+        LOAD_OTHER_DEVICE = 2,
+    };
+
+    // The account a save is bound to (the user system's, kept with the save).
+    struct Account {
+        std::string userId;
+        std::string userName;
+        std::string openId;
+    };
+
+    // deviceId answers this device's identity; the corps is the context's.
+    CEntityHeadquarters(IProgressContext& context, std::function<std::string()> deviceId);
+    ~CEntityHeadquarters() override;
+
+    bool Init(CKernel*) override { return true; }
+    bool Exit(CKernel*) override { return true; }
+
+    // The start-up load: "headquarter.sav", else its twin; a good one heals the other. Settles
+    // "CheckPassed" whatever it finds, unless another device's save bound to an account waits for
+    // that account's sign-in.
+    void Load();
+    // Writes both files; nothing before Load or while a save runs.
+    void Save();
+    // A new headquarters; keepCopy first offers the current state to "other.sav". Writes no file.
+    void Reset(bool keepCopy);
+    // For a platform without a sign-in: a save bound to another device's account can never be
+    // accepted, so it is handled as a failed account check (a reset keeping a copy), and the
+    // start-up check always settles.
+    void SettleWithoutSignIn();
+    LoadResult LoadFile(const char* name);
+    bool SaveFile(const char* name);
+    void ApplyArgs(const Game::ProtoBuf::HeadquarterArgs& record);
+    void BuildArgs(Game::ProtoBuf::HeadquarterArgs& record);
+    // Keeps the record in "other.sav" unless the file holds a corps of greater value.
+    void SaveOtherFile(const Game::ProtoBuf::HeadquarterArgs& record);
+
+    bool IsLoaded() const { return m_loaded; }
+    const std::string& GetDeviceID() const { return m_deviceId; }
+    const Account& GetAccount() const { return m_account; }
+    CCorps* GetCorps() const;
+
+private:
+    CEntityProgress* GetProgress() const;
+    std::string PathOf(const char* name) const;
+    // Moves a file that failed to load out of the way of the write that follows.
+    void SetAsideIfDamaged(const char* name);
+    bool WriteRecord(const char* name, const Game::ProtoBuf::HeadquarterArgs& record);
+    void SetCheckPassed(int value);
+
+    IProgressContext& m_context;
+    std::function<std::string()> m_thisDevice;
+    bool m_loaded = false;
+    bool m_saving = false;
+    std::string m_deviceId;
+    Account m_account;
+    // Files that stood but failed to load, not yet moved aside.
+    std::set<std::string> m_damaged;
+};

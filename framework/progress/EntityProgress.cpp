@@ -1,0 +1,173 @@
+#include "framework/progress/EntityProgress.h"
+
+#include "framework/data/SettingsTables.h"
+#include "framework/kernel/AdSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/EntityMedalLog.h"
+#include "framework/progress/EntityResult.h"
+#include "framework/progress/EntityStage.h"
+#include "framework/progress/GeneralBank.h"
+#include "framework/progress/IProgressContext.h"
+#include "framework/progress/IStore.h"
+#include "protobuf/Game.pb.h"
+#include "utility/Log.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+constexpr int kTaskTick = 1;
+
+void RunTaskTimer(CKernel*, const char*, void* userData)
+{
+    static_cast<CEntityProgress*>(userData)->OnTaskTimer();
+}
+
+template <typename Store> std::unique_ptr<CStoreEntity> MakeStore(IProgressContext& context)
+{
+    if constexpr (std::is_constructible_v<Store, IProgressContext&>)
+        return std::make_unique<Store>(context);
+    else
+        return std::make_unique<Store>();
+}
+
+CAdSystem* FindAdSystem(CKernel* kernel)
+{
+    return kernel ? dynamic_cast<CAdSystem*>(kernel->GetSystem("AdSystem")) : nullptr;
+}
+
+} // namespace
+
+CEntityProgress::CEntityProgress(IProgressContext& context) : m_context(context)
+{
+}
+
+CEntityProgress::~CEntityProgress() = default;
+
+const std::vector<CEntityProgress::StoreKind>& CEntityProgress::StoreKinds()
+{
+    static const std::vector<StoreKind> kinds = {
+        {"MedalLog", &MakeStore<CEntityMedalLog>},
+        {"Result", &MakeStore<CEntityResult>},
+    };
+    return kinds;
+}
+
+bool CEntityProgress::Init(CKernel* kernel)
+{
+    CreateStores();
+    kernel->AddTimer(TASK_TIMER, TASK_INTERVAL_MS, RunTaskTimer, this, -1, true);
+    return true;
+}
+
+bool CEntityProgress::Exit(CKernel* kernel)
+{
+    kernel->RemoveTimer(TASK_TIMER);
+    return true;
+}
+
+void CEntityProgress::CreateStores()
+{
+    CKernel* kernel = GetKernel();
+    for (const StoreKind& kind : StoreKinds()) {
+        std::unique_ptr<CStoreEntity> store = kind.make(m_context);
+        IStore* asStore = store.get();
+        if (kernel->AddEntity(kind.name, std::move(store)) == nullptr) {
+            LogError("Progress: the store \"%s\" could not be registered", kind.name);
+            continue;
+        }
+        m_stores[kind.name] = asStore;
+    }
+}
+
+void CEntityProgress::ReleaseStores()
+{
+    for (const auto& [name, store] : m_stores)
+        GetKernel()->ReleaseEntity(name);
+    m_stores.clear();
+}
+
+IStore* CEntityProgress::GetStore(const std::string& name) const
+{
+    const auto found = m_stores.find(name);
+    return found == m_stores.end() ? nullptr : found->second;
+}
+
+void CEntityProgress::Load(const Game::ProtoBuf::ProgressArgs& record)
+{
+    m_tutorialIndex = record.tutorialindex();
+    for (const auto& [name, store] : m_stores)
+        store->Load(record);
+    if (CAdSystem* ads = FindAdSystem(GetKernel())) {
+        if (record.has_adsystem()) {
+            const Game::ProtoBuf::AdSystemArgs& saved = record.adsystem();
+            ads->LoadState({saved.refreshtime(), saved.videolimit(), saved.videotimes()});
+        } else {
+            ads->ResetState();
+        }
+    }
+}
+
+void CEntityProgress::Save(Game::ProtoBuf::ProgressArgs& record) const
+{
+    record.set_tutorialindex(m_tutorialIndex);
+    for (const auto& [name, store] : m_stores)
+        store->Save(record);
+    if (const CAdSystem* ads = FindAdSystem(GetKernel())) {
+        const CAdSystem::SavedState state = ads->SaveState();
+        Game::ProtoBuf::AdSystemArgs* saved = record.mutable_adsystem();
+        saved->set_refreshtime(state.refreshTime);
+        saved->set_videolimit(state.videoLimit);
+        saved->set_videotimes(state.videoTimes);
+    }
+}
+
+void CEntityProgress::Reset()
+{
+    ReleaseStores();
+    CreateStores();
+    m_tutorialIndex = 1;
+}
+
+void CEntityProgress::NotifyCorpsLevel(int level)
+{
+    for (const auto& [name, store] : m_stores)
+        store->OnCorpsLevel(level);
+}
+
+void CEntityProgress::OnTaskTimer()
+{
+    for (const auto& [name, store] : m_stores)
+        store->OnTaskTimer(kTaskTick);
+}
+
+bool CEntityProgress::CheckTutorialCondition(int taskId, bool fallback) const
+{
+    if (taskId == 0)
+        return true;
+    const TutorialDef* task = m_context.GetSettings().GetTutorialDef(taskId);
+    if (!task)
+        return false;
+    if (task->pass == "stage passed") {
+        const auto* stages = dynamic_cast<const CEntityStage*>(GetKernel() ? GetKernel()->GetEntity("Stage") : nullptr);
+        return stages && stages->IsStagePassed(task->stageId);
+    }
+    if (task->pass == "bought general") {
+        const CCorps* corps = m_context.GetCorps();
+        return corps && corps->GetGeneralBank() && corps->GetGeneralBank()->GetGeneral(task->checkId);
+    }
+    if (task->pass == "city unlocked" || task->pass == "age upgraded")
+        return true;
+    return fallback;
+}
+
+bool CEntityProgress::AdvanceTutorial(int taskId)
+{
+    if (!CheckTutorialCondition(taskId, true))
+        return false;
+    const TutorialDef* task = m_context.GetSettings().GetTutorialDef(taskId);
+    m_tutorialIndex = task ? task->next : 0;
+    return true;
+}

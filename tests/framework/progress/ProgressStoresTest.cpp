@@ -1,0 +1,121 @@
+#include "framework/progress/EntityMedalLog.h"
+#include "framework/progress/EntityProgress.h"
+
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/KernelRegistration.h"
+#include "framework/kernel/TimerSystem.h"
+#include "framework/progress/Corps.h"
+#include "protobuf/Game.pb.h"
+#include "tests/framework/fixture/TestGameContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Game::ProtoBuf::ProgressArgs;
+
+class ProgressStoresTest : public ::testing::Test {
+protected:
+    ProgressStoresTest()
+    {
+        context.corps = &corps;
+        corps.Init(&context, true);
+        kernel.AddEntity("Progress", std::make_unique<CEntityProgress>(context));
+    }
+    ~ProgressStoresTest() override { kernel.ReleaseAllEntities(); }
+
+    static CKernelRegistration Timers()
+    {
+        CKernelRegistration registration;
+        registration.AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); });
+        return registration;
+    }
+    CEntityProgress& progress() { return *dynamic_cast<CEntityProgress*>(kernel.GetEntity("Progress")); }
+    CEntityMedalLog& log() { return *dynamic_cast<CEntityMedalLog*>(kernel.GetEntity("MedalLog")); }
+
+    CTestGameContext context{StandardTables()};
+    CCorps corps;
+    CKernel kernel{Timers()};
+};
+
+TEST_F(ProgressStoresTest, TheStoresAreEntitiesAndComeBackFreshAfterAReset)
+{
+    ASSERT_NE(progress().GetStore("MedalLog"), nullptr);
+    EXPECT_EQ(progress().GetStore("MedalLog"), dynamic_cast<IStore*>(kernel.GetEntity("MedalLog")));
+    EXPECT_NE(kernel.GetEntity("Result"), nullptr);
+    EXPECT_EQ(progress().GetTutorialIndex(), 1);
+
+    progress().Load(ProgressArgs());
+    EXPECT_EQ(progress().GetTutorialIndex(), 0) << "an empty record reads 0; only a new progress gives 1";
+    log().AddLog(CEntityMedalLog::REASON_RETRIEVE, 10);
+    progress().Reset();
+    EXPECT_EQ(progress().GetTutorialIndex(), 1);
+    EXPECT_TRUE(log().GetEntries().empty());
+    EXPECT_TRUE(progress().AdvanceTutorial(0));
+    EXPECT_EQ(progress().GetTutorialIndex(), 0);
+    EXPECT_FALSE(progress().CheckTutorialCondition(12345, true)) << "a task without definition";
+}
+
+TEST_F(ProgressStoresTest, ARecordGoesThroughEveryStoreAndUnusedFieldsAreDropped)
+{
+    ProgressArgs record;
+    record.set_tutorialindex(7);
+    record.add_conqueststageids(3);
+    record.mutable_purchase()->set_lastrefreshtime(5);
+    for (const auto& [reason, data] : {std::pair{Game::ProtoBuf::MedalReason_Purchase, 1},
+                                       std::pair{Game::ProtoBuf::MedalReason_Util, 20},
+                                       std::pair{Game::ProtoBuf::MedalReason_Retrieve, 30}}) {
+        Game::ProtoBuf::MedalLogArgs* row = record.add_medallogs();
+        row->set_reason(reason);
+        row->set_data(data);
+    }
+    progress().Load(record);
+    ProgressArgs saved;
+    progress().Save(saved);
+    EXPECT_EQ(saved.tutorialindex(), 7);
+    EXPECT_EQ(saved.medallogversion(), 1);
+    EXPECT_FALSE(saved.has_purchase());
+    EXPECT_EQ(saved.conqueststageids_size(), 0);
+    saved.clear_medallogversion();
+    record.clear_purchase();
+    record.clear_conqueststageids();
+    EXPECT_EQ(saved.SerializeAsString(), record.SerializeAsString()) << "the log's entries in their order";
+}
+
+TEST_F(ProgressStoresTest, TheMedalLogPaysAtThePurchaseWeightAndCountsWhatWasBought)
+{
+    // Product 1: 60 medals; 2: a seat, no medals; 4: a pack of 100 medals with a general.
+    struct {
+        const char* what;
+        int reason, data;
+        bool logged;
+        int medals;
+    } const cases[] = {
+        {"a purchase of medals", CEntityMedalLog::REASON_PURCHASE, 1, true, 60},
+        {"a product worth no medals", CEntityMedalLog::REASON_PURCHASE, 2, false, 0},
+        {"a product that does not exist", CEntityMedalLog::REASON_PURCHASE, 99, false, 0},
+        {"a grant", CEntityMedalLog::REASON_GRANT, 15, true, 15},
+        {"a retrieve", CEntityMedalLog::REASON_RETRIEVE, 100, true, 100},
+        {"a pack", CEntityMedalLog::REASON_PURCHASE, 4, true, 100},
+        {"an unknown reason", 3, 50, false, 0},
+        {"nothing", CEntityMedalLog::REASON_GRANT, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        progress().Reset();
+        corps.Reset();
+        const int value = corps.GetValue();
+        log().AddLog(c.reason, c.data);
+        EXPECT_EQ(log().GetEntries().size(), size_t(c.logged)) << c.what;
+        EXPECT_EQ(corps.GetMedal(), CCorps::START_MEDALS + c.medals) << c.what;
+        EXPECT_EQ(corps.GetValue() - value, 2 * c.medals) << c.what;
+    }
+    progress().Reset();
+    log().AddLog(CEntityMedalLog::REASON_PURCHASE, 4);
+    log().AddLog(CEntityMedalLog::REASON_RETRIEVE, 100);
+    log().AddLog(CEntityMedalLog::REASON_GRANT, 40);
+    log().AddLog(CEntityMedalLog::REASON_PURCHASE, 1);
+    EXPECT_EQ(log().GetRechargeMedals(false), 260) << "grants are not bought";
+    EXPECT_EQ(log().GetRechargeMedals(true), 160) << "packs left out";
+}
+
+} // namespace
