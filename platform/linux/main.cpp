@@ -10,6 +10,7 @@
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/GameWindow.h"
 #include "platform/linux/KeyboardImpl.h"
+#include "platform/linux/SdlAlertPresenter.h"
 #include "platform/linux/ScreenMetrics.h"
 #include "platform/linux/WindowDemo.h"
 #include "platform/linux/WindowedGame.h"
@@ -166,6 +167,9 @@ int main(int argc, char** argv)
             [](CEditBox* box, const std::string& text) { box->SetText(text); }}));
         // Only where a desktop shows the browser; the headless game logs that it cannot.
         kernel.SetUrlOpener(std::make_unique<rkUrlOpenerLinux>());
+        // The shell's alerts show over the window while it is open.
+        CSdlAlertPresenter alerts(window->GetWindow());
+        const CAlertPresenterScope alertsOverTheWindow(alerts);
         CWindowDemo demo;
         demo.Show(kernel);
         const long frames = windowed->Run();
