@@ -10,8 +10,8 @@ class rkTexture;
 // The background's page pictures packed side by side into a few large textures when a map is
 // loaded, so that a frame binds a texture per sheet instead of one per page (a zoomed-out view
 // shows tens of pages). The pages are read from the bundle as they are and copied texel for texel,
-// so the map looks the same; a page that cannot share a sheet (another size, pixel format or
-// resolution) keeps a texture of its own.
+// so the map looks the same; a page that cannot share a sheet (not a square RGBA picture, or of
+// another size or resolution than the sheet's) keeps a texture of its own.
 class CBackgroundSheets {
 public:
     // Pixels on a side of a sheet: every OpenGL ES 2 device takes it, and it holds 64 plain pages.
@@ -41,6 +41,9 @@ public:
     void Release();
 
 private:
+    // Pages that cannot share a sheet are loaded as textures of their own.
+    void AddOwnTexture(int page, const std::string& name);
+
     std::map<int, Page> m_pages;
     std::vector<rkTexture*> m_textures;
 };
