@@ -62,19 +62,14 @@ CLayerBackground::~CLayerBackground()
 
 void CLayerBackground::ReleaseTiles()
 {
-    rkGraphics& device = rkGraphics::GetInstance();
-    for (BackgroundTile& tile : m_tiles) {
-        if (tile.pTexture)
-            device.ReleaseTexture(tile.pTexture);
-        tile.pTexture = nullptr;
-    }
     m_tiles.clear();
     m_values.clear();
     m_landOrder.clear();
-    m_seaOrder.clear();
+    m_seaRuns.clear();
     m_columns = m_rows = 0;
+    m_sheets.Release();
     if (m_sea)
-        device.ReleaseTexture(m_sea);
+        rkGraphics::GetInstance().ReleaseTexture(m_sea);
     m_sea = nullptr;
 }
 
@@ -118,32 +113,72 @@ bool CLayerBackground::Initialize(int mapId, float x, float y, float w, float h,
     const int firstRow = std::max(0, static_cast<int>(y - kBuildMargin)) / TILE;
     const int lastRow = std::min(m_rows - 1, std::min(worldH, static_cast<int>(y + h + kBuildMargin)) / TILE);
 
-    const ContentScaleOverride plainPages(lowResolution);
+    {
+        const ContentScaleOverride plainPages(lowResolution);
+        LoadPages(mapId, firstCol, lastCol, firstRow, lastRow);
+    }
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstCol; column <= lastCol; ++column)
-            BuildTile(m_tiles[static_cast<size_t>(row * m_columns + column)], column, row, mapId);
+            BuildTile(m_tiles[static_cast<size_t>(row * m_columns + column)], column, row);
     }
     SortTiles();
+    JoinSeaRuns();
     return true;
+}
+
+void CLayerBackground::LoadPages(int mapId, int firstCol, int lastCol, int firstRow, int lastRow)
+{
+    std::vector<int> pages;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstCol; column <= lastCol; ++column) {
+            const int32_t value = m_values[static_cast<size_t>(row * m_columns + column)];
+            if (value >= 0)
+                pages.push_back(value / kTilesPerPage);
+        }
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    m_sheets.Load(pages, [mapId](int page) { return PageName(mapId, page * kTilesPerPage); });
 }
 
 void CLayerBackground::SortTiles()
 {
+    std::vector<std::pair<int, int>> keyed;
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         const BackgroundTile& tile = m_tiles[i];
         if (tile.value >= 0 && tile.pTexture)
-            m_landOrder.push_back(static_cast<int>(i));
-        else if (tile.value == SEA && m_sea)
-            m_seaOrder.push_back(static_cast<int>(i));
+            keyed.emplace_back(m_sheets.Find(tile.value / kTilesPerPage)->drawOrder, static_cast<int>(i));
     }
-    // Row order within a page keeps the drawing order of the map where pages do not matter.
-    std::stable_sort(m_landOrder.begin(), m_landOrder.end(), [this](int a, int b) {
-        return m_tiles[static_cast<size_t>(a)].value / kTilesPerPage <
-               m_tiles[static_cast<size_t>(b)].value / kTilesPerPage;
-    });
+    // Row order within a sheet keeps the drawing order of the map where sheets do not matter.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, index] : keyed)
+        m_landOrder.push_back(index);
 }
 
-void CLayerBackground::BuildTile(BackgroundTile& tile, int column, int row, int mapId)
+void CLayerBackground::JoinSeaRuns()
+{
+    if (!m_sea)
+        return;
+    for (int row = 0; row < m_rows; ++row) {
+        for (int column = 0; column < m_columns; ++column) {
+            if (GetTile(column, row).value != SEA)
+                continue;
+            SeaRun run;
+            run.row = row;
+            run.firstColumn = column;
+            while (column + 1 < m_columns && GetTile(column + 1, row).value == SEA)
+                ++column;
+            run.lastColumn = column;
+            const auto& first = GetTile(run.firstColumn, row).vertices;
+            const auto& last = GetTile(run.lastColumn, row).vertices;
+            run.vertices = {first[0], last[1], last[2], first[3]};
+            m_seaRuns.push_back(run);
+        }
+    }
+}
+
+void CLayerBackground::BuildTile(BackgroundTile& tile, int column, int row)
 {
     const int32_t value = m_values[static_cast<size_t>(row * m_columns + column)];
     const float x0 = static_cast<float>(column * TILE);
@@ -160,16 +195,15 @@ void CLayerBackground::BuildTile(BackgroundTile& tile, int column, int row, int 
             v1 = y1 / PointHeight(*m_sea);
         }
     } else {
-        if (!tile.pTexture)
-            tile.pTexture = rkGraphics::GetInstance().LoadTexture(PageName(mapId, value));
-        if (!tile.pTexture) {
-            LogError("background: page \"%s\" is missing", PageName(mapId, value).c_str());
+        // A page that did not load was logged once; its tiles stay empty.
+        const CBackgroundSheets::Page* page = m_sheets.Find(value / kTilesPerPage);
+        if (!page)
             return;
-        }
+        tile.pTexture = page->texture;
         const float pageW = PointWidth(*tile.pTexture);
         const float pageH = PointHeight(*tile.pTexture);
-        const float sx = static_cast<float>((value & 3) * kPageCell + 1);
-        const float sy = static_cast<float>(((value >> 2) & 3) * kPageCell + 1);
+        const float sx = page->x + static_cast<float>((value & 3) * kPageCell + 1);
+        const float sy = page->y + static_cast<float>(((value >> 2) & 3) * kPageCell + 1);
         u0 = sx / pageW;
         u1 = (sx + TILE) / pageW;
         v0 = sy / pageH;
@@ -206,17 +240,24 @@ void CLayerBackground::Render(const CellRange&)
     rkGraphics& device = rkGraphics::GetInstance();
     device.UseStockShader(kShaderSpriteNormal);
     device.SetBlendMode(kBlendPremultiplied);
-    // Land first, page by page, then the sea: the batch changes texture once per page in view.
-    for (const std::vector<int>* order : {&m_landOrder, &m_seaOrder}) {
-        for (const int index : *order) {
-            const int row = index / m_columns;
-            const int column = index % m_columns;
-            if (row < firstRow || row > lastRow || column < firstCol || column > lastCol)
-                continue;
-            const BackgroundTile& tile = m_tiles[static_cast<size_t>(index)];
-            device.SetTexture(tile.value == SEA ? m_sea : tile.pTexture);
-            const auto& q = tile.vertices;
-            device.AddQuad(q[0], q[1], q[2], q[3]);
-        }
+    // Land first, sheet by sheet, then the sea: the batch changes texture once per sheet in view.
+    for (const int index : m_landOrder) {
+        const int row = index / m_columns;
+        const int column = index % m_columns;
+        if (row < firstRow || row > lastRow || column < firstCol || column > lastCol)
+            continue;
+        const BackgroundTile& tile = m_tiles[static_cast<size_t>(index)];
+        device.SetTexture(tile.pTexture);
+        const auto& q = tile.vertices;
+        device.AddQuad(q[0], q[1], q[2], q[3]);
+    }
+    if (m_seaRuns.empty())
+        return;
+    device.SetTexture(m_sea);
+    for (const SeaRun& run : m_seaRuns) {
+        if (run.row < firstRow || run.row > lastRow || run.lastColumn < firstCol || run.firstColumn > lastCol)
+            continue;
+        const auto& q = run.vertices;
+        device.AddQuad(q[0], q[1], q[2], q[3]);
     }
 }

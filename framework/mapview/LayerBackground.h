@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rkVertex.h"
+#include "framework/mapview/BackgroundSheets.h"
 #include "framework/mapview/ILayer.h"
 
 #include <array>
@@ -12,8 +13,10 @@ class CBattleMapView;
 class rkTexture;
 
 // Layer 0: the map's picture, 62-unit tiles cut from page images, and the sea from one repeating
-// picture. Every quad is built once; a frame only walks the tiles under the view, pages first and
-// the sea last, so the batch changes texture only between pages and once for the sea.
+// picture. The pages are packed into a few large sheets at load and every quad is built once; a
+// frame only walks the tiles under the view, land sheet by sheet and the sea last, so the batch
+// changes texture only between sheets and once for the sea. The sea's tiles along a row are one
+// quad, since its picture repeats across the whole map.
 class CLayerBackground : public ILayer {
 public:
     static constexpr int TILE = 62;
@@ -23,6 +26,7 @@ public:
 
     struct BackgroundTile {
         int32_t value = NOT_BUILT;
+        // The sheet (or page) a land tile is cut from; the layer's sheets own it.
         rkTexture* pTexture = nullptr;
         std::array<rkBatchVertex, 4> vertices{};
     };
@@ -47,10 +51,22 @@ public:
     }
     // The page picture of a land tile value: "map/map<id>_<page>.png".
     static std::string PageName(int mapId, int32_t value);
+    // The textures the pages were packed into.
+    int GetTextureCount() const { return m_sheets.GetTextureCount(); }
 
 private:
-    void BuildTile(BackgroundTile& tile, int column, int row, int mapId);
+    // Built sea tiles side by side in a row, drawn as one quad.
+    struct SeaRun {
+        int row = 0;
+        int firstColumn = 0;
+        int lastColumn = 0;
+        std::array<rkBatchVertex, 4> vertices{};
+    };
+
+    void LoadPages(int mapId, int firstCol, int lastCol, int firstRow, int lastRow);
+    void BuildTile(BackgroundTile& tile, int column, int row);
     void SortTiles();
+    void JoinSeaRuns();
     void ReleaseTiles();
 
     CBattleMapView& m_view;
@@ -58,9 +74,10 @@ private:
     int m_rows = 0;
     std::vector<BackgroundTile> m_tiles;
     std::vector<int32_t> m_values;
-    // The built land tiles (their indexes) grouped by page, so that a frame binds each page in
-    // view once; and the built sea tiles.
+    CBackgroundSheets m_sheets;
+    // The built land tiles (their indexes) grouped by texture, so that a frame binds each sheet in
+    // view once; and the built sea in runs.
     std::vector<int> m_landOrder;
-    std::vector<int> m_seaOrder;
+    std::vector<SeaRun> m_seaRuns;
     rkTexture* m_sea = nullptr;
 };

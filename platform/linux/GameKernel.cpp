@@ -18,10 +18,10 @@
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
 #include "platform/linux/DeviceIdentity.h"
+#include "platform/linux/UserLocale.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
 
 #include <cctype>
-#include <cstdlib>
 
 CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed)
 {
@@ -70,16 +70,8 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
 
 std::string DeviceCountryCode()
 {
-    const char* locale = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        locale = std::getenv(variable);
-        if (locale && *locale)
-            break;
-    }
-    if (!locale)
-        return {};
     // language[_territory][.codeset][@modifier]; the territory is two or three letters.
-    const std::string name = locale;
+    const std::string name = UserLocaleName();
     const size_t underscore = name.find('_');
     if (underscore == std::string::npos)
         return {};

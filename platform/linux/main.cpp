@@ -14,6 +14,7 @@
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/GameWindow.h"
 #include "platform/linux/KeyboardImpl.h"
+#include "platform/linux/SdlAlertPresenter.h"
 #include "platform/linux/ScreenMetrics.h"
 #include "platform/linux/WindowDemo.h"
 #include "platform/linux/WindowedGame.h"
@@ -21,6 +22,7 @@
 #include "platform/linux/rkEffectManagerBridge.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "platform/linux/rkSysFontRasterizer.h"
+#include "platform/linux/rkUrlOpenerLinux.h"
 #include "utility/Log.h"
 
 #include <chrono>
@@ -188,6 +190,11 @@ int main(int argc, char** argv)
         kernel.SetKeyboard(std::make_unique<CKeyboardImpl>(EditBoxAccess{
             [](CEditBox* box) { return box->GetText(); }, [](CEditBox* box) { return box->GetMaxLength(); },
             [](CEditBox* box, const std::string& text) { box->SetText(text); }}));
+        // Only where a desktop shows the browser; the headless game logs that it cannot.
+        kernel.SetUrlOpener(std::make_unique<rkUrlOpenerLinux>());
+        // The shell's alerts show over the window while it is open.
+        CSdlAlertPresenter alerts(window->GetWindow());
+        const CAlertPresenterScope alertsOverTheWindow(alerts);
         CWindowDemo demo;
         demo.Show(kernel);
         const long frames = windowed->Run();

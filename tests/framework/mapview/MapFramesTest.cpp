@@ -19,6 +19,7 @@
 #include "tests/framework/battle/SampleBattle.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/gl/GLTestContext.h"
+#include "tests/support/image/ImageFiles.h"
 #include "utility/StringTable.h"
 #include "utility/rkFileUtils.h"
 
@@ -32,7 +33,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -404,6 +407,87 @@ TEST_F(MapFrames, ADamagedBackgroundIsRefusedByNameAndTheMapDrawsWithoutIt)
     const Pixel ground =
         At(frame, static_cast<float>(Cell(6, 4).GetCenterX()), static_cast<float>(Cell(6, 4).GetCenterY()));
     EXPECT_LT(Brightness(ground), 60) << "no background under the map";
+}
+
+// A page of 4 x 4 cells, each filled with a colour that names its page and cell, so a probe of the
+// frame tells which page and cell a tile was cut from. colourType 2 writes it without alpha.
+std::string CellColouredPage(int page, int colourType)
+{
+    constexpr int kSide = 256;
+    const int channels = colourType == 2 ? 3 : 4;
+    std::vector<int> samples;
+    samples.reserve(static_cast<size_t>(kSide) * kSide * channels);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            samples.insert(samples.end(), {page * 40, x / 64 * 60 + 20, y / 64 * 60 + 20});
+            if (channels == 4)
+                samples.push_back(255);
+        }
+    }
+    return EncodePng({kSide, kSide, colourType, 8, samples});
+}
+
+// The pages are packed into sheets at load: every land tile must still show its own page's cell.
+// Page 2 is stored without alpha, so it cannot share a sheet and keeps a texture of its own; page 3
+// is damaged: it is reported by name and only its tiles stay empty.
+TEST_F(MapFrames, EveryLandTileShowsItsOwnPagesCellWhereverThePageWasPacked)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_TEST, 0));
+    const std::optional<CBackgroundFile> file =
+        CBackgroundFile::Load(rkFileUtils::GetInstance()->GetFullPath("map1.bin"), CLayerBackground::TILE);
+    ASSERT_TRUE(file);
+    int pages = 0;
+    for (const int32_t value : file->tiles)
+        pages = std::max(pages, value / 16 + 1);
+    ASSERT_GE(pages, 4) << "the test map has pages enough to pack";
+    for (int page = 0; page < pages; ++page) {
+        const std::string name = CLayerBackground::PageName(1, page * 16);
+        m_battle.folders.WriteBundleFile(name, page == 2 ? "not a picture" : CellColouredPage(page, page == 1 ? 2 : 6));
+    }
+    const LogCapture log;
+    ASSERT_TRUE(Show());
+    EXPECT_TRUE(log.Reported("map/map1_3.png"));
+    const auto* ground = static_cast<const CLayerBackground*>(m_view->GetLayer(CBattleMapView::BACKGROUND));
+    EXPECT_EQ(ground->GetTextureCount(), 2) << "one sheet and the page of its own";
+
+    LookAt(Cell(5, 4), 1.0f);
+    const std::vector<uint8_t> frame = DrawGround();
+    EXPECT_LE(m_device.GetFrameTextureChanges(), 3) << "the sheet, the page of its own and the sea";
+    int probed = 0;
+    for (int row = 0; row < file->rows; ++row) {
+        for (int column = 0; column < file->columns; ++column) {
+            const int32_t value = file->tiles[static_cast<size_t>(row * file->columns + column)];
+            if (value < 0 || ground->GetTile(column, row).value == CLayerBackground::NOT_BUILT)
+                continue;
+            float x = column * 62.0f + 31;
+            float y = row * 62.0f + 31;
+            m_camera.ProjectToScreen(x, y);
+            if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight)
+                continue;
+            const Pixel seen = PixelAt(frame, kFrameWidth, static_cast<int>(x), static_cast<int>(y));
+            const int page = value / 16;
+            const Pixel wanted = page == 2 ? Pixel{0, 0, 0, 255}
+                                           : Pixel{page * 40, (value & 3) * 60 + 20, ((value >> 2) & 3) * 60 + 20, 255};
+            EXPECT_NEAR(seen.r, wanted.r, 2) << "tile " << value << " at " << column << "," << row;
+            EXPECT_NEAR(seen.g, wanted.g, 2) << "tile " << value << " at " << column << "," << row;
+            EXPECT_NEAR(seen.b, wanted.b, 2) << "tile " << value << " at " << column << "," << row;
+            ++probed;
+        }
+    }
+    EXPECT_GT(probed, 20);
+}
+
+// The large map's pages fill three sheets; the zoomed-out ground binds each once and the sea once.
+TEST_F(MapFrames, TheConquestsGroundZoomedOutBindsEachSheetOnce)
+{
+    m_battle.context.ints["PlayerCountryID"] = 1;
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_CONQUEST, 1));
+    ASSERT_TRUE(Show());
+    const auto* ground = static_cast<const CLayerBackground*>(m_view->GetLayer(CBattleMapView::BACKGROUND));
+    EXPECT_LE(ground->GetTextureCount(), 3);
+    m_camera.SetPositionAndZoom(3240, 1984, 0.4f);
+    DrawGround();
+    EXPECT_LE(m_device.GetFrameTextureChanges(), ground->GetTextureCount() + 1);
 }
 
 TEST_F(MapFrames, LoadingThePlainPagesOnADoubleResolutionScreenPutsTheContentScaleBack)

@@ -366,6 +366,8 @@ TEST(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
     EXPECT_GE(FramesDrawn(out), counter.Frames()) << out;
     const std::string err = ReadWholeFile(folder.File("err"));
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << "the windowed game starts and runs on a complete bundle\n"
+                                                      << err;
 
     // The player's progress was saved on the way out too.
     for (const char* save : {"headquarter.sav", "headquarter.bak"})
