@@ -17,6 +17,7 @@
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
+#include "utility/Log.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -106,4 +107,12 @@ std::string DeviceCountryCode()
             return {};
     }
     return territory;
+}
+
+void FinishPlatformSignIn(CKernel& kernel)
+{
+    if (kernel.QueryInt("CheckPassed") > 0)
+        return;
+    LogInfo("start-up: no platform sign-in on this system; the save on the device is the player's");
+    kernel.SetInt("CheckPassed", 1);
 }

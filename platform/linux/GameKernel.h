@@ -4,6 +4,8 @@
 
 #include <string>
 
+class CKernel;
+
 // Everything the game's kernel registers, in the game's fixed order; what is not built yet is
 // left out. The country code is the device's (see DeviceCountryCode). A kernel with a window adds
 // the systems that draw (render, GUI, motion), which need a current GL context from Init on.
@@ -11,3 +13,8 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
 
 // The country of the user's locale ("en_US.UTF-8" gives "US"); empty when the locale names none.
 std::string DeviceCountryCode();
+
+// There is no platform sign-in on Linux: its end comes at once, with no player. The start-up check
+// that waits for it ("CheckPassed", which the logo screen waits for) then settles: nothing on this
+// platform can verify an account, so the save on the device counts as this player's.
+void FinishPlatformSignIn(CKernel& kernel);

@@ -44,7 +44,8 @@ long CWindowedGame::Run()
         bool running = true;
         while (running && SDL_PollEvent(&event))
             running = HandleEvent(event);
-        if (!running) {
+        // The game's own exit (the main menu's) ends the program as closing the window does.
+        if (!running || m_kernel.IsExitRequested()) {
             // Quitting never loses progress: everything is saved before the kernel goes.
             if (!m_paused)
                 m_kernel.Pause();
@@ -60,6 +61,8 @@ long CWindowedGame::Run()
         }
         Frame(dt);
         ++frames;
+        if (m_frameObserver)
+            m_frameObserver();
         const double busy = std::chrono::duration<double>(Clock::now() - start).count();
         std::this_thread::sleep_for(std::chrono::duration<double>(FrameWait(busy)));
     }
