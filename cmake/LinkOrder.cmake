@@ -17,7 +17,7 @@ set(HEXMARCH_LINK_ORDER
     "framework_kernel_view"
     "framework_mapview"
     "framework_scenes"
-    "platform_linux_files platform_linux_audio platform_linux_sysfont platform_linux_window"
+    "platform_linux_files platform_linux_audio platform_linux_sysfont platform_linux_window platform_linux_services"
     "platform_linux_game")
 
 # hexmarch_link_order_faults(<out> <libraries> <links>)

@@ -10,6 +10,7 @@
 #include "framework/kernel/IKeyboard.h"
 #include "framework/kernel/ISoundBridge.h"
 #include "framework/kernel/ITouch.h"
+#include "framework/kernel/IUrlOpener.h"
 #include "framework/kernel/SceneBase.h"
 #include "framework/kernel/SceneEventRegistry.h"
 #include "framework/kernel/SceneLoading.h"
@@ -567,6 +568,19 @@ void CKernel::CloseKeyboard()
 {
     if (m_keyboard)
         m_keyboard->CloseKeyboard();
+}
+
+void CKernel::SetUrlOpener(std::unique_ptr<IUrlOpener> opener)
+{
+    m_urlOpener = std::move(opener);
+}
+
+bool CKernel::OpenURL(const char* address)
+{
+    if (m_urlOpener)
+        return m_urlOpener->OpenURL(address);
+    LogWarning("no web address can be opened here (no browser is reachable without a window)");
+    return false;
 }
 
 bool CKernel::AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData,

@@ -29,6 +29,7 @@ class IFrameDevice;
 class IGuiSystem;
 class IKeyboard;
 class ITouch;
+class IUrlOpener;
 
 // Called synchronously after the new value is stored; old and new value have the property's type.
 using PropertyCallback = void (*)(CKernel* kernel, const char* name, const CVar& oldValue, const CVar& newValue,
@@ -193,6 +194,12 @@ public:
     IKeyboard* GetKeyboard() const { return m_keyboard.get(); }
     void OpenKeyboard(CEditBox* editBox);
     void CloseKeyboard();
+
+    // Deletes a previously installed opener.
+    void SetUrlOpener(std::unique_ptr<IUrlOpener> opener);
+    // Asks the installed opener to show the web address (the main menu's homepage button); false
+    // when it refuses or fails, and, logged, when none is installed (the headless game).
+    bool OpenURL(const char* address);
     // Installed and removed by its owner around a tutorial; deleted at shutdown if still set.
     void SetTouchHook(ITouch* hook) { m_pTouchHook = hook; }
     ITouch* GetTouchHook() const { return m_pTouchHook; }
@@ -296,6 +303,7 @@ private:
     std::string m_layoutFile = "layout.xml";
     ITouch* m_pTouchHook = nullptr;
     std::unique_ptr<IKeyboard> m_keyboard;
+    std::unique_ptr<IUrlOpener> m_urlOpener;
     std::unique_ptr<IEffectBridge> m_effectBridge;
 
     std::vector<std::pair<std::string, std::unique_ptr<IEntity>>> m_systems; // registration order

@@ -17,6 +17,7 @@
 #include "platform/linux/rkEffectManagerBridge.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "platform/linux/rkSysFontRasterizer.h"
+#include "platform/linux/rkUrlOpenerLinux.h"
 #include "utility/Log.h"
 
 #include <chrono>
@@ -163,6 +164,8 @@ int main(int argc, char** argv)
         kernel.SetKeyboard(std::make_unique<CKeyboardImpl>(EditBoxAccess{
             [](CEditBox* box) { return box->GetText(); }, [](CEditBox* box) { return box->GetMaxLength(); },
             [](CEditBox* box, const std::string& text) { box->SetText(text); }}));
+        // Only where a desktop shows the browser; the headless game logs that it cannot.
+        kernel.SetUrlOpener(std::make_unique<rkUrlOpenerLinux>());
         CWindowDemo demo;
         demo.Show(kernel);
         const long frames = windowed->Run();
