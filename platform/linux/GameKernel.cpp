@@ -16,6 +16,7 @@
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/scenes/SceneFactory.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
 #include "utility/Log.h"
 
@@ -50,8 +51,9 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
         if (auto* reports = dynamic_cast<CEntityWarReport*>(kernel.GetEntity("WarReport")))
             reports->LoadSummaries();
     };
-    // The program plays battles headless: it registers no screen, so start-up asks for none.
-    hooks.withScreens = false;
+    // Without a window the program plays battles headless: it registers no screen, so start-up
+    // asks for none.
+    hooks.withScreens = windowed;
 
     DataSystemHooks dataHooks;
     dataHooks.saveBattle = [](IEntity& battle, const char* saveName) {
@@ -73,7 +75,12 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
         registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
             .AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
     }
-    registration.AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })
+    registration
+        .AddSystem("SceneManager",
+                   [windowed] {
+                       return windowed ? std::make_unique<CSceneManager>(RegisterSceneCreators)
+                                       : std::make_unique<CSceneManager>();
+                   })
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
         .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })
         // No item bank exists yet for the rewards to go to; the service is never offered here.

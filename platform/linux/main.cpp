@@ -3,6 +3,8 @@
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/scenes/KeyboardProvider.h"
+#include "framework/scenes/SceneMain.h"
 #include "gui/EditBox.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/CommandLine.h"
@@ -11,7 +13,7 @@
 #include "platform/linux/GameWindow.h"
 #include "platform/linux/KeyboardImpl.h"
 #include "platform/linux/ScreenMetrics.h"
-#include "platform/linux/WindowDemo.h"
+#include "platform/linux/StartupTimes.h"
 #include "platform/linux/WindowedGame.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/rkEffectManagerBridge.h"
@@ -88,6 +90,13 @@ std::string StartUpFault(const CProperty& properties, const std::string& bundle)
     return {};
 }
 
+// The main menu is on top, revealed, with its entrance over.
+bool IsMainMenuShown(const CKernel& kernel)
+{
+    const auto* menu = dynamic_cast<const CSceneMain*>(kernel.GetTopScene());
+    return menu && !kernel.IsLoading() && menu->IsFullyShown();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,6 +138,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "hexmarch: %s: playing the battle headless\n", reason.c_str());
     }
 
+    // The logo screen, opened while the kernel starts, installs the window's keyboard.
+    if (window) {
+        SetKeyboardFactory([] {
+            return std::make_unique<CKeyboardImpl>(EditBoxAccess{
+                [](CEditBox* box) { return box->GetText(); }, [](CEditBox* box) { return box->GetMaxLength(); },
+                [](CEditBox* box, const std::string& text) { box->SetText(text); }});
+        });
+    }
     CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode(), window != nullptr));
     if (const std::string fault = StartUpFault(kernel.GetProperties(), folders.bundle); !fault.empty()) {
         CKernel::DestroyInstance();
@@ -160,14 +177,13 @@ int main(int argc, char** argv)
                       CountOf(int(problems), "problem", "problems") + " (logged above); the game does not start on damaged data");
     }
 
+    // The logo screen waits for the start-up check, which nothing on this platform keeps open.
+    FinishPlatformSignIn(kernel);
     if (windowed) {
-        kernel.SetKeyboard(std::make_unique<CKeyboardImpl>(EditBoxAccess{
-            [](CEditBox* box) { return box->GetText(); }, [](CEditBox* box) { return box->GetMaxLength(); },
-            [](CEditBox* box, const std::string& text) { box->SetText(text); }}));
         // Only where a desktop shows the browser; the headless game logs that it cannot.
         kernel.SetUrlOpener(std::make_unique<rkUrlOpenerLinux>());
-        CWindowDemo demo;
-        demo.Show(kernel);
+        CStartupTimes times(options.quiet ? nullptr : stdout);
+        windowed->SetFrameObserver([&times, &kernel] { times.OnFrame(IsMainMenuShown(kernel)); });
         const long frames = windowed->Run();
         CKernel::DestroyInstance();
         if (!options.quiet)

@@ -220,4 +220,17 @@ INSTANTIATE_TEST_SUITE_P(Locales, DeviceCountryTest,
                                          LocaleCase{nullptr, nullptr, ""},
                                          LocaleCase{nullptr, "xx_1;rm -rf.UTF-8", ""}));
 
+TEST_F(GameKernelTest, TheSignInEndsAtOnceSoTheStartUpCheckSettles)
+{
+    CKernel kernel(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    ASSERT_EQ(kernel.QueryInt("CheckPassed"), 0) << "nothing has accepted the save yet";
+    FinishPlatformSignIn(kernel);
+    EXPECT_EQ(kernel.QueryInt("CheckPassed"), 1);
+    // A check another part already settled keeps its answer.
+    kernel.SetInt("CheckPassed", 2);
+    FinishPlatformSignIn(kernel);
+    EXPECT_EQ(kernel.QueryInt("CheckPassed"), 2);
+}
+
 } // namespace
