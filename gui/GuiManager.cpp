@@ -154,6 +154,13 @@ void CGuiManager::FadeIn(int value)
     m_fadeValue = value;
 }
 
+void CGuiManager::CancelFade()
+{
+    m_fadeState = GUI_FADE_NONE;
+    m_fadeAlpha = 0;
+    m_held.reset();
+}
+
 void CGuiManager::Update(float dt)
 {
     // Deleting an element unqueues its queued descendants (ForgetQueued), so each is freed once.

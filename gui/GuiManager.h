@@ -71,6 +71,8 @@ public:
     void RemoveLater(CElement* element);
     void FadeOut(int value, CElement* held);
     void FadeIn(int value);
+    // Ends any fade at once: no veil, and the held element is deleted.
+    void CancelFade();
     void Update(float dt);
     void Render();
     // Measure, arrange and place every root at the resource size.

@@ -65,8 +65,12 @@ void CGameSystem::OnZoom(CKernel* kernel, float unused, float delta)
 
 void CGameSystem::OnTouchBegan(CKernel* kernel, int touchId, float x, float y)
 {
-    if (IEvent* top = GetTopScene())
-        top->OnTouchBegan(kernel, touchId, x, y);
+    CSceneBase* top = m_pSceneManager ? m_pSceneManager->GetTopScene() : nullptr;
+    if (!top)
+        return;
+    if (top->IsOutsideForm(x, y) && top->OnTouchOutsideForm(kernel))
+        return;
+    top->OnTouchBegan(kernel, touchId, x, y);
 }
 
 void CGameSystem::OnTouchMoved(CKernel* kernel, int touchId, float x, float y)

@@ -13,7 +13,7 @@
 #include "framework/kernel/IUrlOpener.h"
 #include "framework/kernel/SceneBase.h"
 #include "framework/kernel/SceneEventRegistry.h"
-#include "framework/kernel/SceneLoading.h"
+#include "framework/kernel/SceneLoadingBase.h"
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
 #include "utility/Assert.h"
@@ -752,7 +752,7 @@ void CKernel::OnTouchEnded(int touchId, float x, float y)
     if (m_state != Running)
         return;
     // The loading screen alone hears the end of a touch: a tap dismisses its form.
-    if (CSceneLoading* loading = m_pSceneManager ? m_pSceneManager->GetLoadingScene() : nullptr) {
+    if (CSceneLoadingBase* loading = m_pSceneManager ? m_pSceneManager->GetLoadingScene() : nullptr) {
         loading->OnTouchEnded(this, touchId, x, y);
         return;
     }

@@ -29,8 +29,12 @@ public:
     void OnTouchBegan(CKernel*, int, float, float) override {}
     void OnTouchMoved(CKernel*, int, float, float) override {}
     void OnTouchEnded(CKernel*, int, float, float) override {}
-    // A popup answers true to close itself; the base stops the touch too.
+    // Asked when a touch begins outside the form and its visible parts; false hands the touch to
+    // OnTouchBegan as well. A popup closes itself here; the base stops the touch.
     bool OnTouchOutsideForm(CKernel*) override { return true; }
+    // True when the screen has a form and the point (design points) misses it and every visible
+    // part of it. A screen without a form has nothing to miss.
+    virtual bool IsOutsideForm(float /*x*/, float /*y*/) const { return false; }
     // Closes this screen.
     bool OnBack(CKernel* kernel) override;
     void OnPause(CKernel*) override {}
@@ -38,6 +42,9 @@ public:
 
     // GUI notifications for this screen; true when handled.
     virtual bool OnGuiEvent(const CGuiEvent&) { return false; }
+    // Asked while a request that shows the connecting overlay is in flight: true holds clicks and
+    // code events back from this screen until it is answered.
+    virtual bool BlockInputWhileBusy(CKernel*) { return true; }
 
     const std::string& GetName() const { return m_name; }
     bool IsClosing() const { return m_closing; }

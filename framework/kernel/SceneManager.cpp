@@ -2,7 +2,7 @@
 
 #include "framework/kernel/GuiEvent.h"
 #include "framework/kernel/SceneBase.h"
-#include "framework/kernel/SceneLoading.h"
+#include "framework/kernel/SceneLoadingBase.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
@@ -17,7 +17,7 @@ bool CSceneManager::Init(CKernel* kernel)
 {
     if (m_registerCreators)
         m_registerCreators(*this);
-    m_dataScene = Create("SceneData");
+    m_dataScene = m_creators.contains("SceneData") ? Create("SceneData") : nullptr;
     if (!m_dataScene) {
         LogInfo("the screen \"SceneData\" is not built yet: server replies without a screen go nowhere");
         return true;
@@ -89,7 +89,7 @@ CSceneBase* CSceneManager::OpenScene(const std::string& name, const CVarSet& arg
 {
     std::unique_ptr<CSceneBase> created = Create(name);
     if (!created) {
-        LogError("cannot open the screen \"%s\": there is no such screen", name.c_str());
+        LogError("the screen \"%s\" was not opened", name.c_str());
         return nullptr;
     }
     CSceneBase* scene = created.get();
@@ -115,9 +115,9 @@ bool CSceneManager::ShowLoading(const std::string& name, const CVarSet& args, bo
         LogError("cannot switch to \"%s\": the loading screen is not built yet", name.c_str());
         return false;
     }
-    RK_ASSERT(dynamic_cast<CSceneLoading*>(created.get()) != nullptr);
-    m_loading.reset(static_cast<CSceneLoading*>(created.release()));
-    CSceneLoading* loading = m_loading.get();
+    RK_ASSERT(dynamic_cast<CSceneLoadingBase*>(created.get()) != nullptr);
+    m_loading.reset(static_cast<CSceneLoadingBase*>(created.release()));
+    CSceneLoadingBase* loading = m_loading.get();
     loading->SetNextScene(name, args);
     loading->SetShowForm(withForm);
     CKernel* kernel = GetKernel();
@@ -218,9 +218,20 @@ int CSceneManager::DispatchEvent(const CGuiEvent& event)
         return result;
     }
     CSceneBase* top = m_scenes.back().get();
-    if (top->IsClosing())
+    if (top->IsClosing() || IsHeldBack(top, event))
         return 0;
     return top->OnGuiEvent(event);
+}
+
+bool CSceneManager::IsHeldBack(CSceneBase* top, const CGuiEvent& event) const
+{
+    if (event.type != GUI_EVENT_NOTIFY || !m_busyCheck)
+        return false;
+    // Form openings and fade ends finish what the screen started; they always arrive.
+    const int code = event.code;
+    if (code == GUI_NOTIFY_FORM_OPENED || code == GUI_NOTIFY_FADE_IN_END || code == GUI_NOTIFY_FADE_OUT_END)
+        return false;
+    return m_busyCheck() && top->BlockInputWhileBusy(GetKernel());
 }
 
 void CSceneManager::NotifyLoadingFinished()
@@ -232,7 +243,11 @@ void CSceneManager::NotifyLoadingFinished()
 std::unique_ptr<CSceneBase> CSceneManager::Create(const std::string& name) const
 {
     const auto found = m_creators.find(name);
-    return found == m_creators.end() ? nullptr : found->second();
+    if (found == m_creators.end()) {
+        LogError("there is no screen named \"%s\"", name.c_str());
+        return nullptr;
+    }
+    return found->second();
 }
 
 void CSceneManager::PopTo(const std::string& name)

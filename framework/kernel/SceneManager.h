@@ -9,7 +9,7 @@
 #include <vector>
 
 class CSceneBase;
-class CSceneLoading;
+class CSceneLoadingBase;
 class CVarSet;
 struct CGuiEvent;
 
@@ -22,6 +22,8 @@ public:
     using SceneCreator = std::function<std::unique_ptr<CSceneBase>()>;
     // Fills the scene factory at Init: the game's screens live above the kernel.
     using CreatorRegistration = std::function<void(CSceneManager&)>;
+    // True while a request that is not silent is in flight; the network system installs it.
+    using BusyCheck = std::function<bool()>;
 
     explicit CSceneManager(CreatorRegistration registerCreators = {});
     ~CSceneManager() override;
@@ -62,11 +64,14 @@ public:
     bool IsSceneAlive(const CSceneBase* scene) const;
 
     // A GUI notification for the screens; returns the handling screen's answer, 0 when none.
+    // While the busy check says a request is in flight, clicks and code events (not form
+    // openings, animation ends or fade ends) are dropped when the top screen asks for that.
     int DispatchEvent(const CGuiEvent& event);
+    void SetBusyCheck(BusyCheck check) { m_busyCheck = std::move(check); }
     // The loading screen revealed the new screens: the top one hears so.
     void NotifyLoadingFinished();
 
-    CSceneLoading* GetLoadingScene() const { return m_loading.get(); }
+    CSceneLoadingBase* GetLoadingScene() const { return m_loading.get(); }
     bool IsLoading() const { return m_loading != nullptr; }
     bool HasPendingSceneChange() const { return !m_commands.empty(); }
 
@@ -86,11 +91,15 @@ private:
     void Pop(size_t index);
     static void Destroy(CKernel* kernel, std::unique_ptr<CSceneBase> scene, bool exitFirst);
 
+    // A click held back while the network is busy.
+    bool IsHeldBack(CSceneBase* top, const CGuiEvent& event) const;
+
     CreatorRegistration m_registerCreators;
+    BusyCheck m_busyCheck;
     std::unordered_map<std::string, SceneCreator> m_creators;
     std::vector<std::unique_ptr<CSceneBase>> m_scenes; // bottom first
     std::vector<SceneCommand> m_commands;
-    std::unique_ptr<CSceneLoading> m_loading;
+    std::unique_ptr<CSceneLoadingBase> m_loading;
     std::unique_ptr<CSceneBase> m_dataScene;
     std::string m_prevTopName;
 };

@@ -3,7 +3,7 @@
 #include "framework/kernel/IEntity.h"
 #include "framework/kernel/KernelRegistration.h"
 #include "framework/kernel/SceneBase.h"
-#include "framework/kernel/SceneLoading.h"
+#include "framework/kernel/SceneLoadingBase.h"
 #include "framework/kernel/SceneManager.h"
 #include "tests/support/TempDirectory.h"
 
@@ -82,7 +82,7 @@ protected:
 
 // A loading screen whose switch and finish the test triggers through GUI notifications: a
 // fade-out end (code 8) switches, a fade-in end (code 7) finishes.
-class FakeLoadingScene : public CSceneLoading {
+class FakeLoadingScene : public CSceneLoadingBase {
 public:
     explicit FakeLoadingScene(CallLog& log) : m_log(log) {}
     ~FakeLoadingScene() override;

@@ -1,15 +1,15 @@
-#include "framework/kernel/SceneLoading.h"
+#include "framework/kernel/SceneLoadingBase.h"
 
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneManager.h"
 
-void CSceneLoading::SetNextScene(const std::string& name, const IVarSet& args)
+void CSceneLoadingBase::SetNextScene(const std::string& name, const IVarSet& args)
 {
     m_nextScene = name;
     m_nextArgs.CopyFrom(args);
 }
 
-void CSceneLoading::SwitchScene()
+void CSceneLoadingBase::SwitchScene()
 {
     CSceneManager* scenes = GetKernel()->GetSceneManager();
     scenes->CloseAllScenes();
@@ -18,7 +18,7 @@ void CSceneLoading::SwitchScene()
     m_nextArgs.Clear();
 }
 
-void CSceneLoading::FinishLoading()
+void CSceneLoadingBase::FinishLoading()
 {
     GetKernel()->GetSceneManager()->NotifyLoadingFinished();
     m_finished = true;

@@ -5,10 +5,11 @@
 
 #include <string>
 
-// The loading screen "SceneLoading", the only way to replace the whole screen list: it closes
-// every open screen and opens its target, then reports itself finished so that the scene
-// manager removes it. While it is shown it alone gets GUI events and ended touches.
-class CSceneLoading : public CSceneBase {
+// What the scene manager needs of the loading screen "SceneLoading", the only way to replace the
+// whole screen list: it closes every open screen and opens its target, then reports itself
+// finished so that the scene manager removes it. While it is shown it alone gets GUI events and
+// ended touches. The screen itself, with its form and fades, lives with the other screens.
+class CSceneLoadingBase : public CSceneBase {
 public:
     // Keeps the target and a copy of its arguments.
     void SetNextScene(const std::string& name, const IVarSet& args);
@@ -18,7 +19,7 @@ public:
     bool IsFinished() const { return m_finished; }
 
 protected:
-    CSceneLoading() : CSceneBase("SceneLoading") {}
+    CSceneLoadingBase() : CSceneBase("SceneLoading") {}
 
     bool GetShowForm() const { return m_showForm; }
     const std::string& GetNextSceneName() const { return m_nextScene; }

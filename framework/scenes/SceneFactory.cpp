@@ -1,0 +1,126 @@
+#include "framework/scenes/SceneFactory.h"
+
+#include "framework/kernel/SceneManager.h"
+#include "framework/scenes/SceneLoading.h"
+#include "framework/scenes/SceneMessageBox.h"
+#include "framework/scenes/SceneTip.h"
+#include "utility/Log.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+// Every screen of the game. A screen that is built names its maker here; the others stay null
+// until they are. "SceneHQGeneralBank" and "SceneGeneralBank" make the same class, whose screens
+// are always named "SceneGeneralBank".
+constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
+    {"SceneData", nullptr},
+    {"SceneLogo", nullptr},
+    {"SceneMain", nullptr},
+    {"SceneScenarioMap", nullptr},
+    {"SceneScenarioStage", nullptr},
+    {"SceneScenarioArea", nullptr},
+    {"SceneScenarioReward", nullptr},
+    {"SceneScenarioAchievement", nullptr},
+    {"SceneDominationMap", nullptr},
+    {"SceneDominationTest", nullptr},
+    {"SceneDominationReset", nullptr},
+    {"SceneUnitInfo", nullptr},
+    {"SceneUpgradeSkill", nullptr},
+    {"SceneLanguage", nullptr},
+    {"SceneOption", nullptr},
+    {"SceneRoundTurn", nullptr},
+    {"SceneTalk", nullptr},
+    {"SceneLoading", MakeScene<CSceneLoading>},
+    {"SceneBattle", nullptr},
+    {"SceneMessageBox", MakeScene<CSceneMessageBox>},
+    {"SceneGameResult", nullptr},
+    {"ScenePause", nullptr},
+    {"SceneTip", MakeScene<CSceneTip>},
+    {"SceneConnect", nullptr},
+    {"SceneRetryConn", nullptr},
+    {"SceneVictory", nullptr},
+    {"SceneFailure", nullptr},
+    {"ScenePurchase", nullptr},
+    {"SceneHintNewHead", nullptr},
+    {"SceneHintResource", nullptr},
+    {"SceneUnlockIAP", nullptr},
+    {"SceneMigration", nullptr},
+    {"SceneKey", nullptr},
+    {"SceneSelectConquest", nullptr},
+    {"SceneConquest", nullptr},
+    {"SceneConquestCountry", nullptr},
+    {"SceneCountryEnterWar", nullptr},
+    {"SceneCountryDefeated", nullptr},
+    {"SceneCountryDeclareWar", nullptr},
+    {"SceneCountryAssistance", nullptr},
+    {"SceneCountryAgreement", nullptr},
+    {"SceneConquestAchievement", nullptr},
+    {"SceneConquestEvent", nullptr},
+    {"SceneDiplomacy", nullptr},
+    {"SceneExpedition", nullptr},
+    {"SceneHelp", nullptr},
+    {"SceneCountryMedal", nullptr},
+    {"SceneConquestWarCourse", nullptr},
+    {"SceneConquestVictory", nullptr},
+    {"SceneBuildArmy", nullptr},
+    {"SceneBuildFortification", nullptr},
+    {"SceneBuildStructure", nullptr},
+    {"SceneTactics", nullptr},
+    {"SceneUseTactics", nullptr},
+    {"SceneUseItem", nullptr},
+    {"SceneCity", nullptr},
+    {"SceneBuildFacility", nullptr},
+    {"SceneGeneralInfo", nullptr},
+    {"SceneReward", nullptr},
+    {"SceneMission", nullptr},
+    {"SceneChallenge", nullptr},
+    {"SceneHQTechnique", nullptr},
+    {"SceneHQGeneralBank", nullptr},
+    {"SceneWonder", nullptr},
+    {"SceneLookWonder", nullptr},
+    {"SceneRepairWonder", nullptr},
+    {"SceneSelectGeneral", nullptr},
+    {"SceneSelectPrincess", nullptr},
+    {"SceneUpgradeRank", nullptr},
+    {"SceneUpgradeNobility", nullptr},
+    {"SceneCountryTechnology", nullptr},
+    {"ScenePrincess", nullptr},
+    {"SceneGeneralBank", nullptr},
+    {"SceneGeneralShop", nullptr},
+    {"SceneMountEquip", nullptr},
+    {"SceneItemBank", nullptr},
+    {"SceneEquipShop", nullptr},
+    {"SceneMultiplayer", nullptr},
+    {"SceneSelectCountry", nullptr},
+    {"SceneSelectHost", nullptr},
+    {"SceneWaitingPlayer", nullptr},
+    {"SceneCloudStorage", nullptr},
+    {"SceneAccountWarning", nullptr},
+    {"SceneClaim", nullptr},
+    {"SceneRewardedVideo", nullptr},
+    {"SceneProductDetail", nullptr},
+    {"SceneDailyReward", nullptr},
+}};
+
+} // namespace
+
+std::span<const SceneFactoryEntry> GetSceneFactoryTable()
+{
+    return kSceneFactoryTable;
+}
+
+void RegisterSceneCreators(CSceneManager& manager)
+{
+    for (const SceneFactoryEntry& entry : kSceneFactoryTable) {
+        if (entry.make) {
+            manager.RegisterScene(entry.name, entry.make);
+            continue;
+        }
+        manager.RegisterScene(entry.name, [name = std::string(entry.name)]() -> std::unique_ptr<CSceneBase> {
+            LogWarning("the screen \"%s\" is not built yet", name.c_str());
+            return nullptr;
+        });
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "framework/kernel/Kernel.h"
+#include "framework/scenes/SceneTmpForm.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/graphics/RecordingGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the stand-in screens saw, in order, as "what:screen" lines.
+using ScreenLog = std::vector<std::string>;
+
+// A stand-in for a screen that is not built: a pop-up that loads the layout it is told, answers
+// "btn_a" clicks and message-box answers, and records its life.
+class CRecordingScreen : public CSceneTmpForm {
+public:
+    CRecordingScreen(std::string name, std::string layoutId, ScreenLog& log)
+        : CSceneTmpForm(std::move(name)), m_layoutId(std::move(layoutId)), m_log(log)
+    {
+    }
+    ~CRecordingScreen() override;
+
+    bool Init(CKernel* kernel) override;
+    bool OnEntry(const CVarSet& args) override;
+    void OnReturn(const std::string& poppedName) override;
+    void OnLoadingFinished() override;
+    bool BlockInputWhileBusy(CKernel*) override { return blockWhileBusy; }
+
+    bool blockWhileBusy = true;
+
+private:
+    static void GuiEvent_OnBtnA(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnAnswer(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnAnimationEnd(CKernel* kernel, CElement* sender, CSceneBase* scene);
+
+    std::string m_layoutId;
+    ScreenLog& m_log;
+};
+
+// A running kernel with the property entity, the texts, the GUI system over a recording device
+// and the scene manager of the game's factory, on the built bundle. "SceneMain", "ScenePause",
+// "ScenePurchase" and "SceneGeneralInfo" are stand-ins loading "frm_test_popup" (with the pop-up
+// parts) and "SceneBattle" one loading "frm_test_plain" (without them).
+class ScreenTest : public testing::Test {
+protected:
+    ScreenTest();
+    ~ScreenTest() override;
+
+    CSceneBase* Open(const std::string& name);
+    // Opens the screens and applies the openings.
+    void OpenAll(std::initializer_list<const char*> names);
+    void Frame(float dt = 1.0f / 60);
+    // Frames until the loading screen is gone (at most ten seconds of them).
+    void FinishLoading();
+    // The notification of a click raised by the top screen's control, through the GUI.
+    void Click(const std::string& controlId);
+    std::vector<std::string> OpenNames() const;
+    // The lines of the log that start with the prefix, without it.
+    std::vector<std::string> Seen(const std::string& prefix) const;
+    static CElement* Control(const CSceneBase* scene, const std::string& id);
+
+    RecordingGraphics m_graphics;
+    TempDirectory m_documents;
+    LogCapture m_logCapture;
+    ScreenLog m_log;
+    std::unique_ptr<CKernel> m_kernel;
+};
