@@ -1,8 +1,8 @@
 #include "platform/linux/WindowedGame.h"
 
 #include "core/ContentScale.h"
-#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneBase.h"
 #include "platform/linux/GameWindow.h"
 #include "platform/linux/KeyboardImpl.h"
 
@@ -154,6 +154,9 @@ void CWindowedGame::OnTouchEnded(int touchId, float x, float y)
 
 void CWindowedGame::OnBack()
 {
-    if (CGameSystem* game = m_kernel.GetGameSystem(); game && m_kernel.GetState() == CKernel::Running)
-        game->OnBack(&m_kernel);
+    // The back key belongs to the top screen, as a touch would: not while the screens change.
+    if (m_kernel.GetState() != CKernel::Running || m_kernel.IsLoading() || m_kernel.HasPendingSceneChange())
+        return;
+    if (CSceneBase* top = m_kernel.GetTopScene())
+        top->OnBack(&m_kernel);
 }

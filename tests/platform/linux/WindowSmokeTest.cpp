@@ -429,11 +429,13 @@ struct DesignPoint {
     float y;
 };
 constexpr DesignPoint kOptionButton{600, 828};
-constexpr float kMusicTrackLeft = 636;
+constexpr float kMusicTrackLeft = 646;
 constexpr float kMusicTrackWidth = 340;
 constexpr float kMusicTrackY = 288;
 constexpr DesignPoint kOptionOk{720, 666};
-constexpr DesignPoint kExitConfirm{720, 560};
+constexpr DesignPoint kLanguageButton{480, 828};
+constexpr DesignPoint kLanguageClose{954, 234};
+constexpr DesignPoint kExitConfirm{825, 548};
 
 // A click at a point of the design.
 void ClickAtDesign(Display* display, Window window, float x, float y)
@@ -466,6 +468,12 @@ TEST_F(WindowSmoke, GoesFromTheLogoToTheMenuSetsTheMusicAndQuitsFromTheMenu)
     ASSERT_TRUE(m_counter->WaitFrames(10, std::chrono::seconds(60)));
     SaveFrame("options", ReadWindow(m_display, m_window));
     ClickAtDesign(m_display, m_window, kOptionOk.x, kOptionOk.y);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    // The language list, looked at and closed.
+    ClickAtDesign(m_display, m_window, kLanguageButton.x, kLanguageButton.y);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    SaveFrame("language", ReadWindow(m_display, m_window));
+    ClickAtDesign(m_display, m_window, kLanguageClose.x, kLanguageClose.y);
     ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
 
     // Back on the menu asks whether to leave; yes ends the program by itself.
