@@ -10,3 +10,8 @@ const LanguageRow* FindLanguageRow(const std::string& code)
     }
     return nullptr;
 }
+
+std::string TitlePicture(const std::string& language)
+{
+    return "image/tex_title_hd_" + (language == "tr" ? std::string("en") : language) + ".png";
+}

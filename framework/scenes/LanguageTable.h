@@ -15,3 +15,7 @@ inline constexpr std::array<LanguageRow, 6> kLanguageTable{{
 
 // The row of a code, compared without case; null for a language the table lacks.
 const LanguageRow* FindLanguageRow(const std::string& code);
+
+// The game's title drawn in the language ("image/tex_title_hd_<code>.png"); Turkish has none of its
+// own and shows the English one.
+std::string TitlePicture(const std::string& language);

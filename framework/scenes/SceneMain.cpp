@@ -147,12 +147,6 @@ CUIAction* Together(CGUIActionManager& actions, CUIAction* one, CUIAction* two)
     return actions.CreateSpawn(one, two);
 }
 
-// The title picture of the language; Turkish has none of its own.
-std::string TitleTexture(const std::string& language)
-{
-    return "image/tex_title_hd_" + (language == "tr" ? std::string("en") : language) + ".png";
-}
-
 // Whether the player's account is bound to the server. The user system, which binds accounts, is
 // not built yet, so no account is.
 bool IsAccountBound()
@@ -199,7 +193,7 @@ bool CSceneMain::OnEntry(const CVarSet&)
     kernel->SetMusicScale(100);
     kernel->PlayMusic("begin.mp3", true);
     if (auto* title = dynamic_cast<CImage*>(GetForm()->GetChild("img_title"))) {
-        title->SetTexture(TitleTexture(kernel->QueryString("Language")));
+        title->SetTexture(TitlePicture(kernel->QueryString("Language")));
         if (kernel->IsPadLayout())
             title->SetMargin({0, 48, 0, 0});
     }

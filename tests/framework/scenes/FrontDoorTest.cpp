@@ -15,6 +15,7 @@
 #include "framework/kernel/TimerSystem.h"
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/scenes/KeyboardProvider.h"
+#include "framework/scenes/LanguageTable.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/SceneHelp.h"
 #include "framework/scenes/SceneLanguage.h"
@@ -169,6 +170,21 @@ TEST_F(FrontDoor, TheFrontDoorScreensAreBuiltUnderTheirNames)
         ASSERT_NE(scene, nullptr) << built.name;
         EXPECT_EQ(typeid(*scene), built.type) << built.name;
         EXPECT_EQ(scene->GetName(), built.name);
+    }
+}
+
+TEST(LanguageTable, PicturesFollowTheLanguageButTurkishShowsTheEnglishTitle)
+{
+    struct Case {
+        const char* code;
+        const char* suffix; // null: not a language of the table
+        const char* title;
+    };
+    for (const Case& c : {Case{"en", "en", "image/tex_title_hd_en.png"}, Case{"TW", "zht", "image/tex_title_hd_TW.png"},
+                          Case{"tr", "tr", "image/tex_title_hd_en.png"}, Case{"pt", nullptr, "image/tex_title_hd_pt.png"}}) {
+        const LanguageRow* row = FindLanguageRow(c.code);
+        EXPECT_EQ(row ? std::string(row->suffix) : "none", c.suffix ? c.suffix : "none") << c.code;
+        EXPECT_EQ(TitlePicture(c.code), c.title);
     }
 }
 
