@@ -180,6 +180,9 @@ public:
     const GuiRect& GetAbsoluteRect() const { return m_absolute; }
     const GuiRect& GetScreenRectangle() const { return m_screen; }
     const GuiRect& GetLocalScreenRect() const { return m_localScreen; }
+    // The id of the record a control stands for (a reward item, a feat, an attack type).
+    int GetTag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
     void* GetUserData() const { return m_userData; }
     void SetUserData(void* data) { m_userData = data; }
     // Set by the UI actions that bind the element: as it goes, it makes them let go of it.
@@ -240,6 +243,7 @@ protected:
     std::string m_text;
     int m_drawMode = GUI_DRAW_PLAIN;
     void* m_userData = nullptr;
+    int m_tag = 0;
     GuiRect m_savedClip;
     bool m_animated = false;
 

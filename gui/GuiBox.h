@@ -56,8 +56,6 @@ public:
     void SetColor(uint32_t color) override;
     void Draw() override;
 
-    void SetTag(int tag) { m_tag = tag; }
-    int GetTag() const { return m_tag; }
     using CElement::SetScale;
     void SetScale(float scale) { m_drawScale = scale; }
     float GetDrawScale() const { return m_drawScale; }
@@ -85,6 +83,5 @@ private:
 
     std::vector<std::unique_ptr<GuiBoxItem>> m_items;
     const CElement* m_anchor = nullptr;
-    int m_tag = 0;
     float m_drawScale = 1.0f;
 };

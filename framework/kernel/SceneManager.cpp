@@ -110,6 +110,12 @@ bool CSceneManager::ShowLoading(const std::string& name, const CVarSet& args, bo
         LogError("refused to switch to \"%s\": a loading screen is already shown", name.c_str());
         return false;
     }
+    // Made and dropped at once (screens do their work in Init): a switch to a screen that cannot
+    // be made would close every screen and leave the player with none.
+    if (!Create(name)) {
+        LogError("refused to switch to \"%s\": that screen cannot be opened", name.c_str());
+        return false;
+    }
     std::unique_ptr<CSceneBase> created = Create("SceneLoading");
     if (!created) {
         LogError("cannot switch to \"%s\": the loading screen is not built yet", name.c_str());

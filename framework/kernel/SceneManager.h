@@ -42,7 +42,8 @@ public:
     // next update. Null, queueing nothing, for a name the factory does not know.
     CSceneBase* OpenScene(const std::string& name, const CVarSet& args);
     // Shows the loading screen, which will replace every open screen by the named one. Refused
-    // (false) while a loading screen is shown or when the factory has none.
+    // (false) while a loading screen is shown, when the factory has none, or when it cannot make
+    // the named screen.
     bool ShowLoading(const std::string& name, const CVarSet& args, bool withForm);
     // Queues a close down to and including the named screen (the top one for an empty name).
     // Returns the screen directly below the top when two or more are open, else null; null,

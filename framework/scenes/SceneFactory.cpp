@@ -1,6 +1,8 @@
 #include "framework/scenes/SceneFactory.h"
 
 #include "framework/kernel/SceneManager.h"
+#include "framework/scenes/SceneClaim.h"
+#include "framework/scenes/SceneDailyReward.h"
 #include "framework/scenes/SceneHelp.h"
 #include "framework/scenes/SceneLanguage.h"
 #include "framework/scenes/SceneLoading.h"
@@ -8,6 +10,7 @@
 #include "framework/scenes/SceneMain.h"
 #include "framework/scenes/SceneMessageBox.h"
 #include "framework/scenes/SceneOption.h"
+#include "framework/scenes/SceneRewardedVideo.h"
 #include "framework/scenes/SceneTip.h"
 #include "utility/Log.h"
 
@@ -103,10 +106,10 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneWaitingPlayer", nullptr},
     {"SceneCloudStorage", nullptr},
     {"SceneAccountWarning", nullptr},
-    {"SceneClaim", nullptr},
-    {"SceneRewardedVideo", nullptr},
+    {"SceneClaim", MakeScene<CSceneClaim>},
+    {"SceneRewardedVideo", MakeScene<CSceneRewardedVideo>},
     {"SceneProductDetail", nullptr},
-    {"SceneDailyReward", nullptr},
+    {"SceneDailyReward", MakeScene<CSceneDailyReward>},
 }};
 
 } // namespace

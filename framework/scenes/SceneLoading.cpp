@@ -99,7 +99,8 @@ void CSceneLoading::OnExit()
         m_form.Release();
     else
         m_form.Unload();
-    CGuiManager::Instance()->CancelFade();
+    if (CGuiManager::HasInstance())
+        CGuiManager::Instance()->CancelFade();
 }
 
 void CSceneLoading::Update(CKernel*, float dt)

@@ -243,7 +243,9 @@ TEST_F(SceneManagerTest, TheLoadingScreenReplacesEveryScreenWithItsTarget)
     args.AddInt(7);
     ASSERT_TRUE(m_kernel.ShowLoading("SceneBattle", args, true));
     EXPECT_TRUE(m_kernel.IsLoading());
-    EXPECT_THAT(m_log.Lines(), ElementsAre("init:SceneLoading", "entry:SceneLoading>SceneBattle with form"));
+    // The target is made and dropped once first, to see that the switch can end somewhere.
+    EXPECT_THAT(m_log.Lines(),
+                ElementsAre("delete:SceneBattle", "init:SceneLoading", "entry:SceneLoading>SceneBattle with form"));
     m_log.Clear();
 
     CSceneManager* manager = m_kernel.GetSceneManager();
@@ -264,6 +266,18 @@ TEST_F(SceneManagerTest, TheLoadingScreenReplacesEveryScreenWithItsTarget)
     Frame();
     EXPECT_FALSE(m_kernel.IsLoading());
     EXPECT_THAT(m_log.With("delete:"), ElementsAre("SceneLoading"));
+}
+
+TEST_F(SceneManagerTest, ASwitchToAScreenThatCannotBeMadeIsRefusedBeforeAnythingCloses)
+{
+    OpenAll({"SceneMain"});
+    LogCapture capture;
+    EXPECT_FALSE(m_kernel.ShowLoading("SceneNowhere", CVarSet(), false));
+    EXPECT_TRUE(capture.Reported("refused to switch to \"SceneNowhere\""));
+    EXPECT_FALSE(m_kernel.IsLoading());
+    Frame();
+    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(m_log.With("onexit:"), IsEmpty());
 }
 
 TEST_F(SceneManagerTest, ASecondLoadingScreenIsRefused)

@@ -1,5 +1,7 @@
 #include "tests/framework/scenes/ScreenTestSupport.h"
 
+#include "framework/data/DataSystem.h"
+#include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/SceneManager.h"
@@ -10,6 +12,7 @@
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "utility/Var.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -22,6 +25,9 @@ constexpr char kFixtureLayouts[] = R"(
     <Group id="tmp_body" margin="0,80,0,0">
       <Button id="btn_a" width="40" height="40" halign="left" valign="top"/>
       <Button id="btn_back" width="40" height="40" halign="left" valign="top" margin="60,0,0,0"/>
+      <Button id="btn_ad" width="40" height="40" halign="left" valign="top" margin="120,0,0,0">
+        <Label id="lbl_num" string="0"/>
+      </Button>
       <Label id="lbl_a" string="plain text" width="100" height="20" halign="left" valign="top" margin="0,60,0,0"/>
       <HGroup id="gb_purchase" width="300" height="40" halign="right" valign="top">
         <Label id="lbl_gold_num" string="100" width="100"/>
@@ -33,6 +39,8 @@ constexpr char kFixtureLayouts[] = R"(
     <Button id="btn_a" width="40" height="40" halign="left" valign="top"/>
   </Form>
 )";
+
+constexpr const char* kPopupStandIns[] = {"SceneMain", "ScenePause", "ScenePurchase", "SceneGeneralInfo"};
 
 std::string ReadFile(const std::string& path)
 {
@@ -51,8 +59,8 @@ bool CRecordingScreen::Init(CKernel* kernel)
 {
     CSceneTmpForm::Init(kernel);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_a", GuiEvent_OnBtnA);
-    RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnAnswer);
-    RegisterGuiEvent(GUI_NOTIFY_CODE, "10001", GuiEvent_OnAnswer);
+    RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnConfirmed);
+    RegisterGuiEvent(GUI_NOTIFY_CODE, "10001", GuiEvent_OnCancelled);
     RegisterGuiEvent(GUI_NOTIFY_ANIMATION_END, "anim_test", GuiEvent_OnAnimationEnd);
     return true;
 }
@@ -78,11 +86,19 @@ void CRecordingScreen::GuiEvent_OnBtnA(CKernel*, CElement*, CSceneBase* scene)
     static_cast<CRecordingScreen*>(scene)->m_log.push_back("click:" + scene->GetName());
 }
 
-void CRecordingScreen::GuiEvent_OnAnswer(CKernel* kernel, CElement*, CSceneBase* scene)
+void CRecordingScreen::RecordAnswer(const char* value)
 {
-    auto* pThis = static_cast<CRecordingScreen*>(scene);
-    // Which answer is read from the event's key: the table runs one handler per key.
-    pThis->m_log.push_back("answer:" + scene->GetName() + " box " + std::to_string(kernel->QueryInt("MsgBoxId")));
+    m_log.push_back("answer:" + GetName() + " box " + std::to_string(GetKernel()->QueryInt("MsgBoxId")) + " " + value);
+}
+
+void CRecordingScreen::GuiEvent_OnConfirmed(CKernel*, CElement*, CSceneBase* scene)
+{
+    static_cast<CRecordingScreen*>(scene)->RecordAnswer("10000");
+}
+
+void CRecordingScreen::GuiEvent_OnCancelled(CKernel*, CElement*, CSceneBase* scene)
+{
+    static_cast<CRecordingScreen*>(scene)->RecordAnswer("10001");
 }
 
 void CRecordingScreen::GuiEvent_OnAnimationEnd(CKernel*, CElement*, CSceneBase* scene)
@@ -95,13 +111,14 @@ ScreenTest::ScreenTest()
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
     CKernelRegistration registration;
     registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-    registration.AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
+    registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
+        .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
         .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
         .AddSystem("SceneManager",
                    [this] {
                        return std::make_unique<CSceneManager>([this](CSceneManager& manager) {
                            RegisterSceneCreators(manager);
-                           for (const char* name : {"SceneMain", "ScenePause", "ScenePurchase", "SceneGeneralInfo"}) {
+                           for (const char* name : kPopupStandIns) {
                                manager.RegisterScene(name, [this, name] {
                                    return std::make_unique<CRecordingScreen>(name, "frm_test_popup", m_log);
                                });
@@ -110,6 +127,11 @@ ScreenTest::ScreenTest()
                                return std::make_unique<CRecordingScreen>("SceneBattle", "frm_test_plain", m_log);
                            });
                        });
+                   })
+        .AddSystem("AdSystem",
+                   [this] {
+                       return std::make_unique<CAdSystem>(std::make_unique<FakeVideoBridge>(m_videoReady),
+                                                          CAdSystem::ItemHooks{});
                    })
         .AddSystem("GameSystem", [] {
             GameSystemHooks hooks;
@@ -128,6 +150,12 @@ ScreenTest::~ScreenTest()
 {
     m_kernel.reset();
     rkFileUtils::SetInstance(nullptr);
+}
+
+bool ScreenTest::IsStandIn(const std::string& name)
+{
+    return name == "SceneBattle" || std::find(std::begin(kPopupStandIns), std::end(kPopupStandIns), name) !=
+                                        std::end(kPopupStandIns);
 }
 
 CSceneBase* ScreenTest::Open(const std::string& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/kernel/IRewardedVideoBridge.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/SceneTmpForm.h"
 #include "tests/support/LogCapture.h"
@@ -35,21 +36,43 @@ public:
 
 private:
     static void GuiEvent_OnBtnA(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnAnswer(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    void RecordAnswer(const char* value);
+    static void GuiEvent_OnConfirmed(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnCancelled(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnAnimationEnd(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
     std::string m_layoutId;
     ScreenLog& m_log;
 };
 
-// A running kernel with the property entity, the texts, the GUI system over a recording device
-// and the scene manager of the game's factory, on the built bundle. "SceneMain", "ScenePause",
+// Rewarded videos that are ready when the test says so; showing one does nothing by itself.
+class FakeVideoBridge : public IRewardedVideoBridge {
+public:
+    explicit FakeVideoBridge(bool& ready) : m_ready(ready) {}
+    void SetRewardedVideoDelegate(rkRewardedVideoDelegate*) override {}
+    void RemoveRewardedVideoDelegate() override {}
+    void LoadRewardedVideo() override {}
+    void ShowRewardedVideo(const char*) override { ++shown; }
+    bool IsRewardedVideoReady() const override { return m_ready; }
+
+    static inline int shown = 0;
+
+private:
+    bool& m_ready;
+};
+
+// A running kernel with the property entity, the settings tables, the texts, the ad service, the
+// GUI system over a recording device and the scene manager of the game's factory, on the built
+// bundle. "SceneMain", "ScenePause",
 // "ScenePurchase" and "SceneGeneralInfo" are stand-ins loading "frm_test_popup" (with the pop-up
 // parts) and "SceneBattle" one loading "frm_test_plain" (without them).
 class ScreenTest : public testing::Test {
 protected:
     ScreenTest();
     ~ScreenTest() override;
+
+    // The names the stand-ins answer to.
+    static bool IsStandIn(const std::string& name);
 
     CSceneBase* Open(const std::string& name);
     // Opens the screens and applies the openings.
@@ -68,5 +91,6 @@ protected:
     TempDirectory m_documents;
     LogCapture m_logCapture;
     ScreenLog m_log;
+    bool m_videoReady = false;
     std::unique_ptr<CKernel> m_kernel;
 };

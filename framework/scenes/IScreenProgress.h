@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// What the screens ask of the progression, which the kernel entity "Progress" answers when it
+// offers this interface. Until it does, the screens log the question and go without.
+class IScreenProgress {
+public:
+    // The tutorial the player is at; 0 for none.
+    virtual int GetCurrentTutorialId() const = 0;
+    // Grants the reward of a new version once: fills (item type, count) pairs and answers true.
+    virtual bool GiveVersionReward(std::vector<std::pair<int, int>>& rewards) = 0;
+    // Pays the daily reward for the server's time when it is due and the player owns it; the
+    // medals paid, 0 when none.
+    virtual int RefreshDailyReward(int64_t serverSeconds) = 0;
+
+protected:
+    ~IScreenProgress() = default;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The dialogue screen "SceneTalk" as the shared helpers start a dialogue on it.
+class ITalkScene {
+public:
+    virtual void ShowTalk(const std::string& photo, const std::string& name, const std::vector<int>& dialogueIds) = 0;
+
+protected:
+    ~ITalkScene() = default;
+};
