@@ -4,6 +4,7 @@
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/scenes/KeyboardProvider.h"
+#include "framework/scenes/PublicMethod.h"
 #include "gui/Image.h"
 #include "utility/Var.h"
 
@@ -77,20 +78,16 @@ void CSceneLogo::Render(CKernel*)
                       static_cast<float>(graphics.GetDesignHeight()));
 }
 
-
 void CSceneLogo::Leave(CKernel* kernel)
 {
     // The shared battle pictures load now, in this frame, so no later screen waits for them.
     kernel->AddEntity("Resource", std::make_unique<CCommonRes>());
     if (kernel->QueryInt("BattleMode") == kTestBattleMode) {
-        // A new test battle, shown through the loading form.
-        kernel->SetInt("NewGame", 1);
-        kernel->SetInt("BattleIdent", 0);
-        kernel->SetString("TargetPlayer", "");
-        kernel->ShowLoading("SceneBattle", CVarSet(), true);
+        StartBattle(kernel, kTestBattleMode, 0, 1, "");
         return;
     }
-    // No tutorial is mandatory before the progression's tutorials exist: the menu is next.
+    if (GotoProgressScene(kernel))
+        return;
     CVarSet args;
     args.AddInt(0);
     kernel->ShowLoading("SceneMain", args, false);

@@ -7,7 +7,7 @@ class CImage;
 // The first screen of every run ("SceneLogo"): the logo fades in on white, the on-screen keyboard
 // is installed, and once the logo has had its time and the save on the device is accepted as this
 // player's ("CheckPassed" above 0) the common battle pictures load and the game moves on: to the
-// test battle or to the main menu.
+// test battle, to a mandatory tutorial's screen, or to the main menu.
 class CSceneLogo : public CSceneFormBase {
 public:
     // Seconds of the logo phase, counted down at kFadeRate per second (about 2.14 s).
