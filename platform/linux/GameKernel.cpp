@@ -17,11 +17,11 @@
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/scenes/SceneFactory.h"
+#include "platform/linux/UserLocale.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
 #include "utility/Log.h"
 
 #include <cctype>
-#include <cstdlib>
 
 namespace {
 
@@ -92,16 +92,8 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
 
 std::string DeviceCountryCode()
 {
-    const char* locale = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        locale = std::getenv(variable);
-        if (locale && *locale)
-            break;
-    }
-    if (!locale)
-        return {};
     // language[_territory][.codeset][@modifier]; the territory is two or three letters.
-    const std::string name = locale;
+    const std::string name = UserLocaleName();
     const size_t underscore = name.find('_');
     if (underscore == std::string::npos)
         return {};

@@ -12,6 +12,7 @@
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/GameWindow.h"
 #include "platform/linux/KeyboardImpl.h"
+#include "platform/linux/SdlAlertPresenter.h"
 #include "platform/linux/ScreenMetrics.h"
 #include "platform/linux/StartupTimes.h"
 #include "platform/linux/WindowedGame.h"
@@ -184,6 +185,9 @@ int main(int argc, char** argv)
         kernel.SetUrlOpener(std::make_unique<rkUrlOpenerLinux>());
         CStartupTimes times(options.quiet ? nullptr : stdout);
         windowed->SetFrameObserver([&times, &kernel] { times.OnFrame(IsMainMenuShown(kernel)); });
+        // The shell's alerts show over the window while it is open.
+        CSdlAlertPresenter alerts(window->GetWindow());
+        const CAlertPresenterScope alertsOverTheWindow(alerts);
         const long frames = windowed->Run();
         CKernel::DestroyInstance();
         if (!options.quiet)

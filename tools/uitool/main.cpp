@@ -4,7 +4,8 @@
 //     palette.txt     the style's colours; an SVG writes "{name}" for one
 //     *.svg           one picture each, packed into the atlas "ui" (tablets and retina screens) and,
 //                     at half size, "ui_sd" (phones), named by file: "btn_close.svg" is
-//                     "btn_close.png"; bundle/image_resource.xml lists both
+//                     "btn_close.png"; bundle/image_resource.xml lists both; the shape set
+//                     bundle/uishape.shp/.xml holds each picture's hit-test mask by the same name
 //     texture/*.svg   whole textures, written as bundle/image/<name>.png
 //   hexmarch_uitool atlas <source folder> <palette.txt> <bundle> <atlas name> <scale>
 //     *.svg           one picture each, rendered at the scale into bundle/<atlas name>.png and
@@ -26,6 +27,7 @@
 #include "element/rkElementData.h"
 #include "tools/elementtool/AtlasWriter.h"
 #include "tools/elementtool/ElementLibraryWriter.h"
+#include "tools/uitool/ShapeSet.h"
 #include "tools/uitool/SvgPicture.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "utility/StringTable.h"
@@ -139,6 +141,14 @@ int BuildPictures(const fs::path& sources, const fs::path& bundle)
             images.push_back({file.stem().string(), CImageCanvas(picture.width, picture.height, picture.pixels)});
         if (!CAtlasWriter(images).Write((bundle / "image").string(), name))
             return Fail((bundle / "image" / name).string(), "cannot be written");
+        // The masks are in design units: the full-size pictures.
+        if (scale != 1.0)
+            continue;
+        std::vector<std::pair<std::string, CShapeMask>> masks;
+        for (const auto& [file, picture] : rendered.pictures)
+            masks.emplace_back(file.stem().string() + ".png", MakeShapeMask(picture));
+        if (!WriteShapeSet(bundle.string(), "uishape", masks))
+            return Fail((bundle / "uishape").string(), "cannot be written");
     }
 
     CRenderedSources textures = RenderAll(SvgFiles(sources / "texture"), *palette, 1.0);

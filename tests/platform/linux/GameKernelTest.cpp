@@ -9,15 +9,14 @@
 #include "framework/kernel/TextSystem.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace {
 
@@ -183,33 +182,13 @@ void PrintTo(const LocaleCase& locale, std::ostream* os)
 
 class DeviceCountryTest : public testing::TestWithParam<LocaleCase> {
 protected:
-    void SetUp() override
-    {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    ScopedEnvironment m_environment{"LC_ALL", "LC_MESSAGES", "LANG"};
 };
 
 TEST_P(DeviceCountryTest, ComesFromTheLocale)
 {
-    if (GetParam().lcAll)
-        setenv("LC_ALL", GetParam().lcAll, 1);
-    if (GetParam().lang)
-        setenv("LANG", GetParam().lang, 1);
+    ScopedEnvironment::Set("LC_ALL", GetParam().lcAll);
+    ScopedEnvironment::Set("LANG", GetParam().lang);
     EXPECT_EQ(DeviceCountryCode(), GetParam().country);
 }
 

@@ -353,11 +353,13 @@ protected:
         ASSERT_TRUE(m_counter->Works()) << "the X server has no DAMAGE extension";
     }
 
-    // The game exited by itself with status 0 and no sanitizer report.
+    // The game exited with status 0, no sanitizer report and no error logged.
     void ExpectCleanExit()
     {
         EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
         EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("[error]"), std::string::npos) << "the windowed game starts and runs on a complete bundle\n"
+                                                            << Err();
     }
 
     // A kernel over the documents folder, with the settings the game saved laid over the defaults.

@@ -7,6 +7,8 @@
 #include "core/rkEffect.h"
 #include "core/rkEffectManager.h"
 #include "core/rkFontManager.h"
+#include "core/rkShapeRes.h"
+#include "core/rkShapeResManager.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/IRotatedView.h"
 #include "framework/kernel/Kernel.h"
@@ -20,9 +22,11 @@
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +120,24 @@ TEST_F(ViewSystems, TheDeviceAndTheGuiTakeTheKernelsMetrics)
     EXPECT_EQ(device.GetDeviceWidth(), 600);
     EXPECT_EQ(CGuiManager::GetResourceSize().w, 1800);
     EXPECT_EQ(CGuiManager::Instance()->GetLocalScreenRect().w, 1800);
+}
+
+// The bundle holds everything the GUI loads at start: layouts, pictures, fonts, texts and the
+// "uishape" hit-test masks made from the pictures.
+TEST_F(ViewSystems, TheGuiStartsOnTheBundleWithNothingLogged)
+{
+    LogCapture log;
+    StartKernel(nullptr);
+    Frame();
+    EXPECT_THAT(log.Lines(), testing::IsEmpty());
+
+    rkShapeRes* shapes = rkShapeResManager::GetInstance().GetShapeRes("uishape");
+    ASSERT_NE(shapes, nullptr);
+    const rkShapeMask* seal = shapes->GetMask("btn_close.png");
+    ASSERT_NE(seal, nullptr);
+    EXPECT_TRUE(seal->HitTest(22, 22));
+    EXPECT_FALSE(seal->HitTest(1, 1)) << "the close seal is round";
+    rkShapeResManager::GetInstance().ReleaseShapeRes(shapes);
 }
 
 TEST_F(ViewSystems, AFormOfTheLayoutFileIsLaidOutAndDrawnInTheKernelsFrame)
