@@ -17,12 +17,11 @@
 #include "gui/UIActionSpawn.h"
 #include "gui/UIActionTargeted.h"
 #include "gui/UIActionTween.h"
-#include "utility/Log.h"
 #include "utility/Var.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 

@@ -250,14 +250,14 @@ TEST_F(FrontDoor, TheLogoStartsTheTestBattleInsteadOfTheMenuInBattleModeFive)
     Kernel().SetInt("CheckPassed", 1);
     Kernel().SetInt("BattleMode", 5);
     Open("SceneLogo");
-    for (int frame = 0; frame < 50 && !Kernel().IsLoading(); ++frame)
+    for (int frame = 0; frame < 50; ++frame)
         Frame(kStep);
-    ASSERT_TRUE(Kernel().IsLoading());
+    // A new test battle is asked for; the battle screen is not built yet, so the switch is
+    // refused and the logo stays. The menu is never asked for.
     EXPECT_EQ(Kernel().QueryInt("NewGame"), 1);
-    FinishLoading();
-    // The battle screen is not built yet: it is asked for, and the menu is not.
-    EXPECT_TRUE(m_log.Noted("SceneBattle"));
-    EXPECT_EQ(Kernel().FindScene("SceneMain"), nullptr);
+    EXPECT_TRUE(m_log.Reported("SceneBattle"));
+    EXPECT_FALSE(Kernel().IsLoading());
+    EXPECT_EQ(TopName(), "SceneLogo");
 }
 
 // The main menu -------------------------------------------------------------------------------
