@@ -1,6 +1,5 @@
 #include "platform/linux/GameKernel.h"
 
-#include "core/rkFontManager.h"
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/data/DataSystem.h"
@@ -12,6 +11,7 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/kernel/TimerSystem.h"
+#include "framework/kernel/view/FontManagerHooks.h"
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
@@ -22,22 +22,6 @@
 #include "utility/Log.h"
 
 #include <cctype>
-
-namespace {
-
-// The text system runs the engine's font manager.
-CTextSystem::FontHooks FontManagerHooks()
-{
-    CTextSystem::FontHooks hooks;
-    hooks.initialize = [](const std::string& path, const std::string& language, bool tablet, bool retina) {
-        rkFontManager::GetInstance().Initialize(path, language, tablet, retina);
-    };
-    hooks.setLanguage = [](const std::string& language) { rkFontManager::GetInstance().SetLanguage(language); };
-    hooks.unloadAll = [] { rkFontManager::GetInstance().UnloadAll(); };
-    return hooks;
-}
-
-} // namespace
 
 CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed)
 {

@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -35,6 +37,11 @@ struct AnswerCase {
     const char* action; // a control to click, or "back"
     std::vector<std::string> answers;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MessageBoxAnswerTest : public MessageBoxTest, public testing::WithParamInterface<AnswerCase> {};
 
@@ -98,6 +105,11 @@ struct TipCase {
     int x, y, width, height;
     float placedX, placedY;
 };
+
+void PrintTo(const TipCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TipPlacementTest : public ScreenTest, public testing::WithParamInterface<TipCase> {};
 

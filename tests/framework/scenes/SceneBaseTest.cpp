@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using testing::ElementsAre;
 
 namespace {
@@ -23,6 +25,11 @@ struct DispatchCase {
     int value;
     bool handled;
 };
+
+void PrintTo(const DispatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<std::string> g_handled;
 
@@ -82,6 +89,11 @@ struct BusyCase {
     int code;
     std::vector<std::string> seen;
 };
+
+void PrintTo(const BusyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BusyHoldTest : public ScreenTest, public testing::WithParamInterface<BusyCase> {};
 

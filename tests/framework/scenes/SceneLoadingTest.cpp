@@ -1,12 +1,17 @@
 // The loading screen: the switch under a full cover, the loading form's wait, and a second switch
 // asked for while one runs.
 #include "framework/scenes/SceneLoading.h"
+#include "core/rkTexture.h"
+#include "framework/kernel/SceneManager.h"
 #include "gui/GuiManager.h"
+#include "gui/Image.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
 #include "utility/Var.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using testing::ElementsAre;
 
@@ -61,6 +66,11 @@ struct WaitCase {
     float revealFrom;
     float revealBefore;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LoadingFormWaitTest : public SceneLoadingTest, public testing::WithParamInterface<WaitCase> {};
 
@@ -128,6 +138,18 @@ TEST_F(SceneLoadingTest, ALoadingScreenGoneMidwayTakesItsVeilAndFormWithIt)
     m_kernel->Shutdown();
     // The GUI is gone too; what matters is that nothing was freed twice or left running.
     EXPECT_FALSE(m_kernel->IsLoading());
+}
+
+TEST_F(SceneLoadingTest, TurkishShowsTheEnglishTitle)
+{
+    OpenAll({"SceneMain"});
+    m_kernel->SetString("Language", "tr");
+    ASSERT_TRUE(m_kernel->ShowLoading("ScenePause", CVarSet(), true));
+    const auto* title = dynamic_cast<const CImage*>(Loading()->GetForm()->FindChild("img_title"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->GetTexture(), nullptr);
+    EXPECT_NE(title->GetTexture()->GetName().find("image/tex_title_hd_en.png"), std::string::npos)
+        << title->GetTexture()->GetName();
 }
 
 TEST(LoadingFormAlphaTest, TheFormShowsOverTheDarkerHalfOfTheVeil)

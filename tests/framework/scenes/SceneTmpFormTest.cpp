@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using testing::ElementsAre;
 
 namespace {
@@ -18,6 +20,11 @@ struct CountCase {
     float t;
     int shown;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.from << " to " << c.to << " at " << c.t;
+}
 
 class CountedValueTest : public testing::TestWithParam<CountCase> {};
 

@@ -9,6 +9,7 @@
 #include "framework/scenes/SceneTip.h"
 #include "gui/Button.h"
 #include "gui/Group.h"
+#include "gui/GuiManager.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 using testing::ElementsAre;
 
@@ -94,6 +96,11 @@ struct TutorialCase {
     const char* logged;
 };
 
+void PrintTo(const TutorialCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GotoProgressSceneTest : public ScreenHelpersTest, public testing::WithParamInterface<TutorialCase> {};
 
 // The bundle's tutorials 1 and 2 must be played in the battle; 3 need not be.
@@ -104,8 +111,9 @@ TEST_P(GotoProgressSceneTest, SwitchesOnlyToTheScreenOfATutorialThatMustBePlayed
     if (c.tutorialId >= 0)
         AddProgress().tutorialId = c.tutorialId;
     EXPECT_EQ(GotoProgressScene(m_kernel.get()), c.switched);
-    if (*c.logged)
+    if (*c.logged) {
         EXPECT_TRUE(m_logCapture.Reported(c.logged) || m_logCapture.Noted(c.logged)) << c.logged;
+    }
     FinishLoading();
     EXPECT_THAT(OpenNames(), ElementsAre(c.switched ? "SceneBattle" : "SceneMain"));
 }
@@ -154,6 +162,11 @@ struct CombatTipCase {
     const char* group;
     int lines;
 };
+
+void PrintTo(const CombatTipCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CombatTypeTipTest : public ScreenHelpersTest, public testing::WithParamInterface<CombatTipCase> {};
 

@@ -6,13 +6,13 @@
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "core/rkEffect.h"
 #include "core/rkEffectManager.h"
-#include "core/rkFontManager.h"
 #include "core/rkShapeRes.h"
 #include "core/rkShapeResManager.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/IRotatedView.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
+#include "framework/kernel/view/FontManagerHooks.h"
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
@@ -37,16 +37,6 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 300;
-
-CTextSystem::FontHooks FontManagerHooks()
-{
-    CTextSystem::FontHooks hooks;
-    hooks.initialize = [](const std::string& path, const std::string& language, bool tablet, bool retina) {
-        rkFontManager::GetInstance().Initialize(path, language, tablet, retina);
-    };
-    hooks.unloadAll = [] { rkFontManager::GetInstance().UnloadAll(); };
-    return hooks;
-}
 
 class ViewSystems : public testing::Test {
 protected:
