@@ -14,7 +14,7 @@
 
 namespace {
 
-// How far the title slides and how long the parts take (seconds).
+// Where a title slides in from, and where a title that makes way for a new pop-up goes.
 constexpr float kTitleAbove = -65.0f;
 constexpr float kTitleLeaveTo = -30.0f;
 

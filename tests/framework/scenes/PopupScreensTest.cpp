@@ -19,10 +19,10 @@ namespace {
 
 class MessageBoxTest : public ScreenTest {
 protected:
-    // The box over "ScenePause" (over "SceneMain"), opened and settled.
+    // The box over "TestPopup" (over "TestMenu"), opened and settled.
     CSceneMessageBox* ShowBox(int boxId, bool okOnly)
     {
-        OpenAll({"SceneMain", "ScenePause"});
+        OpenAll({"TestMenu", "TestPopup"});
         auto* asking = static_cast<CSceneFormBase*>(m_kernel->GetTopScene());
         asking->ShowMessageBox(boxId, "remind", "tips_3", okOnly);
         Frame();
@@ -56,15 +56,15 @@ TEST_P(MessageBoxAnswerTest, TheAnswerGoesToTheScreenBelowAndTheBoxCloses)
         Click(c.action);
     Frame();
     EXPECT_EQ(Seen("answer:"), c.answers);
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain", "ScenePause"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "TestPopup"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageBoxAnswerTest,
-    testing::Values(AnswerCase{"Confirm", false, "btn_confirm", {"ScenePause box 7 10000"}},
-                    AnswerCase{"Cancel", false, "btn_cancel", {"ScenePause box 7 10001"}},
-                    AnswerCase{"BackWithTwoButtonsCancels", false, "back", {"ScenePause box 7 10001"}},
-                    AnswerCase{"BackWithOneButtonConfirms", true, "back", {"ScenePause box 7 10000"}},
+    testing::Values(AnswerCase{"Confirm", false, "btn_confirm", {"TestPopup box 7 10000"}},
+                    AnswerCase{"Cancel", false, "btn_cancel", {"TestPopup box 7 10001"}},
+                    AnswerCase{"BackWithTwoButtonsCancels", false, "back", {"TestPopup box 7 10001"}},
+                    AnswerCase{"BackWithOneButtonConfirms", true, "back", {"TestPopup box 7 10000"}},
                     AnswerCase{"CloseButtonAnswersNothing", false, "inner_winbtn_close", {}}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
@@ -116,7 +116,7 @@ class TipPlacementTest : public ScreenTest, public testing::WithParamInterface<T
 TEST_P(TipPlacementTest, KeepsTheTipOnTheScreen)
 {
     const TipCase& c = GetParam();
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     CSceneBase* tip = Open("SceneTip");
     ASSERT_NE(tip, nullptr);
     CSceneTip::ShowTip2(tip, "remind", "tips_1", c.x, c.y, true, true, c.width, c.height);
@@ -139,14 +139,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TipPlacementTest,
 
 TEST_F(ScreenTest, ATipClosesOnATapOnItOrOutsideIt)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     CSceneBase* tip = Open("SceneTip");
     CSceneTip::ShowTip1(tip, "tips_2", 100, 100, true, 200, 40);
     Frame();
     EXPECT_EQ(static_cast<CSceneTip*>(tip)->GetControl<CLabel>("lbl_name")->GetText(), CGuiManager::LookupText("tips_2"));
     Click("btn_tip");
     Frame();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
 
     tip = Open("SceneTip");
     CSceneTip::ShowTip1(tip, "plain words", 100, 100, false, 200, 40);
@@ -155,7 +155,7 @@ TEST_F(ScreenTest, ATipClosesOnATapOnItOrOutsideIt)
     // Far from the tip, where the screen below has nothing either.
     m_kernel->OnTouchBegan(1, 1000, 600);
     Frame();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
 }
 
 } // namespace

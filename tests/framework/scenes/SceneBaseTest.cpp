@@ -77,9 +77,9 @@ class SceneBaseTest : public ScreenTest {};
 
 TEST_F(SceneBaseTest, AClickReachesTheTopScreensHandlerForThatControl)
 {
-    OpenAll({"SceneMain", "ScenePause"});
+    OpenAll({"TestMenu", "TestPopup"});
     Click("btn_a");
-    EXPECT_THAT(Seen("click:"), ElementsAre("ScenePause"));
+    EXPECT_THAT(Seen("click:"), ElementsAre("TestPopup"));
 }
 
 struct BusyCase {
@@ -100,7 +100,7 @@ class BusyHoldTest : public ScreenTest, public testing::WithParamInterface<BusyC
 TEST_P(BusyHoldTest, ClicksWaitForTheNetworkUnlessTheScreenSaysOtherwise)
 {
     const BusyCase& c = GetParam();
-    OpenAll({"SceneMain", "ScenePause"});
+    OpenAll({"TestMenu", "TestPopup"});
     static_cast<CRecordingScreen*>(m_kernel->GetTopScene())->blockWhileBusy = c.topBlocks;
     m_kernel->GetSceneManager()->SetBusyCheck([busy = c.busy] { return busy; });
     CElement* control = Control(m_kernel->GetTopScene(), "btn_a");
@@ -113,27 +113,27 @@ TEST_P(BusyHoldTest, ClicksWaitForTheNetworkUnlessTheScreenSaysOtherwise)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BusyHoldTest,
-    testing::Values(BusyCase{"IdleClick", false, true, GUI_NOTIFY_CLICK, {"click:ScenePause"}},
+    testing::Values(BusyCase{"IdleClick", false, true, GUI_NOTIFY_CLICK, {"click:TestPopup"}},
                     BusyCase{"BusyClickHeld", true, true, GUI_NOTIFY_CLICK, {}},
                     BusyCase{"BusyClickOnAScreenThatWaitsForNothing", true, false, GUI_NOTIFY_CLICK,
-                             {"click:ScenePause"}},
+                             {"click:TestPopup"}},
                     // An animation end reaches every open screen, busy or not, top first.
                     BusyCase{"BusyAnimationEnd", true, true, GUI_NOTIFY_ANIMATION_END,
-                             {"animend:ScenePause", "animend:SceneMain"}}),
+                             {"animend:TestPopup", "animend:TestMenu"}}),
     [](const testing::TestParamInfo<BusyCase>& info) { return info.param.name; });
 
 TEST_F(SceneBaseTest, FadeEndsReachTheLoadingScreenWhileTheNetworkIsBusy)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     m_kernel->GetSceneManager()->SetBusyCheck([] { return true; });
-    ASSERT_TRUE(m_kernel->ShowLoading("ScenePause", CVarSet(), false));
+    ASSERT_TRUE(m_kernel->ShowLoading("TestPopup", CVarSet(), false));
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre("ScenePause"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestPopup"));
 }
 
 TEST_F(SceneBaseTest, AControlOfAnotherClassIsReportedNotHandedOut)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     auto* screen = static_cast<CRecordingScreen*>(m_kernel->GetTopScene());
     EXPECT_NE(screen->GetControl<CLabel>("lbl_a"), nullptr);
     EXPECT_FALSE(m_logCapture.Reported("lbl_a"));
@@ -145,7 +145,7 @@ TEST_F(SceneBaseTest, AControlOfAnotherClassIsReportedNotHandedOut)
 
 TEST_F(SceneBaseTest, AFormIsLoadedOnceAndAnUnknownLayoutLeavesNone)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     auto* screen = static_cast<CRecordingScreen*>(m_kernel->GetTopScene());
     CElement* form = screen->GetForm();
     ASSERT_NE(form, nullptr);
@@ -160,15 +160,15 @@ TEST_F(SceneBaseTest, AFormIsLoadedOnceAndAnUnknownLayoutLeavesNone)
 
 TEST_F(SceneBaseTest, AClosedScreenLeavesNoFormAndNoPropertyCallbackBehind)
 {
-    OpenAll({"SceneMain", "ScenePause"});
+    OpenAll({"TestMenu", "TestPopup"});
     const int roots = CGuiManager::Instance()->GetChildCount();
-    m_kernel->CloseScene("ScenePause");
+    m_kernel->CloseScene("TestPopup");
     Frame();
     Frame();
     EXPECT_EQ(CGuiManager::Instance()->GetChildCount(), roots - 1);
     // The pop-up base listened to the gold: a callback left behind would run on a deleted screen.
     m_kernel->SetInt("Gold", 250);
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
 }
 
 } // namespace

@@ -63,7 +63,7 @@ class SceneFactoryTest : public ScreenTest {};
 
 TEST_F(SceneFactoryTest, ANameWithoutItsScreenYetOrWithoutAnyScreenOpensNothing)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     for (const SceneFactoryEntry& entry : GetSceneFactoryTable()) {
         if (entry.make || IsStandIn(entry.name))
             continue;
@@ -75,7 +75,7 @@ TEST_F(SceneFactoryTest, ANameWithoutItsScreenYetOrWithoutAnyScreenOpensNothing)
     EXPECT_EQ(Open("SceneShareApp"), nullptr);
     EXPECT_TRUE(m_logCapture.Reported("there is no screen named \"SceneShareApp\""));
     Frame();
-    EXPECT_THAT(OpenNames(), testing::ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), testing::ElementsAre("TestMenu"));
 }
 
 } // namespace

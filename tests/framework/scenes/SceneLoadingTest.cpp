@@ -38,25 +38,25 @@ protected:
 
 TEST_F(SceneLoadingTest, WithoutFormTheSwitchHappensUnderAFullCoverAndTheTargetHearsOfTheRevealOnce)
 {
-    OpenAll({"SceneMain", "SceneGeneralInfo"});
+    OpenAll({"TestMenu", "TestPopupTwo"});
     m_log.clear();
-    ASSERT_TRUE(m_kernel->ShowLoading("ScenePause", CVarSet(), false));
+    ASSERT_TRUE(m_kernel->ShowLoading("TestPopup", CVarSet(), false));
     EXPECT_EQ(Gui()->GetFadeState(), GUI_FADE_OUT);
     // The switch made and dropped the target once to see that it can be made.
-    EXPECT_THAT(Seen("delete:"), ElementsAre("ScenePause"));
+    EXPECT_THAT(Seen("delete:"), ElementsAre("TestPopup"));
     m_log.clear();
 
     ASSERT_TRUE(FramesUntil([this] { return !Seen("delete:").empty(); }));
     // The old screens went at once, bottom first, while nothing of them could be seen.
-    EXPECT_THAT(Seen("delete:"), ElementsAre("SceneMain", "SceneGeneralInfo"));
+    EXPECT_THAT(Seen("delete:"), ElementsAre("TestMenu", "TestPopupTwo"));
     EXPECT_FLOAT_EQ(Gui()->GetFadeAlpha(), 1.0f);
     EXPECT_THAT(Seen("return:"), testing::IsEmpty());
     EXPECT_THAT(Seen("loaded:"), testing::IsEmpty());
 
     FinishLoading();
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre("ScenePause"));
-    EXPECT_THAT(Seen("loaded:"), ElementsAre("ScenePause"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestPopup"));
+    EXPECT_THAT(Seen("loaded:"), ElementsAre("TestPopup"));
     EXPECT_EQ(Gui()->GetFadeState(), GUI_FADE_NONE);
 }
 
@@ -79,8 +79,8 @@ class LoadingFormWaitTest : public SceneLoadingTest, public testing::WithParamIn
 TEST_P(LoadingFormWaitTest, TheRevealStartsAtTheRightTime)
 {
     const WaitCase& c = GetParam();
-    OpenAll({"SceneMain"});
-    ASSERT_TRUE(m_kernel->ShowLoading("ScenePause", CVarSet(), true));
+    OpenAll({"TestMenu"});
+    ASSERT_TRUE(m_kernel->ShowLoading("TestPopup", CVarSet(), true));
     ASSERT_NE(Loading()->GetForm(), nullptr);
     EXPECT_EQ(Gui()->GetHeldElement(), Loading()->GetForm());
 
@@ -98,7 +98,7 @@ TEST_P(LoadingFormWaitTest, TheRevealStartsAtTheRightTime)
     EXPECT_GE(time, c.revealFrom - 1e-3f);
     EXPECT_LT(time, c.revealBefore);
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre("ScenePause"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestPopup"));
     EXPECT_EQ(Gui()->GetHeldElement(), nullptr);
 }
 
@@ -110,30 +110,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadingFormWaitTest,
 
 TEST_F(SceneLoadingTest, ASecondSwitchWhileOneRunsIsRefusedAndLeavesNoFadeBehind)
 {
-    OpenAll({"SceneMain"});
-    ASSERT_TRUE(m_kernel->ShowLoading("ScenePause", CVarSet(), true));
+    OpenAll({"TestMenu"});
+    ASSERT_TRUE(m_kernel->ShowLoading("TestPopup", CVarSet(), true));
     CSceneLoading* first = Loading();
     Frame();
-    EXPECT_FALSE(m_kernel->ShowLoading("SceneGeneralInfo", CVarSet(), false));
-    EXPECT_TRUE(m_logCapture.Reported("refused to switch to \"SceneGeneralInfo\""));
+    EXPECT_FALSE(m_kernel->ShowLoading("TestPopupTwo", CVarSet(), false));
+    EXPECT_TRUE(m_logCapture.Reported("refused to switch to \"TestPopupTwo\""));
     EXPECT_EQ(Loading(), first);
     EXPECT_EQ(Gui()->GetHeldElement(), first->GetForm());
 
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre("ScenePause"));
-    EXPECT_THAT(Seen("loaded:"), ElementsAre("ScenePause"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestPopup"));
+    EXPECT_THAT(Seen("loaded:"), ElementsAre("TestPopup"));
     EXPECT_EQ(Gui()->GetFadeState(), GUI_FADE_NONE);
     EXPECT_EQ(Gui()->GetHeldElement(), nullptr);
     // A later switch runs as usual.
-    EXPECT_TRUE(m_kernel->ShowLoading("SceneMain", CVarSet(), false));
+    EXPECT_TRUE(m_kernel->ShowLoading("TestMenu", CVarSet(), false));
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
 }
 
 TEST_F(SceneLoadingTest, ALoadingScreenGoneMidwayTakesItsVeilAndFormWithIt)
 {
-    OpenAll({"SceneMain"});
-    ASSERT_TRUE(m_kernel->ShowLoading("ScenePause", CVarSet(), true));
+    OpenAll({"TestMenu"});
+    ASSERT_TRUE(m_kernel->ShowLoading("TestPopup", CVarSet(), true));
     Frame();
     m_kernel->Shutdown();
     // The GUI is gone too; what matters is that nothing was freed twice or left running.
@@ -142,9 +142,9 @@ TEST_F(SceneLoadingTest, ALoadingScreenGoneMidwayTakesItsVeilAndFormWithIt)
 
 TEST_F(SceneLoadingTest, TurkishShowsTheEnglishTitle)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     m_kernel->SetString("Language", "tr");
-    ASSERT_TRUE(m_kernel->ShowLoading("ScenePause", CVarSet(), true));
+    ASSERT_TRUE(m_kernel->ShowLoading("TestPopup", CVarSet(), true));
     const auto* title = dynamic_cast<const CImage*>(Loading()->GetForm()->FindChild("img_title"));
     ASSERT_NE(title, nullptr);
     ASSERT_NE(title->GetTexture(), nullptr);

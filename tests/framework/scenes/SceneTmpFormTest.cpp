@@ -60,7 +60,7 @@ protected:
 
 TEST_F(SceneTmpFormTest, ACounterCountsFromWhatItShowsToTheNewValue)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     CLabel* gold = Counter("lbl_gold_num");
     ASSERT_EQ(gold->GetString(), "100");
     m_kernel->SetInt("Gold", 200);
@@ -86,22 +86,22 @@ TEST_F(SceneTmpFormTest, ACounterCountsFromWhatItShowsToTheNewValue)
 
 TEST_F(SceneTmpFormTest, BackClosesThePopUpAndSlidesTheScreenBelowBackIn)
 {
-    OpenAll({"SceneMain", "ScenePause"});
+    OpenAll({"TestMenu", "TestPopup"});
     CSceneBase* below = m_kernel->GetSceneList().front();
     Click("btn_back");
     EXPECT_TRUE(Actions().IsTargetActive(Part(below, "tmp_title")));
     EXPECT_TRUE(Actions().IsTargetActive(Part(below, "tmp_body")));
     Frame(0);
     Frame(0.5f);
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
-    EXPECT_THAT(Seen("return:"), ElementsAre("SceneMain<ScenePause"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
+    EXPECT_THAT(Seen("return:"), ElementsAre("TestMenu<TestPopup"));
     EXPECT_FLOAT_EQ(Part(below, "tmp_title")->GetY(), 0.0f);
     EXPECT_FLOAT_EQ(Part(below, "tmp_body")->GetAlpha(), 1.0f);
 }
 
 TEST_F(SceneTmpFormTest, BackWithNothingToSlideInOnlyCloses)
 {
-    OpenAll({"SceneBattle", "ScenePause"});
+    OpenAll({"SceneBattle", "TestPopup"});
     Click("btn_back");
     EXPECT_EQ(Actions().GetRunningCount(), 0);
     Frame();
@@ -110,7 +110,7 @@ TEST_F(SceneTmpFormTest, BackWithNothingToSlideInOnlyCloses)
 
 TEST_F(SceneTmpFormTest, BackOnTheOnlyScreenClosesIt)
 {
-    OpenAll({"ScenePause"});
+    OpenAll({"TestPopup"});
     Click("btn_back");
     Frame();
     EXPECT_THAT(OpenNames(), testing::IsEmpty());
@@ -118,9 +118,9 @@ TEST_F(SceneTmpFormTest, BackOnTheOnlyScreenClosesIt)
 
 TEST_F(SceneTmpFormTest, AnAnimatedOpenSlidesTheOldPopUpOutAndTheNewOneIn)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     CSceneBase* current = m_kernel->GetTopScene();
-    CSceneBase* opened = CSceneTmpForm::OpenSceneAnimated(m_kernel.get(), "ScenePause", current, CVarSet());
+    CSceneBase* opened = CSceneTmpForm::OpenSceneAnimated(m_kernel.get(), "TestPopup", current, CVarSet());
     ASSERT_NE(opened, nullptr);
     const float laidOutY = Part(opened, "tmp_body")->GetY();
     Frame(0.5f);
@@ -130,7 +130,7 @@ TEST_F(SceneTmpFormTest, AnAnimatedOpenSlidesTheOldPopUpOutAndTheNewOneIn)
     EXPECT_FLOAT_EQ(Part(opened, "tmp_title")->GetY(), 0.0f);
     // The bounce leaves the body two units below its place.
     EXPECT_FLOAT_EQ(Part(opened, "tmp_body")->GetY(), laidOutY + 2.0f);
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain", "ScenePause"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "TestPopup"));
 }
 
 } // namespace

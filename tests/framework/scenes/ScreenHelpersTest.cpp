@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ScreenHelpersTest, StartBattleSetsTheBattleAndSwitchesThroughTheLoadingForm)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     StartBattle(m_kernel.get(), 2, 3, 1, "Valdren");
     EXPECT_EQ(m_kernel->QueryInt("BattleMode"), 2);
     EXPECT_EQ(m_kernel->QueryInt("BattleIdent"), 3);
@@ -81,12 +81,12 @@ TEST_F(ScreenHelpersTest, StartBattleSetsTheBattleAndSwitchesThroughTheLoadingFo
 
 TEST_F(ScreenHelpersTest, ASwitchToAScreenThatCannotOpenIsRefusedAndTheCurrentOneStays)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     EXPECT_FALSE(m_kernel->ShowLoading("SceneScenarioMap", CVarSet(), false));
     EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneScenarioMap\" is not built yet"));
     EXPECT_FALSE(m_kernel->IsLoading());
     Frame();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
 }
 
 struct TutorialCase {
@@ -107,7 +107,7 @@ class GotoProgressSceneTest : public ScreenHelpersTest, public testing::WithPara
 TEST_P(GotoProgressSceneTest, SwitchesOnlyToTheScreenOfATutorialThatMustBePlayed)
 {
     const TutorialCase& c = GetParam();
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     if (c.tutorialId >= 0)
         AddProgress().tutorialId = c.tutorialId;
     EXPECT_EQ(GotoProgressScene(m_kernel.get()), c.switched);
@@ -115,7 +115,7 @@ TEST_P(GotoProgressSceneTest, SwitchesOnlyToTheScreenOfATutorialThatMustBePlayed
         EXPECT_TRUE(m_logCapture.Reported(c.logged) || m_logCapture.Noted(c.logged)) << c.logged;
     }
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre(c.switched ? "SceneBattle" : "SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre(c.switched ? "SceneBattle" : "TestMenu"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScreenHelpersTest, TheVersionRewardIsClaimedOnceGrantedAndListsOnlyKnownItems)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     FakeProgress& progress = AddProgress();
     ClaimVersionReward(m_kernel.get());
     EXPECT_EQ(m_kernel->FindScene("SceneClaim"), nullptr) << "nothing granted, nothing shown";
@@ -173,7 +173,7 @@ class CombatTypeTipTest : public ScreenHelpersTest, public testing::WithParamInt
 TEST_P(CombatTypeTipTest, ListsTheDamageAgainstEveryOtherType)
 {
     const CombatTipCase& c = GetParam();
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     CGroup group;
     group.SetId(c.group);
     auto* button = new CButton();
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CombatTypeTipTest,
 
 TEST_F(ScreenHelpersTest, AFeatTipOpensOnlyForAFeat)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     CButton button;
     ShowFeatTip(m_kernel.get(), &button, nullptr);
     EXPECT_EQ(m_kernel->FindScene("SceneTip"), nullptr);
@@ -206,33 +206,33 @@ TEST_F(ScreenHelpersTest, AFeatTipOpensOnlyForAFeat)
 
 TEST_F(ScreenHelpersTest, ADialogueOfAGeneralWithoutSettingsIsLoggedNotStarted)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     ShowDialogue(m_kernel.get(), {1, 2}, 0);
     ShowDialogue(m_kernel.get(), {1, 2}, 4321);
     EXPECT_TRUE(m_logCapture.Reported("the general 4321 has no row"));
     ShowDialogue(m_kernel.get(), {1, 2}, 1);
     EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneTalk\" is not built yet"));
     Frame();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
 }
 
 TEST_F(ScreenHelpersTest, NavigationButtonsOpenTheirScreensAndClose)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     GuiEvent_OpenPurchase(m_kernel.get(), nullptr, m_kernel->GetTopScene());
     Frame();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain", "ScenePurchase"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "ScenePurchase"));
     GuiEvent_OpenGeneralBank(m_kernel.get(), nullptr, m_kernel->GetTopScene());
     EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneGeneralBank\" is not built yet"));
     GuiEvent_CloseScene(m_kernel.get(), nullptr, m_kernel->GetTopScene());
     Frame();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
 }
 
 TEST_F(ScreenHelpersTest, TheVideoButtonStaysHiddenWhereThereAreNoVideos)
 {
     m_videoReady = true;
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     auto* screen = static_cast<CSceneFormBase*>(m_kernel->GetTopScene());
     InitAdButton(screen);
     ASSERT_GT(Ads().GetViewsLeft(), 0);
@@ -247,21 +247,21 @@ TEST_F(ScreenHelpersTest, TheVideoButtonStaysHiddenWhereThereAreNoVideos)
 
 TEST_F(ScreenHelpersTest, TheVideoPopUpPlaysNothingWithoutAReadyVideo)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     Open("SceneRewardedVideo");
     Frame();
     EXPECT_GT(static_cast<CRepeater*>(Control(m_kernel->GetTopScene(), "rpt_asset"))->GetItemCount(), 0);
     FakeVideoBridge::shown = 0;
     Click("btn_ok");
     Frame();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain", "SceneRewardedVideo"));
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "SceneRewardedVideo"));
     EXPECT_EQ(FakeVideoBridge::shown, 0);
     EXPECT_EQ(Ads().GetLastReward().count, 0);
 }
 
 TEST_F(ScreenHelpersTest, TheDailyRewardWaitsForTheServerAndPaysWhatTheProgressionGives)
 {
-    OpenAll({"SceneMain"});
+    OpenAll({"TestMenu"});
     FakeProgress& progress = AddProgress();
     auto* daily = dynamic_cast<CSceneDailyReward*>(Open("SceneDailyReward"));
     ASSERT_NE(daily, nullptr);

@@ -40,7 +40,7 @@ constexpr char kFixtureLayouts[] = R"(
   </Form>
 )";
 
-constexpr const char* kPopupStandIns[] = {"SceneMain", "ScenePause", "ScenePurchase", "SceneGeneralInfo"};
+constexpr const char* kPopupStandIns[] = {"TestMenu", "TestPopup", "ScenePurchase", "TestPopupTwo"};
 
 std::string ReadFile(const std::string& path)
 {

@@ -16,8 +16,8 @@
 // What the stand-in screens saw, in order, as "what:screen" lines.
 using ScreenLog = std::vector<std::string>;
 
-// A stand-in for a screen that is not built: a pop-up that loads the layout it is told, answers
-// "btn_a" clicks and message-box answers, and records its life.
+// A stand-in screen: a pop-up that loads the layout it is told, answers "btn_a" clicks and
+// message-box answers, and records its life.
 class CRecordingScreen : public CSceneTmpForm {
 public:
     CRecordingScreen(std::string name, std::string layoutId, ScreenLog& log)
@@ -63,9 +63,10 @@ private:
 
 // A running kernel with the property entity, the settings tables, the texts, the ad service, the
 // GUI system over a recording device and the scene manager of the game's factory, on the built
-// bundle. "SceneMain", "ScenePause",
-// "ScenePurchase" and "SceneGeneralInfo" are stand-ins loading "frm_test_popup" (with the pop-up
-// parts) and "SceneBattle" one loading "frm_test_plain" (without them).
+// bundle. Stand-in screens: "TestMenu", "TestPopup", "TestPopupTwo" and "ScenePurchase" load
+// "frm_test_popup" (with the pop-up parts), "SceneBattle" loads "frm_test_plain" (without them).
+// The test names stay clear of the game's screens; the shop and the battle stand in for screens
+// the helpers open by name until those are built.
 class ScreenTest : public testing::Test {
 protected:
     ScreenTest();

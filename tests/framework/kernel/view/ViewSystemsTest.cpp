@@ -25,6 +25,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
+#include "tests/support/gl/OffscreenSuite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,15 +39,8 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 300;
 
-class ViewSystems : public testing::Test {
+class ViewSystems : public OffscreenSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { s_context = rkGL2OffscreenContext::Create(kWidth, kHeight).release(); }
-    static void TearDownTestSuite()
-    {
-        delete s_context;
-        s_context = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
@@ -88,12 +82,9 @@ protected:
         return s_context->ReadPixels();
     }
 
-    static rkGL2OffscreenContext* s_context;
     TempDirectory m_documents;
     std::unique_ptr<CKernel> m_kernel;
 };
-
-rkGL2OffscreenContext* ViewSystems::s_context = nullptr;
 
 TEST_F(ViewSystems, TheDeviceAndTheGuiTakeTheKernelsMetrics)
 {

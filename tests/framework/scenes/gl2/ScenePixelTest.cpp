@@ -21,6 +21,7 @@
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
+#include "tests/support/gl/OffscreenSuite.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,14 @@ constexpr int kHeight = 640;
 // A screen under the pop-ups: the sample sheet of controls, so that what covers it shows.
 class CBackdropScreen : public CSceneFormBase {
 public:
-    CBackdropScreen() : CSceneFormBase("SceneMain") {}
+    CBackdropScreen() : CSceneFormBase("TestBackdrop") {}
     bool Init(CKernel*) override { return true; }
     bool Exit(CKernel*) override { return true; }
     bool OnEntry(const CVarSet&) override { return LoadForm("frm_demo_controls", false); }
 };
 
-class ScenePixels : public testing::Test {
+class ScenePixels : public OffscreenSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() { s_context = rkGL2OffscreenContext::Create(kWidth, kHeight).release(); }
-    static void TearDownTestSuite()
-    {
-        delete s_context;
-        s_context = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
@@ -66,7 +60,7 @@ protected:
                        [] {
                            return std::make_unique<CSceneManager>([](CSceneManager& manager) {
                                RegisterSceneCreators(manager);
-                               manager.RegisterScene("SceneMain", [] { return std::make_unique<CBackdropScreen>(); });
+                               manager.RegisterScene("TestBackdrop", [] { return std::make_unique<CBackdropScreen>(); });
                            });
                        })
             .AddSystem("GameSystem", [] {
@@ -77,7 +71,7 @@ protected:
         m_kernel = std::make_unique<CKernel>(registration);
         // A tablet's layout: 1440 x 900 design units drawn at 1024 x 640 pixels.
         m_kernel->Init(kWidth, kHeight, 0, 2, nullptr, 1.0f);
-        m_kernel->OpenScene("SceneMain", CVarSet());
+        m_kernel->OpenScene("TestBackdrop", CVarSet());
         Frame(0.0f);
     }
 
@@ -115,16 +109,13 @@ protected:
     }
     static bool IsPaper(Pixel p) { return p.r > 190 && p.r > p.b + 15; }
 
-    static rkGL2OffscreenContext* s_context;
     TempDirectory m_documents;
     std::unique_ptr<CKernel> m_kernel;
 };
 
-rkGL2OffscreenContext* ScenePixels::s_context = nullptr;
-
 TEST_F(ScenePixels, TheLoadingFormShowsTheTitleOverTheBlackVeil)
 {
-    ASSERT_TRUE(m_kernel->ShowLoading("SceneMain", CVarSet(), true));
+    ASSERT_TRUE(m_kernel->ShowLoading("TestBackdrop", CVarSet(), true));
     auto* loading = static_cast<CSceneLoading*>(m_kernel->GetSceneManager()->GetLoadingScene());
     for (int i = 0; i < 60 && !loading->IsWaiting(); ++i)
         Frame(0.02f);
