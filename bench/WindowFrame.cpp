@@ -1,10 +1,12 @@
 // The game's frame in its window, on the X server of the desktop or, without one, on an Xvfb the
 // program starts for itself (Mesa's software renderer either way under Xvfb):
-// - BM_IdleWindowedFrame: one frame of the window's kernel showing the sample form: events, the
-//   kernel's update with the layout pass, the draw and the swap. Counter: allocations per frame
-//   (0 once warm).
+// - BM_IdleWindowedFrame: one frame of the window's kernel showing the sample form over the logo
+//   screen (which waits, since nothing settles the start-up check here): events, the kernel's
+//   update with the layout pass, the draw and the swap. Counter: allocations per frame (0 once
+//   warm).
 // - BM_FrameLoopOverhead: what the loop costs around the kernel's work: events, the frame time and
 //   an update and draw of a kernel with nothing registered.
+#include "bench/PrivateDisplay.h"
 #include "core/SysFontText.h"
 #include "framework/kernel/Kernel.h"
 #include "gui/GuiManager.h"
@@ -20,61 +22,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
-
-// An X server for the program's life when there is no display; DISPLAY names it.
-class CPrivateDisplay {
-public:
-    CPrivateDisplay()
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display && *display)
-            return;
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-        if (posix_spawnp(&m_server, "Xvfb", &actions, nullptr, argv, environ) != 0)
-            m_server = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        std::string number;
-        char c = 0;
-        pollfd ready{ends[0], POLLIN, 0};
-        while (::poll(&ready, 1, 20000) > 0 && ::read(ends[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(ends[0]);
-        if (!number.empty())
-            ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    ~CPrivateDisplay()
-    {
-        if (m_server > 0)
-            ::kill(m_server, SIGTERM);
-    }
-
-private:
-    pid_t m_server = -1;
-};
 
 // The game as scripts/run starts it in a window, over the bundle and a documents folder of its own.
 struct CWindowedKernel {

@@ -89,7 +89,9 @@ public:
     void Shutdown();
     // Replaces every open screen by the named one through the loading screen, without its form.
     void Restart(const std::string& sceneName);
+    // The game asks to end (the main menu's exit); the shell saves and ends the program.
     void RequestExit() { m_exitRequested = true; }
+    bool IsExitRequested() const { return m_exitRequested; }
     // 0 logo, 1 menus, 2 battle.
     void SetSceneMode(int mode) { m_sceneMode = mode; }
 

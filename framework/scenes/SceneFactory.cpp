@@ -3,8 +3,13 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneDailyReward.h"
+#include "framework/scenes/SceneHelp.h"
+#include "framework/scenes/SceneLanguage.h"
 #include "framework/scenes/SceneLoading.h"
+#include "framework/scenes/SceneLogo.h"
+#include "framework/scenes/SceneMain.h"
 #include "framework/scenes/SceneMessageBox.h"
+#include "framework/scenes/SceneOption.h"
 #include "framework/scenes/SceneRewardedVideo.h"
 #include "framework/scenes/SceneTip.h"
 #include "utility/Log.h"
@@ -19,8 +24,8 @@ namespace {
 // are always named "SceneGeneralBank".
 constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneData", nullptr},
-    {"SceneLogo", nullptr},
-    {"SceneMain", nullptr},
+    {"SceneLogo", MakeScene<CSceneLogo>},
+    {"SceneMain", MakeScene<CSceneMain>},
     {"SceneScenarioMap", nullptr},
     {"SceneScenarioStage", nullptr},
     {"SceneScenarioArea", nullptr},
@@ -31,8 +36,8 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneDominationReset", nullptr},
     {"SceneUnitInfo", nullptr},
     {"SceneUpgradeSkill", nullptr},
-    {"SceneLanguage", nullptr},
-    {"SceneOption", nullptr},
+    {"SceneLanguage", MakeScene<CSceneLanguage>},
+    {"SceneOption", MakeScene<CSceneOption>},
     {"SceneRoundTurn", nullptr},
     {"SceneTalk", nullptr},
     {"SceneLoading", MakeScene<CSceneLoading>},
@@ -63,7 +68,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneConquestEvent", nullptr},
     {"SceneDiplomacy", nullptr},
     {"SceneExpedition", nullptr},
-    {"SceneHelp", nullptr},
+    {"SceneHelp", MakeScene<CSceneHelp>},
     {"SceneCountryMedal", nullptr},
     {"SceneConquestWarCourse", nullptr},
     {"SceneConquestVictory", nullptr},

@@ -18,6 +18,7 @@
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
 #include "platform/linux/DeviceIdentity.h"
+#include "framework/scenes/SceneFactory.h"
 #include "platform/linux/UserLocale.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
 
@@ -33,8 +34,9 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
         if (auto* reports = dynamic_cast<CEntityWarReport*>(kernel.GetEntity("WarReport")))
             reports->LoadSummaries();
     };
-    // The program plays battles headless: it registers no screen, so start-up asks for none.
-    hooks.withScreens = false;
+    // Without a window the program plays battles headless: it registers no screen, so start-up
+    // asks for none.
+    hooks.withScreens = windowed;
 
     DataSystemHooks dataHooks;
     // The player's corps, its progress and the headquarters save live with the game system.
@@ -58,7 +60,12 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
         registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
             .AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
     }
-    registration.AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(); })
+    registration
+        .AddSystem("SceneManager",
+                   [windowed] {
+                       return windowed ? std::make_unique<CSceneManager>(RegisterSceneCreators)
+                                       : std::make_unique<CSceneManager>();
+                   })
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
         .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })
         // No item bank exists yet for the rewards to go to; the service is never offered here.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class CKernel;
+
 // Everything the game's kernel registers, in the game's fixed order; what is not built yet is
 // left out. The country code is the device's (see DeviceCountryCode). A kernel with a window adds
 // the systems that draw (render, GUI, motion), which need a current GL context from Init on.

@@ -1,8 +1,8 @@
 #include "platform/linux/WindowedGame.h"
 
 #include "core/ContentScale.h"
-#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneBase.h"
 #include "platform/linux/GameWindow.h"
 #include "platform/linux/KeyboardImpl.h"
 
@@ -44,7 +44,8 @@ long CWindowedGame::Run()
         bool running = true;
         while (running && SDL_PollEvent(&event))
             running = HandleEvent(event);
-        if (!running) {
+        // The game's own exit (the main menu's) ends the program as closing the window does.
+        if (!running || m_kernel.IsExitRequested()) {
             // Quitting never loses progress: everything is saved before the kernel goes.
             if (!m_paused)
                 m_kernel.Pause();
@@ -60,6 +61,8 @@ long CWindowedGame::Run()
         }
         Frame(dt);
         ++frames;
+        if (m_frameObserver)
+            m_frameObserver();
         const double busy = std::chrono::duration<double>(Clock::now() - start).count();
         std::this_thread::sleep_for(std::chrono::duration<double>(FrameWait(busy)));
     }
@@ -151,6 +154,9 @@ void CWindowedGame::OnTouchEnded(int touchId, float x, float y)
 
 void CWindowedGame::OnBack()
 {
-    if (CGameSystem* game = m_kernel.GetGameSystem(); game && m_kernel.GetState() == CKernel::Running)
-        game->OnBack(&m_kernel);
+    // The back key belongs to the top screen, as a touch would: not while the screens change.
+    if (m_kernel.GetState() != CKernel::Running || m_kernel.IsLoading() || m_kernel.HasPendingSceneChange())
+        return;
+    if (CSceneBase* top = m_kernel.GetTopScene())
+        top->OnBack(&m_kernel);
 }

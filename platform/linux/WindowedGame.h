@@ -4,14 +4,17 @@
 #include "platform/linux/ScreenMetrics.h"
 #include "platform/linux/rkTouchRegistry.h"
 
+#include <functional>
+
 class CGameWindow;
 class CKernel;
 
 // The game in its window: the screen metrics handed to the kernel, then the frame loop (events,
 // the kernel's update with the elapsed time capped, render, swap, at most 60 frames a second) and
 // the window's life: minimising pauses the kernel (which saves) and restoring resumes it; closing
-// the window, SIGINT and SIGTERM pause the kernel (which saves) and end the loop, after which the
-// caller shuts it down. Keys go to the kernel's keyboard while it takes typing.
+// the window, SIGINT, SIGTERM and the game's own request to exit pause the kernel (which saves) and
+// end the loop, after which the caller shuts it down. Keys go to the kernel's keyboard while it
+// takes typing.
 class CWindowedGame : private IGameInput {
 public:
     // The window's size is kept in these properties (0 before the first run).
@@ -30,6 +33,8 @@ public:
     void Frame(float dt);
     // Handles one event of the window; false once the game is to end.
     bool HandleEvent(const SDL_Event& event);
+    // Called after every frame the loop shows.
+    void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
 
 private:
     void OnTouchBegan(int touchId, float x, float y) override;
@@ -46,4 +51,5 @@ private:
     CGameWindow& m_window;
     CSdlInput m_input{rkTouchRegistry::Instance(), *this};
     bool m_paused = false;
+    std::function<void()> m_frameObserver;
 };

@@ -7,6 +7,8 @@
 #include "framework/progress/Corps.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/GeneralBank.h"
+#include "framework/scenes/KeyboardProvider.h"
+#include "framework/scenes/SceneMain.h"
 #include "gui/EditBox.h"
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/CommandLine.h"
@@ -16,7 +18,7 @@
 #include "platform/linux/KeyboardImpl.h"
 #include "platform/linux/SdlAlertPresenter.h"
 #include "platform/linux/ScreenMetrics.h"
-#include "platform/linux/WindowDemo.h"
+#include "platform/linux/StartupTimes.h"
 #include "platform/linux/WindowedGame.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/rkEffectManagerBridge.h"
@@ -112,6 +114,13 @@ std::string StartUpFault(const CProperty& properties, const std::string& bundle)
     return {};
 }
 
+// The main menu is on top, revealed, with its entrance over.
+bool IsMainMenuShown(const CKernel& kernel)
+{
+    const auto* menu = dynamic_cast<const CSceneMain*>(kernel.GetTopScene());
+    return menu && !kernel.IsLoading() && menu->IsFullyShown();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,6 +162,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "hexmarch: %s: playing the battle headless\n", reason.c_str());
     }
 
+    // The logo screen, opened while the kernel starts, installs the window's keyboard.
+    if (window) {
+        SetKeyboardFactory([] {
+            return std::make_unique<CKeyboardImpl>(EditBoxAccess{
+                [](CEditBox* box) { return box->GetText(); }, [](CEditBox* box) { return box->GetMaxLength(); },
+                [](CEditBox* box, const std::string& text) { box->SetText(text); }});
+        });
+    }
     CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode(), window != nullptr));
     if (const std::string fault = StartUpFault(kernel.GetProperties(), folders.bundle); !fault.empty()) {
         CKernel::DestroyInstance();
@@ -187,16 +204,13 @@ int main(int argc, char** argv)
     }
 
     if (windowed) {
-        kernel.SetKeyboard(std::make_unique<CKeyboardImpl>(EditBoxAccess{
-            [](CEditBox* box) { return box->GetText(); }, [](CEditBox* box) { return box->GetMaxLength(); },
-            [](CEditBox* box, const std::string& text) { box->SetText(text); }}));
         // Only where a desktop shows the browser; the headless game logs that it cannot.
         kernel.SetUrlOpener(std::make_unique<rkUrlOpenerLinux>());
+        CStartupTimes times(options.quiet ? nullptr : stdout);
+        windowed->SetFrameObserver([&times, &kernel] { times.OnFrame(IsMainMenuShown(kernel)); });
         // The shell's alerts show over the window while it is open.
         CSdlAlertPresenter alerts(window->GetWindow());
         const CAlertPresenterScope alertsOverTheWindow(alerts);
-        CWindowDemo demo;
-        demo.Show(kernel);
         const long frames = windowed->Run();
         CKernel::DestroyInstance();
         if (!options.quiet)

@@ -82,8 +82,8 @@ TEST_F(ScreenHelpersTest, StartBattleSetsTheBattleAndSwitchesThroughTheLoadingFo
 TEST_F(ScreenHelpersTest, ASwitchToAScreenThatCannotOpenIsRefusedAndTheCurrentOneStays)
 {
     OpenAll({"TestMenu"});
-    EXPECT_FALSE(m_kernel->ShowLoading("SceneLogo", CVarSet(), false));
-    EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneLogo\" is not built yet"));
+    EXPECT_FALSE(m_kernel->ShowLoading("SceneScenarioMap", CVarSet(), false));
+    EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneScenarioMap\" is not built yet"));
     EXPECT_FALSE(m_kernel->IsLoading());
     Frame();
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));

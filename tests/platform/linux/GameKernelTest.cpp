@@ -199,4 +199,12 @@ INSTANTIATE_TEST_SUITE_P(Locales, DeviceCountryTest,
                                          LocaleCase{nullptr, nullptr, ""},
                                          LocaleCase{nullptr, "xx_1;rm -rf.UTF-8", ""}));
 
+TEST_F(GameKernelTest, TheStartUpCheckSettlesWithoutASignIn)
+{
+    // The logo screen waits for "CheckPassed": with no platform sign-in here the game's start settles it.
+    CKernel kernel(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    EXPECT_EQ(kernel.QueryInt("CheckPassed"), 1);
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -295,94 +296,207 @@ int FramesDrawn(const std::string& out)
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + marker.size());
 }
 
-TEST(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
-{
-    TempDirectory folder;
-    // The server takes a display number no other server uses and says which.
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    CChildProcess server({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {},
-                         {}, folder.File("xvfb.out"), folder.File("xvfb.err"), pipeEnds[1]);
-    ::close(pipeEnds[1]);
-    ASSERT_TRUE(server.Started());
-    const std::string name = ReadDisplayName(pipeEnds[0]);
-    ::close(pipeEnds[0]);
-    ASSERT_FALSE(name.empty()) << ReadWholeFile(folder.File("xvfb.err"));
-    Display* display = nullptr;
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return server.Running() && (display = XOpenDisplay(name.c_str())); }))
-        << ReadWholeFile(folder.File("xvfb.err"));
-    int event = 0;
-    int error = 0;
-    int major = 0;
-    int minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+// The real program over the bundle in a window of an X server of its own, with a fresh documents
+// folder; its output lands in files of the test's folder.
+class WindowSmoke : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The server takes a display number no other server uses and says which.
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        m_server.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24",
+                                                  "-nolisten", "tcp"},
+                         std::vector<std::string>{}, std::vector<std::string>{}, m_folder.File("xvfb.out"),
+                         m_folder.File("xvfb.err"), pipeEnds[1]);
+        ::close(pipeEnds[1]);
+        ASSERT_TRUE(m_server->Started());
+        m_displayName = ReadDisplayName(pipeEnds[0]);
+        ::close(pipeEnds[0]);
+        ASSERT_FALSE(m_displayName.empty()) << ReadWholeFile(m_folder.File("xvfb.err"));
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(20), [&] {
+            return m_server->Running() && (m_display = XOpenDisplay(m_displayName.c_str()));
+        })) << ReadWholeFile(m_folder.File("xvfb.err"));
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(m_display, &event, &error, &major, &minor));
+        std::filesystem::create_directories(Documents());
+    }
+    void TearDown() override
+    {
+        m_game.reset();
+        if (m_display)
+            XCloseDisplay(m_display);
+        rkFileUtils::SetInstance(nullptr);
+    }
 
-    const std::string documents = folder.File("documents");
-    std::filesystem::create_directories(documents);
-    // The tests' own EGL platform has no windows; the program picks X11's.
-    CChildProcess game({HEXMARCH_PROGRAM, "--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents},
-                       {"DISPLAY=" + name}, {"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-                       folder.File("out"), folder.File("err"));
-    ASSERT_TRUE(game.Started());
-    Window window = 0;
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] {
-        return game.Running() && (window = FindWindow(display, DefaultRootWindow(display), "Hexmarch"));
-    })) << ReadWholeFile(folder.File("out")) << ReadWholeFile(folder.File("err"));
-    CFrameCounter counter(display, window);
-    ASSERT_TRUE(counter.Works()) << "the X server has no DAMAGE extension";
-    ASSERT_TRUE(counter.WaitFrames(100, std::chrono::seconds(240))) << counter.Frames() << " frames";
-    const Frame start = ReadWindow(display, window);
+    std::string Documents() const { return m_folder.File("documents"); }
+    std::string Out() const { return ReadWholeFile(m_folder.File("out")); }
+    std::string Err() const { return ReadWholeFile(m_folder.File("err")); }
+
+    // Starts the game and waits for its window; then counts its frames.
+    void StartGame()
+    {
+        // The tests' own EGL platform has no windows; the program picks X11's.
+        m_game.emplace(std::vector<std::string>{HEXMARCH_PROGRAM, "--bundle", HEXMARCH_BUNDLE_DIR, "--documents",
+                                                Documents()},
+                       std::vector<std::string>{"DISPLAY=" + m_displayName},
+                       std::vector<std::string>{"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                       m_folder.File("out"), m_folder.File("err"));
+        ASSERT_TRUE(m_game->Started());
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] {
+            return m_game->Running() && (m_window = FindWindow(m_display, DefaultRootWindow(m_display), "Hexmarch"));
+        })) << Out() << Err();
+        m_counter.emplace(m_display, m_window);
+        ASSERT_TRUE(m_counter->Works()) << "the X server has no DAMAGE extension";
+    }
+
+    // The game exited with status 0, no sanitizer report and no error logged.
+    void ExpectCleanExit()
+    {
+        EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+        EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("[error]"), std::string::npos) << "the windowed game starts and runs on a complete bundle\n"
+                                                            << Err();
+    }
+
+    // A kernel over the documents folder, with the settings the game saved laid over the defaults.
+    template <typename Check> void CheckSavedSettings(const Check& check)
+    {
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, Documents()}));
+        CKernelRegistration registration;
+        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
+        CKernel kernel(registration);
+        check(kernel);
+    }
+
+    TempDirectory m_folder;
+    std::optional<CChildProcess> m_server;
+    std::string m_displayName;
+    Display* m_display = nullptr;
+    std::optional<CChildProcess> m_game;
+    Window m_window = 0;
+    std::optional<CFrameCounter> m_counter;
+};
+
+TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
+{
+    StartGame();
+    ASSERT_TRUE(m_counter->WaitFrames(100, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
+    const Frame start = ReadWindow(m_display, m_window);
     SaveFrame("window_start", start);
     EXPECT_GE(DistinctColours(start), 32) << "the first frames show more than a blank window";
 
     // A tap, a drag, wheel steps both ways, the right button and Escape (both the back action).
-    MoveTo(display, window, 640, 400);
-    Click(display, Button1);
-    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    MoveTo(m_display, m_window, 640, 400);
+    Click(m_display, Button1);
+    XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
     for (int step = 1; step <= 10; ++step)
-        MoveTo(display, window, 640 + 20 * step, 400 + 10 * step);
-    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
-    Click(display, Button4);
-    Click(display, Button5);
-    Click(display, Button3);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), True, CurrentTime);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), False, CurrentTime);
+        MoveTo(m_display, m_window, 640 + 20 * step, 400 + 10 * step);
+    XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+    Click(m_display, Button4);
+    Click(m_display, Button5);
+    Click(m_display, Button3);
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), False, CurrentTime);
     // A smaller window: the kernel and the GUI follow, and the size is kept.
-    XResizeWindow(display, window, 1000, 640);
-    XFlush(display);
-    ASSERT_TRUE(counter.WaitFrames(200, std::chrono::seconds(240))) << counter.Frames() << " frames";
-    ASSERT_TRUE(game.Running()) << ReadWholeFile(folder.File("err"));
+    XResizeWindow(m_display, m_window, 1000, 640);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(200, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
+    ASSERT_TRUE(m_game->Running()) << Err();
 
-    const Frame frame = ReadWindow(display, window);
+    const Frame frame = ReadWindow(m_display, m_window);
     SaveFrame("window_smoke", frame);
     EXPECT_EQ(frame.width, 1000);
     EXPECT_EQ(frame.height, 640);
     EXPECT_GE(DistinctColours(frame), 32) << "the window shows more than a blank frame";
 
-    AskToClose(display, window);
-    EXPECT_EQ(game.Wait(std::chrono::seconds(120)), 0) << ReadWholeFile(folder.File("err"));
-    XCloseDisplay(display);
-    const std::string out = ReadWholeFile(folder.File("out"));
-    EXPECT_GE(FramesDrawn(out), counter.Frames()) << out;
-    const std::string err = ReadWholeFile(folder.File("err"));
-    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
-    EXPECT_EQ(err.find("[error]"), std::string::npos) << "the windowed game starts and runs on a complete bundle\n"
-                                                      << err;
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+    EXPECT_GE(FramesDrawn(Out()), m_counter->Frames()) << Out();
 
     // The player's progress was saved on the way out too.
     for (const char* save : {"headquarter.sav", "headquarter.bak"})
         EXPECT_TRUE(std::filesystem::is_regular_file(documents + "/" + save)) << save;
 
     // The settings were saved on the way out: a kernel over the same folder reads the size back.
-    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
-    {
-        CKernelRegistration registration;
-        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-        CKernel kernel(registration);
+    CheckSavedSettings([](CKernel& kernel) {
         EXPECT_EQ(kernel.QueryInt("WindowWidth"), 1000);
         EXPECT_EQ(kernel.QueryInt("WindowHeight"), 640);
-    }
-    rkFileUtils::SetInstance(nullptr);
+    });
+}
+
+// Where the front door's controls stand, in the design's points of a first run's window (1280 x 800
+// points, laid out 1440 x 900), from the layouts of the main menu, the options and the message box.
+struct DesignPoint {
+    float x;
+    float y;
+};
+constexpr DesignPoint kOptionButton{600, 828};
+constexpr float kMusicTrackLeft = 646;
+constexpr float kMusicTrackWidth = 340;
+constexpr float kMusicTrackY = 288;
+constexpr DesignPoint kOptionOk{720, 666};
+constexpr DesignPoint kLanguageButton{480, 828};
+constexpr DesignPoint kLanguageClose{954, 234};
+constexpr DesignPoint kExitConfirm{825, 548};
+
+// A click at a point of the design.
+void ClickAtDesign(Display* display, Window window, float x, float y)
+{
+    MoveTo(display, window, static_cast<int>(x * 1280 / 1440), static_cast<int>(y * 800 / 900));
+    Click(display, Button1);
+    XFlush(display);
+}
+
+bool OutputHas(const std::string& out, const char* line)
+{
+    return out.find(line) != std::string::npos;
+}
+
+TEST_F(WindowSmoke, GoesFromTheLogoToTheMenuSetsTheMusicAndQuitsFromTheMenu)
+{
+    StartGame();
+    // The program says when its menu has come in.
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
+        << Out() << Err();
+    ASSERT_TRUE(m_counter->WaitFrames(2, std::chrono::seconds(60)));
+    const Frame menu = ReadWindow(m_display, m_window);
+    SaveFrame("main_menu", menu);
+    EXPECT_GE(DistinctColours(menu), 64) << "the main menu shows its pictures";
+
+    // Options, then the music slider a quarter along its track, then OK.
+    ClickAtDesign(m_display, m_window, kOptionButton.x, kOptionButton.y);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    ClickAtDesign(m_display, m_window, kMusicTrackLeft + kMusicTrackWidth / 4, kMusicTrackY);
+    ASSERT_TRUE(m_counter->WaitFrames(10, std::chrono::seconds(60)));
+    SaveFrame("options", ReadWindow(m_display, m_window));
+    ClickAtDesign(m_display, m_window, kOptionOk.x, kOptionOk.y);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    // The language list, looked at and closed.
+    ClickAtDesign(m_display, m_window, kLanguageButton.x, kLanguageButton.y);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    SaveFrame("language", ReadWindow(m_display, m_window));
+    ClickAtDesign(m_display, m_window, kLanguageClose.x, kLanguageClose.y);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+
+    // Back on the menu asks whether to leave; yes ends the program by itself.
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), False, CurrentTime);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    SaveFrame("exit_box", ReadWindow(m_display, m_window));
+    ClickAtDesign(m_display, m_window, kExitConfirm.x, kExitConfirm.y);
+    ExpectCleanExit();
+
+    CheckSavedSettings([](CKernel& kernel) {
+        const int music = kernel.QueryInt("MusicVol");
+        EXPECT_GE(music, 20);
+        EXPECT_LE(music, 30);
+        EXPECT_EQ(kernel.QueryInt("WindowWidth"), 1280);
+    });
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "core/rkEffect.h"
 #include "core/rkEffectManager.h"
-#include "core/rkFontManager.h"
 #include "core/rkShapeRes.h"
 #include "core/rkShapeResManager.h"
 #include "framework/kernel/EntityProperty.h"
