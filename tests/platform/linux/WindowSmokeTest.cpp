@@ -419,7 +419,7 @@ TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 
     // The player's progress was saved on the way out too.
     for (const char* save : {"headquarter.sav", "headquarter.bak"})
-        EXPECT_TRUE(std::filesystem::is_regular_file(documents + "/" + save)) << save;
+        EXPECT_TRUE(std::filesystem::is_regular_file(Documents() + "/" + save)) << save;
 
     // The settings were saved on the way out: a kernel over the same folder reads the size back.
     CheckSavedSettings([](CKernel& kernel) {
