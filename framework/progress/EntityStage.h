@@ -48,6 +48,7 @@ public:
     // False when the stage has no setting or is unlocked already.
     bool UnlockStage(int stageId);
     const StageRecord* GetStage(int stageId) const;
+    const std::map<int, StageRecord>& GetStages() const { return m_stages; }
     bool IsStageUnlocked(int stageId) const;
     bool IsStagePassed(int stageId) const;
     const std::vector<int>& GetNewStages() const { return m_newStages; }
