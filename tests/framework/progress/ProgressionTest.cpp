@@ -216,6 +216,13 @@ TEST_F(ProgressionTest, DominationCitiesOpenWithCampaignsAndMissionsRunOnTheCloc
     domination().RefreshState();
     ASSERT_TRUE(domination().GetCity(101)->visible) << "campaign 3 shows its city";
     EXPECT_TRUE(stages().IsStageUnlocked(30)) << "a visible city opens its first stage";
+    EXPECT_EQ(domination().GetDominationGeneral(3)->status, 0) << "offered once the city's stage is won";
+    stages().CompleteStage(30, 1, prize);
+    domination().RefreshState();
+    EXPECT_EQ(domination().GetDominationGeneral(3)->status, 1);
+    EXPECT_EQ(domination().GetDominationGeneral(3)->discount, 80);
+    ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(3), nullptr);
+    EXPECT_EQ(domination().GetDominationGeneral(3)->status, 2) << "the corps holds the general";
 
     const int64_t now = int64_t(1) << 32;
     domination().RefreshMissions(now);
