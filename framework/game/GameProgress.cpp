@@ -9,6 +9,7 @@
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
 #include "framework/progress/EntityProgress.h"
+#include "framework/progress/EntityStage.h"
 #include "utility/Log.h"
 
 CGameProgress::CGameProgress() = default;
@@ -65,6 +66,11 @@ CCorps* FindPlayerCorps(CKernel& kernel)
 {
     const auto* headquarters = dynamic_cast<const CEntityHeadquarters*>(kernel.GetEntity("Headquarters"));
     return headquarters ? headquarters->GetCorps() : nullptr;
+}
+
+IBattleStages* FindStageStore(CKernel& kernel)
+{
+    return dynamic_cast<CEntityStage*>(kernel.GetEntity("Stage"));
 }
 
 void SaveAll(CKernel& kernel)

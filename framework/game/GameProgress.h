@@ -5,6 +5,7 @@
 #include <string>
 
 class CCorps;
+class IBattleStages;
 class CKernel;
 class CKernelGameContext;
 struct DataSystemHooks;
@@ -38,6 +39,8 @@ private:
 
 // The player's corps of a running game (the headquarters' corps); null without one.
 CCorps* FindPlayerCorps(CKernel& kernel);
+// The stage store a won battle settles with; null without one.
+IBattleStages* FindStageStore(CKernel& kernel);
 
 // Saves everything the player would lose: the headquarters, the running battle while its screen is
 // open, and the settings. The shell calls it on every way out (window closed, SIGINT or SIGTERM,

@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/progress/EntityCampaign.h"
 #include "framework/progress/EntityMedalLog.h"
 #include "framework/progress/EntityStage.h"
 #include "utility/Log.h"
@@ -58,16 +59,20 @@ std::string CKernelGameContext::QueryString(const char* name) const
 
 bool CKernelGameContext::IsStageUnlocked(int stageId) const
 {
-    return m_stage && m_stage->IsStageUnlocked(stageId);
+    const auto* stages = dynamic_cast<const CEntityStage*>(m_kernel.GetEntity("Stage"));
+    return stages && stages->IsStageUnlocked(stageId);
 }
 
 bool CKernelGameContext::IsStageAreaResFinished(int stageId, int areaId) const
 {
-    return m_stage && m_stage->IsStageAreaResFinished(stageId, areaId);
+    const auto* stages = dynamic_cast<const CEntityStage*>(m_kernel.GetEntity("Stage"));
+    return stages && stages->IsStageAreaResFinished(stageId, areaId);
 }
 
 bool CKernelGameContext::IsCampaignUnlocked(int campaignId) const
 {
+    if (const auto* campaigns = dynamic_cast<const CEntityCampaign*>(m_kernel.GetEntity("Campaign")))
+        return campaigns->IsCampaignUnlocked(campaignId);
     const std::vector<const CampaignSetting*>& campaigns = m_data.GetCampaignList();
     for (size_t i = 0; i < campaigns.size() && i < size_t(kCampaignsOpenAtStart); ++i) {
         if (campaigns[i]->id == campaignId)

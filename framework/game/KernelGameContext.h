@@ -5,18 +5,17 @@
 
 class CDataSystem;
 class CEntityBattle;
-class CEntityStage;
 class CKernel;
 
 // The battle's outside world in the running game: the data system's settings tables, the
 // kernel's properties, sounds and events, and the progression stores and war report the game
-// hands it. Stores that are not given answer as a new player's would: nothing unlocked, no corps.
+// hands it. The progress stores are the kernel's "Stage" and "Campaign"; without them the answers
+// are a new player's: no stage unlocked, the first two campaigns open, no corps.
 class CKernelGameContext : public IProgressContext {
 public:
     CKernelGameContext(CKernel& kernel, const CDataSystem& data);
 
     void SetCorps(CCorps* corps) { m_corps = corps; }
-    void SetStageStore(const CEntityStage* stage) { m_stage = stage; }
     void SetWarReport(CEntityWarReport* warReport) { m_warReport = warReport; }
     // The running battle, whose header gives the stationary armies' hit points.
     void SetBattle(const CEntityBattle* battle) { m_battle = battle; }
@@ -49,7 +48,6 @@ private:
     CKernel& m_kernel;
     const CDataSystem& m_data;
     CCorps* m_corps = nullptr;
-    const CEntityStage* m_stage = nullptr;
     CEntityWarReport* m_warReport = nullptr;
     const CEntityBattle* m_battle = nullptr;
     CKernelWeatherOutput m_weatherOutput{m_kernel};

@@ -2,6 +2,7 @@
 
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EntityDomination.h"
 #include "framework/progress/EntityProgress.h"
 #include "framework/progress/IProgressContext.h"
 #include "framework/progress/RecordFile.h"
@@ -132,6 +133,18 @@ CEntityHeadquarters::LoadResult CEntityHeadquarters::LoadFile(const char* name)
 
 void CEntityHeadquarters::Load()
 {
+    LoadSaves();
+    InitDomination();
+}
+
+void CEntityHeadquarters::InitDomination()
+{
+    if (auto* domination = dynamic_cast<CEntityDomination*>(GetKernel() ? GetKernel()->GetEntity("Domination") : nullptr))
+        domination->InitIfNeeded();
+}
+
+void CEntityHeadquarters::LoadSaves()
+{
     m_loaded = true;
     SetCheckPassed(0);
     const LoadResult save = LoadFile(SAVE_FILE);
@@ -187,6 +200,7 @@ void CEntityHeadquarters::Reset(bool keepCopy)
         progress->Reset();
     if (CCorps* corps = GetCorps())
         corps->Reset();
+    InitDomination();
     SetCheckPassed(1);
 }
 

@@ -77,6 +77,10 @@ public:
     CCorps* GetCorps() const;
 
 private:
+    // The saves, newest twin first, then the other device's.
+    void LoadSaves();
+    // The domination map takes its first form once, after a load or a reset.
+    void InitDomination();
     CEntityProgress* GetProgress() const;
     std::string PathOf(const char* name) const;
     // Moves a file that failed to load out of the way of the write that follows.

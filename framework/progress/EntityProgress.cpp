@@ -4,7 +4,11 @@
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EntityAchievement.h"
+#include "framework/progress/EntityCampaign.h"
+#include "framework/progress/EntityDomination.h"
 #include "framework/progress/EntityMedalLog.h"
+#include "framework/progress/EntityPurchase.h"
 #include "framework/progress/EntityResult.h"
 #include "framework/progress/EntityStage.h"
 #include "framework/progress/GeneralBank.h"
@@ -49,8 +53,10 @@ CEntityProgress::~CEntityProgress() = default;
 const std::vector<CEntityProgress::StoreKind>& CEntityProgress::StoreKinds()
 {
     static const std::vector<StoreKind> kinds = {
-        {"MedalLog", &MakeStore<CEntityMedalLog>},
-        {"Result", &MakeStore<CEntityResult>},
+        {"Achievement", &MakeStore<CEntityAchievement>}, {"Stage", &MakeStore<CEntityStage>},
+        {"Campaign", &MakeStore<CEntityCampaign>},       {"MedalLog", &MakeStore<CEntityMedalLog>},
+        {"Purchase", &MakeStore<CEntityPurchase>},       {"Result", &MakeStore<CEntityResult>},
+        {"Domination", &MakeStore<CEntityDomination>},
     };
     return kinds;
 }
@@ -108,6 +114,23 @@ void CEntityProgress::Load(const Game::ProtoBuf::ProgressArgs& record)
             ads->ResetState();
         }
     }
+    RepairCampaigns();
+}
+
+void CEntityProgress::RepairCampaigns()
+{
+    CKernel* kernel = GetKernel();
+    auto* campaigns = dynamic_cast<CEntityCampaign*>(kernel->GetEntity("Campaign"));
+    const auto* stages = dynamic_cast<const CEntityStage*>(kernel->GetEntity("Stage"));
+    if (!campaigns || !stages)
+        return;
+    std::vector<int> implied;
+    stages->GetUnlockedCampaignIds(implied);
+    for (int id : implied) {
+        if (!campaigns->IsCampaignUnlocked(id))
+            campaigns->UnlockCampaign(id);
+    }
+    campaigns->UnlockFirstStageOfCampaign(campaigns->GetHighest());
 }
 
 void CEntityProgress::Save(Game::ProtoBuf::ProgressArgs& record) const

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IProgressContext;
 class IStore;
@@ -62,6 +63,8 @@ public:
 
 private:
     void CreateStores();
+    // The campaigns that the won stages imply are unlocked, with the highest one's first stage.
+    void RepairCampaigns();
     void ReleaseStores();
 
     IProgressContext& m_context;

@@ -1,19 +1,25 @@
 #include "framework/progress/EntityStage.h"
 
 #include "framework/data/SettingsTables.h"
+#include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EntityAchievement.h"
+#include "framework/progress/EntityCampaign.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/IProgressContext.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
-#include "utility/Clock.h"
-#include "utility/Utility.h"
+#include "protobuf/Game.pb.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kCampaignStageType = 1;
 // Conquest grades above this give the conquest's princess.
 constexpr int kPrincessGrade = 5;
+// Conquest save-code rows above this id belong to the purchase store.
+constexpr int kLastConquestRow = 9;
 
 } // namespace
 
@@ -21,11 +27,89 @@ CEntityStage::CEntityStage(IProgressContext& context) : m_context(context)
 {
 }
 
-void CEntityStage::Init()
+bool CEntityStage::Init(CKernel*)
 {
     m_context.SetInt("StageRedDot", 0);
     m_newStages = {FIRST_STAGE};
     m_context.SetInt("StageRedDot", 1);
+    return true;
+}
+
+bool CEntityStage::Exit(CKernel*)
+{
+    Clear();
+    return true;
+}
+
+void CEntityStage::Load(const Game::ProtoBuf::ProgressArgs& record)
+{
+    Clear();
+    for (const Game::ProtoBuf::StageArgs& row : record.stages()) {
+        if (m_context.GetSettings().GetStageSetting(row.id()))
+            m_stages[row.id()] = {row.id(), row.star()};
+    }
+    m_finishedConquerPrizes.insert(record.finishedconquerprizes().begin(), record.finishedconquerprizes().end());
+    for (const Game::ProtoBuf::StageAreaResArgs& row : record.finishedstagearearess())
+        m_finishedAreaResources[row.stageid()].insert(row.areaid());
+    m_campaignSaveCode = record.campaignsavecode();
+    m_expeditionSaveCode = record.expeditionsavecode();
+    m_conquestSaveCodes.clear();
+    for (const Game::ProtoBuf::ConquestSaveCode& row : record.conquestsavecodes()) {
+        if (row.id() <= kLastConquestRow)
+            m_conquestSaveCodes[row.id()] = row.savecode();
+    }
+    m_context.SetInt("StageRedDot", 0);
+    m_newStages.clear();
+}
+
+void CEntityStage::Save(Game::ProtoBuf::ProgressArgs& record) const
+{
+    for (const auto& [id, stage] : m_stages) {
+        Game::ProtoBuf::StageArgs* row = record.add_stages();
+        row->set_id(id);
+        row->set_star(stage.stars);
+    }
+    for (int id : m_finishedConquerPrizes)
+        record.add_finishedconquerprizes(id);
+    for (const auto& [stageId, areas] : m_finishedAreaResources) {
+        for (int areaId : areas) {
+            Game::ProtoBuf::StageAreaResArgs* row = record.add_finishedstagearearess();
+            row->set_stageid(stageId);
+            row->set_areaid(areaId);
+        }
+    }
+    record.set_campaignsavecode(m_campaignSaveCode);
+    record.set_expeditionsavecode(m_expeditionSaveCode);
+    for (const auto& [id, code] : m_conquestSaveCodes) {
+        Game::ProtoBuf::ConquestSaveCode* row = record.add_conquestsavecodes();
+        row->set_id(id);
+        row->set_savecode(code);
+    }
+}
+
+void CEntityStage::GetUnlockedCampaignIds(std::vector<int>& ids) const
+{
+    ids.clear();
+    for (const auto& [id, stage] : m_stages) {
+        const StageSetting* setting = m_context.GetSettings().GetStageSetting(id);
+        if (stage.stars >= 1 && setting)
+            ids.insert(ids.end(), setting->unlockCampaign.begin(), setting->unlockCampaign.end());
+    }
+}
+
+void CEntityStage::GetCampaignStarSummary(int& highestId, int& totalStars) const
+{
+    highestId = 0;
+    totalStars = 0;
+    for (const auto& [id, stage] : m_stages) {
+        const StageSetting* setting = m_context.GetSettings().GetStageSetting(id);
+        if (stage.stars != 0 && setting && setting->type == kCampaignStageType) {
+            highestId = id;
+            totalStars += stage.stars;
+        }
+    }
+    if (highestId == 0 && !m_stages.empty())
+        highestId = m_stages.begin()->first;
 }
 
 void CEntityStage::Clear()
@@ -88,16 +172,34 @@ void CEntityStage::CompleteStage(int stageId, int stars, Prize& prize)
             CGeneralBank* bank = corps ? corps->GetGeneralBank() : nullptr;
             prize.generalId = bank && bank->AddPrizeGeneral(setting->prizeGeneralId) ? setting->prizeGeneralId : 0;
         }
-        if (stars > old)
+        if (stars > old) {
+            if (setting->achievementType >= 1)
+                AdvanceAchievements(setting->achievementType, stars - old, 0);
             record->second.stars = stars;
-        if (old == 0) {
-            if (setting->followId >= 1)
-                UnlockStage(setting->followId);
-            if (!m_newStages.empty())
-                m_context.SetInt("StageRedDot", 1);
         }
+        if (old == 0)
+            OnFirstWin(*setting);
     }
     Pay(prize);
+}
+
+void CEntityStage::OnFirstWin(const StageSetting& setting)
+{
+    if (setting.followId >= 1)
+        UnlockStage(setting.followId);
+    if (setting.type == kCampaignStageType) {
+        if (auto* campaigns = dynamic_cast<CEntityCampaign*>(GetKernel() ? GetKernel()->GetEntity("Campaign") : nullptr))
+            campaigns->PassCampaignStage(setting.id);
+    }
+    if (!m_newStages.empty())
+        m_context.SetInt("StageRedDot", 1);
+}
+
+void CEntityStage::AdvanceAchievements(int type, int data, int parameter)
+{
+    if (auto* achievements =
+            dynamic_cast<CEntityAchievement*>(GetKernel() ? GetKernel()->GetEntity("Achievement") : nullptr))
+        achievements->HandleAchievementType(type, data, parameter);
 }
 
 void CEntityStage::GetConquerPrize(const ConquerCountrySetting& setting, Prize& prize) const
@@ -128,6 +230,7 @@ void CEntityStage::CompleteConquest(int conquestId, int countrySettingId, int sc
         CPrincessBank* bank = corps ? corps->GetPrincessBank() : nullptr;
         prize.princessId = bank && bank->AddPrincess(conquest->prizePrincessId) ? conquest->prizePrincessId : 0;
     }
+    AdvanceAchievements(conquest->achievementType, grade->id, country->star);
 }
 
 void CEntityStage::Pay(const Prize& prize)
@@ -146,9 +249,9 @@ void CEntityStage::Pay(const Prize& prize)
 
 void CEntityStage::NewSaveCode(int mode, int id)
 {
-    int code = int(GetTimeSinceStart()) + Rand(10000);
-    if (code == 0)
-        code = 1;
+    const int64_t clock = std::clamp<int64_t>(m_context.GetServerTime() - CODE_EPOCH, 1, INT32_MAX);
+    const int code = int(std::min<int64_t>(std::max<int64_t>(clock, int64_t(HighestSaveCode()) + 1), INT32_MAX));
+    m_lastSaveCode = code;
     switch (mode) {
     case MODE_EXPEDITION:
         m_expeditionSaveCode = code;
@@ -180,6 +283,14 @@ int CEntityStage::GetSaveCode(int mode, int id) const
     default:
         return 0;
     }
+}
+
+int CEntityStage::HighestSaveCode() const
+{
+    int highest = std::max({m_campaignSaveCode, m_expeditionSaveCode, m_lastSaveCode});
+    for (const auto& [id, code] : m_conquestSaveCodes)
+        highest = std::max(highest, code);
+    return highest;
 }
 
 bool CEntityStage::CheckSaveCode(int code, int mode, int id) const

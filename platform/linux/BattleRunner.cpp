@@ -147,6 +147,8 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
     context.SetBattle(battle);
     BattleServices services;
     services.warReport = warReport;
+    // A won battle pays the corps and moves the progress on: stars, unlocks, achievements.
+    services.stage = FindStageStore(m_kernel);
     battle->SetServices(services);
     battle->SetActions(options.actions);
 

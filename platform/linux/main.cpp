@@ -5,6 +5,8 @@
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EntityCampaign.h"
+#include "framework/progress/EntityStage.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/scenes/KeyboardProvider.h"
@@ -81,6 +83,26 @@ void OnInterrupt(int)
 }
 
 // "corps: level 1, 1000 gold, 500 medals, 0 generals, 0 pieces of equipment, value 0".
+// "progress: 1 stage won (3 stars) of 3 unlocked, campaigns 1 2 3".
+std::string DescribeProgress(CKernel& kernel)
+{
+    const auto* stages = dynamic_cast<const CEntityStage*>(kernel.GetEntity("Stage"));
+    const auto* campaigns = dynamic_cast<const CEntityCampaign*>(kernel.GetEntity("Campaign"));
+    if (!stages || !campaigns)
+        return "none";
+    int won = 0;
+    int stars = 0;
+    for (const auto& [id, stage] : stages->GetStages()) {
+        won += stage.stars >= 1;
+        stars += stage.stars;
+    }
+    std::string text = CountOf(won, "stage", "stages") + " won (" + CountOf(stars, "star", "stars") + ") of " +
+                       std::to_string(stages->GetStages().size()) + " unlocked, campaigns";
+    for (int id : campaigns->GetUnlocked())
+        text += " " + std::to_string(id);
+    return text;
+}
+
 std::string DescribeCorps(const CCorps& corps)
 {
     return "level " + std::to_string(corps.GetLevel()) + ", " + std::to_string(corps.GetGold()) + " gold, " +
@@ -195,6 +217,7 @@ int main(int argc, char** argv)
         std::printf("settings tables: %zu read\n", CDataSystem::GetTableFiles().size());
         if (const CCorps* corps = FindPlayerCorps(kernel))
             std::printf("corps:           %s\n", DescribeCorps(*corps).c_str());
+        std::printf("progress:        %s\n", DescribeProgress(kernel).c_str());
     }
     // A battle on refused tables would play by rules the data does not hold: the game does not start.
     if (problems) {

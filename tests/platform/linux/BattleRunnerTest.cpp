@@ -243,7 +243,8 @@ TEST_F(BattleRunnerTest, TheKernelContextKeepsTheBattlesPropertiesInTheKernel)
     context.SetInt("NoSuchProperty", 3);
     EXPECT_TRUE(log.Reported("NoSuchProperty"));
     EXPECT_EQ(context.GetStationaryHitPointPercent(), 100) << "without a battle";
-    EXPECT_FALSE(context.IsStageUnlocked(1)) << "without a stage store";
+    EXPECT_TRUE(context.IsStageUnlocked(1)) << "the game's stage store: a new player's first campaign is open";
+    EXPECT_FALSE(context.IsStageUnlocked(99999)) << "a stage that does not exist";
 }
 
 // A signal stops the battle between rounds (the game then saves on its way out).

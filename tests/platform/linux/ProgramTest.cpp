@@ -226,4 +226,22 @@ TEST(Program, TheCorpsLivesAcrossRunsAndADamagedSaveIsKept)
     EXPECT_EQ(ReadWholeFile(documents.File("headquarter.sav")), saved) << "healed from the twin";
 }
 
+// A won stage moves the progress on, and the next start shows it: the stars, the pay and the
+// stage that follows.
+TEST(Program, AWonStageIsKeptInTheProgressForTheNextStart)
+{
+    TempDirectory documents;
+    const std::vector<std::string> arguments = {"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(),
+                                                "--headless", "--battle", "stage1", "--seed", "2"};
+    const ProgramRun first = RunProgram(arguments);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_NE(first.out.find("result: won"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("progress:        0 stages won (0 stars) of 2 unlocked"), std::string::npos) << first.out;
+
+    const ProgramRun second = RunProgram(arguments);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find("progress:        1 stage won (3 stars) of 3 unlocked"), std::string::npos) << second.out;
+    EXPECT_NE(CorpsLine(second.out), CorpsLine(first.out)) << "the stage paid the corps";
+}
+
 } // namespace
