@@ -39,6 +39,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -320,6 +321,11 @@ struct ExitCase {
     bool exits;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MenuExit : public FrontDoor, public testing::WithParamInterface<ExitCase> {};
 
 TEST_P(MenuExit, BackAsksAndOnlyAYesToTheExitBoxEndsTheGame)
@@ -428,6 +434,11 @@ struct SpeedCase {
     const char* button;
     int speed;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OptionsSpeed : public FrontDoor, public testing::WithParamInterface<SpeedCase> {};
 

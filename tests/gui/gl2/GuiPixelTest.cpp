@@ -333,10 +333,10 @@ TEST_F(GuiPixels, TheValueControlsShowTheirValues)
     const Pixel tick = At(frame, music, 0.42f, 0.69f);
     EXPECT_GT(tick.g, tick.r + 30) << tick.r << "," << tick.g << "," << tick.b;
     EXPECT_GT(Brightness(At(frame, form->FindChild("chk_sound"), 0.42f, 0.69f)), 600);
-    // The marker animation's yellow ring.
+    // The marker animation's yellow ring, which may reach beyond the element's own rectangle.
     const GuiRect& a = form->FindChild("ani_marker")->GetScreenRectangle();
     int yellow = 0;
-    for (int x = static_cast<int>(a.x); x < static_cast<int>(a.x + a.w); ++x) {
+    for (int x = static_cast<int>(a.x - a.w); x < static_cast<int>(a.x + 2 * a.w); ++x) {
         const Pixel p = PixelAt(frame, kWidth, x, static_cast<int>(a.y + a.h / 2));
         yellow += p.r > 180 && p.g > 150 && p.b < 120;
     }
