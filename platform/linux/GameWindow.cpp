@@ -35,6 +35,9 @@ std::unique_ptr<CGameWindow> CGameWindow::Open(const char* title, std::string* r
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // OpenGL ES through EGL on X11 as on Wayland.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // Straight to EGL: on X11 SDL otherwise starts the GLX driver first only to drop it for EGL,
+    // which costs the first frame about a tenth of a second.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *reason = std::string("no display: ") + SDL_GetError();
         return nullptr;

@@ -22,6 +22,7 @@
 #include "platform/linux/ScreenMetrics.h"
 #include "platform/linux/StartupTimes.h"
 #include "platform/linux/WindowedGame.h"
+#include "platform/linux/audio/rkALContext.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/rkEffectManagerBridge.h"
 #include "platform/linux/rkFileUtilsLinux.h"
@@ -178,6 +179,8 @@ int main(int argc, char** argv)
 
     std::unique_ptr<CGameWindow> window;
     if (!command.headless) {
+        // The sound device opens while the window does; the audio system takes it.
+        rkALContext::StartOpening();
         std::string reason;
         window = CGameWindow::Open("Hexmarch", &reason);
         if (!window && !options.quiet)

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <future>
+#include <string>
 
 namespace {
 
@@ -34,29 +36,65 @@ void QuietSoundLibraries()
         setHandler(LogAlsaMessage);
 }
 
+// The device and its context, or nulls. Logged by the thread that takes it, as the log is the main
+// thread's.
+struct OpenedDevice {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    // The device that opened but gave no context.
+    std::string refusingDevice;
+};
+
+OpenedDevice OpenDevice()
+{
+    OpenedDevice opened;
+    opened.device = alcOpenDevice(nullptr);
+    if (!opened.device)
+        return opened;
+    opened.context = alcCreateContext(opened.device, nullptr);
+    if (!opened.context || !alcMakeContextCurrent(opened.context)) {
+        OpenedDevice refused;
+        refused.refusingDevice = alcGetString(opened.device, ALC_DEVICE_SPECIFIER);
+        if (opened.context)
+            alcDestroyContext(opened.context);
+        alcCloseDevice(opened.device);
+        return refused;
+    }
+    return opened;
+}
+
+// Set between StartOpening and the next context made.
+std::future<OpenedDevice> g_opening;
+
 } // namespace
+
+void rkALContext::StartOpening()
+{
+    if (g_opening.valid())
+        return;
+    // Environment and library set-up stay on this thread: the environment is not thread-safe.
+    QuietSoundLibraries();
+    g_opening = std::async(std::launch::async, OpenDevice);
+}
 
 rkALContext::rkALContext()
 {
-    QuietSoundLibraries();
-    m_device = alcOpenDevice(nullptr);
-    if (!m_device) {
+    OpenedDevice opened;
+    if (g_opening.valid()) {
+        opened = g_opening.get();
+    } else {
+        QuietSoundLibraries();
+        opened = OpenDevice();
+    }
+    m_device = opened.device;
+    m_context = opened.context;
+    if (m_context)
+        LogInfo("Sound device: %s", alcGetString(m_device, ALC_DEVICE_SPECIFIER));
+    else if (!opened.refusingDevice.empty())
+        LogWarning("The sound device %s gives no context; the game runs muted", opened.refusingDevice.c_str());
+    else
         // Ordinary on a machine without sound, such as the headless runs.
         LogInfo("No sound device opens; the game runs muted");
-        return;
-    }
-    m_context = alcCreateContext(m_device, nullptr);
-    if (!m_context || !alcMakeContextCurrent(m_context)) {
-        LogWarning("The sound device %s gives no context; the game runs muted",
-                   alcGetString(m_device, ALC_DEVICE_SPECIFIER));
-        if (m_context)
-            alcDestroyContext(m_context);
-        m_context = nullptr;
-        alcCloseDevice(m_device);
-        m_device = nullptr;
-        return;
-    }
-    LogInfo("Sound device: %s", alcGetString(m_device, ALC_DEVICE_SPECIFIER));
 }
 
 rkALContext::~rkALContext()

@@ -15,6 +15,11 @@ public:
 
     bool IsOpen() const { return m_context != nullptr; }
 
+    // Starts opening the device on a thread of its own: the sound server's handshake then runs
+    // while the window and its drawing driver start, not before the first frame. The next context
+    // made takes the device so opened.
+    static void StartOpening();
+
 private:
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
