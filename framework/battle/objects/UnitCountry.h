@@ -153,6 +153,11 @@ public:
     int GetPopulationLimit() const;
     int GetPopulation() const;
     int GetArmyPopulation() const;
+    // The army population in percent of the population; INT_MAX without population.
+    int GetPopulationUsePercent() const;
+    // The share of its income the army population costs the country (0: none), by the
+    // population tax table.
+    float GetPopulationTaxRate() const;
 
     // Areas.
     const std::vector<CUnitArea*>& GetAreas() const { return m_areas; }
