@@ -285,6 +285,9 @@ public:
     bool IsFacilityFree() const { return m_facilityInterval > 0 && m_facilityCountdown == 0; }
     bool CanAffordRecruit(int armyId, int areaId) const;
     bool CanBuildFortification(int fortificationId, int areaId) const;
+    // An own army with the fortifying feature stands on an unfortified land area in play without
+    // a building (whatever the cost).
+    bool CanFortify(const CUnitArea& area) const;
     bool CanBuildBuilding(int buildingId, int areaId) const;
     bool CanDestroyBuilding(int areaId) const;
     bool CanBuildFacility(int facilityId, int areaId) const;
