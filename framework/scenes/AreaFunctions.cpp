@@ -223,8 +223,7 @@ AreaFunctions ChooseAreaFunctions(const CUnitArea& area, const AreaFuncAsker& as
     if (army) {
         if (!army->IsTypeSixOrSeven())
             out.shown.set(FUNC_UNITINFO);
-        if (area.GetBuildingType() == 0 && army->GetOwner() == current && !area.IsSea() && area.IsInPlay() &&
-            army->HasFeature(CUnitArmy::FEATURE_FORTIFY, true) && area.GetFortificationId() == 0)
+        if (current->CanFortify(area))
             out.shown.set(FUNC_DEFENSE);
     }
     const bool ownArea = BelongsTo(&area, current) || BelongsTo(area.GetCityLink(), current);
