@@ -53,17 +53,6 @@ constexpr int kWonderSetting = 5;
 constexpr int kStableSetting = 7;
 constexpr int kTowerType = 6;
 
-// A building of the setting on the cell, owned and listed by the country.
-CUnitArea& BuildOn(BattleFixture& battle, int settingId, int column, int row, CUnitCountry* owner)
-{
-    CUnitArea& area = battle.Area(column, row);
-    area.SetBuilding(battle.MakeBuilding(settingId, column, row));
-    area.SetOwner(owner);
-    if (owner)
-        owner->AddArea(&area);
-    return area;
-}
-
 // A battle under the bundle's battle form, with the panel bound to both.
 class GameFuncPanelTest : public ScreenTest {
 protected:
@@ -81,11 +70,6 @@ protected:
     }
 
     void Bind() { panel.Init(m_kernel.get(), m_form.Get(), &battle->map, &battle->countries); }
-
-    CUnitArea& Build(int settingId, int column, int row, CUnitCountry* owner)
-    {
-        return BuildOn(*battle, settingId, column, row, owner);
-    }
 
     // The visible function buttons in their order, and "+box" when their box shows.
     std::string ShownButtons() const
@@ -168,14 +152,14 @@ int OwnInfantry(BattleFixture& b)
 
 int OwnCity(BattleFixture& b)
 {
-    BuildOn(b, kCitySetting, 2, 1, b.blue);
+    b.AddBuilding(kCitySetting, 2, 1, b.blue);
     return b.Id(2, 1);
 }
 
 int OwnStableByOwnCity(BattleFixture& b)
 {
     OwnCity(b);
-    BuildOn(b, kStableSetting, 1, 1, b.blue);
+    b.AddBuilding(kStableSetting, 1, 1, b.blue);
     return b.Id(1, 1);
 }
 
@@ -238,13 +222,13 @@ const FuncCase kFuncCases[] = {
      }, 1, "btn_city +box"},
     {"an own stable by an own city", OwnStableByOwnCity, 1, "btn_recruit_army btn_destroy +box"},
     {"an own stable by the enemy's city", [](BattleFixture& b) {
-         BuildOn(b, kCitySetting, 5, 3, b.red);
-         BuildOn(b, kStableSetting, 6, 3, b.blue);
+         b.AddBuilding(kCitySetting, 5, 3, b.red);
+         b.AddBuilding(kStableSetting, 6, 3, b.blue);
          return b.Id(6, 3);
      }, 1, ""},
     {"an own damaged wonder", [](BattleFixture& b) {
          OwnCity(b);
-         CUnitArea& wonder = BuildOn(b, kWonderSetting, 1, 2, b.blue);
+         CUnitArea& wonder = b.AddBuilding(kWonderSetting, 1, 2, b.blue);
          wonder.GetBuilding()->SetWonderById(1);
          wonder.GetBuilding()->DamageWonder();
          return wonder.GetID();
@@ -260,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Areas, AreaFuncTest, testing::ValuesIn(kFuncCases));
 
 TEST_F(GameFuncPanelTest, HidingClearsTheButtonsAndTheBoxes)
 {
-    Build(kCitySetting, 2, 1, battle->blue);
+    battle->AddBuilding(kCitySetting, 2, 1, battle->blue);
     panel.ShowAreaFunc(battle->Id(2, 1));
     panel.HideFuncButtons();
     EXPECT_EQ(ShownButtons(), "");
@@ -270,7 +254,7 @@ TEST_F(GameFuncPanelTest, HidingClearsTheButtonsAndTheBoxes)
 
 TEST_F(GameFuncPanelTest, WithoutAnAreaOrACurrentCountryOnlyHides)
 {
-    Build(kCitySetting, 2, 1, battle->blue);
+    battle->AddBuilding(kCitySetting, 2, 1, battle->blue);
     panel.ShowAreaFunc(battle->Id(2, 1));
     panel.ShowAreaFunc(9999);
     EXPECT_EQ(ShownButtons(), "");
@@ -293,11 +277,8 @@ TEST(AreaFunctionsTest, TheRecruitButtonShowsTheArmyTheBuildingRaises)
         const char* image;
     } cases[] = {{kCitySetting, 2, 1, "act_infantry.png"}, {kStableSetting, 1, 1, "act_calvary.png"},
                  {8, 0, 1, "act_artillery.png"}, {4, 3, 1, "act_navy.png"}};
-    for (const auto& c : cases) {
-        CUnitArea& area = battle.Area(c.column, c.row);
-        area.SetBuilding(battle.MakeBuilding(c.setting, c.column, c.row));
-        area.SetOwner(battle.blue);
-    }
+    for (const auto& c : cases)
+        battle.AddBuilding(c.setting, c.column, c.row, battle.blue);
     AreaFuncAsker asker;
     asker.current = battle.blue;
     for (const auto& c : cases) {
@@ -312,9 +293,7 @@ TEST(AreaFunctionsTest, AreasOfTheCitysLandBelongToItsOwnerForTheButtons)
     // An empty cell of the own city's land is offered building even when it has no owner of its
     // own: the city's owner decides.
     BattleFixture battle(kPanelMap, PanelTables());
-    CUnitArea& city = battle.Area(2, 1);
-    city.SetBuilding(battle.MakeBuilding(kCitySetting, 2, 1));
-    city.SetOwner(battle.blue);
+    battle.AddBuilding(kCitySetting, 2, 1, battle.blue);
     AreaFuncAsker asker;
     asker.current = battle.blue;
     EXPECT_TRUE(ChooseAreaFunctions(battle.Area(1, 0), asker).shown.test(FUNC_BUILD));
@@ -379,10 +358,8 @@ TEST(AreaInfoTest, BuildingsShowTheirPictureAndTheCityItsLevelAndGarrison)
         {6, 3, 4, 1, "area_fort.png", ""},
     };
     for (const auto& c : cases) {
-        CUnitArea& area = battle.Area(c.column, c.row);
-        area.SetBuilding(battle.MakeBuilding(c.setting, c.column, c.row));
+        CUnitArea& area = battle.AddBuilding(c.setting, c.column, c.row, battle.blue);
         area.GetBuilding()->SetStyle(c.style);
-        area.SetOwner(battle.blue);
         const AreaInfo info = DescribeArea(area, battle.context.GetSettings());
         EXPECT_EQ(info.terrainPicture, c.picture);
         EXPECT_EQ(info.iconPicture, c.icon) << c.picture;
@@ -391,7 +368,7 @@ TEST(AreaInfoTest, BuildingsShowTheirPictureAndTheCityItsLevelAndGarrison)
 
 TEST_F(GameFuncPanelTest, ACityListsItsGarrisonPopulationOutputAndRecovery)
 {
-    CUnitArea& city = Build(kCitySetting, 2, 1, battle->blue);
+    CUnitArea& city = battle->AddBuilding(kCitySetting, 2, 1, battle->blue);
     const CUnitBuilding& building = *city.GetBuilding();
     ASSERT_NE(building.GetGarrison(), nullptr);
     panel.ShowAreaResource(&city);
@@ -480,7 +457,7 @@ TEST_F(GameFuncPanelTest, RoundAndResourcesShowTheirNumbers)
 TEST_F(GameFuncPanelTest, ThePopulationTurnsRedOnceItsArmiesCostIncome)
 {
     // The city gives 10 population; each infantry takes 2. The tax table charges from 50 %.
-    Build(kCitySetting, 2, 1, battle->blue);
+    battle->AddBuilding(kCitySetting, 2, 1, battle->blue);
     auto* label = dynamic_cast<CLabel*>(Find("lbl_population"));
     const struct {
         int armies;
@@ -512,7 +489,7 @@ TEST_F(GameFuncPanelTest, WithoutPopulationTheRatioIsTheLargestAndTheLastRowAppl
 
 TEST_F(GameFuncPanelTest, TheWonderButtonShowsItsCoolDownOnADial)
 {
-    CUnitArea& wonder = Build(kWonderSetting, 1, 2, battle->blue);
+    CUnitArea& wonder = battle->AddBuilding(kWonderSetting, 1, 2, battle->blue);
     wonder.GetBuilding()->SetWonderById(1);
     auto* button = dynamic_cast<CButton*>(Find("btn_usewonder"));
     auto* dial = dynamic_cast<CSectorImage*>(Find("img_wonder_cd"));
@@ -537,7 +514,7 @@ TEST_F(GameFuncPanelTest, TheWonderButtonNeedsAReadyWonderAndNoneInEffect)
     panel.ShowWonderButton(true);
     EXPECT_FALSE(button->IsVisible()) << "no wonder";
 
-    CUnitArea& wonder = Build(kWonderSetting, 1, 2, battle->blue);
+    CUnitArea& wonder = battle->AddBuilding(kWonderSetting, 1, 2, battle->blue);
     wonder.GetBuilding()->SetWonderById(1);
     panel.ShowWonderButton(false);
     EXPECT_FALSE(button->IsVisible()) << "not asked";
@@ -574,7 +551,7 @@ TEST_F(GameFuncPanelTest, AFormWithoutTheControlsIsLoggedAndLeftAlone)
     CGameFuncPanel bare;
     bare.Init(m_kernel.get(), plain.Get(), &battle->map, &battle->countries);
     EXPECT_TRUE(m_logCapture.Reported("btn_city"));
-    Build(kCitySetting, 2, 1, battle->blue);
+    battle->AddBuilding(kCitySetting, 2, 1, battle->blue);
     bare.ShowAreaFunc(battle->Id(2, 1));
     bare.ShowAreaResource(&battle->Area(2, 1));
     bare.SetRound(3);

@@ -187,15 +187,8 @@ TEST_F(ScenePixels, TheBattleDisplayKeepsToTheEdgesAndLeavesTheMapInSight)
 {
     const char* const map = "size 5 4\ngrid\n. . . . .\n. . . . .\n. . . . .\n. . . . .\nend\ncity 2 1 2\n";
     BattleFixture battle(map);
-    CUnitArea& city = battle.Area(2, 1);
-    city.SetBuilding(battle.MakeBuilding(1, 2, 1));
-    city.SetOwner(battle.blue);
-    battle.blue->AddArea(&city);
-    CUnitArea& wonder = battle.Area(1, 2);
-    wonder.SetBuilding(battle.MakeBuilding(5, 1, 2));
-    wonder.GetBuilding()->SetWonderById(1);
-    wonder.SetOwner(battle.blue);
-    battle.blue->AddArea(&wonder);
+    const CUnitArea& city = battle.AddBuilding(1, 2, 1, battle.blue);
+    battle.AddBuilding(5, 1, 2, battle.blue).GetBuilding()->SetWonderById(1);
     battle.blue->SetWonderCoolDown(4);
 
     CSceneForm form;
