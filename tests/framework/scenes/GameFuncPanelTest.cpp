@@ -1,6 +1,7 @@
 // The battle screen's panel over a small battle: which function buttons an area offers, what the
 // area box shows, the population's colour and the wonder's cool-down, on the battle form of the
 // bundle.
+#include "core/ImageResource.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/scenes/AreaFunctions.h"
@@ -436,6 +437,29 @@ TEST_F(GameFuncPanelTest, ANullAreaIsLoggedAndChangesNothing)
     panel.ShowAreaResource(nullptr);
     EXPECT_FALSE(Find("gbox_areainfo")->IsVisible());
     EXPECT_TRUE(m_logCapture.Reported("no area"));
+}
+
+TEST_F(GameFuncPanelTest, EveryPictureThePanelNamesIsInTheCatalogue)
+{
+    std::vector<std::string> names = {
+        "act_infantry.png", "act_calvary.png", "act_artillery.png", "act_navy.png", "btn_usewonder.png",
+        "btn_wonder_disabled.png", "icon_fence.png", "icon_trench.png", "icon_coastal.png", "icon_bunker.png",
+        "area_fort.png", "area_stable.png", "area_factory.png", "area_port.png", "area_wonder.png",
+        "area_temple_1.png", "area_temple_2.png", "area_city_1.png", "area_city_2.png"};
+    for (int row = 0; row < NUM_AREA_INFO_ROWS; ++row)
+        names.emplace_back(AreaInfoRowIcon(row));
+    for (int level = 1; level <= CUnitBuilding::MAX_CITY_CENTRE_LEVEL; ++level) {
+        names.push_back("city_lv" + std::to_string(level) + ".png");
+        names.push_back("mcity_lv" + std::to_string(level) + ".png");
+    }
+    for (const char* ground : {"plain", "plain_forest", "sea", "reef", "desert", "desert_bush", "mountain",
+                               "montane_forest", "boreal_forest", "snowfield"})
+        names.push_back(std::string("area_") + ground + ".png");
+    // The flags of the countries of the settings and of the map's extra flags.
+    for (int country : {1, 2, 3, 4, 5, 6, 37, 38})
+        names.push_back("flag_" + std::to_string(country) + ".png");
+    for (const std::string& name : names)
+        EXPECT_GE(CImageResource::Instance().GetImageUseCount(name), 0) << name;
 }
 
 // Round, resources, population and the wonder.
