@@ -2,11 +2,14 @@
 // area box shows, the population's colour and the wonder's cool-down, on the battle form of the
 // bundle.
 #include "core/ImageResource.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/flow/EntityWarReport.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/scenes/AreaFunctions.h"
 #include "framework/scenes/GameFuncPanel.h"
 #include "framework/scenes/SceneForm.h"
+#include "framework/scenes/SceneFormBase.h"
 #include "gui/Button.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
@@ -14,6 +17,7 @@
 #include "gui/SectorImage.h"
 #include "tests/framework/battle/BattleFixture.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
+#include "utility/Var.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +464,48 @@ TEST_F(GameFuncPanelTest, EveryPictureThePanelNamesIsInTheCatalogue)
         names.push_back("flag_" + std::to_string(country) + ".png");
     for (const std::string& name : names)
         EXPECT_GE(CImageResource::Instance().GetImageUseCount(name), 0) << name;
+}
+
+// A screen that only shows the battle form, as the battle screen does.
+class CBattleFormScreen : public CSceneFormBase {
+public:
+    CBattleFormScreen() : CSceneFormBase("TestBattleForm") {}
+    bool Init(CKernel*) override { return true; }
+    bool Exit(CKernel*) override { return true; }
+    bool OnEntry(const CVarSet&) override { return LoadForm("form_battle", true); }
+};
+
+TEST_F(GameFuncPanelTest, OnTheBattleScreenItReadsTheBattleThatRunsNow)
+{
+    CTestGameContext context{SampleTables()};
+    CEntityWarReport warReport;
+    context.warReport = &warReport;
+    auto* running = dynamic_cast<CEntityBattle*>(
+        m_kernel->AddEntity("Battle", std::make_unique<CEntityBattle>(context)));
+    ASSERT_NE(running, nullptr);
+    CBattleFormScreen screen;
+    screen.SetKernel(m_kernel.get());
+    ASSERT_TRUE(screen.OnEntry(CVarSet()));
+    CGameFuncPanel onScreen;
+    onScreen.Init(m_kernel.get(), &screen);
+    onScreen.ShowAreaFunc(0);
+    EXPECT_EQ(onScreen.GetShownCount(), 0) << "no battle loaded yet";
+
+    // The test battle loads into a fresh world after the panel was bound: the panel sees it.
+    running->NewBattle(CEntityBattle::MODE_TEST, 1);
+    ASSERT_TRUE(running->InitBattle());
+    CEntityCountry& countries = running->GetWorld().countries;
+    countries.SetCurrentIndex(countries.GetCountryIndex(countries.GetPlayerCountry()));
+    const CUnitArea* armyArea = nullptr;
+    for (const CUnitArea* area : countries.GetPlayerCountry()->GetAreas()) {
+        if (area->GetArmy() && !area->GetArmy()->IsStationaryType())
+            armyArea = area;
+    }
+    ASSERT_NE(armyArea, nullptr);
+    onScreen.ShowAreaFunc(armyArea->GetID());
+    EXPECT_GT(onScreen.GetShownCount(), 0);
+    EXPECT_TRUE(screen.GetForm()->FindChild("btn_unitinfo")->IsVisible());
+    m_kernel->ReleaseEntity("Battle");
 }
 
 // Round, resources, population and the wonder.
