@@ -64,22 +64,30 @@ void CGameFuncPanel::Init(CKernel* kernel, CSceneFormBase* battleScreen)
 {
     m_battleScreen = battleScreen;
     m_battle = kernel ? dynamic_cast<CEntityBattle*>(kernel->GetEntity("Battle")) : nullptr;
+    m_map = nullptr;
+    m_countries = nullptr;
     if (!m_battle)
         LogError("the battle screen's panel finds no running battle; it shows no area");
-    Init(kernel, battleScreen ? battleScreen->GetForm() : nullptr, nullptr, nullptr);
+    Bind(kernel, battleScreen ? battleScreen->GetForm() : nullptr);
 }
 
 void CGameFuncPanel::Init(CKernel* kernel, CElement* form, CEntityMap* map, CEntityCountry* countries)
 {
-    m_kernel = kernel;
-    m_form = form;
+    m_battle = nullptr;
     m_map = map;
     m_countries = countries;
+    Bind(kernel, form);
+}
+
+void CGameFuncPanel::Bind(CKernel* kernel, CElement* form)
+{
+    m_kernel = kernel;
+    m_form = form;
+    BindControls();
     if (!m_form) {
         LogError("the battle screen's panel has no form");
         return;
     }
-    BindControls();
     SetVisible(m_gboxAIAction, false);
     SetVisible(m_gboxAreaInfo, false);
     SetVisible(m_btnSkip, false);
@@ -89,19 +97,19 @@ void CGameFuncPanel::BindControls()
 {
     for (int i = 0; i < NUM_AREA_FUNCS; ++i)
         m_funcButtons[size_t(i)] = FindIn<CButton>(m_form, kFuncButtonIds[i]);
-    m_groupRound = m_form->GetChild("group_round");
-    m_lblRound = FindIn<CLabel>(m_groupRound, "lbl_round");
+    m_lblRound = FindIn<CLabel>(ChildOf<CElement>(m_form, "group_round"), "lbl_round");
     m_lblMaterial = FindIn<CLabel>(m_form, "lbl_res_material");
     m_lblIndustry = FindIn<CLabel>(m_form, "lbl_res_industry");
     m_lblKnowledge = FindIn<CLabel>(m_form, "lbl_res_knowledge");
-    m_lblPopulation = FindIn<CLabel>(m_form->GetChild("group_population"), "lbl_population");
-    m_gboxAIAction = m_form->FindChild("gbox_aiaction");
-    m_gboxGameFunc = m_form->FindChild("gbox_gamefunc");
-    m_gboxAreaInfo = m_form->FindChild("gbox_areainfo");
-    m_btnPause = FindIn<CButton>(m_form, "btn_pause");
+    m_lblPopulation = FindIn<CLabel>(ChildOf<CElement>(m_form, "group_population"), "lbl_population");
+    m_gboxAIAction = FindIn<CElement>(m_form, "gbox_aiaction");
+    m_gboxGameFunc = FindIn<CElement>(m_form, "gbox_gamefunc");
+    m_gboxAreaInfo = FindIn<CElement>(m_form, "gbox_areainfo");
     m_btnEnd = FindIn<CButton>(m_form, "btn_end");
     m_btnSkip = FindIn<CButton>(m_form, "btn_skip");
     m_btnUseWonder = FindIn<CButton>(m_form, "btn_usewonder");
+    if (!m_form)
+        return;
     for (int i = 0; i < NUM_AREA_FUNCS; ++i) {
         if (!m_funcButtons[size_t(i)])
             LogError("the battle form has no \"%s\"; that function is never offered", kFuncButtonIds[i]);

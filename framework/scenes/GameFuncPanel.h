@@ -69,6 +69,7 @@ public:
 private:
     CEntityMap* Map() const;
     CEntityCountry* Countries() const;
+    void Bind(CKernel* kernel, CElement* form);
     void BindControls();
 
     int m_shownCount = 0;
@@ -78,7 +79,6 @@ private:
     CSceneFormBase* m_battleScreen = nullptr;
     std::array<CButton*, NUM_AREA_FUNCS> m_funcButtons{};
     CLabel* m_lblRound = nullptr;
-    CElement* m_groupRound = nullptr;
     CLabel* m_lblMaterial = nullptr;
     CLabel* m_lblIndustry = nullptr;
     CLabel* m_lblKnowledge = nullptr;
@@ -86,7 +86,6 @@ private:
     CElement* m_gboxAIAction = nullptr;
     CElement* m_gboxGameFunc = nullptr;
     CElement* m_gboxAreaInfo = nullptr;
-    CButton* m_btnPause = nullptr;
     CButton* m_btnEnd = nullptr;
     CButton* m_btnSkip = nullptr;
     CButton* m_btnUseWonder = nullptr;

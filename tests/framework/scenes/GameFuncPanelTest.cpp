@@ -639,6 +639,13 @@ TEST_F(GameFuncPanelTest, AFormWithoutTheControlsIsLoggedAndLeftAlone)
     formless.ShowAreaFunc(battle->Id(2, 1));
     formless.UpdatePopulation();
     EXPECT_EQ(formless.GetShownCount(), 0);
+
+    // Bound again without a form, the panel lets go of the controls of the form it had.
+    panel.Init(m_kernel.get(), nullptr, &battle->map, &battle->countries);
+    panel.ShowSkipButton(true);
+    panel.ShowAreaFunc(battle->Id(2, 1));
+    EXPECT_FALSE(Find("btn_skip")->IsVisible());
+    EXPECT_EQ(ShownButtons(), "");
 }
 
 } // namespace
