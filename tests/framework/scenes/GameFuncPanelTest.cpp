@@ -208,7 +208,16 @@ const FuncCase kFuncCases[] = {
          EXPECT_EQ(b.Area(1, 0).GetOwner(), nullptr);
          return b.Id(1, 0);
      }, 1, "btn_build +box"},
+    {"open sea of an own city", [](BattleFixture& b) {
+         OwnCity(b);
+         return b.Id(3, 1);
+     }, 1, "btn_build +box"},
     {"an own city", OwnCity, 1, "btn_city btn_recruit_army +box"},
+    {"an own army in an own city", [](BattleFixture& b) {
+         const int id = OwnCity(b);
+         b.AddArmy(2, 1, CUnitArmy::CAVALRY, b.blue);
+         return id;
+     }, 1, "btn_city btn_useitem btn_general btn_unitinfo +box"},
     {"an own city with tactics built and a card held", [](BattleFixture& b) {
          const int id = OwnCity(b);
          b.map.GetArea(id)->GetBuilding()->SetFacilityLevel(CUnitBuilding::FACILITY_CARD, 1);
