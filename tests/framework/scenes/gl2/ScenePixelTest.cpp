@@ -181,7 +181,7 @@ TEST_F(ScenePixels, AClaimListsItsRewards)
     EXPECT_FLOAT_EQ(claim->GetForm()->GetArrangedSize().w, 600.0f);
 }
 
-// A small battle under the battle form, over a piece of the drawn map: a city of the player
+// A small battle under the battle form, over a page of the drawn map: a city of the player
 // selected, the computer's turn box, the wonder cooling down.
 TEST_F(ScenePixels, TheBattleDisplayKeepsToTheEdgesAndLeavesTheMapInSight)
 {
