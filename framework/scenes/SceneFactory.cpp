@@ -12,6 +12,8 @@
 #include "framework/scenes/SceneOption.h"
 #include "framework/scenes/SceneRewardedVideo.h"
 #include "framework/scenes/SceneTip.h"
+#include "framework/scenes/strategic/SceneScenarioArea.h"
+#include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -26,9 +28,9 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneData", nullptr},
     {"SceneLogo", MakeScene<CSceneLogo>},
     {"SceneMain", MakeScene<CSceneMain>},
-    {"SceneScenarioMap", nullptr},
+    {"SceneScenarioMap", MakeScene<CSceneScenarioMap>},
     {"SceneScenarioStage", nullptr},
-    {"SceneScenarioArea", nullptr},
+    {"SceneScenarioArea", MakeScene<CSceneScenarioArea>},
     {"SceneScenarioReward", nullptr},
     {"SceneScenarioAchievement", nullptr},
     {"SceneDominationMap", nullptr},

@@ -1,0 +1,74 @@
+#include "framework/scenes/strategic/SceneFeatureMap.h"
+
+#include "framework/scenes/strategic/MapFeature.h"
+#include "utility/Var.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kStripCount = 3;
+
+} // namespace
+
+bool CSceneFeatureMap::Init(CKernel* kernel)
+{
+    CSceneTmpForm::Init(kernel);
+    m_featureMapName = ENTITY_NAME;
+    for (int n = 2; kernel->GetEntity(m_featureMapName); ++n)
+        m_featureMapName = std::string(ENTITY_NAME) + "#" + std::to_string(n);
+    m_featureMap =
+        static_cast<CEntityFeatureMap*>(kernel->AddEntity(m_featureMapName, std::make_unique<CEntityFeatureMap>(this)));
+    InitScene(kernel);
+    return true;
+}
+
+bool CSceneFeatureMap::Exit(CKernel* kernel)
+{
+    ReleaseScene(kernel);
+    if (m_featureMap) {
+        m_featureMap->SetHandler(nullptr);
+        kernel->ReleaseEntity(m_featureMapName);
+        m_featureMap = nullptr;
+    }
+    return CSceneTmpForm::Exit(kernel);
+}
+
+bool CSceneFeatureMap::OnBack(CKernel* kernel)
+{
+    return kernel->ShowLoading("SceneMain", CVarSet(), false);
+}
+
+void CSceneFeatureMap::OnZoom(CKernel*, float, float delta)
+{
+    if (m_featureMap)
+        m_featureMap->ZoomBy(delta);
+}
+
+void CSceneFeatureMap::OnTouchBegan(CKernel* kernel, int id, float x, float y)
+{
+    if (m_featureMap)
+        m_featureMap->OnTouchBegan(kernel, id, x, y);
+}
+
+void CSceneFeatureMap::OnTouchMoved(CKernel* kernel, int id, float x, float y)
+{
+    if (m_featureMap)
+        m_featureMap->OnTouchMoved(kernel, id, x, y);
+}
+
+void CSceneFeatureMap::OnTouchEnded(CKernel* kernel, int id, float x, float y)
+{
+    if (m_featureMap)
+        m_featureMap->OnTouchEnded(kernel, id, x, y);
+}
+
+void CSceneFeatureMap::AddMapStrips(const char* suffix, float stripWidth, float inset)
+{
+    for (int k = 0; k < kStripCount; ++k) {
+        auto strip = std::make_unique<CMapImageFeature>("smap" + std::to_string(k + 1) + suffix + ".png");
+        strip->SetInset(inset, 0);
+        strip->x = float(k) * stripWidth;
+        m_featureMap->AddFeature(std::move(strip), 0);
+    }
+}
