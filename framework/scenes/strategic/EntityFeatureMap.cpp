@@ -67,9 +67,10 @@ void CEntityFeatureMap::SetupCamera(float w, float h, float minZoom, float maxZo
 {
     const float v = PixelRatio();
     const KernelSize design = GetKernel() ? GetKernel()->GetDesignSize() : KernelSize{};
-    // Design points throughout, as the touches come in.
-    m_camera->SetViewport(0, v * kTopBand, float(design.width), float(design.height) - v * kTopBand);
+    // SetBounds resets the viewport; the viewport comes next so that the zoom's cover and the
+    // position's limits are worked out for it. Design points throughout, as the touches come in.
     m_camera->SetBounds(0, 0, v * w, v * h, 0);
+    m_camera->SetViewport(0, v * kTopBand, float(design.width), float(design.height) - v * kTopBand);
     m_camera->SetZoomRange(minZoom, maxZoom);
     m_camera->SetZoom(false, maxZoom);
     m_camera->SetMoveSpeed(speed);

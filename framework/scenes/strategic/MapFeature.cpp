@@ -25,6 +25,8 @@ float MapPixelRatio(const CKernel* kernel)
     return kernel && kernel->GetPixelRatio() > 0 ? kernel->GetPixelRatio() : 1.0f;
 }
 
+CTextureSprite::CTextureSprite() = default;
+
 CTextureSprite::~CTextureSprite()
 {
     Release();
@@ -51,6 +53,12 @@ void CTextureSprite::Release()
         rkGraphics::GetInstance().ReleaseTexture(m_texture);
     m_texture = nullptr;
 }
+
+CMapImageFeature::CMapImageFeature(std::string fileName) : m_fileName(std::move(fileName))
+{
+}
+
+CMapImageFeature::~CMapImageFeature() = default;
 
 void CMapImageFeature::Init(CKernel*)
 {

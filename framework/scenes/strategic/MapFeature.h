@@ -53,7 +53,7 @@ public:
 // file is logged and leaves no sprite.
 class CTextureSprite {
 public:
-    CTextureSprite() = default;
+    CTextureSprite();
     ~CTextureSprite();
     CTextureSprite(const CTextureSprite&) = delete;
     CTextureSprite& operator=(const CTextureSprite&) = delete;
@@ -72,7 +72,8 @@ private:
 // A picture of the bundle at a map position (the strips of the world map); takes no taps.
 class CMapImageFeature : public IMapFeature {
 public:
-    explicit CMapImageFeature(std::string fileName) : m_fileName(std::move(fileName)) {}
+    explicit CMapImageFeature(std::string fileName);
+    ~CMapImageFeature() override;
 
     void Init(CKernel* kernel) override;
     void Release(CKernel* kernel) override;
