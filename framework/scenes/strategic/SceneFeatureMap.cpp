@@ -26,12 +26,18 @@ bool CSceneFeatureMap::Init(CKernel* kernel)
 bool CSceneFeatureMap::Exit(CKernel* kernel)
 {
     ReleaseScene(kernel);
-    if (m_featureMap) {
-        m_featureMap->SetHandler(nullptr);
+    if (CEntityFeatureMap* map = GetFeatureMap()) {
+        map->SetHandler(nullptr);
         kernel->ReleaseEntity(m_featureMapName);
-        m_featureMap = nullptr;
     }
+    m_featureMap = nullptr;
     return CSceneTmpForm::Exit(kernel);
+}
+
+CEntityFeatureMap* CSceneFeatureMap::GetFeatureMap() const
+{
+    CKernel* kernel = GetKernel();
+    return m_featureMap && kernel && kernel->GetEntity(m_featureMapName) == m_featureMap ? m_featureMap : nullptr;
 }
 
 bool CSceneFeatureMap::OnBack(CKernel* kernel)
@@ -41,26 +47,26 @@ bool CSceneFeatureMap::OnBack(CKernel* kernel)
 
 void CSceneFeatureMap::OnZoom(CKernel*, float, float delta)
 {
-    if (m_featureMap)
-        m_featureMap->ZoomBy(delta);
+    if (CEntityFeatureMap* map = GetFeatureMap())
+        map->ZoomBy(delta);
 }
 
 void CSceneFeatureMap::OnTouchBegan(CKernel* kernel, int id, float x, float y)
 {
-    if (m_featureMap)
-        m_featureMap->OnTouchBegan(kernel, id, x, y);
+    if (CEntityFeatureMap* map = GetFeatureMap())
+        map->OnTouchBegan(kernel, id, x, y);
 }
 
 void CSceneFeatureMap::OnTouchMoved(CKernel* kernel, int id, float x, float y)
 {
-    if (m_featureMap)
-        m_featureMap->OnTouchMoved(kernel, id, x, y);
+    if (CEntityFeatureMap* map = GetFeatureMap())
+        map->OnTouchMoved(kernel, id, x, y);
 }
 
 void CSceneFeatureMap::OnTouchEnded(CKernel* kernel, int id, float x, float y)
 {
-    if (m_featureMap)
-        m_featureMap->OnTouchEnded(kernel, id, x, y);
+    if (CEntityFeatureMap* map = GetFeatureMap())
+        map->OnTouchEnded(kernel, id, x, y);
 }
 
 void CSceneFeatureMap::AddMapStrips(const char* suffix, float stripWidth, float inset)
@@ -69,6 +75,6 @@ void CSceneFeatureMap::AddMapStrips(const char* suffix, float stripWidth, float 
         auto strip = std::make_unique<CMapImageFeature>("smap" + std::to_string(k + 1) + suffix + ".png");
         strip->SetInset(inset, 0);
         strip->x = float(k) * stripWidth;
-        m_featureMap->AddFeature(std::move(strip), 0);
+        GetFeatureMap()->AddFeature(std::move(strip), 0);
     }
 }

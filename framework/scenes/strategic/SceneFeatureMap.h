@@ -29,7 +29,9 @@ public:
 
     void OnFeatureSelected(CKernel*, IMapFeature*, IMapFeature*) override {}
 
-    CEntityFeatureMap* GetFeatureMap() const { return m_featureMap; }
+    // Null once the map has gone: closed with the screen, or released with every entity when the
+    // kernel shuts down before its screens close.
+    CEntityFeatureMap* GetFeatureMap() const;
     // "FeatureMap", or "FeatureMap#n" for a map opened while another is registered.
     const std::string& GetFeatureMapName() const { return m_featureMapName; }
 

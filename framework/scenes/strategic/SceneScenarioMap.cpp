@@ -15,6 +15,17 @@ namespace {
 constexpr float kHalfStrip = 916;
 constexpr float kHalfInset = 35;
 
+// Every stage of the campaign's own list has won a star.
+bool IsCleared(const CEntityDomination& domination, const CDominationCampaign& campaign)
+{
+    for (int stageId : campaign.setting->stageId) {
+        const CDominationStage* stage = domination.GetDominationStage(stageId);
+        if (!stage || stage->stars < 1)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CSceneScenarioMap::CSceneScenarioMap() : CSceneFeatureMap("SceneScenarioMap")
@@ -85,7 +96,7 @@ IMapFeature* CSceneScenarioMap::InitialSelection(const CVarSet& args) const
         const CDominationCampaign* campaign = m_domination->GetCampaign(setting->id);
         if (campaign && campaign->unlocked) {
             last = campaign;
-            firstTwoCleared |= index < 2 && m_domination->IsCampaignCleared(*campaign);
+            firstTwoCleared |= index < 2 && IsCleared(*m_domination, *campaign);
         }
         ++index;
     }
