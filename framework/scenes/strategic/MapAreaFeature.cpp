@@ -11,6 +11,8 @@
 namespace {
 
 constexpr float kIconBob = 8;
+// The ribbon's cut ends beyond the name, both together.
+constexpr float kRibbonEnds = 64;
 
 } // namespace
 
@@ -84,7 +86,12 @@ void CMapAreaFeature::Render(CKernel* kernel)
     m_icon.DrawCentred(v * iconX, v * (iconY + GetIconLift()), v);
     if (!selected)
         return;
-    m_nameBack.DrawCentred(v * iconX, v * (iconY + 70), v);
+    // The ribbon fits the name, whatever its language makes of it.
+    if (rkSprite* ribbon = m_nameBack.Get()) {
+        const float width = m_name.GetLineWidth(0, true) + v * kRibbonEnds;
+        const float height = v * m_nameBack.GetHeight();
+        ribbon->DrawNineSlice(kNineSliceRow, v * iconX - width / 2, v * (iconY + 70) - height / 2, width, height);
+    }
     m_name.DrawScaled(kTextCentred, v * iconX, v * (iconY + 69), v);
     if (!m_open) {
         if (rkSprite* tab = m_tabBack.Get())

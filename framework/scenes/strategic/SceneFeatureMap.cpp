@@ -1,6 +1,7 @@
 #include "framework/scenes/strategic/SceneFeatureMap.h"
 
 #include "framework/scenes/strategic/MapFeature.h"
+#include "gui/Label.h"
 #include "utility/Var.h"
 
 #include <memory>
@@ -43,6 +44,12 @@ CEntityFeatureMap* CSceneFeatureMap::GetFeatureMap() const
 bool CSceneFeatureMap::OnBack(CKernel* kernel)
 {
     return kernel->ShowLoading("SceneMain", CVarSet(), false);
+}
+
+void CSceneFeatureMap::SetTitle(const std::string& textKey)
+{
+    if (auto* title = GetControl<CLabel>("lbl_title"))
+        title->SetText(textKey);
 }
 
 void CSceneFeatureMap::OnZoom(CKernel*, float, float delta)

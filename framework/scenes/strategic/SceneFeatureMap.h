@@ -19,6 +19,8 @@ public:
     bool Exit(CKernel* kernel) override;
     // The main menu, through the loading screen without its form.
     bool OnBack(CKernel* kernel) override;
+    // In the title band's "lbl_title".
+    void SetTitle(const std::string& textKey) override;
 
     void OnZoom(CKernel* kernel, float unused, float delta) override;
     void OnTouchBegan(CKernel* kernel, int id, float x, float y) override;
