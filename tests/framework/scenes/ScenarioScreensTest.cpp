@@ -243,4 +243,18 @@ TEST_F(ScenarioScreensTest, TwoMapScreensOpenAtOnceEachOwnTheirMap)
     }
 }
 
+TEST_F(ScenarioScreensTest, TheMainMenusCampaignBannerOpensTheWorldMap)
+{
+    LoadProgress({1, 2}, {});
+    m_kernel->OpenScene("SceneMain", CVarSet());
+    Frame();
+    Click("btn_campaign");
+    auto* map = ShownAfterLoading<CSceneScenarioMap>("SceneScenarioMap");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneScenarioMap"}));
+    ASSERT_TRUE(map->OnBack(m_kernel.get()));
+    FinishLoading();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneMain"}));
+}
+
 } // namespace
