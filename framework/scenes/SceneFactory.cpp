@@ -12,6 +12,7 @@
 #include "framework/scenes/SceneOption.h"
 #include "framework/scenes/SceneRewardedVideo.h"
 #include "framework/scenes/SceneTip.h"
+#include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "utility/Log.h"
@@ -32,7 +33,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneScenarioStage", nullptr},
     {"SceneScenarioArea", MakeScene<CSceneScenarioArea>},
     {"SceneScenarioReward", nullptr},
-    {"SceneScenarioAchievement", nullptr},
+    {"SceneScenarioAchievement", MakeScene<CSceneScenarioAchievement>},
     {"SceneDominationMap", nullptr},
     {"SceneDominationTest", nullptr},
     {"SceneDominationReset", nullptr},

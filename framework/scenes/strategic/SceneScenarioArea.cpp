@@ -4,7 +4,9 @@
 #include "framework/data/DataSystem.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/strategic/ListRow.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
+#include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "gui/ScrollViewer.h"
@@ -24,16 +26,6 @@ std::string Numbered(const char* prefix, int id)
     return prefix + std::to_string(id);
 }
 
-// The list row that holds the control.
-const CRepeaterItem* RowOf(const CElement* control)
-{
-    for (const CElement* at = control; at; at = at->GetParent()) {
-        if (const auto* row = dynamic_cast<const CRepeaterItem*>(at))
-            return row;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void CSceneScenarioArea::InitScene(CKernel* kernel)
@@ -42,6 +34,8 @@ void CSceneScenarioArea::InitScene(CKernel* kernel)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_selectStage", GuiEvent_OnBtnSelectStage);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_enterStage", GuiEvent_OnBtnEnterStage);
     RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnConfirmed);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_reward", GuiEvent_OnBtnReward);
+    RegisterEvent(CSceneScenarioAchievement::EVENT_CLOSED, Event_OnAchievementsClosed);
 }
 
 bool CSceneScenarioArea::OnEntry(const CVarSet& args)
@@ -66,6 +60,7 @@ bool CSceneScenarioArea::OnEntry(const CVarSet& args)
     }
     m_rows = GetControl<CRepeater>("rpt_stages");
     FillStageList();
+    ShowAchievementMark();
     int lastUnlocked = -1;
     for (size_t i = 0; i < m_stages.size(); ++i) {
         if (m_stages[i]->unlocked)
@@ -161,6 +156,16 @@ void CSceneScenarioArea::EnterStage()
     StartBattle(GetKernel(), 1, m_selected->id, 1, "");
 }
 
+void CSceneScenarioArea::ShowAchievementMark()
+{
+    const int type = m_campaign ? m_campaign->setting->achievementType : 0;
+    if (CElement* reward = GetControl<CElement>("btn_reward"))
+        reward->SetVisible(type > 0);
+    const auto* achievements = dynamic_cast<const CEntityAchievement*>(GetKernel()->GetEntity("Achievement"));
+    if (CElement* mark = GetControl<CElement>("img_achieve"))
+        mark->SetVisible(HasAchievementToClaim(achievements, type));
+}
+
 bool CSceneScenarioArea::OnBack(CKernel* kernel)
 {
     CVarSet campaign;
@@ -171,7 +176,7 @@ bool CSceneScenarioArea::OnBack(CKernel* kernel)
 
 void CSceneScenarioArea::GuiEvent_OnBtnSelectStage(CKernel*, CElement* sender, CSceneBase* scene)
 {
-    if (const CRepeaterItem* row = RowOf(sender))
+    if (const CRepeaterItem* row = ListRowOf(sender))
         static_cast<CSceneScenarioArea*>(scene)->SelectStage(row->GetIndex());
 }
 
@@ -185,6 +190,22 @@ void CSceneScenarioArea::GuiEvent_OnConfirmed(CKernel* kernel, CElement*, CScene
     const auto* area = static_cast<CSceneScenarioArea*>(scene);
     if (kernel->QueryInt("MsgBoxId") == kCoverSaveBox && area->m_selected)
         StartBattle(kernel, 1, area->m_selected->id, 1, "");
+}
+
+void CSceneScenarioArea::GuiEvent_OnBtnReward(CKernel* kernel, CElement*, CSceneBase* scene)
+{
+    const auto* area = static_cast<CSceneScenarioArea*>(scene);
+    if (!area->m_campaign)
+        return;
+    CVarSet type;
+    type.AddInt(area->m_campaign->setting->achievementType);
+    CSceneTmpForm::OpenSceneAnimated(kernel, "SceneScenarioAchievement", scene, type);
+}
+
+void CSceneScenarioArea::Event_OnAchievementsClosed(CKernel*, const char*, intptr_t argument, void* scene)
+{
+    if (argument != 0)
+        static_cast<CSceneScenarioArea*>(static_cast<CSceneBase*>(scene))->ShowAchievementMark();
 }
 
 bool ShowScenarioAreaOfStage(CKernel* kernel, int stageId, bool won)

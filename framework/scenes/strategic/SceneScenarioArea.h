@@ -12,7 +12,8 @@ struct CDominationStage;
 
 // One campaign on the full-scale world map: its stages in a list on the left (locked ones greyed,
 // won ones with their stars), the selected stage's tactical overview on the map and its briefing.
-// "btn_enterStage" starts the selected stage's battle. Arguments: the campaign id, and optionally
+// "btn_enterStage" starts the selected stage's battle; "btn_reward" opens the campaign's
+// achievements. Arguments: the campaign id, and optionally
 // true when the player comes back from a won stage battle. Back returns to the scenario map with
 // this campaign selected.
 class CSceneScenarioArea : public CSceneFeatureMap {
@@ -45,6 +46,10 @@ private:
     static void GuiEvent_OnBtnSelectStage(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnEnterStage(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnConfirmed(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnReward(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void Event_OnAchievementsClosed(CKernel* kernel, const char* name, intptr_t argument, void* scene);
+    // The achievements button of a campaign that has them, marked while one waits to be claimed.
+    void ShowAchievementMark();
     void FillStageList();
     void ShowTactical(int stageId);
 

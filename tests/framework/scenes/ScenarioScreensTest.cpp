@@ -8,6 +8,7 @@
 #include "framework/scenes/strategic/MapAreaFeature.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
+#include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "gui/Repeater.h"
@@ -255,6 +256,37 @@ TEST_F(ScenarioScreensTest, TheMainMenusCampaignBannerOpensTheWorldMap)
     ASSERT_TRUE(map->OnBack(m_kernel.get()));
     FinishLoading();
     EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneMain"}));
+}
+
+TEST_F(ScenarioScreensTest, AFinishedAchievementIsMarkedOnTheCampaignAndClaimedOnceFromItsList)
+{
+    LoadProgress({1, 2}, {{1, 3}});
+    auto* achievements = dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
+    ASSERT_NE(achievements, nullptr);
+    ASSERT_TRUE(achievements->HandleAchievement(1, 3));
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->GetForm()->FindChild("btn_reward")->IsVisible());
+    EXPECT_TRUE(area->GetForm()->FindChild("img_achieve")->IsVisible());
+
+    Click("btn_reward");
+    Frame();
+    auto* list = dynamic_cast<CSceneScenarioAchievement*>(m_kernel->GetTopScene());
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->GetRows().empty());
+    EXPECT_EQ(list->GetRows()[0]->id, 1);
+    auto* rows = dynamic_cast<CRepeater*>(list->GetForm()->FindChild("rpt_rewards"));
+    ASSERT_NE(rows, nullptr);
+    CElement* claim = rows->GetItem(0)->FindChild("btn_get");
+    EXPECT_TRUE(claim->IsEnabled());
+    const int gold = m_corps.GetGold();
+    claim->Notify(GUI_NOTIFY_CLICK, 0);
+    EXPECT_EQ(m_corps.GetGold(), gold + 500);
+    EXPECT_FALSE(claim->IsVisible()) << "claimed: the row shows its mark instead";
+    EXPECT_TRUE(rows->GetItem(0)->FindChild("img_ok")->IsVisible());
+    EXPECT_FALSE(list->Claim(0)) << "a claimed achievement is not paid twice";
+    EXPECT_EQ(m_corps.GetGold(), gold + 500);
+    EXPECT_FALSE(area->GetForm()->FindChild("img_achieve")->IsVisible()) << "nothing left to claim";
 }
 
 } // namespace
