@@ -42,10 +42,27 @@ struct NoHandler : IFeatureMapHandler {
     void OnFeatureSelected(CKernel*, IMapFeature*, IMapFeature*) override {}
 };
 
+// The offscreen context and the device over the bundle, made once.
+rkGL2OffscreenContext* Context()
+{
+    static rkGL2OffscreenContext* context = [] {
+        rkGL2OffscreenContext* made = rkGL2OffscreenContext::Create(kWidth, kHeight).release();
+        if (!made)
+            return made;
+        const std::string documents = (std::filesystem::temp_directory_path() / "hexmarch_bench_smap").string();
+        std::filesystem::create_directories(documents);
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
+        rkGL2Graphics::GetInstance().Init(kWidth, kHeight, 0, kWidth, kHeight, false, true);
+        rkGL2Graphics::GetInstance().LoadStockShaders();
+        return made;
+    }();
+    return context;
+}
+
 // A kernel with the data, text, drawing and GUI systems over the bundle, and a feature map holding
 // every kind of feature, made once.
 struct StrategicScene {
-    std::unique_ptr<rkGL2OffscreenContext> context = rkGL2OffscreenContext::Create(kWidth, kHeight);
+    rkGL2OffscreenContext* context = Context();
     std::unique_ptr<CKernel> kernel;
     NoHandler handler;
     CEntityFeatureMap* map = nullptr;
@@ -59,9 +76,6 @@ struct StrategicScene {
     {
         if (!context)
             return;
-        const std::string documents = (std::filesystem::temp_directory_path() / "hexmarch_bench_smap").string();
-        std::filesystem::create_directories(documents);
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
         CKernelRegistration registration;
         registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
         registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
@@ -126,9 +140,10 @@ StrategicScene& Scene()
     return *scene;
 }
 
+// Before the map scene exists, so that no strip is held in the device's texture cache.
 void BM_StripUpload(benchmark::State& state)
 {
-    if (!Scene().context) {
+    if (!Context()) {
         state.SkipWithError("no offscreen OpenGL ES 2 context");
         return;
     }
