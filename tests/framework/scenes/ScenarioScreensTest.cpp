@@ -1,10 +1,6 @@
-#include "framework/data/DataSystem.h"
-#include "framework/game/KernelGameContext.h"
 #include "framework/kernel/SceneManager.h"
 #include "framework/mapview/EntityCamera.h"
-#include "framework/progress/Corps.h"
 #include "framework/progress/EntityDomination.h"
-#include "framework/progress/EntityProgress.h"
 #include "framework/scenes/strategic/MapAreaFeature.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
@@ -12,7 +8,7 @@
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "gui/Repeater.h"
-#include "protobuf/Game.pb.h"
+#include "tests/framework/scenes/ScenarioProgress.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
 #include "utility/Var.h"
 
@@ -27,27 +23,11 @@ namespace {
 // from a progress record.
 class ScenarioScreensTest : public ScreenTest {
 protected:
-    ScenarioScreensTest()
-    {
-        m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
-        m_context->SetCorps(&m_corps);
-        m_corps.Init(m_context.get(), true);
-        m_kernel->AddEntity("Progress", std::make_unique<CEntityProgress>(*m_context));
-    }
     ~ScenarioScreensTest() override { m_kernel->ReleaseAllEntities(); }
 
-    // Campaigns unlocked and stages held with their stars.
     void LoadProgress(const std::vector<int>& campaigns, const std::vector<std::pair<int, int>>& stages)
     {
-        Game::ProtoBuf::ProgressArgs record;
-        for (int campaign : campaigns)
-            record.add_campaigns(campaign);
-        for (const auto& [id, stars] : stages) {
-            Game::ProtoBuf::StageArgs* stage = record.add_stages();
-            stage->set_id(id);
-            stage->set_star(stars);
-        }
-        dynamic_cast<CEntityProgress*>(m_kernel->GetEntity("Progress"))->Load(record);
+        m_progress.Load(campaigns, stages);
     }
 
     // Opened, and the opening applied.
@@ -92,8 +72,7 @@ protected:
         return ids;
     }
 
-    std::unique_ptr<CKernelGameContext> m_context;
-    CCorps m_corps;
+    CScenarioProgress m_progress{*m_kernel};
 };
 
 TEST_F(ScenarioScreensTest, TheMapShowsAnAreaPerUnlockedCampaignAndATapOnTheSelectedOneOpensIt)
@@ -279,13 +258,13 @@ TEST_F(ScenarioScreensTest, AFinishedAchievementIsMarkedOnTheCampaignAndClaimedO
     ASSERT_NE(rows, nullptr);
     CElement* claim = rows->GetItem(0)->FindChild("btn_get");
     EXPECT_TRUE(claim->IsEnabled());
-    const int gold = m_corps.GetGold();
+    const int gold = m_progress.Corps().GetGold();
     claim->Notify(GUI_NOTIFY_CLICK, 0);
-    EXPECT_EQ(m_corps.GetGold(), gold + 500);
+    EXPECT_EQ(m_progress.Corps().GetGold(), gold + 500);
     EXPECT_FALSE(claim->IsVisible()) << "claimed: the row shows its mark instead";
     EXPECT_TRUE(rows->GetItem(0)->FindChild("img_ok")->IsVisible());
     EXPECT_FALSE(list->Claim(0)) << "a claimed achievement is not paid twice";
-    EXPECT_EQ(m_corps.GetGold(), gold + 500);
+    EXPECT_EQ(m_progress.Corps().GetGold(), gold + 500);
     EXPECT_FALSE(area->GetForm()->FindChild("img_achieve")->IsVisible()) << "nothing left to claim";
 }
 

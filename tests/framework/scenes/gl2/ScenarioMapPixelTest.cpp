@@ -3,7 +3,6 @@
 #include "core/SysFontText.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "framework/data/DataSystem.h"
-#include "framework/game/KernelGameContext.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
@@ -13,15 +12,13 @@
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
-#include "framework/progress/Corps.h"
 #include "framework/progress/EntityDomination.h"
-#include "framework/progress/EntityProgress.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "platform/linux/rkSysFontRasterizer.h"
-#include "protobuf/Game.pb.h"
+#include "tests/framework/scenes/ScenarioProgress.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
 #include "tests/support/gl/OffscreenSuite.h"
@@ -58,25 +55,15 @@ protected:
             });
         m_kernel = std::make_unique<CKernel>(registration);
         m_kernel->Init(kMapFrameWidth, kMapFrameHeight, 0, 2, nullptr, 1.0f);
-        m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
-        m_context->SetCorps(&m_corps);
-        m_corps.Init(m_context.get(), true);
-        m_kernel->AddEntity("Progress", std::make_unique<CEntityProgress>(*m_context));
+        m_progress = std::make_unique<CScenarioProgress>(*m_kernel);
         // Campaign 1 with its first stage won, the second stage open; campaign 2 open.
-        Game::ProtoBuf::ProgressArgs record;
-        record.add_campaigns(1);
-        record.add_campaigns(2);
-        for (const auto& [id, stars] : {std::pair{1, 3}, std::pair{2, 0}}) {
-            Game::ProtoBuf::StageArgs* stage = record.add_stages();
-            stage->set_id(id);
-            stage->set_star(stars);
-        }
-        dynamic_cast<CEntityProgress*>(m_kernel->GetEntity("Progress"))->Load(record);
+        m_progress->Load({1, 2}, {{1, 3}, {2, 0}});
     }
 
     void TearDown() override
     {
         m_kernel->ReleaseAllEntities();
+        m_progress.reset();
         m_kernel.reset();
         SetSysFontRenderer(nullptr);
         rkFileUtils::SetInstance(nullptr);
@@ -88,6 +75,14 @@ protected:
         m_kernel->Update(dt);
         m_kernel->Render();
         return s_context->ReadPixels();
+    }
+    // The screen opened for campaign 1 and settled, its frame kept under the name.
+    template <class Screen> std::pair<Screen*, std::vector<uint8_t>> OpenSettled(const char* scene, const char* name)
+    {
+        CVarSet args;
+        args.AddInt(1);
+        auto* screen = dynamic_cast<Screen*>(m_kernel->OpenScene(scene, args));
+        return {screen, Settle(name)};
     }
     std::vector<uint8_t> Settle(const char* name)
     {
@@ -109,17 +104,13 @@ protected:
 
     TempDirectory m_documents;
     std::unique_ptr<CKernel> m_kernel;
-    std::unique_ptr<CKernelGameContext> m_context;
-    CCorps m_corps;
+    std::unique_ptr<CScenarioProgress> m_progress;
 };
 
 TEST_F(ScenarioMapPixels, TheWorldMapShowsSeaLandAndTheCampaignAreas)
 {
-    CVarSet args;
-    args.AddInt(1);
-    auto* map = dynamic_cast<CSceneScenarioMap*>(m_kernel->OpenScene("SceneScenarioMap", args));
+    const auto [map, frame] = OpenSettled<CSceneScenarioMap>("SceneScenarioMap", "scenario_map.png");
     ASSERT_NE(map, nullptr);
-    const std::vector<uint8_t> frame = Settle("scenario_map.png");
     // Open sea in the north-west corner, plain land west of the first area, and the first area's
     // gold wash under the selection.
     EXPECT_TRUE(IsNavy(AtWorld(frame, *map, 60, 60)));
@@ -131,11 +122,8 @@ TEST_F(ScenarioMapPixels, TheWorldMapShowsSeaLandAndTheCampaignAreas)
 
 TEST_F(ScenarioMapPixels, ACampaignShowsItsStagesBesideTheChosenStagesOverview)
 {
-    CVarSet args;
-    args.AddInt(1);
-    auto* area = dynamic_cast<CSceneScenarioArea*>(m_kernel->OpenScene("SceneScenarioArea", args));
+    const auto [area, frame] = OpenSettled<CSceneScenarioArea>("SceneScenarioArea", "scenario_area.png");
     ASSERT_NE(area, nullptr);
-    const std::vector<uint8_t> frame = Settle("scenario_area.png");
     ASSERT_NE(area->GetSelectedStage(), nullptr);
     EXPECT_EQ(area->GetSelectedStage()->id, 2);
     // The overview's goal ring is gold; the map under the list still shows.
