@@ -15,6 +15,7 @@
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/strategic/SceneScenarioStage.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -30,7 +31,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneLogo", MakeScene<CSceneLogo>},
     {"SceneMain", MakeScene<CSceneMain>},
     {"SceneScenarioMap", MakeScene<CSceneScenarioMap>},
-    {"SceneScenarioStage", nullptr},
+    {"SceneScenarioStage", MakeScene<CSceneScenarioStage>},
     {"SceneScenarioArea", MakeScene<CSceneScenarioArea>},
     {"SceneScenarioReward", nullptr},
     {"SceneScenarioAchievement", MakeScene<CSceneScenarioAchievement>},

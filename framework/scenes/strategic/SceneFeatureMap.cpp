@@ -1,6 +1,7 @@
 #include "framework/scenes/strategic/SceneFeatureMap.h"
 
 #include "framework/scenes/strategic/MapFeature.h"
+#include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "gui/Label.h"
 #include "utility/Var.h"
 
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr int kStripCount = 3;
+constexpr int kOverviewLayer = 2;
 
 } // namespace
 
@@ -84,4 +86,25 @@ void CSceneFeatureMap::AddMapStrips(const char* suffix, float stripWidth, float 
         strip->x = float(k) * stripWidth;
         GetFeatureMap()->AddFeature(std::move(strip), 0);
     }
+}
+
+CMapTacticalFeature* CSceneFeatureMap::ShowTacticalOverview(CMapTacticalFeature* overview, int stageId, bool glide)
+{
+    CEntityFeatureMap* map = GetFeatureMap();
+    if (!overview)
+        overview = static_cast<CMapTacticalFeature*>(
+            map->AddFeature(std::make_unique<CMapTacticalFeature>(), kOverviewLayer));
+    overview->SetStage(GetKernel(), stageId);
+    float x = 0;
+    float y = 0;
+    if (overview->GetElementPosition(x, y)) {
+        if (glide)
+            map->MoveCameraTo(x, y);
+        else
+            map->SetCameraPosition(x, y);
+    }
+    // The new overview washes in, its front first.
+    overview->StartFadeFrom(1, 0);
+    map->SortFeatures();
+    return overview;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class CMapTacticalFeature;
+
 // The base of the strategic-map screens: each owns a feature map of its own, registered with the
 // kernel while the screen is open, takes the touches its form leaves to the map and goes back to
 // the main menu on back. A second map screen opened over a first gets a map of its own under its
@@ -46,6 +48,9 @@ protected:
     // Three strips of the world map on layer 0: "smap<k><suffix>.png" at k x stripWidth, each with
     // inset texels cut away at its sides.
     void AddMapStrips(const char* suffix, float stripWidth, float inset);
+    // A stage's tactical overview on layer 2, in the given feature or a new one, washing in; the
+    // camera goes to it (gliding when asked). The feature that shows it.
+    CMapTacticalFeature* ShowTacticalOverview(CMapTacticalFeature* overview, int stageId, bool glide);
 
 private:
     CEntityFeatureMap* m_featureMap = nullptr;

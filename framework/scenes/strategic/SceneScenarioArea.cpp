@@ -110,34 +110,13 @@ bool CSceneScenarioArea::SelectStage(int index)
     if (stage == m_selected)
         return true;
     m_selected = stage;
-    ShowTactical(stage->id);
+    m_tactical = ShowTacticalOverview(m_tactical, stage->id, m_tactical != nullptr);
     if (auto* name = GetControl<CLabel>("lbl_name"))
         name->SetText(Numbered("stage_name_", stage->id));
     if (auto* intro = GetControl<CLabel>("lbl_desc"))
         intro->SetText(Numbered("stage_intro_", stage->id));
     GetKernel()->PlaySound("sfx_flip.wav");
     return true;
-}
-
-void CSceneScenarioArea::ShowTactical(int stageId)
-{
-    CEntityFeatureMap* map = GetFeatureMap();
-    const bool first = m_tactical == nullptr;
-    if (first)
-        m_tactical = static_cast<CMapTacticalFeature*>(
-            map->AddFeature(std::make_unique<CMapTacticalFeature>(), kTacticalLayer));
-    m_tactical->SetStage(GetKernel(), stageId);
-    float x = 0;
-    float y = 0;
-    if (m_tactical->GetElementPosition(x, y)) {
-        if (first)
-            map->SetCameraPosition(x, y);
-        else
-            map->MoveCameraTo(x, y);
-    }
-    // The new overview washes in, its front first.
-    m_tactical->StartFadeFrom(1, 0);
-    map->SortFeatures();
 }
 
 void CSceneScenarioArea::EnterStage()

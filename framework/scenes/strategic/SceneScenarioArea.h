@@ -20,7 +20,6 @@ class CSceneScenarioArea : public CSceneFeatureMap {
 public:
     static constexpr float kMapWidth = 5096;
     static constexpr float kMapHeight = 2000;
-    static constexpr int kTacticalLayer = 2;
     // A list of more stages than this scrolls to the last unlocked one.
     static constexpr int kVisibleStages = 6;
     static constexpr float kStageRowHeight = 110;
@@ -51,7 +50,6 @@ private:
     // The achievements button of a campaign that has them, marked while one waits to be claimed.
     void ShowAchievementMark();
     void FillStageList();
-    void ShowTactical(int stageId);
 
     CEntityDomination* m_domination = nullptr;
     const CDominationCampaign* m_campaign = nullptr;

@@ -7,6 +7,7 @@
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/strategic/SceneScenarioStage.h"
 #include "gui/Repeater.h"
 #include "tests/framework/scenes/ScenarioProgress.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
@@ -266,6 +267,28 @@ TEST_F(ScenarioScreensTest, AFinishedAchievementIsMarkedOnTheCampaignAndClaimedO
     EXPECT_FALSE(list->Claim(0)) << "a claimed achievement is not paid twice";
     EXPECT_EQ(m_progress.Corps().GetGold(), gold + 500);
     EXPECT_FALSE(area->GetForm()->FindChild("img_achieve")->IsVisible()) << "nothing left to claim";
+}
+
+TEST_F(ScenarioScreensTest, TheStageScreenShowsOneStageStillAndStartsItsBattle)
+{
+    LoadProgress({1, 2}, {{1, 3}, {4, 0}});
+    auto* stage = OpenWith<CSceneScenarioStage>("SceneScenarioStage", {4});
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->GetStage(), nullptr);
+    EXPECT_FALSE(stage->GetFeatureMap()->IsTouchEnabled());
+    EXPECT_NEAR(stage->GetFeatureMap()->GetCamera()->GetCenterX(), 2000, 1) << "on stage 4's overview";
+    Click("btn_start");
+    Frame();
+    FinishLoading();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneBattle"}));
+    EXPECT_EQ(m_kernel->QueryInt("BattleIdent"), 4);
+
+    stage = OpenWith<CSceneScenarioStage>("SceneScenarioStage", {4});
+    ASSERT_TRUE(stage->OnBack(m_kernel.get()));
+    auto* map = ShownAfterLoading<CSceneScenarioMap>("SceneScenarioMap");
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetFeatureMap()->GetSelected(), nullptr);
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 2) << "the stage's campaign";
 }
 
 } // namespace
