@@ -65,8 +65,10 @@ void CEntityFeatureMap::ResetFingers()
 void CEntityFeatureMap::SetupCamera(float w, float h, float minZoom, float maxZoom, float speed, float marginX,
                                     float marginY)
 {
+    m_setup = {w, h, minZoom, maxZoom, speed, marginX, marginY};
     const float v = PixelRatio();
     const KernelSize design = GetKernel() ? GetKernel()->GetDesignSize() : KernelSize{};
+    m_camera->SetDesignSize(float(design.width), float(design.height));
     // SetBounds resets the viewport; the viewport comes next so that the zoom's cover and the
     // position's limits are worked out for it. Design points throughout, as the touches come in.
     m_camera->SetBounds(0, 0, v * w, v * h, 0);
@@ -242,8 +244,23 @@ bool CEntityFeatureMap::HitTest(float x, float y)
     return false;
 }
 
+void CEntityFeatureMap::FollowScreenSize()
+{
+    const KernelSize design = GetKernel()->GetDesignSize();
+    if (m_setup.w <= 0 ||
+        (float(design.width) == m_camera->GetDesignWidth() && float(design.height) == m_camera->GetDesignHeight()))
+        return;
+    const float x = m_camera->GetCenterX();
+    const float y = m_camera->GetCenterY();
+    const float zoom = m_camera->GetZoom();
+    SetupCamera(m_setup.w, m_setup.h, m_setup.minZoom, m_setup.maxZoom, m_setup.speed, m_setup.marginX,
+                m_setup.marginY);
+    m_camera->SetPositionAndZoom(x, y, zoom);
+}
+
 void CEntityFeatureMap::Update(CKernel* kernel, float dt)
 {
+    FollowScreenSize();
     m_camera->Update(kernel, dt);
     m_tracker.Update(dt);
     float vx = 0;

@@ -47,7 +47,9 @@ public:
     IFeatureMapHandler* GetHandler() const { return m_handler; }
 
     // A map of w x h map units, zoomed from minZoom to maxZoom (starting at maxZoom), gliding at the
-    // speed, with the margins, its centre at the top-left corner (clamped), under the top band.
+    // speed, with the margins, its centre at the top-left corner (clamped), under the top band. A
+    // new screen size (a resized window) sets it up again over the new size, keeping the centre
+    // and the zoom.
     void SetupCamera(float w, float h, float minZoom, float maxZoom, float speed, float marginX, float marginY);
     // Takes the feature, sets its layer and initialises it; the list is not sorted again.
     IMapFeature* AddFeature(std::unique_ptr<IMapFeature> feature, int layer);
@@ -89,7 +91,12 @@ private:
         float y = 0;
     };
 
+    struct CameraSetup {
+        float w, h, minZoom, maxZoom, speed, marginX, marginY;
+    };
+
     float PixelRatio() const;
+    void FollowScreenSize();
     void ResetFingers();
     // The moving finger's new place (x, y) against the other finger, which stays where it is.
     void Pinch(Finger& moving, const Finger& other, float x, float y);
@@ -106,4 +113,5 @@ private:
     // Touches down on the device as this map saw them, so that stale fingers are dropped.
     int m_touchesDown = 0;
     bool m_springBackPending = false;
+    CameraSetup m_setup{};
 };

@@ -255,4 +255,21 @@ TEST_F(FeatureMapTest, ADirtyFeatureIsLoadedAgainBeforeItsNextUpdate)
     EXPECT_EQ(feature->updates, 2);
 }
 
+TEST_F(FeatureMapTest, AResizedWindowKeepsTheMapsCentreAndZoomOverTheNewScreen)
+{
+    camera().SetPositionAndZoom(1200, 500, 0.9f);
+    kernel.Resize(1000, 750);
+    Frame();
+    EXPECT_FLOAT_EQ(camera().GetDesignWidth(), float(kernel.GetDesignSize().width));
+    EXPECT_FLOAT_EQ(camera().GetCenterX(), 1200);
+    EXPECT_FLOAT_EQ(camera().GetCenterY(), 500);
+    EXPECT_FLOAT_EQ(camera().GetZoom(), 0.9f);
+    // A tap still finds what lies under the finger on the new screen.
+    AddUnder(3, 0, 400, 400, 20);
+    map->OnTouchBegan(&kernel, 1, 400, 400);
+    map->OnTouchEnded(&kernel, 1, 400, 400);
+    ASSERT_EQ(selections.seen.size(), 1u);
+    EXPECT_EQ(selections.seen[0].first, 3);
+}
+
 } // namespace

@@ -173,6 +173,14 @@ TEST_F(ScenarioScreensTest, AMapAskedForAMissingCampaignFallsBackAndAScreenWitho
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->GetFeatureMap()->GetSelected(), nullptr);
     EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 1) << "campaign 3 is locked: the default";
+    m_kernel->CloseSceneInstance(map);
+    Frame();
+    // Only the second campaign open: the default, the one before it, is not on the map.
+    LoadProgress({2}, {});
+    map = OpenWith<CSceneScenarioMap>("SceneScenarioMap", {});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(AreaIds(*map), (std::vector<int>{2}));
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected(), nullptr);
     auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {99});
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->GetCampaign(), nullptr);
