@@ -12,6 +12,10 @@
 #include "framework/scenes/SceneOption.h"
 #include "framework/scenes/SceneRewardedVideo.h"
 #include "framework/scenes/SceneTip.h"
+#include "framework/scenes/strategic/SceneScenarioAchievement.h"
+#include "framework/scenes/strategic/SceneScenarioArea.h"
+#include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/strategic/SceneScenarioStage.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -26,11 +30,11 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneData", nullptr},
     {"SceneLogo", MakeScene<CSceneLogo>},
     {"SceneMain", MakeScene<CSceneMain>},
-    {"SceneScenarioMap", nullptr},
-    {"SceneScenarioStage", nullptr},
-    {"SceneScenarioArea", nullptr},
+    {"SceneScenarioMap", MakeScene<CSceneScenarioMap>},
+    {"SceneScenarioStage", MakeScene<CSceneScenarioStage>},
+    {"SceneScenarioArea", MakeScene<CSceneScenarioArea>},
     {"SceneScenarioReward", nullptr},
-    {"SceneScenarioAchievement", nullptr},
+    {"SceneScenarioAchievement", MakeScene<CSceneScenarioAchievement>},
     {"SceneDominationMap", nullptr},
     {"SceneDominationTest", nullptr},
     {"SceneDominationReset", nullptr},

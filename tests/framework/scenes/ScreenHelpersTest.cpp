@@ -82,8 +82,8 @@ TEST_F(ScreenHelpersTest, StartBattleSetsTheBattleAndSwitchesThroughTheLoadingFo
 TEST_F(ScreenHelpersTest, ASwitchToAScreenThatCannotOpenIsRefusedAndTheCurrentOneStays)
 {
     OpenAll({"TestMenu"});
-    EXPECT_FALSE(m_kernel->ShowLoading("SceneScenarioMap", CVarSet(), false));
-    EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneScenarioMap\" is not built yet"));
+    EXPECT_FALSE(m_kernel->ShowLoading("SceneDominationMap", CVarSet(), false));
+    EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneDominationMap\" is not built yet"));
     EXPECT_FALSE(m_kernel->IsLoading());
     Frame();
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));

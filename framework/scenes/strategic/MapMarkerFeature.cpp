@@ -1,0 +1,61 @@
+#include "framework/scenes/strategic/MapMarkerFeature.h"
+
+#include "core/rkSprite.h"
+#include "framework/kernel/Kernel.h"
+
+namespace {
+
+
+constexpr float kRibbonWidth = 200;
+
+} // namespace
+
+bool CMapMarkerFeature::HitTest(CKernel* kernel, float px, float py)
+{
+    const float v = MapPixelRatio(kernel);
+    const Rect rect = GetRect();
+    return v * rect.x <= px && px < v * (rect.x + rect.w) && v * rect.y <= py && py < v * (rect.y + rect.h);
+}
+
+void CMapMarkerFeature::Release(CKernel*)
+{
+    m_picture.Release();
+    m_shadow.Release();
+    m_ribbon.Release();
+}
+
+void CMapMarkerFeature::LoadMarker(CKernel* kernel, const std::string& picture, const std::string& nameKey)
+{
+    m_picture.Load(picture);
+    m_shadow.Load("dm_shadow.png");
+    m_ribbon.Load("dm_text_back.png");
+    m_name.SetFont("font_domination");
+    if (kernel)
+        m_name.SetText(kernel->GetText(nameKey.c_str()));
+}
+
+void CMapMarkerFeature::RenderMarker(CKernel* kernel, const Placement& placement)
+{
+    const float v = MapPixelRatio(kernel);
+    const Rect rect = GetRect();
+    const float cx = v * x;
+    const float cy = v * y;
+    const float height = v * rect.h;
+    m_shadow.DrawCentred(cx + placement.shadowX * v * rect.w, cy + placement.shadowY * height, 1.0f);
+    m_picture.DrawCentred(cx, cy + placement.pictureY * height, 1.0f);
+    const float ribbonHeight = m_ribbon.GetHeight();
+    if (rkSprite* ribbon = m_ribbon.Get())
+        ribbon->DrawNineSlice(kNineSliceRow, cx - v * placement.ribbonHalfWidth, v * rect.y + placement.ribbonY * height,
+                              2 * v * placement.ribbonHalfWidth, ribbonHeight);
+    m_name.Draw(kTextCentred, cx, v * rect.y + placement.nameY * height + ribbonHeight / 2);
+}
+
+void CMapStageFeature::Init(CKernel* kernel)
+{
+    LoadMarker(kernel, "dm_city_16.png", "stage_name_" + std::to_string(id));
+}
+
+void CMapStageFeature::Render(CKernel* kernel)
+{
+    RenderMarker(kernel, {-0.75f, 0.2f, -0.15f, kRibbonWidth / 2, 1.2f, 1.16f});
+}

@@ -1,0 +1,110 @@
+#include "framework/scenes/strategic/SceneFeatureMap.h"
+
+#include "framework/scenes/strategic/MapFeature.h"
+#include "framework/scenes/strategic/MapTacticalFeature.h"
+#include "gui/Label.h"
+#include "utility/Var.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kStripCount = 3;
+constexpr int kOverviewLayer = 2;
+
+} // namespace
+
+bool CSceneFeatureMap::Init(CKernel* kernel)
+{
+    CSceneTmpForm::Init(kernel);
+    m_featureMapName = ENTITY_NAME;
+    for (int n = 2; kernel->GetEntity(m_featureMapName); ++n)
+        m_featureMapName = std::string(ENTITY_NAME) + "#" + std::to_string(n);
+    m_featureMap =
+        static_cast<CEntityFeatureMap*>(kernel->AddEntity(m_featureMapName, std::make_unique<CEntityFeatureMap>(this)));
+    InitScene(kernel);
+    return true;
+}
+
+bool CSceneFeatureMap::Exit(CKernel* kernel)
+{
+    ReleaseScene(kernel);
+    if (CEntityFeatureMap* map = GetFeatureMap()) {
+        map->SetHandler(nullptr);
+        kernel->ReleaseEntity(m_featureMapName);
+    }
+    m_featureMap = nullptr;
+    return CSceneTmpForm::Exit(kernel);
+}
+
+CEntityFeatureMap* CSceneFeatureMap::GetFeatureMap() const
+{
+    CKernel* kernel = GetKernel();
+    return m_featureMap && kernel && kernel->GetEntity(m_featureMapName) == m_featureMap ? m_featureMap : nullptr;
+}
+
+bool CSceneFeatureMap::OnBack(CKernel* kernel)
+{
+    return kernel->ShowLoading("SceneMain", CVarSet(), false);
+}
+
+void CSceneFeatureMap::SetTitle(const std::string& textKey)
+{
+    if (auto* title = GetControl<CLabel>("lbl_title"))
+        title->SetText(textKey);
+}
+
+void CSceneFeatureMap::OnZoom(CKernel*, float, float delta)
+{
+    if (CEntityFeatureMap* map = GetFeatureMap())
+        map->ZoomBy(delta);
+}
+
+void CSceneFeatureMap::OnTouchBegan(CKernel* kernel, int id, float x, float y)
+{
+    if (CEntityFeatureMap* map = GetFeatureMap())
+        map->OnTouchBegan(kernel, id, x, y);
+}
+
+void CSceneFeatureMap::OnTouchMoved(CKernel* kernel, int id, float x, float y)
+{
+    if (CEntityFeatureMap* map = GetFeatureMap())
+        map->OnTouchMoved(kernel, id, x, y);
+}
+
+void CSceneFeatureMap::OnTouchEnded(CKernel* kernel, int id, float x, float y)
+{
+    if (CEntityFeatureMap* map = GetFeatureMap())
+        map->OnTouchEnded(kernel, id, x, y);
+}
+
+void CSceneFeatureMap::AddMapStrips(const char* suffix, float stripWidth, float inset)
+{
+    for (int k = 0; k < kStripCount; ++k) {
+        auto strip = std::make_unique<CMapImageFeature>("smap" + std::to_string(k + 1) + suffix + ".png");
+        strip->SetInset(inset, 0);
+        strip->x = float(k) * stripWidth;
+        GetFeatureMap()->AddFeature(std::move(strip), 0);
+    }
+}
+
+CMapTacticalFeature* CSceneFeatureMap::ShowTacticalOverview(CMapTacticalFeature* overview, int stageId, bool glide)
+{
+    CEntityFeatureMap* map = GetFeatureMap();
+    if (!overview)
+        overview = static_cast<CMapTacticalFeature*>(
+            map->AddFeature(std::make_unique<CMapTacticalFeature>(), kOverviewLayer));
+    overview->SetStage(GetKernel(), stageId);
+    float x = 0;
+    float y = 0;
+    if (overview->GetElementPosition(x, y)) {
+        if (glide)
+            map->MoveCameraTo(x, y);
+        else
+            map->SetCameraPosition(x, y);
+    }
+    // The new overview washes in, its front first.
+    overview->StartFadeFrom(1, 0);
+    map->SortFeatures();
+    return overview;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "framework/scenes/strategic/SceneFeatureMap.h"
+
+#include <vector>
+
+class CEntityDomination;
+class CMapTacticalFeature;
+class CRepeater;
+struct CDominationCampaign;
+struct CDominationStage;
+
+// One campaign on the full-scale world map: its stages in a list on the left (locked ones greyed,
+// won ones with their stars), the selected stage's tactical overview on the map and its briefing.
+// "btn_enterStage" starts the selected stage's battle; "btn_reward" opens the campaign's
+// achievements. Arguments: the campaign id, and optionally
+// true when the player comes back from a won stage battle. Back returns to the scenario map with
+// this campaign selected.
+class CSceneScenarioArea : public CSceneFeatureMap {
+public:
+    static constexpr float kMapWidth = 5096;
+    static constexpr float kMapHeight = 2000;
+    // A list of more stages than this scrolls to the last unlocked one.
+    static constexpr int kVisibleStages = 6;
+    static constexpr float kStageRowHeight = 110;
+
+    CSceneScenarioArea() : CSceneFeatureMap("SceneScenarioArea") {}
+
+    bool OnEntry(const CVarSet& args) override;
+    bool OnBack(CKernel* kernel) override;
+
+    const CDominationCampaign* GetCampaign() const { return m_campaign; }
+    const std::vector<const CDominationStage*>& GetStages() const { return m_stages; }
+    const CDominationStage* GetSelectedStage() const { return m_selected; }
+    CMapTacticalFeature* GetTacticalMap() const { return m_tactical; }
+    // Shows the stage of the list (its overview, name and briefing); a locked stage is refused.
+    bool SelectStage(int index);
+    // Starts the selected stage's battle, after asking when a campaign save would be replaced.
+    void EnterStage();
+
+protected:
+    void InitScene(CKernel* kernel) override;
+
+private:
+    static void GuiEvent_OnBtnSelectStage(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnEnterStage(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnConfirmed(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnReward(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void Event_OnAchievementsClosed(CKernel* kernel, const char* name, intptr_t argument, void* scene);
+    // The achievements button of a campaign that has them, marked while one waits to be claimed.
+    void ShowAchievementMark();
+    void FillStageList();
+
+    CEntityDomination* m_domination = nullptr;
+    const CDominationCampaign* m_campaign = nullptr;
+    std::vector<const CDominationStage*> m_stages;
+    const CDominationStage* m_selected = nullptr;
+    CMapTacticalFeature* m_tactical = nullptr;
+    CRepeater* m_rows = nullptr;
+};
+
+// The screen a finished stage battle goes back to: the area of the stage's campaign, told whether
+// the stage was won. False when the stage belongs to no campaign (the caller then shows the
+// scenario map).
+bool ShowScenarioAreaOfStage(CKernel* kernel, int stageId, bool won);

@@ -1,0 +1,302 @@
+#include "framework/kernel/SceneManager.h"
+#include "framework/mapview/EntityCamera.h"
+#include "framework/progress/EntityDomination.h"
+#include "framework/scenes/strategic/MapAreaFeature.h"
+#include "framework/scenes/strategic/MapTacticalFeature.h"
+#include "framework/scenes/strategic/ScenarioAreaTable.h"
+#include "framework/scenes/strategic/SceneScenarioAchievement.h"
+#include "framework/scenes/strategic/SceneScenarioArea.h"
+#include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/strategic/SceneScenarioStage.h"
+#include "gui/Repeater.h"
+#include "tests/framework/scenes/ScenarioProgress.h"
+#include "tests/framework/scenes/ScreenTestSupport.h"
+#include "utility/Var.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The screen test's kernel with the player's progress: a fresh corps whose stores the tests fill
+// from a progress record.
+class ScenarioScreensTest : public ScreenTest {
+protected:
+    ~ScenarioScreensTest() override { m_kernel->ReleaseAllEntities(); }
+
+    void LoadProgress(const std::vector<int>& campaigns, const std::vector<std::pair<int, int>>& stages)
+    {
+        m_progress.Load(campaigns, stages);
+    }
+
+    // Opened, and the opening applied.
+    template <class Screen> Screen* OpenWith(const char* name, std::initializer_list<int> ints)
+    {
+        CVarSet args;
+        for (int value : ints)
+            args.AddInt(value);
+        auto* screen = dynamic_cast<Screen*>(m_kernel->OpenScene(name, args));
+        Frame();
+        return screen;
+    }
+    template <class Screen> Screen* ShownAfterLoading(const char* name)
+    {
+        FinishLoading();
+        return dynamic_cast<Screen*>(m_kernel->FindScene(name));
+    }
+
+    // A tap through the kernel at the screen point over the world point (map units).
+    void TapMapPoint(const CSceneFeatureMap& screen, float mapX, float mapY)
+    {
+        float x = mapX * m_kernel->GetPixelRatio();
+        float y = mapY * m_kernel->GetPixelRatio();
+        screen.GetFeatureMap()->GetCamera()->ProjectToScreen(x, y);
+        m_kernel->OnTouchBegan(1, x, y);
+        m_kernel->OnTouchEnded(1, x, y);
+    }
+    // The middle of an area's picture, which its mask covers.
+    static std::pair<float, float> AreaMiddle(const CSceneScenarioMap& screen, int areaIndex)
+    {
+        const CScenarioAreaTable::Rect* rect = screen.GetAreaTable()->GetRect(areaIndex, false);
+        return {float(rect->x + rect->width / 2), float(rect->y + rect->height / 2)};
+    }
+    static std::vector<int> AreaIds(const CSceneFeatureMap& screen)
+    {
+        std::vector<int> ids;
+        for (const auto& feature : screen.GetFeatureMap()->GetFeatures()) {
+            if (dynamic_cast<const CMapAreaFeature*>(feature.get()))
+                ids.push_back(feature->id);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    CScenarioProgress m_progress{*m_kernel};
+};
+
+TEST_F(ScenarioScreensTest, TheMapShowsAnAreaPerUnlockedCampaignAndATapOnTheSelectedOneOpensIt)
+{
+    LoadProgress({1, 2}, {{1, 0}});
+    auto* map = OpenWith<CSceneScenarioMap>("SceneScenarioMap", {});
+    ASSERT_NE(map, nullptr);
+    Frame();
+    EXPECT_EQ(AreaIds(*map), (std::vector<int>{1, 2}));
+    ASSERT_NE(map->GetFeatureMap()->GetSelected(), nullptr);
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 1) << "no campaign cleared: the one before the last";
+
+    const auto [x, y] = AreaMiddle(*map, 1);
+    TapMapPoint(*map, x, y);
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 2);
+    EXPECT_TRUE(map->GetFeatureMap()->GetSelected()->dirty) << "redrawn in its selected state";
+    Frame();
+    // The sea belongs to no area.
+    TapMapPoint(*map, 100, 100);
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 2);
+
+    TapMapPoint(*map, x, y);
+    auto* area = ShownAfterLoading<CSceneScenarioArea>("SceneScenarioArea");
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->GetCampaign(), nullptr);
+    EXPECT_EQ(area->GetCampaign()->id, 2);
+    EXPECT_EQ(m_kernel->FindScene("SceneScenarioMap"), nullptr);
+}
+
+TEST_F(ScenarioScreensTest, TheCampaignScreenShowsItsStagesAsTheProgressRecordHoldsThem)
+{
+    LoadProgress({1, 2}, {{1, 3}, {2, 0}});
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->GetStages().size(), 3u);
+    auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
+    ASSERT_NE(rows, nullptr);
+    struct Row {
+        bool enabled;
+        bool locked;
+        int stars;
+    };
+    const Row expected[] = {{true, false, 3}, {true, false, 0}, {false, true, 0}};
+    for (int i = 0; i < 3; ++i) {
+        CRepeaterItem* row = rows->GetItem(i);
+        EXPECT_EQ(row->FindChild("btn_selectStage")->IsEnabled(), expected[i].enabled) << "row " << i;
+        EXPECT_EQ(row->FindChild("img_lock")->IsVisible(), expected[i].locked) << "row " << i;
+        EXPECT_EQ(dynamic_cast<CRepeater*>(row->FindChild("rpt_stars"))->GetItemCount(), expected[i].stars)
+            << "row " << i;
+        EXPECT_EQ(row->FindChild("btn_enterStage")->IsVisible(), i == 1) << "the last unlocked stage is chosen";
+    }
+    ASSERT_NE(area->GetSelectedStage(), nullptr);
+    EXPECT_EQ(area->GetSelectedStage()->id, 2);
+    ASSERT_NE(area->GetTacticalMap(), nullptr);
+    ASSERT_NE(area->GetTacticalMap()->GetElement(), nullptr) << "stage 2's overview is in the library";
+    const CEntityCamera& camera = *area->GetFeatureMap()->GetCamera();
+    EXPECT_NEAR(camera.GetCenterX(), 1150, 1) << "the map is placed on the overview";
+    EXPECT_NEAR(camera.GetCenterY(), 1000, 1);
+    EXPECT_FALSE(area->GetFeatureMap()->IsTouchEnabled());
+    EXPECT_FALSE(area->SelectStage(2)) << "a locked stage is refused";
+    EXPECT_EQ(area->GetSelectedStage()->id, 2);
+}
+
+TEST_F(ScenarioScreensTest, EnteringAStageStartsItsBattleAndBackReturnsToTheMapWithTheCampaignSelected)
+{
+    LoadProgress({1, 2}, {{1, 3}, {2, 0}});
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->SelectStage(0));
+    auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
+    ASSERT_NE(rows, nullptr);
+    rows->GetItem(0)->FindChild("btn_enterStage")->Notify(GUI_NOTIFY_CLICK, 0);
+    FinishLoading();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneBattle"}));
+    EXPECT_EQ(m_kernel->QueryInt("BattleMode"), 1);
+    EXPECT_EQ(m_kernel->QueryInt("BattleIdent"), 1);
+    EXPECT_EQ(m_kernel->QueryInt("NewGame"), 1);
+
+    // The battle's result goes back to the stage's campaign.
+    ASSERT_TRUE(ShowScenarioAreaOfStage(m_kernel.get(), 2, true));
+    area = ShownAfterLoading<CSceneScenarioArea>("SceneScenarioArea");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetCampaign()->id, 1);
+    EXPECT_FALSE(ShowScenarioAreaOfStage(m_kernel.get(), 201, true)) << "a two-player stage has no campaign";
+
+    ASSERT_TRUE(area->OnBack(m_kernel.get()));
+    auto* map = ShownAfterLoading<CSceneScenarioMap>("SceneScenarioMap");
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetFeatureMap()->GetSelected(), nullptr);
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 1);
+}
+
+TEST_F(ScenarioScreensTest, AMapAskedForAMissingCampaignFallsBackAndAScreenWithoutOneShowsNothing)
+{
+    LoadProgress({1, 2}, {});
+    auto* map = OpenWith<CSceneScenarioMap>("SceneScenarioMap", {3});
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetFeatureMap()->GetSelected(), nullptr);
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 1) << "campaign 3 is locked: the default";
+    m_kernel->CloseSceneInstance(map);
+    Frame();
+    // Only the second campaign open: the default, the one before it, is not on the map.
+    LoadProgress({2}, {});
+    map = OpenWith<CSceneScenarioMap>("SceneScenarioMap", {});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(AreaIds(*map), (std::vector<int>{2}));
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected(), nullptr);
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {99});
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetCampaign(), nullptr);
+    EXPECT_TRUE(area->GetStages().empty());
+    EXPECT_TRUE(m_logCapture.Reported("no campaign 99"));
+    area->EnterStage();
+    Frame();
+    EXPECT_FALSE(m_kernel->IsLoading());
+}
+
+// Two map screens open at once: neither reaches the other's map, and closing them frees each map
+// once and nothing after it was freed (the sanitizer build checks).
+TEST_F(ScenarioScreensTest, TwoMapScreensOpenAtOnceEachOwnTheirMap)
+{
+    LoadProgress({1, 2}, {{1, 0}});
+    for (bool closeTopFirst : {true, false}) {
+        auto* first = OpenWith<CSceneScenarioMap>("SceneScenarioMap", {});
+        auto* second = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        Frame();
+        CEntityFeatureMap* firstMap = first->GetFeatureMap();
+        ASSERT_NE(firstMap, nullptr);
+        ASSERT_NE(second->GetFeatureMap(), nullptr);
+        EXPECT_NE(firstMap, second->GetFeatureMap());
+        EXPECT_EQ(first->GetFeatureMapName(), "FeatureMap");
+        EXPECT_EQ(second->GetFeatureMapName(), "FeatureMap#2");
+        EXPECT_EQ(firstMap->GetHandler(), first);
+        EXPECT_EQ(second->GetFeatureMap()->GetHandler(), second);
+
+        if (closeTopFirst) {
+            m_kernel->CloseSceneInstance(second);
+            Frame();
+            ASSERT_EQ(first->GetFeatureMap(), firstMap);
+            EXPECT_EQ(firstMap->GetHandler(), first);
+            // A tap on the map that is left goes to its own screen.
+            const auto [x, y] = AreaMiddle(*first, 1);
+            TapMapPoint(*first, x, y);
+            ASSERT_NE(firstMap->GetSelected(), nullptr);
+            EXPECT_EQ(firstMap->GetSelected()->id, 2);
+            Frame();
+        }
+        // Closing the lower screen closes the one over it too.
+        m_kernel->CloseSceneInstance(first);
+        Frame();
+        EXPECT_TRUE(OpenNames().empty());
+        EXPECT_EQ(m_kernel->GetEntity("FeatureMap"), nullptr);
+        EXPECT_EQ(m_kernel->GetEntity("FeatureMap#2"), nullptr);
+    }
+}
+
+TEST_F(ScenarioScreensTest, TheMainMenusCampaignBannerOpensTheWorldMap)
+{
+    LoadProgress({1, 2}, {});
+    m_kernel->OpenScene("SceneMain", CVarSet());
+    Frame();
+    Click("btn_campaign");
+    auto* map = ShownAfterLoading<CSceneScenarioMap>("SceneScenarioMap");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneScenarioMap"}));
+    ASSERT_TRUE(map->OnBack(m_kernel.get()));
+    FinishLoading();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneMain"}));
+}
+
+TEST_F(ScenarioScreensTest, AFinishedAchievementIsMarkedOnTheCampaignAndClaimedOnceFromItsList)
+{
+    LoadProgress({1, 2}, {{1, 3}});
+    auto* achievements = dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
+    ASSERT_NE(achievements, nullptr);
+    ASSERT_TRUE(achievements->HandleAchievement(1, 3));
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->GetForm()->FindChild("btn_reward")->IsVisible());
+    EXPECT_TRUE(area->GetForm()->FindChild("img_achieve")->IsVisible());
+
+    Click("btn_reward");
+    Frame();
+    auto* list = dynamic_cast<CSceneScenarioAchievement*>(m_kernel->GetTopScene());
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->GetRows().empty());
+    EXPECT_EQ(list->GetRows()[0]->id, 1);
+    auto* rows = dynamic_cast<CRepeater*>(list->GetForm()->FindChild("rpt_rewards"));
+    ASSERT_NE(rows, nullptr);
+    CElement* claim = rows->GetItem(0)->FindChild("btn_get");
+    EXPECT_TRUE(claim->IsEnabled());
+    const int gold = m_progress.Corps().GetGold();
+    claim->Notify(GUI_NOTIFY_CLICK, 0);
+    EXPECT_EQ(m_progress.Corps().GetGold(), gold + 500);
+    EXPECT_FALSE(claim->IsVisible()) << "claimed: the row shows its mark instead";
+    EXPECT_TRUE(rows->GetItem(0)->FindChild("img_ok")->IsVisible());
+    EXPECT_FALSE(list->Claim(0)) << "a claimed achievement is not paid twice";
+    EXPECT_EQ(m_progress.Corps().GetGold(), gold + 500);
+    EXPECT_FALSE(area->GetForm()->FindChild("img_achieve")->IsVisible()) << "nothing left to claim";
+}
+
+TEST_F(ScenarioScreensTest, TheStageScreenShowsOneStageStillAndStartsItsBattle)
+{
+    LoadProgress({1, 2}, {{1, 3}, {4, 0}});
+    auto* stage = OpenWith<CSceneScenarioStage>("SceneScenarioStage", {4});
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->GetStage(), nullptr);
+    EXPECT_FALSE(stage->GetFeatureMap()->IsTouchEnabled());
+    EXPECT_NEAR(stage->GetFeatureMap()->GetCamera()->GetCenterX(), 2000, 1) << "on stage 4's overview";
+    Click("btn_start");
+    Frame();
+    FinishLoading();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneBattle"}));
+    EXPECT_EQ(m_kernel->QueryInt("BattleIdent"), 4);
+
+    stage = OpenWith<CSceneScenarioStage>("SceneScenarioStage", {4});
+    ASSERT_TRUE(stage->OnBack(m_kernel.get()));
+    auto* map = ShownAfterLoading<CSceneScenarioMap>("SceneScenarioMap");
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetFeatureMap()->GetSelected(), nullptr);
+    EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 2) << "the stage's campaign";
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The campaigns' world map and a campaign's screen as the game draws them: the frames are checked
+// for the map's colours and kept in HEXMARCH_FRAME_DIR to be looked at.
+#include "core/SysFontText.h"
+#include "core/gl2/rkGL2OffscreenContext.h"
+#include "framework/data/DataSystem.h"
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/GameSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneManager.h"
+#include "framework/kernel/TextSystem.h"
+#include "framework/kernel/view/FontManagerHooks.h"
+#include "framework/kernel/view/GUISystem.h"
+#include "framework/kernel/view/RenderSystem.h"
+#include "framework/mapview/EntityCamera.h"
+#include "framework/progress/EntityDomination.h"
+#include "framework/scenes/SceneFactory.h"
+#include "framework/scenes/strategic/SceneScenarioArea.h"
+#include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/rkSysFontRasterizer.h"
+#include "tests/framework/scenes/ScenarioProgress.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/gl/GLTestContext.h"
+#include "tests/support/gl/OffscreenSuite.h"
+#include "utility/Var.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kMapFrameWidth = 1280;
+constexpr int kMapFrameHeight = 800;
+
+class ScenarioMapPixels : public OffscreenSuite<kMapFrameWidth, kMapFrameHeight> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
+        rkFileUtils::SetInstance(
+            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
+        SetSysFontRenderer(RenderSysFontText);
+        CKernelRegistration registration;
+        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
+        registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
+            .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
+            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
+            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
+            .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(RegisterSceneCreators); })
+            .AddSystem("GameSystem", [] {
+                GameSystemHooks hooks;
+                hooks.withScreens = false;
+                return std::make_unique<CGameSystem>(hooks);
+            });
+        m_kernel = std::make_unique<CKernel>(registration);
+        m_kernel->Init(kMapFrameWidth, kMapFrameHeight, 0, 2, nullptr, 1.0f);
+        m_progress = std::make_unique<CScenarioProgress>(*m_kernel);
+        // Campaign 1 with its first stage won, the second stage open; campaign 2 open.
+        m_progress->Load({1, 2}, {{1, 3}, {2, 0}});
+    }
+
+    void TearDown() override
+    {
+        m_kernel->ReleaseAllEntities();
+        m_progress.reset();
+        m_kernel.reset();
+        SetSysFontRenderer(nullptr);
+        rkFileUtils::SetInstance(nullptr);
+    }
+
+    std::vector<uint8_t> Frame(float dt = 1.0f / 60)
+    {
+        s_context->BindFrame();
+        m_kernel->Update(dt);
+        m_kernel->Render();
+        return s_context->ReadPixels();
+    }
+    // The screen opened for campaign 1 and settled, its frame kept under the name.
+    template <class Screen> std::pair<Screen*, std::vector<uint8_t>> OpenSettled(const char* scene, const char* name)
+    {
+        CVarSet args;
+        args.AddInt(1);
+        auto* screen = dynamic_cast<Screen*>(m_kernel->OpenScene(scene, args));
+        return {screen, Settle(name)};
+    }
+    std::vector<uint8_t> Settle(const char* name)
+    {
+        for (int i = 0; i < 90; ++i)
+            Frame();
+        std::vector<uint8_t> frame = Frame();
+        SaveFrame(name, frame, kMapFrameWidth, kMapFrameHeight);
+        return frame;
+    }
+    // The frame's pixel over a world point of the map's camera (map units on a tablet).
+    Pixel AtWorld(const std::vector<uint8_t>& frame, const CSceneFeatureMap& screen, float x, float y) const
+    {
+        screen.GetFeatureMap()->GetCamera()->ProjectToScreen(x, y);
+        const float scale = float(kMapFrameWidth) / float(m_kernel->GetDesignSize().width);
+        return PixelAt(frame, kMapFrameWidth, int(x * scale), int(y * scale));
+    }
+    static bool IsNavy(Pixel p) { return p.b > p.r + 20 && p.r < 80; }
+    static bool IsParchment(Pixel p) { return p.r > 200 && p.g > 180 && p.r > p.b + 20; }
+
+    TempDirectory m_documents;
+    std::unique_ptr<CKernel> m_kernel;
+    std::unique_ptr<CScenarioProgress> m_progress;
+};
+
+TEST_F(ScenarioMapPixels, TheWorldMapShowsSeaLandAndTheCampaignAreas)
+{
+    const auto [map, frame] = OpenSettled<CSceneScenarioMap>("SceneScenarioMap", "scenario_map.png");
+    ASSERT_NE(map, nullptr);
+    // Open sea in the north-west corner, plain land west of the first area, and the first area's
+    // gold wash under the selection.
+    EXPECT_TRUE(IsNavy(AtWorld(frame, *map, 60, 60)));
+    EXPECT_TRUE(IsParchment(AtWorld(frame, *map, 200, 520)));
+    const Pixel area = AtWorld(frame, *map, 700, 420);
+    EXPECT_FALSE(IsNavy(area));
+    EXPECT_GT(area.r, area.b + 40) << "a warm gold over the parchment";
+}
+
+TEST_F(ScenarioMapPixels, ACampaignShowsItsStagesBesideTheChosenStagesOverview)
+{
+    const auto [area, frame] = OpenSettled<CSceneScenarioArea>("SceneScenarioArea", "scenario_area.png");
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->GetSelectedStage(), nullptr);
+    EXPECT_EQ(area->GetSelectedStage()->id, 2);
+    // The overview's goal ring is gold; the map under the list still shows.
+    EXPECT_TRUE(IsParchment(AtWorld(frame, *area, 1150 + 300, 1000 + 300)));
+}
+
+} // namespace
