@@ -134,6 +134,8 @@ public:
     bool IsRetina() const { return m_contentScale > 1.0f; }
     // The tablet classes, which select tablet-sized resources.
     bool IsPadLayout() const { return m_pixelRatio > 0.5f; }
+    // Design points per resource pixel: 1 on the tablet layouts, 0.5 on phones.
+    float GetPixelRatio() const { return m_pixelRatio; }
     // Set by the shell on devices with less than 600 MiB of memory: smaller images are chosen.
     bool IsLowMemory() const { return m_lowMemory; }
     void SetLowMemory(bool lowMemory) { m_lowMemory = lowMemory; }
