@@ -290,7 +290,7 @@ bool CTutorialsExecutor::PerformDrawUiRect(const TutorialStep& step, float dt)
             GiveUp("the control to frame never shows", step.string);
         return false;
     }
-    GuiRect rect = control->GetScreenRect();
+    GuiRect rect = control->GetScreenRectangle();
     rect.x += float(step.x);
     rect.y += float(step.y);
     DrawBox(rect, float(step.w), float(step.h), m_ports.pixelRatio);

@@ -149,6 +149,6 @@ bool TutorialRig::Tap(float x, float y, int touchId)
 
 bool TutorialRig::TapCentre(const CElement& control, int touchId)
 {
-    const GuiRect rect = control.GetScreenRect();
+    const GuiRect rect = control.GetScreenRectangle();
     return Tap(rect.x + rect.w / 2, rect.y + rect.h / 2, touchId);
 }

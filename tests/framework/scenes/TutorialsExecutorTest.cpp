@@ -371,8 +371,8 @@ TEST_F(TutorialTest, DrawUiRectFramesTheControlAndPointsTheHandAtIt)
         const CImage* box = rig.executor->GetBox();
         const CImage* hand = rig.executor->GetHand();
         ASSERT_TRUE(box->IsVisible());
-        EXPECT_FLOAT_EQ(box->GetScreenRect().x, c.box.x) << c.extra;
-        EXPECT_FLOAT_EQ(box->GetScreenRect().y, c.box.y) << c.extra;
+        EXPECT_FLOAT_EQ(box->GetScreenRectangle().x, c.box.x) << c.extra;
+        EXPECT_FLOAT_EQ(box->GetScreenRectangle().y, c.box.y) << c.extra;
         EXPECT_FLOAT_EQ(box->GetWidth(), c.box.w) << c.extra;
         EXPECT_FLOAT_EQ(box->GetHeight(), c.box.h) << c.extra;
         ASSERT_TRUE(hand->IsVisible());
@@ -404,8 +404,8 @@ TEST_F(TutorialTest, DrawRectFramesTheAreaScaledByTheZoom)
     rig.Frames(1);
     // The centre of area 304 is (360, 252); at zoom 0.5 the 80 x 72 frame is 40 x 36, grown by 5.
     const CImage* box = rig.executor->GetBox();
-    EXPECT_FLOAT_EQ(box->GetScreenRect().x, 335);
-    EXPECT_FLOAT_EQ(box->GetScreenRect().y, 229);
+    EXPECT_FLOAT_EQ(box->GetScreenRectangle().x, 335);
+    EXPECT_FLOAT_EQ(box->GetScreenRectangle().y, 229);
     EXPECT_FLOAT_EQ(box->GetWidth(), 50);
     EXPECT_FLOAT_EQ(box->GetHeight(), 46);
 }
