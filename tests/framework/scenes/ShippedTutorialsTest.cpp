@@ -243,14 +243,17 @@ TEST_P(ShippedTutorialTest, NamesOnlyWhatTheGameHas)
     bool seeded = false;
     for (const TutorialStep& step : m_steps) {
         seeded = seeded || step.command == TutorialCommand::RandSeed;
-        if (NamesScene(step.command))
+        if (NamesScene(step.command)) {
             EXPECT_TRUE(scenes.count(step.string)) << step.name << " " << step.string;
-        if (step.command == TutorialCommand::EnterScene || step.command == TutorialCommand::WaitEnterScene)
+        }
+        if (step.command == TutorialCommand::EnterScene || step.command == TutorialCommand::WaitEnterScene) {
             EXPECT_NE(FindStandIn(step.string), nullptr) << step.string << " needs a stand-in here";
+        }
         for (int id : step.textIds)
             EXPECT_NE(strings.find("\ndialogue_" + std::to_string(id) + "="), std::string::npos) << "text " << id;
-        if (step.command == TutorialCommand::ShowText)
+        if (step.command == TutorialCommand::ShowText) {
             EXPECT_GE(step.commander, 1) << "a line needs its general";
+        }
     }
     EXPECT_TRUE(seeded) << "the battle must play the same every time";
     EXPECT_EQ(m_steps.back().command, TutorialCommand::Finish);
@@ -297,8 +300,9 @@ TEST(ShippedTutorialLayoutTest, FormsOfTheLayoutsHoldTheControlsTheTutorialsPres
             continue; // the screen's layout is not in the game yet: its stand-in holds the ids
         for (const char* id : screen.buttons)
             EXPECT_TRUE(form->second.count(id)) << screen.form << " lacks " << id;
-        if (screen.list)
+        if (screen.list) {
             EXPECT_TRUE(form->second.count(screen.list)) << screen.form << " lacks " << screen.list;
+        }
     }
 }
 

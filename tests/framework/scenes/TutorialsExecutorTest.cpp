@@ -134,8 +134,9 @@ TEST_F(TutorialTest, CommandsThatActAtOnceDoTheirWorkAndMoveOn)
         Start(std::string(c.step) + kHold);
         EXPECT_FALSE(rig.Frames(1)) << c.step;
         EXPECT_EQ(rig.Step(), 1) << c.step;
-        if (*c.hostCall)
+        if (*c.hostCall) {
             EXPECT_TRUE(rig.host->Called(c.hostCall)) << c.step;
+        }
         EXPECT_EQ(rig.host->calls.front(), "clear lent") << "the lent commanders are emptied at the start";
         EXPECT_EQ(rig.host->calls.size(), *c.hostCall ? 2u : 1u) << c.step;
         const std::vector<std::string> battle = *c.battleCall ? std::vector<std::string>{c.battleCall}
@@ -526,8 +527,9 @@ TEST_F(TutorialTest, ABrokenScriptEndsCleanly)
         LogCapture log;
         Start(c.steps);
         EXPECT_EQ(rig.Step(), -1) << c.steps;
-        if (*c.reported)
+        if (*c.reported) {
             EXPECT_TRUE(log.Reported(c.reported)) << c.steps;
+        }
         EXPECT_FALSE(rig.Tap(500, 500)) << c.steps;
         EXPECT_TRUE(rig.Frames(1)) << "the end is reported at once: " << c.steps;
     }
