@@ -10,6 +10,7 @@
 #include "tests/framework/scenes/TutorialFakes.h"
 #include "tests/support/LogCapture.h"
 #include "tools/maptool/MapDescription.h"
+#include "utility/Json.h"
 #include "utility/RapidXml.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,40 @@ void AddMapAreas(int stageId, FakeTutorialBattle& battle)
                 battle.AddCell(column, row);
         }
     }
+}
+
+// Who stands on the cells of the stage's battle: the player's armies and buildings.
+struct StageCells {
+    std::set<std::pair<int, int>> playerArmies;
+    std::set<std::pair<int, int>> playerBuildings;
+    std::set<std::pair<int, int>> enemyArmies;
+};
+
+StageCells ReadStageCells(int stageId)
+{
+    StageCells cells;
+    rapidjson::Document stage;
+    const std::string text = ReadText(kData + "/stage/stage" + std::to_string(stageId) + ".json");
+    if (!JsonParse(stage, text.c_str()) || !stage.IsObject())
+        return cells;
+    int player = -1;
+    for (const auto& country : stage["countries"].GetArray()) {
+        if (!country["ai"].GetBool())
+            player = country["id"].GetInt();
+    }
+    const auto cellOf = [](const rapidjson::Value& record) {
+        const auto& cell = record["cell"].GetArray();
+        return std::make_pair(cell[0].GetInt(), cell[1].GetInt());
+    };
+    for (const auto& building : stage["buildings"].GetArray()) {
+        if (building["owner"].GetInt() == player)
+            cells.playerBuildings.insert(cellOf(building));
+    }
+    for (const auto& army : stage["armies"].GetArray()) {
+        if (army.HasMember("owner"))
+            (army["owner"].GetInt() == player ? cells.playerArmies : cells.enemyArmies).insert(cellOf(army));
+    }
+    return cells;
 }
 
 class ShippedTutorialTest : public testing::TestWithParam<ShippedTutorial> {
@@ -257,6 +292,35 @@ TEST_P(ShippedTutorialTest, NamesOnlyWhatTheGameHas)
     }
     EXPECT_TRUE(seeded) << "the battle must play the same every time";
     EXPECT_EQ(m_steps.back().command, TutorialCommand::Finish);
+}
+
+// A tap that selects (the first after the player's last action) must find one of his armies, where
+// the stage put it or where an earlier tap marched it; the tap after it a place to go or an enemy;
+// the areas the script selects are his buildings.
+TEST_P(ShippedTutorialTest, PointsAtThePlayersArmiesAndBuildingsOfTheStage)
+{
+    const StageCells stage = ReadStageCells(GetParam().stageId);
+    ASSERT_FALSE(stage.playerArmies.empty());
+    std::set<std::pair<int, int>> armies = stage.playerArmies;
+    std::pair<int, int> selected{-1, -1};
+    bool selecting = true;
+    for (const TutorialStep& step : m_steps) {
+        const std::pair<int, int> cell{step.gx, step.gy};
+        if (step.command == TutorialCommand::WaitAction)
+            selecting = true;
+        if (step.command == TutorialCommand::SelArea) {
+            EXPECT_TRUE(stage.playerBuildings.count(cell)) << "sel area " << step.gx << "," << step.gy;
+        }
+        if (step.command != TutorialCommand::WaitArea)
+            continue;
+        EXPECT_EQ(armies.count(cell) != 0, selecting) << "wait area " << step.gx << "," << step.gy;
+        if (!selecting && !stage.enemyArmies.count(cell)) {
+            armies.erase(selected);
+            armies.insert(cell);
+        }
+        selected = cell;
+        selecting = false;
+    }
 }
 
 std::string NameOf(const testing::TestParamInfo<ShippedTutorial>& info)
