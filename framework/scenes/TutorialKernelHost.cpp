@@ -62,8 +62,11 @@ CTutorialsExecutor::CTutorialsExecutor(CKernel* kernel, CSceneBase* owner, int t
 
 bool CKernelTutorialHost::IsOwnerReady() const
 {
+    // The owner may have been deleted: it is looked at only once the kernel still has it.
+    if (!m_kernel.IsSceneAlive(m_owner))
+        return false;
     const auto* owner = dynamic_cast<const CSceneFormBase*>(m_owner);
-    return owner && m_kernel.IsSceneAlive(owner) && owner->GetForm();
+    return owner && owner->GetForm();
 }
 
 std::vector<TutorialScreen> CKernelTutorialHost::GetScreens() const
