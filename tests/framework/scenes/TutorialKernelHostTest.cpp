@@ -4,6 +4,7 @@
 #include "framework/scenes/TutorialKernelHost.h"
 #include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GuiManager.h"
+#include "gui/Image.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
 
 #include <algorithm>
