@@ -190,22 +190,6 @@ bool NamesScene(TutorialCommand command)
     }
 }
 
-bool NamesControl(TutorialCommand command)
-{
-    switch (command) {
-    case TutorialCommand::WaitUi:
-    case TutorialCommand::DisableScroll:
-    case TutorialCommand::ScrollToEndH:
-    case TutorialCommand::ScrollToEndV:
-    case TutorialCommand::DisableUi:
-    case TutorialCommand::EnableUi:
-    case TutorialCommand::DrawUiRect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool LoadTutorialScript(const std::string& path, std::vector<TutorialStep>& steps)
 {
     steps.clear();

@@ -66,8 +66,6 @@ struct TutorialStep {
 bool FindTutorialCommand(const std::string& name, TutorialCommand& command);
 // Whether the step's string names a screen (the scene commands and "exit").
 bool NamesScene(TutorialCommand command);
-// Whether the step looks its control up through FindControl.
-bool NamesControl(TutorialCommand command);
 
 // Reads the script file: root "script", one step per child element in document order. A file that
 // cannot be read, is not well-formed, has another root, an unknown command or attribute or a value

@@ -469,8 +469,6 @@ bool CTutorialsExecutor::OnWaitUiTouch(TouchPhase phase, const TutorialStep& ste
             return true;
         m_controlPressed = true;
         m_pressTouchId = touchId;
-        m_pressX = x;
-        m_pressY = y;
         return false;
     case TouchPhase::Moved:
         if (m_controlPressed && touchId == m_pressTouchId && !onTarget)

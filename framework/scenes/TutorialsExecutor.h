@@ -126,8 +126,6 @@ private:
 
     bool m_controlPressed = false;
     int m_pressTouchId = 0;
-    float m_pressX = 0;
-    float m_pressY = 0;
 
     bool m_waitRunning = false;
     float m_waitCountdown = 0;
