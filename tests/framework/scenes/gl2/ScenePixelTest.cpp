@@ -216,4 +216,30 @@ TEST_F(ScenePixels, TheTutorialFramesAButtonAndPointsAtItWithTheHand)
         << "the hand stands above the button";
 }
 
+TEST_F(ScenePixels, TheTutorialsHandPointsUpAtAControlWithNoRoomAboveIt)
+{
+    Settle("scenes_tutorial_backdrop");
+    TempDirectory folder;
+    const std::string script = folder.Write(
+        "tutorials/test", "<script><step name=\"draw ui rect\" string=\"btn_normal\"/><step name=\"wait touch\"/></script>");
+    CTutorialsExecutor::Ports ports;
+    ports.host = std::make_unique<CKernelTutorialHost>(*m_kernel, Top());
+    ports.guiRoot = [] { return static_cast<CElement*>(CGuiManager::Instance()); };
+    ports.pixelRatio = m_kernel->GetPixelRatio();
+    CTutorialsExecutor tutorial(std::move(ports), "test", script);
+    tutorial.Update(0.0f);
+    const std::vector<uint8_t> frame = Frame(0.0f);
+    SaveFrame("scenes_tutorial_hand_below", frame, kWidth, kHeight);
+
+    const GuiRect& target = Top()->GetControl<CElement>("btn_normal")->GetScreenRectangle();
+    const CImage* hand = tutorial.GetHand();
+    ASSERT_LT(hand->GetScaleY(), 0.0f);
+    // The glove's paper is drawn under the button, not above the top of the screen.
+    const float scale = static_cast<float>(kWidth) / static_cast<float>(m_kernel->GetDesignSize().width);
+    const float middleX = target.x + target.w / 2;
+    const Pixel glove = PixelAt(frame, kWidth, static_cast<int>(middleX * scale),
+                                static_cast<int>((target.y + target.h + 40) * scale));
+    EXPECT_TRUE(IsPaper(glove)) << int(glove.r) << "," << int(glove.g) << "," << int(glove.b);
+}
+
 } // namespace
