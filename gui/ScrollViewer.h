@@ -39,6 +39,8 @@ public:
     void ScrollToEnd(int direction, bool stopFling);
 
     int GetScrollMode() const { return m_mode; }
+    // The directions a drag scrolls (SCROLL_NONE: none); code can still scroll.
+    void SetScrollMode(int mode) { m_mode = mode; }
     float GetScrollOffsetX() const { return m_scrollX; }
     float GetScrollOffsetY() const { return m_scrollY; }
     float GetVelocityX() const { return m_velocityX; }

@@ -55,8 +55,9 @@ public:
     // Moves the tutorial index to the task's next one when its condition holds.
     bool AdvanceTutorial(int taskId);
     int GetTutorialIndex() const { return m_tutorialIndex; }
-    // No tutorial task is current: the scene switch by task finds none.
-    int GetCurrentTutorialId() const { return 0; }
+    // The tutorial the player is at: the next task's id, 0 once every one is done. A new player
+    // is at the first, so the logo's route sends him to a mandatory tutorial until it is done.
+    int GetCurrentTutorialId() const { return m_tutorialIndex; }
 
     // The store registered under that name; null when there is none.
     IStore* GetStore(const std::string& name) const;

@@ -7,6 +7,9 @@
 class ITalkScene {
 public:
     virtual void ShowTalk(const std::string& photo, const std::string& name, const std::vector<int>& dialogueIds) = 0;
+    // Lines are still being shown that the player has not read to the end.
+    virtual bool IsBusy() const = 0;
+    virtual void NextDialogue() = 0;
 
 protected:
     ~ITalkScene() = default;

@@ -56,6 +56,21 @@ TEST_F(ProgressStoresTest, TheStoresAreEntitiesAndComeBackFreshAfterAReset)
     EXPECT_FALSE(progress().CheckTutorialCondition(12345, true)) << "a task without definition";
 }
 
+TEST_F(ProgressStoresTest, TheCurrentTutorialIsTheNextTaskAndAFinishedOneStaysFinished)
+{
+    EXPECT_EQ(progress().GetCurrentTutorialId(), 1) << "a new player is at the first tutorial";
+    ProgressArgs record;
+    record.set_tutorialindex(2);
+    progress().Load(record);
+    EXPECT_EQ(progress().GetCurrentTutorialId(), 2);
+    EXPECT_TRUE(progress().AdvanceTutorial(0));
+    EXPECT_EQ(progress().GetCurrentTutorialId(), 0) << "every tutorial done";
+    ProgressArgs saved;
+    progress().Save(saved);
+    progress().Load(saved);
+    EXPECT_EQ(progress().GetCurrentTutorialId(), 0) << "kept through the save";
+}
+
 TEST_F(ProgressStoresTest, ARecordGoesThroughEveryStoreAndUnusedFieldsAreDropped)
 {
     ProgressArgs record;

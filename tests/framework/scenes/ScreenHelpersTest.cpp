@@ -103,7 +103,7 @@ void PrintTo(const TutorialCase& c, std::ostream* os)
 
 class GotoProgressSceneTest : public ScreenHelpersTest, public testing::WithParamInterface<TutorialCase> {};
 
-// The bundle's tutorials 1 and 2 must be played in the battle; 3 need not be.
+// The bundle's tutorial 1 must be played in the battle; 2 need not be.
 TEST_P(GotoProgressSceneTest, SwitchesOnlyToTheScreenOfATutorialThatMustBePlayed)
 {
     const TutorialCase& c = GetParam();
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TutorialCase{"NoProgressionYet", -1, false, "the progression does not answer the screens yet"},
                     TutorialCase{"NoTutorial", 0, false, ""},
                     TutorialCase{"MissingRow", 99, false, "the tutorial 99 has no row"},
-                    TutorialCase{"Optional", 3, false, ""}, TutorialCase{"Mandatory", 1, true, ""}),
+                    TutorialCase{"Optional", 2, false, ""}, TutorialCase{"Mandatory", 1, true, ""}),
     [](const testing::TestParamInfo<TutorialCase>& info) { return info.param.name; });
 
 TEST_F(ScreenHelpersTest, TheVersionRewardIsClaimedOnceGrantedAndListsOnlyKnownItems)

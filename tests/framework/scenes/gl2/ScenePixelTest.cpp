@@ -21,6 +21,8 @@
 #include "framework/scenes/SceneFormBase.h"
 #include "framework/scenes/SceneLoading.h"
 #include "framework/scenes/SceneTip.h"
+#include "framework/scenes/TutorialKernelHost.h"
+#include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GuiManager.h"
 #include "gui/Image.h"
 #include "tests/framework/battle/BattleFixture.h"
@@ -229,6 +231,71 @@ TEST_F(ScenePixels, TheBattleDisplayKeepsToTheEdgesAndLeavesTheMapInSight)
     EXPECT_GT(end.r, end.b + 40) << "the crimson end-turn seal";
     const Pixel round = At(frame, form.Find("group_round"), 0.05f, 0.5f);
     EXPECT_GT(round.b, round.r) << "navy plate of the round";
+}
+
+TEST_F(ScenePixels, TheTutorialFramesAButtonAndPointsAtItWithTheHand)
+{
+    Settle("scenes_tutorial_backdrop");
+    TempDirectory folder;
+    const std::string script = folder.Write(
+        "tutorials/test", "<script><step name=\"draw ui rect\" string=\"btn_confirm\"/><step name=\"wait touch\"/></script>");
+    CTutorialsExecutor::Ports ports;
+    ports.host = std::make_unique<CKernelTutorialHost>(*m_kernel, Top());
+    ports.guiRoot = [] { return static_cast<CElement*>(CGuiManager::Instance()); };
+    ports.pixelRatio = m_kernel->GetPixelRatio();
+    CTutorialsExecutor tutorial(std::move(ports), "test", script);
+    tutorial.Update(0.0f);
+    // Half a pulse: the box at its faintest would hide what it frames in the picture.
+    for (int i = 0; i < 20; ++i) {
+        Frame(0.01f);
+        tutorial.Update(0.01f);
+    }
+    const std::vector<uint8_t> frame = Frame(0.0f);
+    SaveFrame("scenes_tutorial_pointers", frame, kWidth, kHeight);
+
+    ASSERT_EQ(tutorial.GetStepIndex(), 1);
+    const CElement* button = Top()->GetControl<CElement>("btn_confirm");
+    const CImage* box = tutorial.GetBox();
+    const CImage* hand = tutorial.GetHand();
+    ASSERT_TRUE(box->IsVisible() && hand->IsVisible());
+    const GuiRect& framed = box->GetScreenRectangle();
+    const GuiRect& target = button->GetScreenRectangle();
+    EXPECT_NEAR(framed.x, target.x - 5, 0.5f);
+    EXPECT_NEAR(framed.w, target.w + 10, 0.5f);
+    // The frame's gold rule on the left edge, the hand's paper glove above the button's middle.
+    const Pixel rule = At(frame, box, 0.0f, 0.5f);
+    const Pixel edge = At(frame, box, 4.0f / framed.w, 0.5f);
+    EXPECT_TRUE(rule.r > rule.b + 60 || edge.r > edge.b + 60) << "gold frame";
+    const Pixel glove = At(frame, hand, 0.5f, 0.55f);
+    EXPECT_TRUE(IsPaper(glove)) << int(glove.r) << "," << int(glove.g) << "," << int(glove.b);
+    EXPECT_LT(hand->GetScreenRectangle().y + hand->GetScreenRectangle().h, target.y + target.h / 2)
+        << "the hand stands above the button";
+}
+
+TEST_F(ScenePixels, TheTutorialsHandPointsUpAtAControlWithNoRoomAboveIt)
+{
+    Settle("scenes_tutorial_backdrop");
+    TempDirectory folder;
+    const std::string script = folder.Write(
+        "tutorials/test", "<script><step name=\"draw ui rect\" string=\"btn_normal\"/><step name=\"wait touch\"/></script>");
+    CTutorialsExecutor::Ports ports;
+    ports.host = std::make_unique<CKernelTutorialHost>(*m_kernel, Top());
+    ports.guiRoot = [] { return static_cast<CElement*>(CGuiManager::Instance()); };
+    ports.pixelRatio = m_kernel->GetPixelRatio();
+    CTutorialsExecutor tutorial(std::move(ports), "test", script);
+    tutorial.Update(0.0f);
+    const std::vector<uint8_t> frame = Frame(0.0f);
+    SaveFrame("scenes_tutorial_hand_below", frame, kWidth, kHeight);
+
+    const GuiRect& target = Top()->GetControl<CElement>("btn_normal")->GetScreenRectangle();
+    const CImage* hand = tutorial.GetHand();
+    ASSERT_LT(hand->GetScaleY(), 0.0f);
+    // The glove's paper is drawn under the button, not above the top of the screen.
+    const float scale = static_cast<float>(kWidth) / static_cast<float>(m_kernel->GetDesignSize().width);
+    const float middleX = target.x + target.w / 2;
+    const Pixel glove = PixelAt(frame, kWidth, static_cast<int>(middleX * scale),
+                                static_cast<int>((target.y + target.h + 40) * scale));
+    EXPECT_TRUE(IsPaper(glove)) << int(glove.r) << "," << int(glove.g) << "," << int(glove.b);
 }
 
 } // namespace
