@@ -137,7 +137,9 @@ bool CSceneBattle::AddBattleEntities(CKernel& kernel)
 
 bool CSceneBattle::Exit(CKernel* kernel)
 {
-    if (m_battle)
+    // At shutdown the kernel may have let its entities go before its screens: only what it still
+    // holds is touched.
+    if (m_battle && kernel->GetEntity(kBattleEntity) == m_battle)
         m_battle->SetScreen(nullptr);
     m_input.SetView(nullptr);
     for (const char* name : {kMapViewEntity, kMapTextEntity, kBattleEntity, kAnimationEntity}) {
@@ -147,8 +149,9 @@ bool CSceneBattle::Exit(CKernel* kernel)
     m_mapView = nullptr;
     m_battle = nullptr;
     m_panel.reset();
-    if (m_resources)
+    if (m_resources && kernel->GetEntity("Resource") == m_resources)
         m_resources->UnloadBattleRes();
+    m_resources = nullptr;
     kernel->SetInt("PlayMode", 0);
     // The corps' generals led the battle's armies, which have gone with it.
     if (CCorps* corps = FindPlayerCorps(*kernel); corps && corps->GetGeneralBank())
