@@ -212,6 +212,9 @@ bool CSceneBattle::StartOrResume()
     } else {
         m_battle->NewBattle(m_mode, m_ident);
     }
+    // The camera follows the window's design size, which may have changed since it was made.
+    const KernelSize design = kernel->GetDesignSize();
+    m_camera->SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
     m_camera->ResetViewport();
     if (!m_battle->InitBattle())
         return false;
