@@ -5,6 +5,7 @@
 #include "framework/battle/flow/ITwoPlayerSession.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/GameBattle.h"
@@ -469,8 +470,10 @@ void CSceneBattle::OnAreaClicked(int areaId)
         if (selected->HasArmyToAct() && owner && owner == GetCurrentCountry()) {
             if (selected->IsAnimating())
                 return;
-            if (map->IsMovableArea(areaId))
+            if (map->IsMovableArea(areaId)) {
+                selected->GetArmy()->SetSelected(false);
                 Execute(*owner, {BattleCommand::MOVE, selected->GetID(), areaId, 0, 0, 0});
+            }
             else if (map->IsAttackableArea(areaId))
                 Execute(*owner, {BattleCommand::ATTACK, selected->GetID(), areaId, 0, 0, 0});
             ClearSelection();

@@ -5,6 +5,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -309,7 +310,9 @@ TEST_F(BattleScreen, TappingSelectsMovesAndDeselects)
     Tap(*target);
     EXPECT_EQ(SelectedId(), -1) << "a move drops the selection";
     Frames(600);
-    EXPECT_NE(target->GetArmy(), nullptr) << "the army walked to the tapped cell";
+    ASSERT_NE(target->GetArmy(), nullptr) << "the army walked to the tapped cell";
+    EXPECT_EQ(SelectedId(), target->GetID()) << "the army is selected where it arrived";
+    EXPECT_FALSE(army.IsSelected());
     // The undo button takes the move back and selects the army where it stood.
     Click("btn_undo");
     EXPECT_EQ(SelectedId(), army.GetID());
