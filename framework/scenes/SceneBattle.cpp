@@ -197,8 +197,8 @@ bool CSceneBattle::StartOrResume()
     const int newGame = kernel->QueryInt("NewGame");
     if (newGame == 0) {
         CreateMapView();
-        if (CUnitArea* selected = GetMap()->GetSelectedArea())
-            m_panel->ShowAreaFunc(selected);
+        if (const CUnitArea* selected = GetMap()->GetSelectedArea())
+            m_panel->ShowAreaFunc(selected->GetID());
         else
             m_panel->HideFuncButtons();
         return true;
@@ -494,7 +494,7 @@ void CSceneBattle::SelectArea(int areaId)
         map->ClearUndo();
     map->SelectAreaByID(areaId);
     if (m_panel)
-        m_panel->ShowAreaFunc(map->GetSelectedArea());
+        m_panel->ShowAreaFunc(map->GetSelectedArea() ? map->GetSelectedArea()->GetID() : -1);
 }
 
 void CSceneBattle::ClearSelection()
