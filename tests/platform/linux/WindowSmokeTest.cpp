@@ -5,6 +5,7 @@
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
+#include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/GameBattle.h"
 #include "framework/game/KernelGameContext.h"
@@ -543,6 +544,17 @@ constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 800;
 constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
 
+// The end-turn button in the lower right corner of the battle form, in window points.
+constexpr std::pair<int, int> kEndTurnButton{1220, 742};
+
+int Mentions(const std::string& text, const std::string& word)
+{
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++count;
+    return count;
+}
+
 // The first stage over the bundle as the game holds it, in a headless kernel of the window's size
 // over the documents folder: the battle anew or from its save, and the camera as the battle screen
 // sets it up.
@@ -598,7 +610,7 @@ private:
     CCommonRes m_resources;
 };
 
-TEST_F(WindowSmoke, OpensAStageInTheWindowMovesAnArmyAndResumesItsSave)
+TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
 {
     // The player's army that opens the stage, and the first cell it may move to.
     std::pair<int, int> armyPoint;
@@ -639,6 +651,19 @@ TEST_F(WindowSmoke, OpensAStageInTheWindowMovesAnArmyAndResumesItsSave)
     SaveFrame("battle_moved", moved);
     EXPECT_GE(ChangedInTheMiddle(start, moved), 500) << "the army walked";
 
+    // The end-turn button asks first while an army can still act; yes hands the turn to the
+    // computer, which plays its round until the player's next turn.
+    const int turnStarts = Mentions(Err(), "SceneRoundTurn");
+    MoveTo(m_display, m_window, kEndTurnButton.first, kEndTurnButton.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    SaveFrame("battle_end_turn_box", ReadWindow(m_display, m_window));
+    ClickAtDesign(m_display, m_window, kExitConfirm.x, kExitConfirm.y);
+    WaitFor(std::chrono::seconds(60), [&] { return Mentions(Err(), "SceneRoundTurn") >= 2 * turnStarts; });
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    SaveFrame("battle_next_turn", ReadWindow(m_display, m_window));
+
     // A drag that is no tap, then the wheel: the view moves and zooms without selecting.
     MoveTo(m_display, m_window, kWindowWidth / 2, kWindowHeight / 2);
     XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
@@ -659,6 +684,9 @@ TEST_F(WindowSmoke, OpensAStageInTheWindowMovesAnArmyAndResumesItsSave)
     {
         CStageOne stage(Documents());
         ASSERT_TRUE(stage.Load("campaign.sav"));
+        BattleSaveHeader header;
+        ASSERT_TRUE(ReadBattleSaveHeader("campaign.sav", &header));
+        EXPECT_EQ(header.gameRound, 2) << "the computer played its round and the player's next turn began";
         const CUnitArea* arrived = stage.Map().GetArea(target);
         ASSERT_NE(arrived->GetArmy(), nullptr) << "the saved army stands where it was moved to";
         EXPECT_EQ(arrived->GetOwner(), &stage.Player());
