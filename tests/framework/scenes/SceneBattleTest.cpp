@@ -6,6 +6,7 @@
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -21,6 +22,7 @@
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
 #include "gui/GuiManager.h"
+#include "gui/Label.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
@@ -63,8 +65,11 @@ constexpr char kBattleForm[] = R"(
 
 // Screens the battle opens that are not built here: each records that it opened and closes when
 // asked.
-constexpr const char* kStandIns[] = {"SceneRoundTurn", "ScenePause", "SceneGameResult", "SceneUnitInfo",
-                                     "SceneLookWonder", "SceneTalk"};
+constexpr const char* kStandIns[] = {"SceneRoundTurn",  "ScenePause",       "SceneGameResult",
+                                     "SceneUnitInfo",   "SceneLookWonder",  "SceneTalk",
+                                     "SceneCity",       "SceneBuildArmy",   "SceneBuildFortification",
+                                     "SceneBuildStructure", "SceneUseTactics", "SceneUseItem",
+                                     "SceneSelectGeneral", "SceneRepairWonder", "SceneWonder"};
 
 class CStandInScreen : public CSceneFormBase {
 public:
@@ -483,6 +488,80 @@ TEST_F(BattleScreen, UnitInfoShowsTheArmyAndNothingOnAnEmptyPlain)
     Click("btn_unitinfo");
     EXPECT_EQ(m_opened.back(), "SceneUnitInfo");
     EXPECT_EQ(std::count(m_opened.begin(), m_opened.end(), "SceneUnitInfo"), 1);
+}
+
+// The function buttons act on the selected area when its condition holds: a city, a building, an
+// army, or any area.
+TEST_F(BattleScreen, FunctionButtonsOpenTheirScreensOnlyForAreasTheyApplyTo)
+{
+    OpenStage();
+    CUnitArea* city = nullptr;
+    for (int id = 0; id < Map().GetNumAreas() && !city; ++id) {
+        CUnitArea* area = Map().GetArea(id);
+        if (area->GetOwner() == &Player() && area->GetBuildingType() == CUnitBuilding::TYPE_CITY && !area->GetArmy())
+            city = area;
+    }
+    ASSERT_NE(city, nullptr);
+    CUnitArea& army = ReadyArmy();
+    CUnitArea* plain = MoveTarget(army);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(plain->GetBuilding(), nullptr);
+    struct Case {
+        const char* button;
+        CUnitArea* area;
+        const char* opens; // null: nothing opens
+    };
+    const Case cases[] = {
+        {"btn_city", city, "SceneCity"},
+        {"btn_city", plain, nullptr},
+        {"btn_recruit_army", city, "SceneBuildArmy"},
+        {"btn_recruit_army", plain, nullptr},
+        {"btn_defense", plain, "SceneBuildFortification"},
+        {"btn_build", plain, "SceneBuildStructure"},
+        {"btn_tactics", plain, "SceneUseTactics"},
+        {"btn_useitem", plain, "SceneUseItem"},
+        {"btn_general", &army, "SceneSelectGeneral"},
+        {"btn_general", city, nullptr},
+        {"btn_repair", city, nullptr},
+        {"btn_unitinfo", &army, "SceneUnitInfo"},
+        {"btn_unitinfo", plain, nullptr},
+        {"btn_city", nullptr, nullptr},
+        {"btn_defense", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        m_opened.clear();
+        if (c.area)
+            m_screen->SelectArea(c.area->GetID());
+        else
+            m_screen->ClearSelection();
+        Click(c.button);
+        Frames(1);
+        if (c.opens) {
+            EXPECT_EQ(m_opened, std::vector<std::string>{c.opens}) << c.button;
+            m_kernel->CloseScene(c.opens);
+            Frames(1);
+        } else {
+            EXPECT_TRUE(m_opened.empty()) << c.button << " opened " << (m_opened.empty() ? "" : m_opened[0]);
+        }
+    }
+}
+
+TEST_F(BattleScreen, ThePopulationTipSaysWhatTheArmiesCostAndSlidesAwayByTime)
+{
+    OpenStage();
+    Click("btn_population");
+    CElement* tip = m_screen->GetForm()->FindChild("lbl_pop_tip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(dynamic_cast<CLabel*>(tip)->GetString(), m_kernel->GetText("tip_normal_tax"))
+        << "the sample player's armies are within its population";
+    // 0.25 s in, 1 s shown, 0.25 s out, whatever the frame rate.
+    for (int frame = 0; frame < 100; ++frame)
+        m_kernel->Update(1.0f / 144);
+    EXPECT_TRUE(tip->IsVisible());
+    for (int frame = 0; frame < 60; ++frame)
+        m_kernel->Update(1.0f / 60);
+    EXPECT_FALSE(tip->IsVisible());
 }
 
 TEST_F(BattleScreen, BackDropsTheSelectionFirstThenPauses)
