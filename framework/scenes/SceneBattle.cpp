@@ -95,12 +95,10 @@ bool CSceneBattle::Init(CKernel* kernel)
         if (CGameFuncPanel* panel = Self(user)->m_panel.get())
             panel->UpdateWonderButton();
     });
-    // The options screen may change these during the battle.
-    for (const char* name : {CSceneOption::kGridFlags, "GameSpeed"}) {
-        AddPropCallBack(name, [](CKernel*, const char*, const CVar&, const CVar&, void* user) {
-            Self(user)->ApplyViewOptions();
-        });
-    }
+    // The options screen may change the battle speed during the battle (the grid is read each frame).
+    AddPropCallBack("GameSpeed", [](CKernel*, const char*, const CVar&, const CVar&, void* user) {
+        Self(user)->ApplyViewOptions();
+    });
     RegisterHudHandlers();
     return true;
 }
@@ -374,6 +372,9 @@ void CSceneBattle::Update(CKernel* kernel, float dt)
         m_dialogueToResume = false;
         OnReturn("SceneTalk");
     }
+    // The options' bit changes without a property notice.
+    if (m_mapView)
+        m_mapView->GetView().SetGridShown(kernel->TestPropBit(CSceneOption::kGridFlags, CSceneOption::kGridBit));
     if (m_paused || !m_battle)
         return;
     const CUnitCountry* current = GetCurrentCountry();

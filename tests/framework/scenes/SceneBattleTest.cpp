@@ -428,6 +428,7 @@ TEST_F(BattleScreen, TheOptionsGridSwitchAndGameSpeedReachTheMap)
     const CBattleMapView& view = m_screen->GetMapView()->GetView();
     for (const bool shown : {true, false, true}) {
         m_kernel->SetPropBit(CSceneOption::kGridFlags, CSceneOption::kGridBit, shown);
+        Frames(1);
         EXPECT_EQ(view.IsGridShown(), shown);
     }
     m_kernel->SetInt("GameSpeed", 1);
