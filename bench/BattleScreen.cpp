@@ -5,7 +5,8 @@
 //   calls of the whole frame (map and display), allocations per frame once warm.
 // - BM_BattleFrame_ComputersTurn: frames while the computer countries play their turns after the
 //   player ended one (one decision per frame). Counters: the longest frame of the round in
-//   milliseconds (the frame budget is 16.7 ms at 60 frames a second) and draw calls.
+//   milliseconds of the game thread's CPU time (the frame budget is 16.7 ms at 60 frames a second)
+//   and the most draw calls of a frame.
 #include "bench/PrivateDisplay.h"
 #include "core/SysFontText.h"
 #include "core/rkGraphics.h"
@@ -25,7 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -103,6 +104,14 @@ CWindowedBattle& Windowed()
     return windowed;
 }
 
+// The CPU time of this thread: the game's own work, without the software renderer's threads.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 bool Ready(benchmark::State& state, CWindowedBattle& windowed)
 {
     if (!windowed.game || !windowed.PlayersTurn()) {
@@ -145,10 +154,9 @@ void BM_BattleFrame_ComputersTurn(benchmark::State& state)
         for (int frame = 0; frame < 20000 && !windowed.PlayersTurn(); ++frame) {
             if (windowed.kernel->GetTopScene() != windowed.Screen())
                 windowed.kernel->CloseScene("");
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadMilliseconds();
             windowed.game->Frame(kFrameTime);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(
-                                            std::chrono::steady_clock::now() - start).count());
+            longest = std::max(longest, ThreadMilliseconds() - start);
             mostDrawCalls = std::max(mostDrawCalls, rkGraphics::GetInstance().GetFrameDrawCalls());
         }
     }

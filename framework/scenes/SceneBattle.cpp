@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,24 @@ CSceneBattle::TutorialScriptMaker& ScriptMaker()
 {
     static CSceneBattle::TutorialScriptMaker maker;
     return maker;
+}
+
+// The names of the map's areas by their name index, looked up once: the labels ask every frame.
+std::vector<std::string> AreaNames(CKernel& kernel, const CEntityMap& map)
+{
+    std::vector<std::string> names;
+    const CTextSystem* texts = kernel.GetTextSystem();
+    for (int id = 0; texts && id < map.GetNumAreas(); ++id) {
+        const int index = map.GetArea(id)->GetCityNameIndex();
+        char key[32];
+        std::snprintf(key, sizeof key, "battle_cityname_%03d", index);
+        if (index < 0 || !texts->GetStringTable().HasString(key))
+            continue;
+        if (names.size() <= static_cast<size_t>(index))
+            names.resize(static_cast<size_t>(index) + 1);
+        names[static_cast<size_t>(index)] = texts->GetString(key);
+    }
+    return names;
 }
 
 CSceneBattle* Self(void* userData)
@@ -273,11 +292,9 @@ void CSceneBattle::CreateMapView()
     CBattleMapView& view = m_mapView->GetView();
     view.SetPlayerCountry(GetPlayerCountry());
     const CDataSystem* data = CDataSystem::FromKernel(*kernel);
-    view.SetAreaNames([kernel](int index) {
-        char key[32];
-        std::snprintf(key, sizeof key, "battle_cityname_%03d", index);
-        const CTextSystem* texts = kernel->GetTextSystem();
-        return texts && texts->GetStringTable().HasString(key) ? std::string(texts->GetString(key)) : std::string();
+    view.SetAreaNames([names = AreaNames(*kernel, map)](int index) {
+        return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
+                                                                        : std::string();
     });
     if (m_mapText) {
         m_mapText->SetCamera(m_camera);
