@@ -7,32 +7,19 @@
 //   player ended one (one decision per frame). Counters: the longest frame of the round in
 //   milliseconds of the game thread's CPU time (the frame budget is 16.7 ms at 60 frames a second)
 //   and the most draw calls of a frame.
-#include "bench/PrivateDisplay.h"
-#include "core/SysFontText.h"
+#include "bench/WindowedKernel.h"
 #include "core/rkGraphics.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/SceneBattle.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/GameWindow.h"
-#include "platform/linux/ScreenMetrics.h"
-#include "platform/linux/WindowedGame.h"
-#include "platform/linux/rkEffectManagerBridge.h"
-#include "platform/linux/rkFileUtilsLinux.h"
-#include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -42,66 +29,38 @@ constexpr float kFrameTime = 1.0f / 60;
 struct CWindowedBattle {
     CWindowedBattle()
     {
-        std::filesystem::create_directories(documents);
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
-        SetSysFontRenderer(RenderSysFontText);
-        std::string reason;
-        window = CGameWindow::Open("Hexmarch battle benchmark", &reason);
-        if (!window) {
-            std::fprintf(stderr, "no window: %s\n", reason.c_str());
+        if (!windowed.kernel)
             return;
-        }
-        window->SetSize(1920, 1080);
-        kernel.emplace(GameKernelRegistration("", true));
-        kernel->SetEffectBridge(std::make_unique<rkEffectManagerBridge>());
-        game.emplace(*kernel, *window);
-        const ScreenMetrics metrics = game->Prepare();
-        kernel->Init(metrics.screenWidth, metrics.screenHeight, 0, ScreenMetrics::kLayoutClass, nullptr,
-                     metrics.contentScale);
+        CKernel& kernel = *windowed.kernel;
         // What the logo screen loads before any battle.
-        kernel->AddEntity("Resource", std::make_unique<CCommonRes>());
-        kernel->SetInt("PlayerCountryID", 1);
-        StartBattle(&*kernel, 2, 1, 1, "");
+        kernel.AddEntity("Resource", std::make_unique<CCommonRes>());
+        kernel.SetInt("PlayerCountryID", 1);
+        StartBattle(&kernel, 2, 1, 1, "");
         for (int frame = 0; frame < 3000 && !PlayersTurn(); ++frame) {
             // The turn-start screen, when there is one, is closed at once.
-            if (kernel->GetTopScene() && kernel->GetTopScene() != Screen() && !kernel->IsLoading())
-                kernel->CloseScene("");
-            game->Frame(kFrameTime);
+            if (kernel.GetTopScene() && kernel.GetTopScene() != Screen() && !kernel.IsLoading())
+                kernel.CloseScene("");
+            windowed.game->Frame(kFrameTime);
         }
     }
-    ~CWindowedBattle()
-    {
-        game.reset();
-        kernel.reset();
-        window.reset();
-        std::filesystem::remove_all(documents);
-    }
 
-    CSceneBattle* Screen() const { return dynamic_cast<CSceneBattle*>(kernel->FindScene("SceneBattle")); }
+    CSceneBattle* Screen() const
+    {
+        return dynamic_cast<CSceneBattle*>(windowed.kernel->FindScene("SceneBattle"));
+    }
     bool PlayersTurn() const
     {
-        return Screen() && kernel->GetTopScene() == Screen() && !kernel->IsLoading() && Screen()->CanPlayerAct();
+        const CKernel& kernel = *windowed.kernel;
+        return Screen() && kernel.GetTopScene() == Screen() && !kernel.IsLoading() && Screen()->CanPlayerAct();
     }
 
-    void PollEvents()
-    {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            game->HandleEvent(event);
-    }
-
-    CPrivateDisplay display;
-    std::string documents =
-        std::filesystem::temp_directory_path() / ("hexmarch-battle-bench-" + std::to_string(::getpid()));
-    std::unique_ptr<CGameWindow> window;
-    std::optional<CKernel> kernel;
-    std::optional<CWindowedGame> game;
+    CWindowedKernel windowed{"Hexmarch battle benchmark", 1920, 1080};
 };
 
 CWindowedBattle& Windowed()
 {
-    static CWindowedBattle windowed;
-    return windowed;
+    static CWindowedBattle battle;
+    return battle;
 }
 
 // The CPU time of this thread: the game's own work, without the software renderer's threads.
@@ -112,9 +71,9 @@ double ThreadMilliseconds()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-bool Ready(benchmark::State& state, CWindowedBattle& windowed)
+bool Ready(benchmark::State& state, CWindowedBattle& battle)
 {
-    if (!windowed.game || !windowed.PlayersTurn()) {
+    if (!battle.windowed.game || !battle.PlayersTurn()) {
         state.SkipWithError("no window, or the battle did not reach the player's turn");
         return false;
     }
@@ -123,16 +82,16 @@ bool Ready(benchmark::State& state, CWindowedBattle& windowed)
 
 void BM_BattleFrame_PlayersTurn(benchmark::State& state)
 {
-    CWindowedBattle& windowed = Windowed();
-    if (!Ready(state, windowed))
+    CWindowedBattle& battle = Windowed();
+    if (!Ready(state, battle))
         return;
     for (int frame = 0; frame < 30; ++frame)
-        windowed.game->Frame(kFrameTime);
+        battle.windowed.game->Frame(kFrameTime);
     g_allocations = 0;
     g_counting = true;
     for (auto _ : state) {
-        windowed.PollEvents();
-        windowed.game->Frame(kFrameTime);
+        battle.windowed.PollEvents();
+        battle.windowed.game->Frame(kFrameTime);
     }
     g_counting = false;
     state.counters["allocations/frame"] =
@@ -143,19 +102,19 @@ BENCHMARK(BM_BattleFrame_PlayersTurn)->Unit(benchmark::kMillisecond);
 
 void BM_BattleFrame_ComputersTurn(benchmark::State& state)
 {
-    CWindowedBattle& windowed = Windowed();
-    if (!Ready(state, windowed))
+    CWindowedBattle& battle = Windowed();
+    if (!Ready(state, battle))
         return;
     double longest = 0;
     int mostDrawCalls = 0;
     for (auto _ : state) {
         // The player's turn ends; the computer countries play until the player's next turn.
-        windowed.Screen()->EndTurn();
-        for (int frame = 0; frame < 20000 && !windowed.PlayersTurn(); ++frame) {
-            if (windowed.kernel->GetTopScene() != windowed.Screen())
-                windowed.kernel->CloseScene("");
+        battle.Screen()->EndTurn();
+        for (int frame = 0; frame < 20000 && !battle.PlayersTurn(); ++frame) {
+            if (battle.windowed.kernel->GetTopScene() != battle.Screen())
+                battle.windowed.kernel->CloseScene("");
             const double start = ThreadMilliseconds();
-            windowed.game->Frame(kFrameTime);
+            battle.windowed.game->Frame(kFrameTime);
             longest = std::max(longest, ThreadMilliseconds() - start);
             mostDrawCalls = std::max(mostDrawCalls, rkGraphics::GetInstance().GetFrameDrawCalls());
         }

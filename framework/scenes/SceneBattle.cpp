@@ -504,14 +504,20 @@ void CSceneBattle::OnAreaClicked(int areaId)
     kernel->PlaySound("sfx_select.wav");
 }
 
+void CSceneBattle::ForgetUndoOfSelection(CEntityMap& map)
+{
+    // Leaving the area a move ended in gives up taking that move back.
+    const CUnitArea* selected = map.GetSelectedArea();
+    if (map.CanUndo() && selected && selected->GetID() == map.GetUndo().GetEnd())
+        map.ClearUndo();
+}
+
 void CSceneBattle::SelectArea(int areaId)
 {
     CEntityMap* map = GetMap();
     if (!map)
         return;
-    const CUnitArea* selected = map->GetSelectedArea();
-    if (map->CanUndo() && selected && selected->GetID() == map->GetUndo().GetEnd())
-        map->ClearUndo();
+    ForgetUndoOfSelection(*map);
     map->SelectAreaByID(areaId);
     if (m_panel)
         m_panel->ShowAreaFunc(map->GetSelectedArea() ? map->GetSelectedArea()->GetID() : -1);
@@ -522,9 +528,7 @@ void CSceneBattle::ClearSelection()
     CEntityMap* map = GetMap();
     if (!map)
         return;
-    const CUnitArea* selected = map->GetSelectedArea();
-    if (map->CanUndo() && selected && selected->GetID() == map->GetUndo().GetEnd())
-        map->ClearUndo();
+    ForgetUndoOfSelection(*map);
     map->UnselectArea();
     if (m_panel)
         m_panel->HideFuncButtons();

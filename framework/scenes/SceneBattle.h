@@ -150,6 +150,7 @@ private:
     void ApplyViewOptions();
     void SetPanelForLoadedTurn();
     void StopTutorial();
+    void ForgetUndoOfSelection(CEntityMap& map);
     // The command, executed by the country (no animation skipped).
     void Execute(CUnitCountry& country, const BattleCommand& command);
     CUnitCountry* GetPlayerCountry() const;

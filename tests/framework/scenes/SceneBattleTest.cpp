@@ -213,6 +213,15 @@ protected:
         ASSERT_FLOAT_EQ(Camera().GetZoom(), 1);
     }
 
+    // The player's ready army and the first cell it may move to.
+    std::pair<CUnitArea*, CUnitArea*> ArmyAndTarget()
+    {
+        CUnitArea& army = ReadyArmy();
+        CUnitArea* target = MoveTarget(army);
+        EXPECT_NE(target, nullptr);
+        return {&army, target};
+    }
+
     // A cell the selected army may move to.
     CUnitArea* MoveTarget(const CUnitArea& from)
     {
@@ -304,9 +313,9 @@ TEST_F(BattleScreen, ATouchIsATapOnlyWhenItEndsWithinFifteenPointsOfItsStart)
 TEST_F(BattleScreen, TappingSelectsMovesAndDeselects)
 {
     OpenStage();
-    CUnitArea& army = ReadyArmy();
-    CUnitArea* target = MoveTarget(army);
+    const auto [armyArea, target] = ArmyAndTarget();
     ASSERT_NE(target, nullptr);
+    CUnitArea& army = *armyArea;
     Tap(army);
     EXPECT_EQ(SelectedId(), army.GetID());
     // The selected area again: deselected.
@@ -594,9 +603,9 @@ TEST_F(BattleScreen, BackDropsTheSelectionFirstThenPauses)
 TEST_F(BattleScreen, LeavingSavesTheBattleAndAFreshScreenResumesItAtTheSameState)
 {
     OpenStage();
-    CUnitArea& army = ReadyArmy();
-    CUnitArea* target = MoveTarget(army);
+    const auto [armyArea, target] = ArmyAndTarget();
     ASSERT_NE(target, nullptr);
+    CUnitArea& army = *armyArea;
     Tap(army);
     Tap(*target);
     Frames(600);
