@@ -6,17 +6,10 @@
 //   warm).
 // - BM_FrameLoopOverhead: what the loop costs around the kernel's work: events, the frame time and
 //   an update and draw of a kernel with nothing registered.
-#include "bench/PrivateDisplay.h"
-#include "core/SysFontText.h"
+#include "bench/WindowedKernel.h"
 #include "framework/kernel/Kernel.h"
 #include "gui/GuiManager.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/GameWindow.h"
 #include "platform/linux/ScreenMetrics.h"
-#include "platform/linux/WindowedGame.h"
-#include "platform/linux/rkEffectManagerBridge.h"
-#include "platform/linux/rkFileUtilsLinux.h"
-#include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
@@ -31,53 +24,14 @@
 
 namespace {
 
-// The game as scripts/run starts it in a window, over the bundle and a documents folder of its own.
-struct CWindowedKernel {
-    CWindowedKernel()
-    {
-        std::filesystem::create_directories(documents);
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
-        SetSysFontRenderer(RenderSysFontText);
-        std::string reason;
-        window = CGameWindow::Open("Hexmarch benchmark", &reason);
-        if (!window) {
-            std::fprintf(stderr, "no window: %s\n", reason.c_str());
-            return;
-        }
-        kernel.emplace(GameKernelRegistration("", true));
-        kernel->SetEffectBridge(std::make_unique<rkEffectManagerBridge>());
-        game.emplace(*kernel, *window);
-        const ScreenMetrics metrics = game->Prepare();
-        kernel->Init(metrics.screenWidth, metrics.screenHeight, 0, ScreenMetrics::kLayoutClass, nullptr,
-                     metrics.contentScale);
-        CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr);
-    }
-    ~CWindowedKernel()
-    {
-        game.reset();
-        kernel.reset();
-        window.reset();
-        std::filesystem::remove_all(documents);
-    }
-
-    // Events as the loop takes them.
-    void PollEvents()
-    {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            game->HandleEvent(event);
-    }
-
-    CPrivateDisplay display;
-    std::string documents = std::filesystem::temp_directory_path() / ("hexmarch-bench-" + std::to_string(::getpid()));
-    std::unique_ptr<CGameWindow> window;
-    std::optional<CKernel> kernel;
-    std::optional<CWindowedGame> game;
-};
-
 CWindowedKernel& Windowed()
 {
-    static CWindowedKernel windowed;
+    static CWindowedKernel windowed("Hexmarch benchmark");
+    static bool formShown = false;
+    if (!formShown && windowed.kernel) {
+        CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr);
+        formShown = true;
+    }
     return windowed;
 }
 

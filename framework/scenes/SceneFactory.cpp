@@ -1,6 +1,7 @@
 #include "framework/scenes/SceneFactory.h"
 
 #include "framework/kernel/SceneManager.h"
+#include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneDailyReward.h"
 #include "framework/scenes/SceneHelp.h"
@@ -45,7 +46,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneRoundTurn", nullptr},
     {"SceneTalk", nullptr},
     {"SceneLoading", MakeScene<CSceneLoading>},
-    {"SceneBattle", nullptr},
+    {"SceneBattle", MakeScene<CSceneBattle>},
     {"SceneMessageBox", MakeScene<CSceneMessageBox>},
     {"SceneGameResult", nullptr},
     {"ScenePause", nullptr},
