@@ -3,6 +3,8 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneDailyReward.h"
+#include "framework/scenes/SceneFailure.h"
+#include "framework/scenes/SceneGameResult.h"
 #include "framework/scenes/SceneHelp.h"
 #include "framework/scenes/SceneLanguage.h"
 #include "framework/scenes/SceneLoading.h"
@@ -10,8 +12,11 @@
 #include "framework/scenes/SceneMain.h"
 #include "framework/scenes/SceneMessageBox.h"
 #include "framework/scenes/SceneOption.h"
+#include "framework/scenes/ScenePause.h"
 #include "framework/scenes/SceneRewardedVideo.h"
+#include "framework/scenes/SceneRound.h"
 #include "framework/scenes/SceneTip.h"
+#include "framework/scenes/SceneVictory.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -38,18 +43,18 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneUpgradeSkill", nullptr},
     {"SceneLanguage", MakeScene<CSceneLanguage>},
     {"SceneOption", MakeScene<CSceneOption>},
-    {"SceneRoundTurn", nullptr},
+    {"SceneRoundTurn", MakeScene<CSceneRound>},
     {"SceneTalk", nullptr},
     {"SceneLoading", MakeScene<CSceneLoading>},
     {"SceneBattle", nullptr},
     {"SceneMessageBox", MakeScene<CSceneMessageBox>},
-    {"SceneGameResult", nullptr},
-    {"ScenePause", nullptr},
+    {"SceneGameResult", MakeScene<CSceneGameResult>},
+    {"ScenePause", MakeScene<CScenePause>},
     {"SceneTip", MakeScene<CSceneTip>},
     {"SceneConnect", nullptr},
     {"SceneRetryConn", nullptr},
-    {"SceneVictory", nullptr},
-    {"SceneFailure", nullptr},
+    {"SceneVictory", MakeScene<CSceneVictory>},
+    {"SceneFailure", MakeScene<CSceneFailure>},
     {"ScenePurchase", nullptr},
     {"SceneHintNewHead", nullptr},
     {"SceneHintResource", nullptr},
@@ -117,6 +122,15 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
 std::span<const SceneFactoryEntry> GetSceneFactoryTable()
 {
     return kSceneFactoryTable;
+}
+
+bool IsSceneBuilt(const char* name)
+{
+    for (const SceneFactoryEntry& entry : kSceneFactoryTable) {
+        if (std::string(entry.name) == name)
+            return entry.make != nullptr;
+    }
+    return false;
 }
 
 void RegisterSceneCreators(CSceneManager& manager)
