@@ -1,6 +1,9 @@
 #include "framework/scenes/BattlePanels.h"
 
 #include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/objects/CountryTech.h"
+#include "framework/battle/objects/General.h"
+#include "framework/battle/objects/Technology.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/ControlFill.h"
@@ -18,6 +21,13 @@ namespace {
 constexpr uint32_t kGreen = 0xff008000;
 constexpr uint32_t kUncoveredCost = 0xff0000ff;
 constexpr uint32_t kCoveredCost = 0xffffffff;
+// Country technology effects on the battle values, and the army type that never moves.
+constexpr int kDefenceEffect = 26;
+constexpr int kMobilityEffect = 29;
+constexpr int kRangeEffect = 30;
+constexpr int kHitPointEffect = 36;
+constexpr int kAttackEffect = 38;
+constexpr int kStationaryArmy = 5;
 // Star condition types by what their target counts.
 constexpr int kNobilityCondition = 9;
 constexpr int kPrincessCondition = 10;
@@ -112,6 +122,13 @@ void FillConquestCondition(CKernel* kernel, CElement* group, int stageKind, CEnt
         SetImageOf(Direct(group, "img_country_flag"), FormatString("flag_%d.png", player->GetSettingId()));
 }
 
+void ShowNobility(CElement* image, const NobilityRankSetting& nobility)
+{
+    SetImageOf(FindIn(image, "img_nobility"), FormatString("nob_rank_%d.png", nobility.titleOfNobility));
+    if (auto* stars = dynamic_cast<CRepeater*>(FindIn(image, "rpt_star")))
+        stars->SetItemCount(std::max(0, nobility.stars));
+}
+
 const char* CampFlag(int camp)
 {
     if (camp == 1 || camp == 2)
@@ -198,9 +215,21 @@ void UpdateGeneralPhoto(CKernel* kernel, CElement* image, const GeneralSetting* 
                  general->initTitleLv);
         return;
     }
-    SetImageOf(FindIn(image, "img_nobility"), FormatString("nob_rank_%d.png", nobility->titleOfNobility));
-    if (auto* stars = dynamic_cast<CRepeater*>(FindIn(image, "rpt_star")))
-        stars->SetItemCount(std::max(0, nobility->stars));
+    ShowNobility(image, *nobility);
+}
+
+void UpdateGeneralPhoto(CElement* image, const CGeneral& general)
+{
+    if (!image)
+        return;
+    SetTextureOf(image, FormatString("image/generalphoto/%s.png", general.GetPhoto()));
+    CElement* rank = FindIn(image, "img_rank");
+    if (!rank)
+        return;
+    if (const MilitaryRankSetting* military = general.GetMilitaryRank())
+        SetImageOf(rank, FormatString("mil_rank_%d.png", military->level));
+    if (const NobilityRankSetting* nobility = general.GetNobilityRank())
+        ShowNobility(image, *nobility);
 }
 
 void SetGeneralNameCard(CKernel* kernel, CElement* plate, const GeneralSetting* general)
@@ -288,4 +317,37 @@ void SetUnitFeats(CElement* panel, const std::vector<int>& featIds)
         button->SetTag(featIds[i]);
         SetImageOf(FindIn(button, "img_feat_icon"), FormatString("feat_%d.png", featIds[i]));
     }
+}
+
+void SetBattleUnitInfo(CElement* panel, const ArmySetting& army, const CUnitCountry& country)
+{
+    if (!panel)
+        return;
+    const CTechnology& tech = country.GetTechnology();
+    const CCountryTech& countryTech = country.GetCountryTech();
+    const auto percent = [&](int base, int effect) {
+        return base * (100 + countryTech.GetEffectValue(effect, army.type)) / 100;
+    };
+    const auto value = [&](const char* group, int shown) {
+        SetLabelOf(FindIn(FindIn(panel, group), "lbl_value"), std::to_string(shown));
+    };
+    value("group_def", percent(army.defense + tech.GetAddDefense(army), kDefenceEffect));
+    ShowElement(FindIn(panel, "group_move"), army.type != kStationaryArmy);
+    if (army.type != kStationaryArmy)
+        value("group_move", army.mobility + tech.GetAddMobility(army) + countryTech.GetEffectValue(kMobilityEffect, army.type));
+    const BuffSetting* range = countryTech.FindEffect(kRangeEffect, army.type);
+    value("group_range", army.maxRange + (range ? range->range : 0));
+    value("group_atk", percent(army.attack + tech.GetAddAttack(army), kAttackEffect));
+    value("group_hp", percent(army.hp + tech.GetAddHP(army), kHitPointEffect));
+    const auto combatType = [&](const char* group, int type, const char* icon) {
+        CElement* button = FindIn(FindIn(panel, group), "btn_unit_atk_tip_trigger");
+        if (!button)
+            return;
+        button->SetTag(type);
+        SetImageOf(FindIn(button, "img_icon"), FormatString(icon, type));
+    };
+    combatType("group_atk_type", army.attackMode, "attack_type_%d.png");
+    combatType("group_def_type", army.defenseMode, "defense_type_%d.png");
+    if (CElement* feats = FindIn(panel, "group_feats"))
+        SetUnitFeats(feats, army.features);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 class CElement;
+class CGeneral;
 class CEntityBattle;
 class CKernel;
 class CUnitCountry;
@@ -41,6 +42,8 @@ std::string StarConditionText(CKernel* kernel, const StarCondition& condition);
 
 // The photo, military and nobility rank and stars of a general as its settings describe it.
 void UpdateGeneralPhoto(CKernel* kernel, CElement* image, const GeneralSetting* general);
+// The same for a general of the battle, from his own ranks.
+void UpdateGeneralPhoto(CElement* image, const CGeneral& general);
 // The name plate of a general by quality; null shows the plain plate without a name.
 void SetGeneralNameCard(CKernel* kernel, CElement* plate, const GeneralSetting* general);
 
@@ -58,3 +61,10 @@ void SetUnitFeats(CElement* panel, const std::vector<int>& featIds);
 // may join the war, the war-entry bar coloured by the country's relation to the reference one.
 void SetCountryRoundInfo(CKernel* kernel, CElement* panel, const CUnitCountry& country,
                          const CUnitCountry& reference);
+
+struct ArmySetting;
+
+// A unit's battle values as the country would field it, its technologies and country
+// technologies counted in: defence, mobility (none for type 5), range, attack, hit points, the
+// attack and defence types as tip buttons, and its feats.
+void SetBattleUnitInfo(CElement* panel, const ArmySetting& army, const CUnitCountry& country);

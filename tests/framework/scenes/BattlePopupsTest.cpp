@@ -2,9 +2,7 @@
 // restart and the result lead by battle mode (also without a stage row), the auto switch, the
 // turn start's own close by elapsed time, and the victory conditions by stage kind.
 #include "framework/battle/flow/EntityBattle.h"
-#include "framework/data/DataSystem.h"
-#include "framework/game/GameBattle.h"
-#include "framework/game/KernelGameContext.h"
+#include "framework/data/CampaignRecords.h"
 #include "framework/scenes/BattleExits.h"
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/SceneGameResult.h"
@@ -15,76 +13,21 @@
 #include "gui/Image.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
-#include "tests/framework/scenes/ScreenTestSupport.h"
+#include "tests/framework/scenes/BattleScreenTest.h"
 #include "utility/Var.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 using testing::ElementsAre;
 
 namespace {
-
-// The screens over a running battle registered as the kernel's "Battle", as the game holds it.
-class BattlePopupTest : public ScreenTest {
-protected:
-    ~BattlePopupTest() override
-    {
-        // The battle refers to the context, which goes first.
-        m_kernel->ReleaseEntity("Battle");
-    }
-
-    CEntityBattle& Battle(int mode = CEntityBattle::MODE_STAGE, int id = 1)
-    {
-        CDataSystem* data = CDataSystem::FromKernel(*m_kernel);
-        m_context = std::make_unique<CKernelGameContext>(*m_kernel, *data);
-        auto* battle = dynamic_cast<CEntityBattle*>(m_kernel->AddEntity("Battle", NewGameBattle(*m_context)));
-        m_context->SetBattle(battle);
-        m_kernel->SetInt("BattleMode", mode);
-        m_kernel->SetInt("BattleIdent", id);
-        battle->NewBattle(mode, id);
-        EXPECT_TRUE(battle->InitBattle());
-        EXPECT_TRUE(battle->BeginFirstRound());
-        return *battle;
-    }
-
-    template <class T> T* OpenWith(const std::string& name, const CVarSet& args)
-    {
-        auto* screen = dynamic_cast<T*>(m_kernel->OpenScene(name, args));
-        Frame();
-        return screen;
-    }
-    // Frames of dt until the seconds have passed.
-    void Run(float seconds, float dt)
-    {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
-            Frame(dt);
-    }
-    bool IsOpen(const std::string& name) const { return m_kernel->FindScene(name) != nullptr; }
-    static bool Visible(const CSceneBase* scene, const std::string& id)
-    {
-        const CElement* control = Control(scene, id);
-        return control && control->IsVisible();
-    }
-    static std::string Text(const CSceneBase* scene, const std::string& id)
-    {
-        const auto* label = dynamic_cast<const CLabel*>(Control(scene, id));
-        return label ? label->GetString() : "<none>";
-    }
-    // The text a label shows from its text key.
-    static std::string Key(const CSceneBase* scene, const std::string& id)
-    {
-        const CElement* label = Control(scene, id);
-        return label ? label->GetText() : "<none>";
-    }
-
-    std::unique_ptr<CKernelGameContext> m_context;
-};
 
 StageSetting Stage(int type, int parentId)
 {
