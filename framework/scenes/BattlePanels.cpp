@@ -153,7 +153,8 @@ CEntityBattle* FindBattle(CKernel* kernel)
 int BattleStageKind(const CEntityBattle& battle)
 {
     const int kind = battle.GetBattleKind();
-    return kind == STAGE_KIND_TEST && battle.GetHeader().victoryType == VICTORY_TYPE_HOLD_OUT ? STAGE_KIND_CHALLENGE : kind;
+    return kind == STAGE_KIND_TEST && battle.GetHeader().victoryType == VICTORY_TYPE_HOLD_OUT ? STAGE_KIND_CHALLENGE
+                                                                                              : kind;
 }
 
 std::string StarConditionText(CKernel* kernel, const StarCondition& condition)
@@ -264,8 +265,7 @@ void SetCountryCampFlag(CKernel* kernel, CElement* panel, const CUnitCountry& co
     SetImageOf(FindIn(panel, "img_camp_flag"), CampFlag(country.GetCamp()));
 }
 
-void SetCountryRoundInfo(CKernel* kernel, CElement* panel, const CUnitCountry& country,
-                         const CUnitCountry& reference)
+void SetCountryRoundInfo(CKernel* kernel, CElement* panel, const CUnitCountry& country, const CUnitCountry& reference)
 {
     if (!panel)
         return;
@@ -334,7 +334,8 @@ void SetBattleUnitInfo(CElement* panel, const ArmySetting& army, const CUnitCoun
     value("group_def", percent(army.defense + tech.GetAddDefense(army), kDefenceEffect));
     ShowElement(FindIn(panel, "group_move"), army.type != kStationaryArmy);
     if (army.type != kStationaryArmy)
-        value("group_move", army.mobility + tech.GetAddMobility(army) + countryTech.GetEffectValue(kMobilityEffect, army.type));
+        value("group_move",
+              army.mobility + tech.GetAddMobility(army) + countryTech.GetEffectValue(kMobilityEffect, army.type));
     const BuffSetting* range = countryTech.FindEffect(kRangeEffect, army.type);
     value("group_range", army.maxRange + (range ? range->range : 0));
     value("group_atk", percent(army.attack + tech.GetAddAttack(army), kAttackEffect));

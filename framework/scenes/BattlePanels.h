@@ -59,8 +59,7 @@ void SetResourceCost(CKernel* kernel, CElement* panel, int material, int industr
 void SetUnitFeats(CElement* panel, const std::vector<int>& featIds);
 // The header, the rounds until the country enters the war, its camp flag and, for the camps that
 // may join the war, the war-entry bar coloured by the country's relation to the reference one.
-void SetCountryRoundInfo(CKernel* kernel, CElement* panel, const CUnitCountry& country,
-                         const CUnitCountry& reference);
+void SetCountryRoundInfo(CKernel* kernel, CElement* panel, const CUnitCountry& country, const CUnitCountry& reference);
 
 struct ArmySetting;
 

@@ -61,13 +61,13 @@ void SetPrincessDescLabel(CKernel* kernel, CElement* label, const PrincessSettin
         return;
     }
     SetLabelOf(label, Describe(kernel, FormatString("princess_desc_%d", princess.type),
-                                   {buff->damageNum, buff->attackNum, buff->range}));
+                               {buff->damageNum, buff->attackNum, buff->range}));
 }
 
 void SetEquipDescLabel(CKernel* kernel, CElement* label, const EquipmentSetting& equipment)
 {
     SetLabelOf(label, Describe(kernel, FormatString("equip_desc_%d", equipment.id),
-                                   {equipment.addBattleAbility, equipment.addExtendBattleAbility, equipment.addDefense,
-                                    equipment.addHp, equipment.extrasChance, equipment.recover, equipment.expAdd,
-                                    equipment.extras}));
+                               {equipment.addBattleAbility, equipment.addExtendBattleAbility, equipment.addDefense,
+                                equipment.addHp, equipment.extrasChance, equipment.recover, equipment.expAdd,
+                                equipment.extras}));
 }

@@ -136,8 +136,9 @@ void CScenePause::ToggleAuto()
     actions->RemoveActionsFromTarget(m_knob);
     const CElement* track = m_knob->GetParent();
     const float off = track ? track->GetArrangedSize().w - m_knob->GetArrangedSize().w + 5.0f : 0.0f;
-    actions->CreateSequence(actions->CreateMoveX(kKnobSeconds, m_knob->GetX(), m_auto ? 0.0f : off),
-                            actions->CreateCallFunc([this] { ShowKnob(); }))
+    actions
+        ->CreateSequence(actions->CreateMoveX(kKnobSeconds, m_knob->GetX(), m_auto ? 0.0f : off),
+                         actions->CreateCallFunc([this] { ShowKnob(); }))
         ->Run(m_knob);
 }
 

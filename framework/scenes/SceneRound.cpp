@@ -11,7 +11,6 @@
 #include "utility/Utility.h"
 #include "utility/Var.h"
 
-
 namespace {
 
 struct IncomeRow {
@@ -56,7 +55,8 @@ void CSceneRound::FillRound()
     CKernel* kernel = GetKernel();
     const CEntityBattle* battle = FindBattle(kernel);
     CElement* right = GetForm()->GetChild("group_right");
-    SetLabelOf(FindIn(right, "lbl_round"), FormatString("%d/%d", kernel->QueryInt("GameRound"), battle->GetHeader().roundLimit));
+    SetLabelOf(FindIn(right, "lbl_round"),
+               FormatString("%d/%d", kernel->QueryInt("GameRound"), battle->GetHeader().roundLimit));
     const int freeSlots = m_country->GetGeneralSlots() - m_country->GetAssignedGeneralCount();
     SetLabelOf(FindIn(right, "lbl_generals"), kernel->FormatText("mul", freeSlots));
     const float penalty = m_country->GetIncomePenalty();

@@ -40,8 +40,8 @@ struct RewardIcon {
     const char* icon;
 };
 
-constexpr RewardIcon kRewardIcons[] = {{101, "icon_gold.png"},          {102, "icon_res_medal.png"},
-                                       {201, "icon_flower.png"},        {301, "icon_res_medal_silver.png"},
+constexpr RewardIcon kRewardIcons[] = {{101, "icon_gold.png"},           {102, "icon_res_medal.png"},
+                                       {201, "icon_flower.png"},         {301, "icon_res_medal_silver.png"},
                                        {302, "icon_res_medal_gold.png"}, {401, "icon_res_crown.png"},
                                        {402, "icon_res_eagle.png"}};
 
@@ -204,7 +204,8 @@ void CSceneVictory::FillConquest(CEntityBattle& battle)
     }
     CElement* scoring = conquest->FindChild("hgroup_scoring");
     SetLabelOf(FindIn(scoring, "lbl_player_generals"), kernel->FormatText("mul", player->GetAssignedGeneralCount()));
-    SetLabelOf(FindIn(scoring, "lbl_player_cities"), kernel->FormatText("mul", player->CountBuildingsOfType(kCityBuilding)));
+    SetLabelOf(FindIn(scoring, "lbl_player_cities"),
+               kernel->FormatText("mul", player->CountBuildingsOfType(kCityBuilding)));
     SetLabelOf(FindIn(scoring, "lbl_player_rounds"), kernel->FormatText("mul", kernel->QueryInt("GameRound")));
     SetLabelOf(FindIn(scoring, "lbl_general_score"), std::to_string(kernel->QueryInt("GeneralScore")));
     SetLabelOf(FindIn(scoring, "lbl_city_score"), std::to_string(kernel->QueryInt("CityScore")));
@@ -229,9 +230,10 @@ void CSceneVictory::ShowGrade(CElement* conquest)
         return;
     grade->SetImage(FormatString("icon_grade_%db.png", m_grade));
     grade->Hide();
-    actions->CreateSequence(actions->CreateDelay(1.5f),
-                            actions->CreateSpawn(actions->CreateFade(0, 255, true, 0.3f),
-                                                 actions->CreateScale(0.3f, 1.5f, 1.5f, 1.0f, 1.0f)))
+    actions
+        ->CreateSequence(actions->CreateDelay(1.5f),
+                         actions->CreateSpawn(actions->CreateFade(0, 255, true, 0.3f),
+                                              actions->CreateScale(0.3f, 1.5f, 1.5f, 1.0f, 1.0f)))
         ->Run(grade);
 }
 

@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, BattleExitTest,
     testing::Values(
         BattleExitCase{"campaign_stage", 1, Stage(1, 4), Exit("SceneScenarioArea", {4}),
-                 Exit("SceneScenarioArea", {4}, true)},
+                       Exit("SceneScenarioArea", {4}, true)},
         BattleExitCase{"domination_stage", 1, Stage(4, 9), Exit("SceneDominationMap", {9}),
-                 Exit("SceneDominationMap", {9})},
+                       Exit("SceneDominationMap", {9})},
         BattleExitCase{"stage_row_missing", 1, std::nullopt, BattleExit{}, BattleExit{}},
         BattleExitCase{"test_battle", 5, std::nullopt, BattleExit{}, BattleExit{}},
         BattleExitCase{"conquest", 2, std::nullopt, Exit("SceneConquest", {}, {}, true), Exit("SceneSelectConquest")},
@@ -193,14 +193,12 @@ TEST_P(PauseRestartTest, RestartAsksFirstWhereProgressIsLost)
     EXPECT_THAT(OpenNames(), ElementsAre("SceneBattle"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PauseRestartTest,
-                         testing::Values(RestartCase{"stage", 1, 0, "restart"},
-                                         RestartCase{"conquest", 2, 0, "restart"},
-                                         RestartCase{"tutorial_stage", 1, 3, nullptr},
-                                         RestartCase{"expedition", 3, 0, nullptr},
-                                         RestartCase{"test_battle", 5, 0, nullptr},
-                                         RestartCase{"two_player_surrender", 4, 0, "surrender"}),
-                         [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PauseRestartTest,
+    testing::Values(RestartCase{"stage", 1, 0, "restart"}, RestartCase{"conquest", 2, 0, "restart"},
+                    RestartCase{"tutorial_stage", 1, 3, nullptr}, RestartCase{"expedition", 3, 0, nullptr},
+                    RestartCase{"test_battle", 5, 0, nullptr}, RestartCase{"two_player_surrender", 4, 0, "surrender"}),
+    [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BattlePopupTest, ATwoPlayerPauseOffersSurrenderAndNoAutoPlay)
 {
@@ -321,14 +319,15 @@ TEST_P(TurnStartAutoCloseTest, ItClosesItselfTwoSecondsIntoAutoPlay)
     EXPECT_EQ(IsOpen("SceneRoundTurn"), c.open);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameRates, TurnStartAutoCloseTest,
-    testing::Values(AutoCloseCase{"auto_60hz_before", 1, 60.0f, 1.8f, true},
-                    AutoCloseCase{"auto_144hz_before", 1, 144.0f, 1.8f, true},
-                    AutoCloseCase{"auto_60hz_after", 1, 60.0f, 2.2f, false},
-                    AutoCloseCase{"auto_144hz_after", 1, 144.0f, 2.2f, false},
-                    AutoCloseCase{"player_plays", 0, 60.0f, 6.0f, true}),
-    [](const testing::TestParamInfo<AutoCloseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FrameRates, TurnStartAutoCloseTest,
+                         testing::Values(AutoCloseCase{"auto_60hz_before", 1, 60.0f, 1.8f, true},
+                                         AutoCloseCase{"auto_144hz_before", 1, 144.0f, 1.8f, true},
+                                         AutoCloseCase{"auto_60hz_after", 1, 60.0f, 2.2f, false},
+                                         AutoCloseCase{"auto_144hz_after", 1, 144.0f, 2.2f, false},
+                                         AutoCloseCase{"player_plays", 0, 60.0f, 6.0f, true}),
+                         [](const testing::TestParamInfo<AutoCloseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BattlePopupTest, TheTurnStartsOkClosesItOnce)
 {
@@ -362,8 +361,8 @@ TEST_P(VictoryConditionsTest, OneGroupShowsForTheStageKind)
     Battle();
     CVarSet args;
     auto* round = OpenWith<CSceneRound>("SceneRoundTurn", KindArgs(args, c.kind));
-    for (const char* group : {"group_condition_round", "group_condition_combined", "group_condition_conquest",
-                              "group_condition_general"})
+    for (const char* group :
+         {"group_condition_round", "group_condition_combined", "group_condition_conquest", "group_condition_general"})
         EXPECT_EQ(Visible(round, group), c.shown && std::string(group) == c.shown) << group;
 }
 
