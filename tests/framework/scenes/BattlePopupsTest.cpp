@@ -210,6 +210,34 @@ TEST_F(BattlePopupTest, ATwoPlayerPauseOffersSurrenderAndNoAutoPlay)
     EXPECT_TRUE(static_cast<CImage*>(Control(pause, "img_auto_switch"))->IsGray());
 }
 
+TEST_F(BattlePopupTest, TheOptionsHideThePauseUntilTheyClose)
+{
+    Battle();
+    auto* pause = OpenWith<CScenePause>("ScenePause", CVarSet());
+    Click("btn_config");
+    Frame();
+    ASSERT_EQ(m_kernel->GetTopScene()->GetName(), "SceneOption");
+    EXPECT_FALSE(pause->GetForm()->IsVisible());
+    m_kernel->CloseSceneInstance(m_kernel->GetTopScene());
+    Frame();
+    EXPECT_TRUE(pause->GetForm()->IsVisible());
+    EXPECT_EQ(m_kernel->QueryInt("GamePause"), 1) << "still paused";
+}
+
+TEST_F(BattlePopupTest, AConfirmedSurrenderDefeatsTheLocalCountryAndClosesThePause)
+{
+    CEntityBattle& battle = Battle();
+    m_kernel->SetInt("BattleMode", CEntityBattle::MODE_TWO_PLAYER);
+    OpenAll({"SceneBattle", "ScenePause"});
+    Click("btn_restart");
+    Frame();
+    Click("btn_confirm");
+    Frame();
+    EXPECT_FALSE(IsOpen("ScenePause"));
+    EXPECT_TRUE(battle.GetWorld().countries.GetPlayerCountry()->HasDefeatedFlag());
+    EXPECT_EQ(m_kernel->QueryInt("NewGame"), 0) << "a surrender restarts nothing";
+}
+
 TEST_F(BattlePopupTest, TheAutoSwitchHandsTheCountryToTheComputerAndBack)
 {
     Battle();
