@@ -4,6 +4,7 @@
 #include "framework/battle/objects/CountryTech.h"
 #include "framework/battle/objects/General.h"
 #include "framework/battle/objects/Technology.h"
+#include "framework/data/CountryRecords.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/ControlFill.h"
@@ -248,7 +249,10 @@ void SetCountryHeader(CKernel* kernel, CElement* panel, const CUnitCountry& coun
         return;
     const int id = country.GetSettingId();
     SetImageOf(FindIn(panel, "img_flag"), FormatString("flag_%d.png", id));
-    SetLabelOf(FindIn(panel, "lbl_country_name"), kernel->GetText(FormatString("country_%d", id)));
+    // The country's row names its text key; a country without one falls back to its id's key.
+    const CountrySetting* setting = country.GetCountrySetting();
+    const std::string nameKey = setting ? setting->name : std::string(FormatString("country_%d", id));
+    SetLabelOf(FindIn(panel, "lbl_country_name"), kernel->GetText(nameKey.c_str()));
     const int stars = country.GetConquestStar();
     if (stars == 2) {
         ShowElement(FindIn(panel, "star_2"), true);

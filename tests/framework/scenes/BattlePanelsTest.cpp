@@ -85,8 +85,9 @@ TEST_F(BattlePanelTest, TheHeaderShowsTheCountrysConquestStars)
         for (int mark = 0; mark < 3; ++mark)
             EXPECT_EQ(header->FindChild("star_" + std::to_string(mark + 1))->IsVisible(), shown[stars - 1][mark])
                 << "country " << country.GetSettingId() << " of " << stars << " stars, mark " << mark + 1;
-        EXPECT_EQ(static_cast<CLabel*>(header->FindChild("lbl_country_name"))->GetString(),
-                  m_kernel->GetText(("country_" + std::to_string(country.GetSettingId())).c_str()));
+        const std::string name = static_cast<CLabel*>(header->FindChild("lbl_country_name"))->GetString();
+        EXPECT_EQ(name, m_kernel->GetText(country.GetCountrySetting()->name.c_str()));
+        EXPECT_EQ(name.find("country_"), std::string::npos) << "a name, not a text key";
     }
     EXPECT_GE(seen, 2) << "the sample conquest rates its countries";
 }

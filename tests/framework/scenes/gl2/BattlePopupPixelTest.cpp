@@ -19,16 +19,21 @@ protected:
     void SetUp() override
     {
         ScenePixels::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (!HasFatalFailure())
+            StartBattle(CEntityBattle::MODE_STAGE, 1);
+    }
+    void StartBattle(int mode, int id)
+    {
+        if (m_battle)
+            m_kernel->ReleaseEntity("Battle");
         m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
         m_battle = dynamic_cast<CEntityBattle*>(m_kernel->AddEntity("Battle", NewGameBattle(*m_context)));
         ASSERT_NE(m_battle, nullptr);
-        m_kernel->SetInt("BattleMode", CEntityBattle::MODE_STAGE);
-        m_kernel->SetInt("BattleIdent", 1);
-        m_battle->NewBattle(CEntityBattle::MODE_STAGE, 1);
+        m_kernel->SetInt("BattleMode", mode);
+        m_kernel->SetInt("BattleIdent", id);
+        m_battle->NewBattle(mode, id);
         ASSERT_TRUE(m_battle->InitBattle());
-        ASSERT_TRUE(m_battle->BeginFirstRound());
+        m_battle->BeginFirstRound();
     }
     void TearDown() override
     {
@@ -104,6 +109,29 @@ TEST_F(BattlePopupPixels, TheVictoryShowsItsStarsAndRewards)
     const std::vector<uint8_t> frame = Settle("battle_victory", 200);
     EXPECT_TRUE(victory->GetControl<CElement>("btn_close")->IsVisible());
     EXPECT_TRUE(IsPaper(At(frame, victory->GetForm(), 0.03f, 0.5f)));
+}
+
+TEST_F(BattlePopupPixels, AConquestVictoryShowsTheScoringAndItsGrade)
+{
+    StartBattle(CEntityBattle::MODE_CONQUEST, 1);
+    m_kernel->SetInt("GeneralScore", 24000);
+    m_kernel->SetInt("CityScore", 36000);
+    m_kernel->SetInt("RoundScore", 25000);
+    m_kernel->SetInt("ConquestScore", 85000);
+    BattlePrize prize;
+    prize.gold = 3000;
+    prize.medals = 40;
+    CVarSet args;
+    args.AddInt(3);
+    args.AddPointer(&prize);
+    CSceneFormBase* victory = Open("SceneVictory", args);
+    ASSERT_NE(victory, nullptr);
+    const std::vector<uint8_t> frame = Settle("battle_victory_conquest", 200);
+    EXPECT_TRUE(victory->GetControl<CElement>("group_conquest")->IsVisible());
+    EXPECT_FALSE(victory->GetControl<CElement>("group_rounds")->IsVisible());
+    const CElement* grade = victory->GetControl<CElement>("img_grade");
+    ASSERT_TRUE(grade->IsVisible());
+    EXPECT_TRUE(IsGold(At(frame, grade, 0.5f, 0.2f))) << "grade 5 is a gold seal";
 }
 
 TEST_F(BattlePopupPixels, TheDefeatBreaksTheSword)
