@@ -3,6 +3,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/IScreenProgress.h"
+#include "framework/scenes/ControlFill.h"
 #include "framework/scenes/ITalkScene.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneTip.h"
@@ -43,17 +44,11 @@ bool IsKnownReward(const CDataSystem* data, int type)
     return data && (data->GetItemSetting(type) || data->GetEquipmentSetting(type));
 }
 
-void Show(CElement* element, bool shown)
-{
-    if (element)
-        shown ? element->Show() : element->Hide();
-}
-
 void FillRewardItem(CElement* item, int type, int count)
 {
     const bool asset = type == kGoldType || type == kMedalType;
-    Show(item->FindChild("gbox_asset"), asset);
-    Show(item->FindChild("gbox_item"), !asset);
+    ShowElement(item->FindChild("gbox_asset"), asset);
+    ShowElement(item->FindChild("gbox_item"), !asset);
     const std::string number = std::to_string(count);
     if (asset) {
         if (auto* icon = dynamic_cast<CImage*>(item->FindChild("img_assetType")))
@@ -62,8 +57,8 @@ void FillRewardItem(CElement* item, int type, int count)
             value->SetString(number);
         return;
     }
-    Show(item->FindChild("img_item_frame"), true);
-    Show(item->FindChild("img_bg_num"), true);
+    ShowElement(item->FindChild("img_item_frame"), true);
+    ShowElement(item->FindChild("img_bg_num"), true);
     if (auto* value = dynamic_cast<CLabel*>(item->FindChild("lbl_item_num")))
         value->SetString(number);
     if (auto* picture = dynamic_cast<CImage*>(item->FindChild("img_item")))

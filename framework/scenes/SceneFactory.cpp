@@ -4,6 +4,8 @@
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneDailyReward.h"
+#include "framework/scenes/SceneFailure.h"
+#include "framework/scenes/SceneGameResult.h"
 #include "framework/scenes/SceneHelp.h"
 #include "framework/scenes/SceneLanguage.h"
 #include "framework/scenes/SceneLoading.h"
@@ -11,8 +13,11 @@
 #include "framework/scenes/SceneMain.h"
 #include "framework/scenes/SceneMessageBox.h"
 #include "framework/scenes/SceneOption.h"
+#include "framework/scenes/ScenePause.h"
 #include "framework/scenes/SceneRewardedVideo.h"
+#include "framework/scenes/SceneRound.h"
 #include "framework/scenes/SceneTip.h"
+#include "framework/scenes/SceneVictory.h"
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
@@ -43,18 +48,18 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneUpgradeSkill", nullptr},
     {"SceneLanguage", MakeScene<CSceneLanguage>},
     {"SceneOption", MakeScene<CSceneOption>},
-    {"SceneRoundTurn", nullptr},
+    {"SceneRoundTurn", MakeScene<CSceneRound>},
     {"SceneTalk", nullptr},
     {"SceneLoading", MakeScene<CSceneLoading>},
     {"SceneBattle", MakeScene<CSceneBattle>},
     {"SceneMessageBox", MakeScene<CSceneMessageBox>},
-    {"SceneGameResult", nullptr},
-    {"ScenePause", nullptr},
+    {"SceneGameResult", MakeScene<CSceneGameResult>},
+    {"ScenePause", MakeScene<CScenePause>},
     {"SceneTip", MakeScene<CSceneTip>},
     {"SceneConnect", nullptr},
     {"SceneRetryConn", nullptr},
-    {"SceneVictory", nullptr},
-    {"SceneFailure", nullptr},
+    {"SceneVictory", MakeScene<CSceneVictory>},
+    {"SceneFailure", MakeScene<CSceneFailure>},
     {"ScenePurchase", nullptr},
     {"SceneHintNewHead", nullptr},
     {"SceneHintResource", nullptr},
@@ -122,6 +127,15 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
 std::span<const SceneFactoryEntry> GetSceneFactoryTable()
 {
     return kSceneFactoryTable;
+}
+
+bool IsSceneBuilt(const char* name)
+{
+    for (const SceneFactoryEntry& entry : kSceneFactoryTable) {
+        if (std::string(entry.name) == name)
+            return entry.make != nullptr;
+    }
+    return false;
 }
 
 void RegisterSceneCreators(CSceneManager& manager)

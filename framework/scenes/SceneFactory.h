@@ -22,5 +22,7 @@ template <class T> std::unique_ptr<CSceneBase> MakeScene()
 
 // Every screen name of the game, in registration order.
 std::span<const SceneFactoryEntry> GetSceneFactoryTable();
+// Whether the factory can make the screen.
+bool IsSceneBuilt(const char* name);
 // Registers every name of the table with the scene manager; the scene manager's Init calls it.
 void RegisterSceneCreators(CSceneManager& manager);

@@ -128,16 +128,6 @@ void Event_OnDailyRewardRefresh(CKernel*, const char*, intptr_t, void* scene)
     static_cast<CSceneMain*>(scene)->RefreshDailyReward();
 }
 
-// Whether the factory can make the screen.
-bool IsSceneBuilt(const char* name)
-{
-    for (const SceneFactoryEntry& entry : GetSceneFactoryTable()) {
-        if (std::string(entry.name) == name)
-            return entry.make != nullptr;
-    }
-    return false;
-}
-
 // The two actions at once; either may be null.
 CUIAction* Together(CGUIActionManager& actions, CUIAction* one, CUIAction* two)
 {

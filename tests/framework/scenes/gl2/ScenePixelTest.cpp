@@ -1,24 +1,12 @@
-// The loading form, the message box, a tip, a reward claim and the battle's head-up display as the
-// game draws them: each frame is checked for the colours that make it readable and kept in
-// HEXMARCH_FRAME_DIR to be looked at.
-#include "core/SysFontText.h"
-#include "core/gl2/rkGL2OffscreenContext.h"
-#include "framework/data/DataSystem.h"
-#include "framework/kernel/EntityProperty.h"
-#include "framework/kernel/GameSystem.h"
-#include "framework/kernel/Kernel.h"
-#include "framework/kernel/SceneManager.h"
-#include "framework/kernel/TextSystem.h"
-#include "framework/kernel/view/FontManagerHooks.h"
-#include "framework/kernel/view/GUISystem.h"
-#include "framework/kernel/view/RenderSystem.h"
+// The loading form, the message box, a tip, a reward claim, the battle's head-up display and the
+// tutorial's pointers as the game draws them: each frame is checked for the colours that make it
+// readable and kept in HEXMARCH_FRAME_DIR to be looked at.
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
+#include "framework/kernel/SceneManager.h"
 #include "framework/scenes/GameFuncPanel.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneForm.h"
-#include "framework/scenes/SceneFactory.h"
-#include "framework/scenes/SceneFormBase.h"
 #include "framework/scenes/SceneLoading.h"
 #include "framework/scenes/SceneTip.h"
 #include "framework/scenes/TutorialKernelHost.h"
@@ -26,101 +14,13 @@
 #include "gui/GuiManager.h"
 #include "gui/Image.h"
 #include "tests/framework/battle/BattleFixture.h"
-#include "platform/linux/rkFileUtilsLinux.h"
-#include "platform/linux/rkSysFontRasterizer.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/gl/GLTestContext.h"
-#include "tests/support/gl/OffscreenSuite.h"
+#include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
-
-constexpr int kWidth = 1024;
-constexpr int kHeight = 640;
-
-// A screen under the pop-ups: the sample sheet of controls, so that what covers it shows.
-class CBackdropScreen : public CSceneFormBase {
-public:
-    CBackdropScreen() : CSceneFormBase("TestBackdrop") {}
-    bool Init(CKernel*) override { return true; }
-    bool Exit(CKernel*) override { return true; }
-    bool OnEntry(const CVarSet&) override { return LoadForm("frm_demo_controls", false); }
-};
-
-class ScenePixels : public OffscreenSuite<kWidth, kHeight> {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
-        rkFileUtils::SetInstance(
-            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
-        SetSysFontRenderer(RenderSysFontText);
-        CKernelRegistration registration;
-        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-        registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
-            .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
-            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
-            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-            .AddSystem("SceneManager",
-                       [] {
-                           return std::make_unique<CSceneManager>([](CSceneManager& manager) {
-                               RegisterSceneCreators(manager);
-                               manager.RegisterScene("TestBackdrop", [] { return std::make_unique<CBackdropScreen>(); });
-                           });
-                       })
-            .AddSystem("GameSystem", [] {
-                GameSystemHooks hooks;
-                hooks.withScreens = false;
-                return std::make_unique<CGameSystem>(hooks);
-            });
-        m_kernel = std::make_unique<CKernel>(registration);
-        // A tablet's layout: 1440 x 900 design units drawn at 1024 x 640 pixels.
-        m_kernel->Init(kWidth, kHeight, 0, 2, nullptr, 1.0f);
-        m_kernel->OpenScene("TestBackdrop", CVarSet());
-        Frame(0.0f);
-    }
-
-    void TearDown() override
-    {
-        m_kernel.reset();
-        SetSysFontRenderer(nullptr);
-        rkFileUtils::SetInstance(nullptr);
-    }
-
-    std::vector<uint8_t> Frame(float dt = 1.0f / 60)
-    {
-        s_context->BindFrame();
-        m_kernel->Update(dt);
-        m_kernel->Render();
-        return s_context->ReadPixels();
-    }
-    // Frames until the screens and their pop-up animations have settled.
-    std::vector<uint8_t> Settle(const char* name)
-    {
-        for (int i = 0; i < 60; ++i)
-            Frame();
-        std::vector<uint8_t> frame = Frame();
-        SaveFrame(name, frame, kWidth, kHeight);
-        return frame;
-    }
-    CSceneFormBase* Top() const { return static_cast<CSceneFormBase*>(m_kernel->GetTopScene()); }
-    // A point of an element in the frame: the GUI's units are design units, drawn smaller.
-    Pixel At(const std::vector<uint8_t>& frame, const CElement* element, float fx, float fy) const
-    {
-        const float scale = static_cast<float>(kWidth) / static_cast<float>(m_kernel->GetDesignSize().width);
-        const GuiRect& r = element->GetScreenRectangle();
-        return PixelAt(frame, kWidth, static_cast<int>((r.x + r.w * fx) * scale),
-                       static_cast<int>((r.y + r.h * fy) * scale));
-    }
-    static bool IsPaper(Pixel p) { return p.r > 190 && p.r > p.b + 15; }
-
-    TempDirectory m_documents;
-    std::unique_ptr<CKernel> m_kernel;
-};
 
 TEST_F(ScenePixels, TheLoadingFormShowsTheTitleOverTheBlackVeil)
 {
@@ -130,10 +30,10 @@ TEST_F(ScenePixels, TheLoadingFormShowsTheTitleOverTheBlackVeil)
         Frame(0.02f);
     ASSERT_TRUE(loading->IsWaiting());
     const std::vector<uint8_t> frame = Frame(0.0f);
-    SaveFrame("scenes_loading", frame, kWidth, kHeight);
+    SaveFrame("scenes_loading", frame, kPixelWidth, kPixelHeight);
 
     // Black veil at the corners, gold lettering of the title at its middle row.
-    const Pixel corner = PixelAt(frame, kWidth, 4, kHeight / 2);
+    const Pixel corner = PixelAt(frame, kPixelWidth, 4, kPixelHeight / 2);
     EXPECT_LT(corner.r + corner.g + corner.b, 30);
     const CElement* title = loading->GetForm()->FindChild("img_title");
     ASSERT_NE(title, nullptr);
@@ -183,8 +83,6 @@ TEST_F(ScenePixels, AClaimListsItsRewards)
     EXPECT_FLOAT_EQ(claim->GetForm()->GetArrangedSize().w, 600.0f);
 }
 
-// A small battle under the battle form, over a page of the drawn map: a city of the player
-// selected, the computer's turn box, the wonder cooling down.
 TEST_F(ScenePixels, TheBattleDisplayKeepsToTheEdgesAndLeavesTheMapInSight)
 {
     const char* const map = "size 5 4\ngrid\n. . . . .\n. . . . .\n. . . . .\n. . . . .\nend\ncity 2 1 2\n";
@@ -216,7 +114,7 @@ TEST_F(ScenePixels, TheBattleDisplayKeepsToTheEdgesAndLeavesTheMapInSight)
     const std::vector<uint8_t> frame = Settle("scenes_battle_hud");
 
     // The middle of the screen is map (green ground or blue water), not a plate.
-    const Pixel middle = PixelAt(frame, kWidth, kWidth / 2, kHeight / 2);
+    const Pixel middle = PixelAt(frame, kPixelWidth, kPixelWidth / 2, kPixelHeight / 2);
     EXPECT_TRUE(middle.g > middle.r || middle.b > middle.r + 40) << "map in the middle";
     // Plates and buttons sit at the edges: the area box on the left, the buttons at the bottom,
     // end turn in the bottom right corner.
@@ -251,7 +149,7 @@ TEST_F(ScenePixels, TheTutorialFramesAButtonAndPointsAtItWithTheHand)
         tutorial.Update(0.01f);
     }
     const std::vector<uint8_t> frame = Frame(0.0f);
-    SaveFrame("scenes_tutorial_pointers", frame, kWidth, kHeight);
+    SaveFrame("scenes_tutorial_pointers", frame, kPixelWidth, kPixelHeight);
 
     ASSERT_EQ(tutorial.GetStepIndex(), 1);
     const CElement* button = Top()->GetControl<CElement>("btn_confirm");
@@ -285,15 +183,15 @@ TEST_F(ScenePixels, TheTutorialsHandPointsUpAtAControlWithNoRoomAboveIt)
     CTutorialsExecutor tutorial(std::move(ports), "test", script);
     tutorial.Update(0.0f);
     const std::vector<uint8_t> frame = Frame(0.0f);
-    SaveFrame("scenes_tutorial_hand_below", frame, kWidth, kHeight);
+    SaveFrame("scenes_tutorial_hand_below", frame, kPixelWidth, kPixelHeight);
 
     const GuiRect& target = Top()->GetControl<CElement>("btn_normal")->GetScreenRectangle();
     const CImage* hand = tutorial.GetHand();
     ASSERT_LT(hand->GetScaleY(), 0.0f);
     // The glove's paper is drawn under the button, not above the top of the screen.
-    const float scale = static_cast<float>(kWidth) / static_cast<float>(m_kernel->GetDesignSize().width);
+    const float scale = static_cast<float>(kPixelWidth) / static_cast<float>(m_kernel->GetDesignSize().width);
     const float middleX = target.x + target.w / 2;
-    const Pixel glove = PixelAt(frame, kWidth, static_cast<int>(middleX * scale),
+    const Pixel glove = PixelAt(frame, kPixelWidth, static_cast<int>(middleX * scale),
                                 static_cast<int>((target.y + target.h + 40) * scale));
     EXPECT_TRUE(IsPaper(glove)) << int(glove.r) << "," << int(glove.g) << "," << int(glove.b);
 }

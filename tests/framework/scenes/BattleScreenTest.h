@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/game/KernelGameContext.h"
+#include "tests/framework/scenes/ScreenTestSupport.h"
+
+#include <memory>
+#include <string>
+
+class CVarSet;
+
+// The screens over a running battle of the sample set, registered as the kernel's "Battle" as the
+// game holds it; no battle screen.
+class BattlePopupTest : public ScreenTest {
+protected:
+    ~BattlePopupTest() override;
+
+    // The battle of (mode, id) from its battle file, begun.
+    CEntityBattle& Battle(int mode = CEntityBattle::MODE_STAGE, int id = 1);
+
+    template <class T> T* OpenWith(const std::string& name, const CVarSet& args)
+    {
+        auto* screen = dynamic_cast<T*>(m_kernel->OpenScene(name, args));
+        Frame();
+        return screen;
+    }
+    // Frames of dt until the seconds have passed.
+    void Run(float seconds, float dt);
+    bool IsOpen(const std::string& name) const { return m_kernel->FindScene(name) != nullptr; }
+    static bool Visible(const CSceneBase* scene, const std::string& id);
+    // The text a label shows as given, and the text it shows from its text key.
+    static std::string Text(const CSceneBase* scene, const std::string& id);
+    static std::string Key(const CSceneBase* scene, const std::string& id);
+
+    std::unique_ptr<CKernelGameContext> m_context;
+};

@@ -1,0 +1,146 @@
+// The battle's pop-ups over the first campaign stage as the game draws them: the turn start, the
+// pause with its auto switch, the victory with its stars and the defeat. Each frame is kept in
+// HEXMARCH_FRAME_DIR to be looked at and checked for the colours that make it readable.
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/data/DataSystem.h"
+#include "framework/game/GameBattle.h"
+#include "framework/game/KernelGameContext.h"
+#include "tests/framework/scenes/gl2/ScenePixelSupport.h"
+#include "utility/Var.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class BattlePopupPixels : public ScenePixels {
+protected:
+    void SetUp() override
+    {
+        ScenePixels::SetUp();
+        if (!HasFatalFailure())
+            StartBattle(CEntityBattle::MODE_STAGE, 1);
+    }
+    void StartBattle(int mode, int id)
+    {
+        if (m_battle)
+            m_kernel->ReleaseEntity("Battle");
+        m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
+        m_battle = dynamic_cast<CEntityBattle*>(m_kernel->AddEntity("Battle", NewGameBattle(*m_context)));
+        ASSERT_NE(m_battle, nullptr);
+        m_kernel->SetInt("BattleMode", mode);
+        m_kernel->SetInt("BattleIdent", id);
+        m_battle->NewBattle(mode, id);
+        ASSERT_TRUE(m_battle->InitBattle());
+        m_battle->BeginFirstRound();
+    }
+    void TearDown() override
+    {
+        if (m_kernel)
+            m_kernel->ReleaseEntity("Battle");
+        ScenePixels::TearDown();
+    }
+
+    CSceneFormBase* Open(const char* name, const CVarSet& args)
+    {
+        return dynamic_cast<CSceneFormBase*>(m_kernel->OpenScene(name, args));
+    }
+    static bool IsGold(Pixel p) { return p.r > 180 && p.g > 120 && p.b < 110; }
+
+    std::unique_ptr<CKernelGameContext> m_context;
+    CEntityBattle* m_battle = nullptr;
+};
+
+TEST_F(BattlePopupPixels, TheTurnStartIsAPaperWindowWithTheRoundConditions)
+{
+    CVarSet args;
+    args.AddInt(1);
+    CSceneFormBase* round = Open("SceneRoundTurn", args);
+    ASSERT_NE(round, nullptr);
+    const std::vector<uint8_t> frame = Settle("battle_turn_start");
+    EXPECT_TRUE(IsPaper(At(frame, round->GetControl<CElement>("group_right"), 0.05f, 0.95f)));
+    const Pixel ok = At(frame, round->GetControl<CElement>("btn_ok"), 0.5f, 0.15f);
+    EXPECT_GT(ok.r, ok.b + 60) << "gold OK button";
+    const CElement* star = round->GetControl<CElement>("img_star_1a");
+    ASSERT_NE(star, nullptr);
+    EXPECT_TRUE(IsGold(At(frame, star, 0.5f, 0.55f))) << "the condition's star";
+}
+
+TEST_F(BattlePopupPixels, TheTurnStartOfAChallengeListsItsStarConditions)
+{
+    CVarSet args;
+    args.AddInt(3);
+    CSceneFormBase* round = Open("SceneRoundTurn", args);
+    ASSERT_NE(round, nullptr);
+    Settle("battle_turn_start_challenge");
+    EXPECT_TRUE(round->GetControl<CElement>("group_condition_combined")->IsVisible());
+}
+
+TEST_F(BattlePopupPixels, ThePauseSwitchTurnsGreenWhenTheComputerPlays)
+{
+    CSceneFormBase* pause = Open("ScenePause", CVarSet());
+    ASSERT_NE(pause, nullptr);
+    std::vector<uint8_t> frame = Settle("battle_pause");
+    const CElement* knob = pause->GetControl<CElement>("img_auto_switch");
+    const Pixel off = At(frame, knob, 0.5f, 0.15f);
+    EXPECT_GT(off.b, off.g) << "a steel knob";
+
+    pause->GetControl<CElement>("btn_auto")->Notify(GUI_NOTIFY_CLICK, 0);
+    frame = Settle("battle_pause_auto", 20);
+    const Pixel on = At(frame, knob, 0.5f, 0.8f);
+    EXPECT_GT(on.g, on.r + 20) << "a green knob";
+    EXPECT_GT(on.g, on.b + 20);
+}
+
+TEST_F(BattlePopupPixels, TheVictoryShowsItsStarsAndRewards)
+{
+    BattlePrize prize;
+    prize.gold = 500;
+    prize.medals = 5;
+    prize.items = {{201, 2}, {401, 1}};
+    CVarSet args;
+    args.AddInt(2);
+    args.AddPointer(&prize);
+    CSceneFormBase* victory = Open("SceneVictory", args);
+    ASSERT_NE(victory, nullptr);
+    // The stars strike in the first part of the animation, which then loops its second.
+    Settle("battle_victory_striking", 30);
+    const std::vector<uint8_t> frame = Settle("battle_victory", 200);
+    EXPECT_TRUE(victory->GetControl<CElement>("btn_close")->IsVisible());
+    EXPECT_TRUE(IsPaper(At(frame, victory->GetForm(), 0.03f, 0.5f)));
+}
+
+TEST_F(BattlePopupPixels, AConquestVictoryShowsTheScoringAndItsGrade)
+{
+    StartBattle(CEntityBattle::MODE_CONQUEST, 1);
+    m_kernel->SetInt("GeneralScore", 24000);
+    m_kernel->SetInt("CityScore", 36000);
+    m_kernel->SetInt("RoundScore", 25000);
+    m_kernel->SetInt("ConquestScore", 85000);
+    BattlePrize prize;
+    prize.gold = 3000;
+    prize.medals = 40;
+    CVarSet args;
+    args.AddInt(3);
+    args.AddPointer(&prize);
+    CSceneFormBase* victory = Open("SceneVictory", args);
+    ASSERT_NE(victory, nullptr);
+    const std::vector<uint8_t> frame = Settle("battle_victory_conquest", 200);
+    EXPECT_TRUE(victory->GetControl<CElement>("group_conquest")->IsVisible());
+    EXPECT_FALSE(victory->GetControl<CElement>("group_rounds")->IsVisible());
+    const CElement* grade = victory->GetControl<CElement>("img_grade");
+    ASSERT_TRUE(grade->IsVisible());
+    EXPECT_TRUE(IsGold(At(frame, grade, 0.5f, 0.2f))) << "grade 5 is a gold seal";
+}
+
+TEST_F(BattlePopupPixels, TheDefeatBreaksTheSword)
+{
+    CSceneFormBase* failure = Open("SceneFailure", CVarSet());
+    ASSERT_NE(failure, nullptr);
+    const std::vector<uint8_t> frame = Settle("battle_defeat", 150);
+    EXPECT_TRUE(failure->GetControl<CElement>("btn_close")->IsVisible());
+    EXPECT_TRUE(IsPaper(At(frame, failure->GetForm(), 0.03f, 0.5f)));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/kernel/Kernel.h"
+#include "framework/scenes/SceneFormBase.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/gl/OffscreenSuite.h"
+#include "tests/support/gl/GLTestContext.h"
+
+#include <memory>
+#include <vector>
+
+constexpr int kPixelWidth = 1024;
+constexpr int kPixelHeight = 640;
+
+// A kernel with the game's drawing systems over the bundle and the game's screens, over a sample
+// sheet of controls ("TestBackdrop"), drawing into an offscreen frame of a tablet's layout: 1440 x
+// 900 design units drawn at 1024 x 640 pixels.
+class ScenePixels : public OffscreenSuite<kPixelWidth, kPixelHeight> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::vector<uint8_t> Frame(float dt = 1.0f / 60);
+    // Frames until the screens and their pop-up animations have settled; the last is saved.
+    std::vector<uint8_t> Settle(const char* name, int frames = 60);
+    CSceneFormBase* Top() const { return static_cast<CSceneFormBase*>(m_kernel->GetTopScene()); }
+    // A point of an element in the frame: the GUI's units are design units, drawn smaller.
+    Pixel At(const std::vector<uint8_t>& frame, const CElement* element, float fx, float fy) const;
+    static bool IsPaper(Pixel p) { return p.r > 190 && p.r > p.b + 15; }
+
+    TempDirectory m_documents;
+    std::unique_ptr<CKernel> m_kernel;
+};
