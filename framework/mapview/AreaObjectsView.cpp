@@ -1,5 +1,7 @@
 #include "framework/mapview/AreaObjectsView.h"
 
+#include "framework/mapview/ArmyFigureSet.h"
+
 #include "core/rkGraphics.h"
 #include "core/rkSprite.h"
 #include "element/rkElement.h"
@@ -25,6 +27,8 @@ constexpr float kObjectZoom = 0.5f;
 constexpr float kShrinkBoardZoom = 0.383f;
 // The army's icon stands a little above the cell's centre, its ring beside it.
 constexpr float kArmyLift = 6;
+// The soldiers of a formation stand this far below the cell's centre, their feet on the ground.
+constexpr float kFigureGround = 6;
 constexpr float kRingX = 14;
 constexpr float kRingLift = 24;
 constexpr float kMarkerScale = 0.9f;
@@ -249,7 +253,11 @@ void CAreaObjectsView::DrawArmy(const CUnitArmy& army, float x, float groundY, f
     // A burning army stands in its flames; more flicker over it once it is drawn.
     if (army.GetBurning() > 0)
         resources.DrawFire(x, groundY, kFireAlpha);
-    resources.DrawUnitIcon(army.GetType(), 1, x, -lift, -groundY, alpha);
+    CArmyFigures* figures = m_view.GetArmyFigures() ? m_view.GetArmyFigures()->Find(army) : nullptr;
+    if (figures)
+        figures->Draw(x, groundY + kFigureGround, kArmyLift - lift, alpha);
+    else
+        resources.DrawUnitIcon(army.GetType(), 1, x, -lift, -groundY, alpha);
     resources.DrawHpRing(owner ? owner->GetCountryId() : 0, GetBoardSide(owner), -groundY, army.GetHP(),
                          army.GetMaxHP(), army.GetLevel(), x + kRingX, -lift - kRingLift, alpha, blink, false);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class CArmyFigureSet;
 class CCommonRes;
 class CEntityAnimation;
 class CEntityCamera;
@@ -71,6 +72,9 @@ public:
     // The battle's running animations; without them none are drawn.
     void SetAnimations(const CEntityAnimation* animations) { m_animations = animations; }
     const CEntityAnimation* GetAnimations() const { return m_animations; }
+    // The armies' soldier figures; without them armies show as icons.
+    void SetArmyFigures(CArmyFigureSet* figures) { m_armyFigures = figures; }
+    CArmyFigureSet* GetArmyFigures() const { return m_armyFigures; }
     ILayer* GetLayer(int index) const { return m_layers[static_cast<size_t>(index)].get(); }
     const CellRange& GetVisibleRange() const { return m_visible; }
     const Options& GetOptions() const { return m_options; }
@@ -102,6 +106,7 @@ private:
     CCommonRes& m_resources;
     CEntityMapText* m_mapText;
     const CEntityAnimation* m_animations = nullptr;
+    CArmyFigureSet* m_armyFigures = nullptr;
     std::array<std::unique_ptr<ILayer>, LAYER_COUNT> m_layers;
     CellRange m_visible;
     Options m_options;

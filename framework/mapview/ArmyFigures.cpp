@@ -1,0 +1,134 @@
+#include "framework/mapview/ArmyFigures.h"
+
+#include "element/rkElementRes.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitCountry.h"
+#include "framework/data/AnimationDefRecords.h"
+#include "framework/data/AnimationDefs.h"
+#include "framework/data/BattleDefRecords.h"
+#include "framework/data/BattleDefs.h"
+#include "framework/data/MilitaryRecords.h"
+#include "framework/mapview/CommonRes.h"
+#include "utility/Log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// A motion set names its library as the file or as the library.
+std::string LibraryName(const std::string& res)
+{
+    constexpr std::string_view kSuffix = ".bin";
+    if (res.size() > kSuffix.size() && res.compare(res.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+        return res.substr(0, res.size() - kSuffix.size());
+    return res;
+}
+
+} // namespace
+
+std::unique_ptr<CArmyFigures> CArmyFigures::Create(const CUnitArmy& army, const Sources& sources)
+{
+    const ArmySetting* setting = army.GetSetting();
+    if (!setting || !sources.motions || !sources.formations || !sources.resources || !sources.random)
+        return nullptr;
+    const MotionDef* motion = sources.motions->GetArmyMotionDef(*setting, nullptr);
+    const ArrayDef* formation = sources.formations->GetArmyArrayDef(*setting);
+    if (!motion || !formation || formation->maxUnit < 1) {
+        LogError("army %d has no %s: it shows as its icon", setting->id, motion ? "formation" : "soldier motions");
+        return nullptr;
+    }
+    const rkElementRes* library = sources.resources->GetUnitLibrary(LibraryName(motion->res));
+    if (!library || !library->GetLibrary()) {
+        LogError("army %d: the soldier library \"%s\" is not loaded: it shows as its icon", setting->id,
+                 motion->res.c_str());
+        return nullptr;
+    }
+    CSoldierResources resources;
+    resources.library = library->GetLibrary();
+    resources.shadow = motion->image.empty() ? nullptr : sources.resources->GetSprite(motion->image);
+    resources.animations = sources.animations;
+    resources.random = sources.random;
+    const uint32_t coat = army.GetOwner() ? army.GetOwner()->GetColor() | 0xFF000000u : 0xFFFFFFFFu;
+    auto figures = std::make_unique<CArmyFigures>(*motion, *formation, resources, coat, *sources.random);
+    figures->SetDirection(army.GetDirection());
+    figures->FollowHitPoints(army, false);
+    return figures;
+}
+
+int CArmyFigures::SoldierCount(const StrengthDef* strength, int hp, int maxHp)
+{
+    if (!strength)
+        return -1;
+    const long long percent = maxHp < 1 ? 100 : static_cast<long long>(std::max(hp, 0)) * 100 / maxHp;
+    for (const StrengthStep& step : strength->steps) {
+        if (step.percent <= percent)
+            return std::max(step.count, 0);
+    }
+    return -1;
+}
+
+CArmyFigures::CArmyFigures(const MotionDef& motion, const ArrayDef& formation, const CSoldierResources& resources,
+                           uint32_t coatColor, CPresentationRandom& random)
+    : m_motion(motion), m_resources(resources), m_coatColor(coatColor),
+      m_formation(
+          formation,
+          [this](int variant, int direction) -> std::unique_ptr<IFormationFigure> {
+              auto soldier = std::make_unique<CUnitSoldier>(m_motion, m_resources, variant, m_coatColor);
+              soldier->SetDirection(direction);
+              return soldier;
+          },
+          random)
+{
+    m_formation.Init(formation.maxUnit);
+}
+
+void CArmyFigures::FollowHitPoints(const CUnitArmy& army, bool animate)
+{
+    const int count = SoldierCount(army.GetStrengthDef(), army.GetHP(), army.GetMaxHP());
+    if (count >= 0)
+        m_formation.SetSoldierCount(count, animate);
+}
+
+void CArmyFigures::Draw(float x, float groundY, float uprightY, float alpha)
+{
+    m_formation.SetPosition(true, x, groundY, uprightY);
+    for (int index = 0; index < m_formation.GetFigureCount(); ++index) {
+        auto& soldier = static_cast<CUnitSoldier&>(m_formation.GetFigure(index));
+        // A falling figure fades on its own; the army's fade covers the living.
+        if (!soldier.IsDying())
+            soldier.SetAlpha(alpha);
+    }
+    m_formation.Draw();
+}
+
+void CArmyFigures::PlayMoveEnd()
+{
+    for (int index = 0; index < m_formation.GetFigureCount(); ++index) {
+        auto& soldier = static_cast<CUnitSoldier&>(m_formation.GetFigure(index));
+        if (!soldier.IsDying())
+            soldier.PlayMoveEnd();
+    }
+}
+
+const CUnitSoldier* CArmyFigures::Leader() const
+{
+    for (int index = 0; index < m_formation.GetFigureCount(); ++index) {
+        const auto& soldier = static_cast<const CUnitSoldier&>(m_formation.GetFigure(index));
+        if (!soldier.IsDying())
+            return &soldier;
+    }
+    return nullptr;
+}
+
+float CArmyFigures::GetAttackDuration() const
+{
+    const CUnitSoldier* leader = Leader();
+    return leader ? leader->GetAttackEndTime() : 0;
+}
+
+bool CArmyFigures::IsAttackHitReached() const
+{
+    const CUnitSoldier* leader = Leader();
+    return leader && leader->IsAttackHitReached();
+}
