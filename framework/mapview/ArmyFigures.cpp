@@ -16,6 +16,9 @@
 
 namespace {
 
+// Figures on the map stand at their pictures' full size, their formation spread to match.
+constexpr float kMapScale = 1.0f;
+
 // A motion set names its library as the file or as the library.
 std::string LibraryName(const std::string& res)
 {
@@ -76,6 +79,7 @@ CArmyFigures::CArmyFigures(const MotionDef& motion, const ArrayDef& formation, c
           [this](int variant, int direction) -> std::unique_ptr<IFormationFigure> {
               auto soldier = std::make_unique<CUnitSoldier>(m_motion, m_resources, variant, m_coatColor);
               soldier->SetDirection(direction);
+              soldier->SetBaseScale(kMapScale);
               return soldier;
           },
           random)

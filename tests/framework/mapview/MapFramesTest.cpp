@@ -2,6 +2,8 @@
 #include "core/rkFontManager.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
+#include "framework/battle/combat/EntityFight.h"
+#include "framework/battle/flow/BattleWorld.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
@@ -9,6 +11,7 @@
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/ai/ComputerPlayers.h"
 #include "framework/mapview/BackgroundFile.h"
+#include "framework/mapview/BattlePresentation.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityAnimation.h"
@@ -733,6 +736,106 @@ TEST_F(MapFrames, AnimationsOfTheGroundLayerPlayOnTheMap)
               40);
     animations.Update(nullptr, 1.0f);
     EXPECT_EQ(animations.GetInstanceCount(), 0);
+}
+
+// Two armies face each other across a cell's side: the player's in red coats, the computer's in
+// blue ones.
+constexpr const char* kFigureBattle = R"({
+  "map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 30,
+  "countries": [
+    {"id": 1, "setting": 1, "ai": false, "side": 1, "defeatRule": 1, "material": 300, "colour": 4278190335},
+    {"id": 2, "setting": 2, "ai": true, "side": 2, "defeatRule": 1, "material": 300, "colour": 4294901760}
+  ],
+  "buildings": [{"cell": [3, 2], "building": 1, "owner": 1}, {"cell": [9, 6], "building": 1, "owner": 2}],
+  "armies": [
+    {"cell": [4, 3], "kind": 1, "owner": 1, "level": 1, "movement": 3, "hp": 3000, "maxHp": 3000},
+    {"cell": [5, 3], "kind": 1, "owner": 2, "level": 1, "hp": 3000, "maxHp": 3000}
+  ]
+})";
+
+bool Bluish(Pixel p)
+{
+    return p.b > 180 && p.r < 90 && p.g < 90;
+}
+
+TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CUnitArea& home = Cell(4, 3);
+    CUnitArea& enemy = Cell(5, 3);
+    LookAt(enemy, 1.6f);
+    const std::vector<uint8_t> icons = Draw("mapview_figures_icons");
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    CBattlePresentation presentation(*m_view, m_battle.battle, animations, nullptr, 7);
+    CEntityFight& fight = m_battle.battle.GetWorld().fight;
+    const auto play = [&](float seconds) {
+        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 60)); ++frame) {
+            m_battle.battle.GetWorld().map.Update(1.0f / 60);
+            presentation.Update(1.0f / 60);
+            animations.Update(nullptr, 1.0f / 60);
+            m_resources.Advance(1.0f / 60);
+            fight.UpdateFight(1.0f / 60);
+        }
+    };
+    const auto coats = [&](const std::vector<uint8_t>& frame, const CUnitArea& area, bool (*colour)(Pixel)) {
+        const float x = static_cast<float>(area.GetCenterX());
+        const float y = static_cast<float>(area.GetCenterY());
+        return ChangedPixels(icons, frame, x - 36, y - 40, 72, 56,
+                             [colour](Pixel now, Pixel was) { return colour(now) && !colour(was); });
+    };
+
+    // Standing: a formation of soldiers in each country's coat instead of the icon.
+    play(0.1f);
+    ASSERT_NE(presentation.GetFigures().Find(*home.GetArmy()), nullptr);
+    const CUnitArray& formation = presentation.GetFigures().Find(*home.GetArmy())->GetFormation();
+    EXPECT_GE(formation.GetFigureCount(), 2) << "a full army stands as a formation";
+    const std::vector<uint8_t> standing = Draw("mapview_figures_standing");
+    EXPECT_GT(coats(standing, home, Reddish), 30) << "red coats on the player's cell";
+    EXPECT_GT(coats(standing, enemy, Bluish), 30) << "blue coats on the computer's cell";
+
+    // Mid-attack: the attacker's blow has landed and the strike flashes on the struck cell.
+    fight.NormalAttack(home.GetID(), enemy.GetID());
+    ASSERT_FALSE(fight.PlayFight(false)) << "the fight plays on the map";
+    const int hp = enemy.GetArmy()->GetHP();
+    CArmyFigures& attacker = *presentation.GetFigures().Find(*home.GetArmy());
+    for (int frame = 0; frame < 120 && !attacker.IsAttackHitReached(); ++frame)
+        play(1.0f / 60);
+    play(0.1f);
+    ASSERT_TRUE(fight.IsPlaying());
+    EXPECT_EQ(enemy.GetArmy()->GetHP(), hp) << "nothing applied mid-attack";
+    const std::vector<uint8_t> attack = Draw("mapview_figures_attack");
+    const float ex = static_cast<float>(enemy.GetCenterX());
+    const float ey = static_cast<float>(enemy.GetCenterY());
+    EXPECT_GT(ChangedPixels(standing, attack, ex - 30, ey - 50, 60, 60,
+                            [](Pixel now, Pixel was) {
+                                return now.r > 220 && now.g > 180 && Brightness(now) > Brightness(was) + 90;
+                            }),
+              10)
+        << "the strike's flash over the struck cell";
+    play(3);
+    EXPECT_FALSE(fight.IsPlaying());
+    EXPECT_LT(enemy.GetArmy()->GetHP(), hp) << "applied once played";
+
+    // Mid-walk: the soldiers march between the two cells.
+    home.GetArmy()->SetActed(false);
+    home.GetArmy()->SetMovement(3);
+    CUnitArea& next = *home.GetNeighbour(3);
+    ASSERT_FALSE(next.GetArmy());
+    ASSERT_TRUE(home.MoveArmy(next.GetID(), false));
+    play(0.1f);
+    ASSERT_NE(next.GetIncomingArmy(), nullptr);
+    const std::vector<uint8_t> walking = Draw("mapview_figures_walking");
+    const CUnitArmy& walker = *next.GetIncomingArmy();
+    EXPECT_EQ(static_cast<const CUnitSoldier*>(presentation.GetFigures().Find(walker)->GetFormation().FirstSoldier())
+                  ->GetAction(),
+              IFormationFigure::MOVE);
+    const float midX = (home.GetCenterX() + next.GetCenterX()) / 2.0f;
+    const float midY = (home.GetCenterY() + next.GetCenterY()) / 2.0f;
+    EXPECT_GT(ChangedPixels(standing, walking, midX - 30, midY - 40, 60, 50,
+                            [](Pixel now, Pixel was) { return Reddish(now) && !Reddish(was); }),
+              30)
+        << "red coats between the cells";
 }
 
 } // namespace
