@@ -13,20 +13,12 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // Figures on the map stand at their pictures' full size, their formation spread to match.
 constexpr float kMapScale = 1.0f;
-
-// A motion set names its library as the file or as the library.
-std::string LibraryName(const std::string& res)
-{
-    constexpr std::string_view kSuffix = ".bin";
-    if (res.size() > kSuffix.size() && res.compare(res.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
-        return res.substr(0, res.size() - kSuffix.size());
-    return res;
-}
 
 } // namespace
 
@@ -41,14 +33,14 @@ std::unique_ptr<CArmyFigures> CArmyFigures::Create(const CUnitArmy& army, const 
         LogError("army %d has no %s: it shows as its icon", setting->id, motion ? "formation" : "soldier motions");
         return nullptr;
     }
-    const rkElementRes* library = sources.resources->GetUnitLibrary(LibraryName(motion->res));
-    if (!library || !library->GetLibrary()) {
+    const rkLibrary* library = SoldierLibrary(*sources.resources, *motion);
+    if (!library) {
         LogError("army %d: the soldier library \"%s\" is not loaded: it shows as its icon", setting->id,
                  motion->res.c_str());
         return nullptr;
     }
     CSoldierResources resources;
-    resources.library = library->GetLibrary();
+    resources.library = library;
     resources.shadow = motion->image.empty() ? nullptr : sources.resources->GetSprite(motion->image);
     resources.animations = sources.animations;
     resources.random = sources.random;
@@ -57,6 +49,16 @@ std::unique_ptr<CArmyFigures> CArmyFigures::Create(const CUnitArmy& army, const 
     figures->SetDirection(army.GetDirection());
     figures->FollowHitPoints(army, false);
     return figures;
+}
+
+const rkLibrary* CArmyFigures::SoldierLibrary(const CCommonRes& resources, const MotionDef& motion)
+{
+    // A motion set names its library as the file or as the library.
+    constexpr std::string_view kSuffix = ".bin";
+    const std::string& res = motion.res;
+    const bool file = res.size() > kSuffix.size() && res.compare(res.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+    const rkElementRes* library = resources.GetUnitLibrary(file ? res.substr(0, res.size() - kSuffix.size()) : res);
+    return library ? library->GetLibrary() : nullptr;
 }
 
 int CArmyFigures::SoldierCount(const StrengthDef* strength, int hp, int maxHp)

@@ -32,6 +32,8 @@ public:
     // The soldiers the strength steps give for the hit points: the first step whose percentage
     // the hit points reach; -1 without a step. Never below 0.
     static int SoldierCount(const StrengthDef* strength, int hp, int maxHp);
+    // The soldier library the motion set names, among the loaded ones; null when it is not.
+    static const rkLibrary* SoldierLibrary(const CCommonRes& resources, const MotionDef& motion);
 
     CArmyFigures(const MotionDef& motion, const ArrayDef& formation, const CSoldierResources& resources,
                  uint32_t coatColor, CPresentationRandom& random);

@@ -29,20 +29,18 @@ uint32_t FadedColor(uint32_t tint, float alpha)
 
 CUnitSoldier::CUnitSoldier(const MotionDef& motion, const Resources& resources, int preferredVariant,
                            uint32_t coatColor)
-    : m_definition(motion), m_resources(resources), m_coatColor(coatColor), m_preferredVariant(preferredVariant)
+    : m_definition(motion), m_resources(resources), m_coatColor(coatColor),
+      m_elements(motion.motions.size()), m_preferredVariant(preferredVariant)
 {
-    for (const MotionEntry& entry : m_definition.motions) {
-        if (entry.direction != 0 || entry.name.empty() || (entry.type != STANDBY && entry.type != BACK))
+    // Every motion's element is made now, so that playing allocates nothing.
+    for (size_t index = 0; index < m_definition.motions.size(); ++index) {
+        const MotionEntry& entry = m_definition.motions[index];
+        if (entry.direction != 0)
             continue;
-        std::unique_ptr<rkElement> element = MakeElement(entry);
-        if (!element)
-            continue;
-        if (entry.type == BACK && !m_back) {
-            m_back = std::move(element);
+        m_elements[index] = MakeElement(entry);
+        if (entry.type == BACK && !m_back && m_elements[index]) {
+            m_back = m_elements[index].get();
             m_backMotion = &entry;
-        } else if (entry.type == STANDBY && !m_standby && entry.index == 0) {
-            m_standby = std::move(element);
-            m_standbyMotion = &entry;
         }
     }
     StartAction(STANDBY, 0);
@@ -59,6 +57,16 @@ std::unique_ptr<rkElement> CUnitSoldier::MakeElement(const MotionEntry& motion) 
     element->Init(motion.name, library);
     element->SetColor(m_coatColor);
     element->Play();
+    return element;
+}
+
+rkElement* CUnitSoldier::StartElement(const MotionEntry& motion)
+{
+    rkElement* element = m_elements[static_cast<size_t>(&motion - m_definition.motions.data())].get();
+    if (element) {
+        element->Reset();
+        element->Play();
+    }
     return element;
 }
 
@@ -93,18 +101,9 @@ bool CUnitSoldier::StartAction(int action, int variant)
         return false;
     }
     m_currentMotion = motion;
-    if (motion == m_standbyMotion) {
-        m_ownedCurrent.reset();
-        m_current = m_standby.get();
-        m_current->Reset();
-    } else {
-        m_ownedCurrent = MakeElement(*motion);
-        m_current = m_ownedCurrent.get();
-    }
+    m_current = StartElement(*motion);
     m_action = action;
     m_playing = true;
-    if (m_current)
-        m_current->Play();
     m_actionTime = 0;
     return true;
 }

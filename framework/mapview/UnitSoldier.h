@@ -89,6 +89,8 @@ private:
     const MotionEntry* FindMotion(int type, int index) const;
     int CountMotions(int type) const;
     std::unique_ptr<rkElement> MakeElement(const MotionEntry& motion) const;
+    // The motion's element from its start; null for a motion without one.
+    rkElement* StartElement(const MotionEntry& motion);
     // What follows a motion that came to its end.
     void FollowEndedAction();
     void StartAttackEffect(float delay);
@@ -96,12 +98,10 @@ private:
     const MotionDef& m_definition;
     Resources m_resources;
     uint32_t m_coatColor;
-    // The standing motion is kept between its plays; every other motion is made when it starts.
-    std::unique_ptr<rkElement> m_standby;
-    const MotionEntry* m_standbyMotion = nullptr;
-    std::unique_ptr<rkElement> m_back;
+    // One element per motion of the definition, in its order; null for a motion without one.
+    std::vector<std::unique_ptr<rkElement>> m_elements;
+    rkElement* m_back = nullptr;
     const MotionEntry* m_backMotion = nullptr;
-    std::unique_ptr<rkElement> m_ownedCurrent;
     rkElement* m_current = nullptr;
     const MotionEntry* m_currentMotion = nullptr;
     int m_action = STANDBY;
