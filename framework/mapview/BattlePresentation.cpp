@@ -27,10 +27,12 @@ CBattlePresentation::CBattlePresentation(CBattleMapView& view, CEntityBattle& ba
     : m_view(view), m_battle(battle), m_random(seed),
       m_figures(battle.GetWorld().map,
                 SourcesOf(view, battle.GetContext().GetSettings(), animations, m_random)),
-      m_fightView(battle.GetWorld().map, m_figures, battle.GetContext().GetSettings(), animations, m_random, numbers)
+      m_fightView(battle.GetWorld().map, m_figures, battle.GetContext().GetSettings(), animations, m_random, numbers),
+      m_weatherView(battle.GetWorld().weather, view.GetCamera())
 {
     m_battle.GetWorld().fight.SetView(&m_fightView);
     m_view.SetArmyFigures(&m_figures);
+    m_view.SetWeatherView(&m_weatherView);
     m_view.SetAnimations(&animations);
 }
 
@@ -38,9 +40,11 @@ CBattlePresentation::~CBattlePresentation()
 {
     m_battle.GetWorld().fight.SetView(nullptr);
     m_view.SetArmyFigures(nullptr);
+    m_view.SetWeatherView(nullptr);
 }
 
 void CBattlePresentation::Update(float dt)
 {
     m_figures.Update(dt);
+    m_weatherView.Update(dt);
 }

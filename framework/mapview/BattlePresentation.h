@@ -2,6 +2,7 @@
 
 #include "framework/mapview/ArmyFigureSet.h"
 #include "framework/mapview/MapFightView.h"
+#include "framework/mapview/WeatherView.h"
 #include "gui/PresentationRandom.h"
 
 class CBattleMapView;
@@ -9,8 +10,8 @@ class CEntityAnimation;
 class CEntityBattle;
 class IFightNumbers;
 
-// What makes a battle play on its map: the armies' soldier figures, drawn by the map view, and the
-// fights played by them. Created by the battle screen once the map view and the battle exist, it
+// What makes a battle play on its map: the armies' soldier figures, drawn by the map view, the
+// fights played by them, and the weather over the map. Created by the battle screen once the map view and the battle exist, it
 // installs itself into both and takes itself out again when destroyed; the battle's rules are the
 // same with or without it.
 class CBattlePresentation {
@@ -23,11 +24,13 @@ public:
     CBattlePresentation(const CBattlePresentation&) = delete;
     CBattlePresentation& operator=(const CBattlePresentation&) = delete;
 
-    // Every frame, before the map view draws: the figures follow the armies and move.
+    // Every frame, before the map view draws: the figures follow the armies and move, the weather
+    // follows the camera.
     void Update(float dt);
 
     CArmyFigureSet& GetFigures() { return m_figures; }
     CMapFightView& GetFightView() { return m_fightView; }
+    const CWeatherView& GetWeatherView() const { return m_weatherView; }
 
 private:
     CBattleMapView& m_view;
@@ -35,4 +38,5 @@ private:
     CPresentationRandom m_random;
     CArmyFigureSet m_figures;
     CMapFightView m_fightView;
+    CWeatherView m_weatherView;
 };

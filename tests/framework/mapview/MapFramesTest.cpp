@@ -4,6 +4,7 @@
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "framework/battle/combat/EntityFight.h"
 #include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/flow/EntityWeather.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
@@ -836,6 +837,53 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
                             [](Pixel now, Pixel was) { return Reddish(now) && !Reddish(was); }),
               30)
         << "red coats between the cells";
+}
+
+TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CUnitArea& here = Cell(5, 3);
+    LookAt(here, 1.0f);
+    const std::vector<uint8_t> dry = Draw("mapview_weather_dry");
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    CBattlePresentation presentation(*m_view, m_battle.battle, animations, nullptr);
+    CEntityWeather& weather = m_battle.battle.GetWorld().weather;
+    weather.SetWeather(CEntityWeather::THUNDERSTORM, 0);
+    for (int frame = 0; frame < 90; ++frame)
+        presentation.Update(1.0f / 60);
+    ASSERT_NE(presentation.GetWeatherView().GetEffect(), nullptr);
+    const std::vector<uint8_t> rain = Draw("mapview_weather_rain");
+    // Light blue streaks over the green land around the view's centre.
+    const auto streaks = [&](const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, float x, float y) {
+        return ChangedPixels(before, after, x - 200, y - 120, 400, 240, [](Pixel now, Pixel was) {
+            return now.b > was.b + 40 && now.r > was.r + 20;
+        });
+    };
+    const float x = static_cast<float>(here.GetCenterX());
+    const float y = static_cast<float>(here.GetCenterY());
+    EXPECT_GT(streaks(dry, rain, x, y), 40);
+
+    // The view moves away: the rain goes with it.
+    CUnitArea& there = Cell(12, 7);
+    LookAt(there, 1.0f);
+    const std::vector<uint8_t> dryThere = Draw("mapview_weather_dry_there");
+    for (int frame = 0; frame < 90; ++frame)
+        presentation.Update(1.0f / 60);
+    const std::vector<uint8_t> rainThere = Draw("mapview_weather_rain_there");
+    (void)dryThere;
+    EXPECT_GT(streaks(dryThere, rainThere, static_cast<float>(there.GetCenterX()), static_cast<float>(there.GetCenterY())),
+              40);
+
+    // A lightning flash lights the whole screen.
+    for (int tries = 0; tries < 20 && !weather.IsFlashOn(); ++tries)
+        weather.Thunder();
+    ASSERT_TRUE(weather.IsFlashOn());
+    weather.Update(nullptr, 0.02f);
+    const std::vector<uint8_t> flash = Draw("mapview_weather_flash");
+    const Pixel corner = PixelAt(flash, kFrameWidth, 5, 5);
+    const Pixel darkCorner = PixelAt(rainThere, kFrameWidth, 5, 5);
+    EXPECT_GT(Brightness(corner), Brightness(darkCorner) + 30) << "even the black around the board";
 }
 
 } // namespace
