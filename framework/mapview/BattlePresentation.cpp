@@ -28,9 +28,10 @@ CBattlePresentation::CBattlePresentation(CBattleMapView& view, CEntityBattle& ba
       m_figures(battle.GetWorld().map,
                 SourcesOf(view, battle.GetContext().GetSettings(), animations, m_random)),
       m_fightView(battle.GetWorld().map, m_figures, battle.GetContext().GetSettings(), animations, m_random, numbers),
-      m_weatherView(battle.GetWorld().weather, view.GetCamera())
+      m_cardView(animations, numbers), m_weatherView(battle.GetWorld().weather, view.GetCamera())
 {
     m_battle.GetWorld().fight.SetView(&m_fightView);
+    m_battle.GetWorld().tacticalCards.SetView(&m_cardView);
     m_view.SetArmyFigures(&m_figures);
     m_view.SetWeatherView(&m_weatherView);
     m_view.SetAnimations(&animations);
@@ -39,6 +40,7 @@ CBattlePresentation::CBattlePresentation(CBattleMapView& view, CEntityBattle& ba
 CBattlePresentation::~CBattlePresentation()
 {
     m_battle.GetWorld().fight.SetView(nullptr);
+    m_battle.GetWorld().tacticalCards.SetView(nullptr);
     m_view.SetArmyFigures(nullptr);
     m_view.SetWeatherView(nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/mapview/ArmyFigureSet.h"
+#include "framework/mapview/MapCardView.h"
 #include "framework/mapview/MapFightView.h"
 #include "framework/mapview/WeatherView.h"
 #include "gui/PresentationRandom.h"
@@ -11,7 +12,7 @@ class CEntityBattle;
 class IFightNumbers;
 
 // What makes a battle play on its map: the armies' soldier figures, drawn by the map view, the
-// fights played by them, and the weather over the map. Created by the battle screen once the map view and the battle exist, it
+// fights played by them, the tactical cards' blasts and numbers, and the weather over the map. Created by the battle screen once the map view and the battle exist, it
 // installs itself into both and takes itself out again when destroyed; the battle's rules are the
 // same with or without it.
 class CBattlePresentation {
@@ -30,6 +31,7 @@ public:
 
     CArmyFigureSet& GetFigures() { return m_figures; }
     CMapFightView& GetFightView() { return m_fightView; }
+    CMapCardView& GetCardView() { return m_cardView; }
     const CWeatherView& GetWeatherView() const { return m_weatherView; }
 
 private:
@@ -38,5 +40,6 @@ private:
     CPresentationRandom m_random;
     CArmyFigureSet m_figures;
     CMapFightView m_fightView;
+    CMapCardView m_cardView;
     CWeatherView m_weatherView;
 };

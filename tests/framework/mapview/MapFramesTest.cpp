@@ -886,4 +886,32 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
     EXPECT_GT(Brightness(corner), Brightness(darkCorner) + 30) << "even the black around the board";
 }
 
+TEST_F(MapFrames, ThePresentationPlaysFightsAndCardsOnlyWhileItIsInstalled)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    CEntityFight& fight = m_battle.battle.GetWorld().fight;
+    const int home = Cell(4, 3).GetID();
+    const int enemy = Cell(5, 3).GetID();
+    {
+        CBattlePresentation presentation(*m_view, m_battle.battle, animations, nullptr);
+        EXPECT_EQ(m_view->GetArmyFigures(), &presentation.GetFigures());
+        fight.NormalAttack(home, enemy);
+        EXPECT_FALSE(fight.PlayFight(false)) << "played on the map";
+        while (!fight.UpdateFight(1.0f / 60)) {
+            presentation.Update(1.0f / 60);
+        }
+        EXPECT_GT(animations.GetInstanceCount(), 0) << "the strikes played";
+        const int strikes = animations.GetInstanceCount();
+        ASSERT_NE(m_battle.battle.GetWorld().tacticalCards.GetView(), nullptr);
+        m_battle.battle.GetWorld().tacticalCards.GetView()->PlayAnimation("Explode", 100, 100);
+        EXPECT_EQ(animations.GetInstanceCount(), strikes + 1) << "the card's blast";
+    }
+    EXPECT_EQ(m_view->GetArmyFigures(), nullptr);
+    EXPECT_EQ(m_battle.battle.GetWorld().tacticalCards.GetView(), nullptr);
+    fight.NormalAttack(home, enemy);
+    EXPECT_TRUE(fight.PlayFight(false)) << "applied at once once the presentation is gone";
+}
+
 } // namespace
