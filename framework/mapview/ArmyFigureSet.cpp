@@ -34,6 +34,7 @@ void CArmyFigureSet::Follow(const CUnitArmy* army, Pose pose)
         entry.hp = army->GetHP();
         figures->FollowHitPoints(*army, true);
     }
+    figures->SetAtSea(army->IsTransportedAtSea());
     if (entry.direction != army->GetDirection()) {
         entry.direction = army->GetDirection();
         figures->SetDirection(entry.direction);

@@ -46,7 +46,17 @@ std::unique_ptr<CArmyFigures> CArmyFigures::Create(const CUnitArmy& army, const 
     resources.random = sources.random;
     const uint32_t coat = army.GetOwner() ? army.GetOwner()->GetColor() | 0xFF000000u : 0xFFFFFFFFu;
     auto figures = std::make_unique<CArmyFigures>(*motion, *formation, resources, coat, *sources.random);
+    if (const ArmySetting* transport = army.GetTransportSetting()) {
+        const MotionDef* ship = sources.motions->GetArmyMotionDef(*transport, nullptr);
+        resources.library = ship ? SoldierLibrary(*sources.resources, *ship) : nullptr;
+        if (resources.library) {
+            auto soldier = std::make_unique<CUnitSoldier>(*ship, resources, 0, coat);
+            soldier->SetBaseScale(kMapScale);
+            figures->GiveTransport(std::move(soldier));
+        }
+    }
     figures->SetDirection(army.GetDirection());
+    figures->SetAtSea(army.IsTransportedAtSea());
     figures->FollowHitPoints(army, false);
     return figures;
 }
@@ -96,8 +106,56 @@ void CArmyFigures::FollowHitPoints(const CUnitArmy& army, bool animate)
         m_formation.SetSoldierCount(count, animate);
 }
 
+void CArmyFigures::Update(float dt)
+{
+    m_formation.Update(dt);
+    if (m_transport)
+        m_transport->Update(dt);
+}
+
+void CArmyFigures::SetDirection(int direction)
+{
+    m_formation.SetDirection(direction);
+    if (m_transport)
+        m_transport->SetDirection(direction);
+}
+
+void CArmyFigures::PlayAttack(int variant)
+{
+    if (ShowsTransport())
+        m_transport->PlayAttack(variant, 0, true);
+    else
+        m_formation.PlayAttack(variant);
+}
+
+void CArmyFigures::PlayMove()
+{
+    m_formation.PlayMove(!ShowsTransport());
+    if (m_transport)
+        m_transport->PlayMove(m_atSea);
+}
+
+void CArmyFigures::PlayDie()
+{
+    m_formation.PlayDie();
+    if (m_transport)
+        m_transport->PlayDie();
+}
+
+const MotionDef& CArmyFigures::GetMotion() const
+{
+    return ShowsTransport() ? m_transport->GetMotion() : m_motion;
+}
+
 void CArmyFigures::Draw(float x, float groundY, float uprightY, float alpha)
 {
+    if (ShowsTransport()) {
+        m_transport->SetPosition(x, groundY, uprightY);
+        if (!m_transport->IsDying())
+            m_transport->SetAlpha(alpha);
+        m_transport->Draw();
+        return;
+    }
     m_formation.SetPosition(true, x, groundY, uprightY);
     for (int index = 0; index < m_formation.GetFigureCount(); ++index) {
         auto& soldier = static_cast<CUnitSoldier&>(m_formation.GetFigure(index));
@@ -110,6 +168,8 @@ void CArmyFigures::Draw(float x, float groundY, float uprightY, float alpha)
 
 void CArmyFigures::PlayMoveEnd()
 {
+    if (m_transport)
+        m_transport->PlayMoveEnd();
     for (int index = 0; index < m_formation.GetFigureCount(); ++index) {
         auto& soldier = static_cast<CUnitSoldier&>(m_formation.GetFigure(index));
         if (!soldier.IsDying())
@@ -127,14 +187,19 @@ const CUnitSoldier* CArmyFigures::Leader() const
     return nullptr;
 }
 
+const CUnitSoldier* CArmyFigures::Acting() const
+{
+    return ShowsTransport() ? m_transport.get() : Leader();
+}
+
 float CArmyFigures::GetAttackDuration() const
 {
-    const CUnitSoldier* leader = Leader();
-    return leader ? leader->GetAttackEndTime() : 0;
+    const CUnitSoldier* acting = Acting();
+    return acting ? acting->GetAttackEndTime() : 0;
 }
 
 bool CArmyFigures::IsAttackHitReached() const
 {
-    const CUnitSoldier* leader = Leader();
-    return leader && leader->IsAttackHitReached();
+    const CUnitSoldier* acting = Acting();
+    return acting && acting->IsAttackHitReached();
 }

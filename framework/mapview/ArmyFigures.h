@@ -40,27 +40,36 @@ public:
 
     // As many soldiers as the army's hit points allow; with animate the surplus falls.
     void FollowHitPoints(const CUnitArmy& army, bool animate);
-    void Update(float dt) { m_formation.Update(dt); }
+    // A land army at sea shows, moves and strikes as its transport ship when it has one.
+    void GiveTransport(std::unique_ptr<CUnitSoldier> transport) { m_transport = std::move(transport); }
+    void SetAtSea(bool atSea) { m_atSea = atSea; }
+    bool ShowsTransport() const { return m_atSea && m_transport; }
+    void Update(float dt);
     // The figures standing on the ground point (x, groundY), lifted to uprightY in the upright view.
     void Draw(float x, float groundY, float uprightY, float alpha);
-    void SetDirection(int direction) { m_formation.SetDirection(direction); }
-    void PlayAttack(int variant) { m_formation.PlayAttack(variant); }
-    void PlayMove() { m_formation.PlayMove(true); }
+    void SetDirection(int direction);
+    void PlayAttack(int variant);
+    void PlayMove();
     void PlayMoveEnd();
-    void PlayDie() { m_formation.PlayDie(); }
+    void PlayDie();
 
-    // The attack of the first soldier: seconds until it ends, and whether its blow has landed
-    // (or it is not attacking); 0 and false without a soldier.
+    // The attack of the acting figure (the transport at sea, else the first standing soldier):
+    // seconds until it ends, and whether its blow has landed (or it is not attacking); 0 and
+    // false without one.
     float GetAttackDuration() const;
     bool IsAttackHitReached() const;
-    const MotionDef& GetMotion() const { return m_motion; }
+    // The motion set of the acting figures.
+    const MotionDef& GetMotion() const;
     const CUnitArray& GetFormation() const { return m_formation; }
 
 private:
     const CUnitSoldier* Leader() const;
+    const CUnitSoldier* Acting() const;
 
     const MotionDef& m_motion;
     CSoldierResources m_resources;
     uint32_t m_coatColor;
     CUnitArray m_formation;
+    std::unique_ptr<CUnitSoldier> m_transport;
+    bool m_atSea = false;
 };

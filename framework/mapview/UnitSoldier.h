@@ -74,6 +74,7 @@ public:
     // Not attacking, or the attack's blow has landed.
     bool IsAttackHitReached() const;
     float GetAlpha() const { return m_alpha; }
+    const MotionDef& GetMotion() const { return m_definition; }
     void SetViewScale(float scale) { m_viewScale = scale; }
     void SetBaseScale(float scale) { m_baseScale = scale; }
     // Upright on the map (the depth follows the ground) or flat in a form.

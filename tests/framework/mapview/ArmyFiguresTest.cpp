@@ -2,6 +2,7 @@
 // let go with gone ones; the fight view names their strikes and shows their numbers.
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/data/AnimationDefRecords.h"
 #include "framework/data/AnimationDefs.h"
 #include "framework/data/SettingsReport.h"
 #include "framework/kernel/IFightNumbers.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,35 @@ TEST_F(ArmyFigureSetTest, FiguresFollowTheArmiesHitPointsAndLeaveWithThem)
     home.RemoveArmy();
     set.Update(1.0f / 60);
     EXPECT_EQ(set.GetArmyCount(), 0);
+}
+
+TEST_F(ArmyFigureSetTest, ALandArmyAtSeaShowsAndStrikesAsItsTransport)
+{
+    CArmyFigureSet set(Map(), Sources(m_battle.context.GetSettings()));
+    CUnitArea& home = Cell(4, 3);
+    const CUnitArea* sea = nullptr;
+    for (int id = 0; id < Map().GetNumAreas() && !sea; ++id) {
+        if (Map().GetArea(id)->IsSea() && !Map().GetArea(id)->GetArmy())
+            sea = Map().GetArea(id);
+    }
+    ASSERT_NE(sea, nullptr);
+    set.Update(1.0f / 60);
+    CArmyFigures* figures = set.Find(*home.GetArmy());
+    ASSERT_NE(figures, nullptr);
+    EXPECT_FALSE(figures->ShowsTransport());
+    // The musket's attack lasts 0.75 s, the ship's 1 s.
+    figures->PlayAttack(0);
+    EXPECT_FLOAT_EQ(figures->GetAttackDuration(), 0.75f);
+
+    std::unique_ptr<CUnitArmy> army = home.ClearArmy();
+    const CUnitArmy* moved = army.get();
+    ASSERT_TRUE(Map().GetArea(sea->GetID())->PlaceArmy(army));
+    set.Update(1.0f / 60);
+    ASSERT_EQ(set.Find(*moved), figures) << "the same army keeps its figures";
+    EXPECT_TRUE(figures->ShowsTransport());
+    figures->PlayAttack(0);
+    EXPECT_FLOAT_EQ(figures->GetAttackDuration(), 1.0f);
+    EXPECT_EQ(figures->GetMotion().res, "unit_navy");
 }
 
 TEST_F(ArmyFigureSetTest, AnArmyWhoseSoldierLibraryIsMissingIsLoggedAndKeepsItsIcon)
