@@ -3,7 +3,8 @@
 // 1920 x 1080 and 3840 x 2160, with the figures (1) and with the icons alone (0). BM_ArmyFrame
 // times the figures' update and the map's frame (the GL driver's end of frame is left out) and
 // reports the draw calls, texture changes and allocations per frame; BM_ArmyFiguresUpdate times
-// the figures' update alone, every army of the map following its army.
+// the figures' update alone, every army of the map following its army (its draw counters are
+// those of the last frame drawn).
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "framework/battle/map/UnitArea.h"
@@ -13,7 +14,7 @@
 #include "framework/mapview/EntityAnimation.h"
 #include "framework/mapview/EntityCamera.h"
 #include "tests/framework/battle/SampleBattle.h"
-#include "tests/support/CountingAllocator.h"
+#include "bench/FrameCounters.h"
 #include "utility/rkFileUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -105,11 +106,7 @@ void DrawFrame(benchmark::State& state, ArmyScene& scene, bool figures, bool tim
         scene.presentation->Update(kFrameTime);
     scene.view->Update(kFrameTime);
     scene.view->Render();
-    if (timed)
-        state.PauseTiming();
-    device.EndFrame();
-    if (timed)
-        state.ResumeTiming();
+    EndFrameUntimed(state, timed);
 }
 
 void BM_ArmyFrame(benchmark::State& state)
@@ -121,20 +118,7 @@ void BM_ArmyFrame(benchmark::State& state)
     scene.view->SetArmyFigures(figures ? &scene.presentation->GetFigures() : nullptr);
     for (int i = 0; i < kWarmFrames; ++i)
         DrawFrame(state, scene, figures, false);
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = true;
-        DrawFrame(state, scene, figures, true);
-        g_counting = false;
-        allocations += g_allocations;
-        ++frames;
-    }
-    const rkGL2Graphics& device = rkGL2Graphics::GetInstance();
-    state.counters["draw_calls"] = device.GetFrameDrawCalls();
-    state.counters["texture_changes"] = device.GetFrameTextureChanges();
-    state.counters["allocations"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    MeasureFrames(state, [&] { DrawFrame(state, scene, figures, true); });
     state.counters["armies"] = scene.presentation->GetFigures().GetArmyCount();
 }
 
@@ -147,17 +131,7 @@ void BM_ArmyFiguresUpdate(benchmark::State& state)
     }
     for (int i = 0; i < kWarmFrames; ++i)
         scene.presentation->Update(kFrameTime);
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = true;
-        scene.presentation->Update(kFrameTime);
-        g_counting = false;
-        allocations += g_allocations;
-        ++frames;
-    }
-    state.counters["allocations"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    MeasureFrames(state, [&] { scene.presentation->Update(kFrameTime); });
     state.counters["armies"] = scene.presentation->GetFigures().GetArmyCount();
 }
 

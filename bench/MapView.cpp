@@ -12,7 +12,7 @@
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
 #include "tests/framework/battle/SampleBattle.h"
-#include "tests/support/CountingAllocator.h"
+#include "bench/FrameCounters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,11 +106,7 @@ void DrawFrame(benchmark::State& state, MapScene& scene, int layer, bool timed)
         only->Update(scene.view->GetVisibleRange(), kFrameTime);
         only->Render(scene.view->GetVisibleRange());
     }
-    if (timed)
-        state.PauseTiming();
-    device.EndFrame();
-    if (timed)
-        state.ResumeTiming();
+    EndFrameUntimed(state, timed);
 }
 
 void Measure(benchmark::State& state, int layer)
@@ -123,20 +119,7 @@ void Measure(benchmark::State& state, int layer)
         DrawFrame(state, scene, -1, false);
         DrawFrame(state, scene, layer, false);
     }
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = true;
-        DrawFrame(state, scene, layer, true);
-        g_counting = false;
-        allocations += g_allocations;
-        ++frames;
-    }
-    const rkGL2Graphics& device = rkGL2Graphics::GetInstance();
-    state.counters["draw_calls"] = device.GetFrameDrawCalls();
-    state.counters["texture_changes"] = device.GetFrameTextureChanges();
-    state.counters["allocations"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    MeasureFrames(state, [&] { DrawFrame(state, scene, layer, true); });
 }
 
 void BM_MapFrame(benchmark::State& state)

@@ -4,7 +4,6 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/data/AnimationDefRecords.h"
 #include "framework/data/AnimationDefs.h"
-#include "framework/data/SettingsReport.h"
 #include "framework/kernel/IFightNumbers.h"
 #include "framework/mapview/ArmyFigureSet.h"
 #include "framework/mapview/CommonRes.h"
@@ -14,7 +13,6 @@
 #include "tests/framework/battle/SampleBattle.h"
 #include "tests/framework/data/SettingsText.h"
 #include "tests/support/LogCapture.h"
-#include "utility/RapidXml.h"
 
 #include <gtest/gtest.h>
 
@@ -141,11 +139,8 @@ TEST_F(ArmyFigureSetTest, AnArmyWhoseSoldierLibraryIsMissingIsLoggedAndKeepsItsI
     constexpr const char* kMotions = R"(<Units>
       <unit name="Soldier" res="unit_nowhere.bin"><motion name="unit_nowhere_standby" type="standby"/></unit>
     </Units>)";
-    CXmlDocument document;
-    ASSERT_TRUE(document.Parse(XmlText(kMotions)));
     CAnimationDefs motions;
-    CSettingsReport report;
-    motions.LoadMotionDefs(document, document.FirstChild(), report);
+    LoadXmlTable(motions, &CAnimationDefs::LoadMotionDefs, kMotions);
     LogCapture log;
     CArmyFigureSet set(Map(), Sources(motions));
 
@@ -189,11 +184,8 @@ TEST(StrikeName, FollowsTheStruckGroundTheAttackAndTheFacing)
     constexpr const char* kStrikes = R"(<EffectsAnimations>
       <anim name="shot"/><anim name="shell"/><anim name="splash"/><anim name="slash left"/><anim name="slash right"/>
     </EffectsAnimations>)";
-    CXmlDocument document;
-    ASSERT_TRUE(document.Parse(XmlText(kStrikes)));
     CAnimationDefs definitions;
-    CSettingsReport report;
-    definitions.LoadEffectAnimDefs(document, document.FirstChild(), report);
+    LoadXmlTable(definitions, &CAnimationDefs::LoadEffectAnimDefs, kStrikes);
     struct Case {
         const char* strike;
         const char* second;

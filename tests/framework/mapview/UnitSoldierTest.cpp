@@ -6,7 +6,6 @@
 #include "framework/data/AnimationDefRecords.h"
 #include "framework/data/AnimationDefs.h"
 #include "framework/data/BattleDefRecords.h"
-#include "framework/data/SettingsReport.h"
 #include "framework/mapview/ArmyFigures.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityAnimation.h"
@@ -14,7 +13,6 @@
 #include "tests/framework/battle/GameFolders.h"
 #include "tests/framework/data/SettingsText.h"
 #include "tests/support/graphics/RecordingGraphics.h"
-#include "utility/RapidXml.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_resources.Load());
-        CXmlDocument document;
-        ASSERT_TRUE(document.Parse(XmlText(kStrikes)));
-        CSettingsReport report;
-        m_definitions.LoadEffectAnimDefs(document, document.FirstChild(), report);
+        LoadXmlTable(m_definitions, &CAnimationDefs::LoadEffectAnimDefs, kStrikes);
     }
 
     CSoldierResources Resources(const char* library)
