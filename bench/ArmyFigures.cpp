@@ -5,17 +5,12 @@
 // reports the draw calls, texture changes and allocations per frame; BM_ArmyFiguresUpdate times
 // the figures' update alone, every army of the map following its army (its draw counters are
 // those of the last frame drawn).
-#include "core/gl2/rkGL2Graphics.h"
-#include "core/gl2/rkGL2OffscreenContext.h"
-#include "framework/battle/map/UnitArea.h"
-#include "framework/mapview/BattleMapView.h"
-#include "framework/mapview/BattlePresentation.h"
-#include "framework/mapview/CommonRes.h"
-#include "framework/mapview/EntityAnimation.h"
-#include "framework/mapview/EntityCamera.h"
-#include "tests/framework/battle/SampleBattle.h"
 #include "bench/FrameCounters.h"
-#include "utility/rkFileUtils.h"
+#include "bench/OffscreenMap.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/mapview/BattlePresentation.h"
+#include "framework/mapview/EntityAnimation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +22,6 @@
 
 namespace {
 
-constexpr int kLargestWidth = 3840;
-constexpr int kLargestHeight = 2160;
 constexpr float kFrameTime = 1.0f / 60;
 constexpr int kWarmFrames = 3;
 
@@ -38,39 +31,29 @@ std::string ReadSource(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The crowded battle, its map view, animations and figures, made once.
+// The crowded battle on the offscreen map with its animations and figures, made once.
 struct ArmyScene {
-    std::unique_ptr<rkGL2OffscreenContext> context = rkGL2OffscreenContext::Create(kLargestWidth, kLargestHeight);
-    SampleBattle battle;
-    CEntityCamera camera;
-    CCommonRes resources;
-    std::unique_ptr<CBattleMapView> view;
+    OffscreenMap map;
     std::unique_ptr<CEntityAnimation> animations;
     std::unique_ptr<CBattlePresentation> presentation;
     const CUnitArea* centre = nullptr;
 
-    bool Ready() const { return context && presentation && centre; }
+    bool Ready() const { return presentation && centre; }
 };
 
 ArmyScene& Scene()
 {
     static ArmyScene* scene = [] {
         auto made = new ArmyScene;
-        if (!made->context)
-            return made;
-        rkGL2Graphics::GetInstance().Init(kLargestWidth, kLargestHeight, 0, kLargestWidth, kLargestHeight, false, true);
-        rkGL2Graphics::GetInstance().LoadStockShaders();
         const std::string crowded =
             ReadSource(std::filesystem::path(HEXMARCH_DATA_DIR).parent_path() / "bench/data/crowded.json");
-        if (crowded.empty() || !made->battle.FromDescription(crowded) || !made->resources.Load() ||
-            !made->resources.LoadBattleRes(false))
+        if (crowded.empty() || !made->map.Open([&](SampleBattle& battle) { return battle.FromDescription(crowded); }))
             return made;
-        CEntityMap& map = made->battle.battle.GetWorld().map;
-        made->view = std::make_unique<CBattleMapView>(map, made->camera, made->resources, nullptr);
-        made->view->SetPlayerCountry(made->battle.battle.GetWorld().countries.GetPlayerCountry());
-        made->animations = std::make_unique<CEntityAnimation>(made->battle.context.GetSettings());
-        made->presentation = std::make_unique<CBattlePresentation>(*made->view, made->battle.battle,
-                                                                   *made->animations, nullptr);
+        SampleBattle& battle = made->map.battle;
+        made->animations = std::make_unique<CEntityAnimation>(battle.context.GetSettings());
+        made->presentation =
+            std::make_unique<CBattlePresentation>(*made->map.view, battle.battle, *made->animations, nullptr);
+        const CEntityMap& map = battle.battle.GetWorld().map;
         made->centre = map.GetAreaByCell(map.GetGrid().GetColumns() / 2, map.GetGrid().GetRows() / 2);
         return made;
     }();
@@ -83,29 +66,20 @@ bool Prepare(benchmark::State& state, ArmyScene& scene)
         state.SkipWithError("no offscreen OpenGL ES 2 context or no crowded battle");
         return false;
     }
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    rkGL2Graphics::GetInstance().Init(width, height, 0, width, height, false, true);
-    scene.camera.SetDesignSize(static_cast<float>(width), static_cast<float>(height));
-    scene.view->SetUpCamera(true, 1);
-    CBattleMapView::Options options;
-    options.terrain = &scene.battle.context.GetSettings();
-    scene.view->Create(options);
-    scene.camera.SetPositionAndZoom(static_cast<float>(scene.centre->GetCenterX()),
-                                    static_cast<float>(scene.centre->GetCenterY()),
-                                    static_cast<float>(state.range(2)) / 100);
+    scene.map.Prepare(state, static_cast<float>(scene.centre->GetCenterX()),
+                      static_cast<float>(scene.centre->GetCenterY()));
     return true;
 }
 
 void DrawFrame(benchmark::State& state, ArmyScene& scene, bool figures, bool timed)
 {
     rkGL2Graphics& device = rkGL2Graphics::GetInstance();
-    scene.context->BindFrame();
+    scene.map.context->BindFrame();
     device.BeginFrame();
     if (figures)
         scene.presentation->Update(kFrameTime);
-    scene.view->Update(kFrameTime);
-    scene.view->Render();
+    scene.map.view->Update(kFrameTime);
+    scene.map.view->Render();
     EndFrameUntimed(state, timed);
 }
 
@@ -115,7 +89,7 @@ void BM_ArmyFrame(benchmark::State& state)
     if (!Prepare(state, scene))
         return;
     const bool figures = state.range(3) != 0;
-    scene.view->SetArmyFigures(figures ? &scene.presentation->GetFigures() : nullptr);
+    scene.map.view->SetArmyFigures(figures ? &scene.presentation->GetFigures() : nullptr);
     for (int i = 0; i < kWarmFrames; ++i)
         DrawFrame(state, scene, figures, false);
     MeasureFrames(state, [&] { DrawFrame(state, scene, figures, true); });
