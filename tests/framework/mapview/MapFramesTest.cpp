@@ -11,6 +11,7 @@
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/ai/ComputerPlayers.h"
+#include "framework/kernel/view/FightNumbers.h"
 #include "framework/mapview/BackgroundFile.h"
 #include "framework/mapview/BattlePresentation.h"
 #include "framework/mapview/BattleMapView.h"
@@ -125,6 +126,8 @@ protected:
             m_view->Update(1.0f / 60);
             m_resources.Advance(1.0f / 60);
             m_view->Render();
+            if (m_overlay)
+                m_overlay();
             m_device.EndFrame();
         }
         std::vector<uint8_t> frame = s_context->ReadPixels();
@@ -196,6 +199,8 @@ protected:
     CCommonRes m_resources;
     CEntityMapText m_mapText;
     std::unique_ptr<CBattleMapView> m_view;
+    // Drawn over the map in every frame, as the screen draws its own layers over it.
+    std::function<void()> m_overlay;
 };
 
 rkGL2OffscreenContext* MapFrames::s_context = nullptr;
@@ -739,6 +744,16 @@ TEST_F(MapFrames, AnimationsOfTheGroundLayerPlayOnTheMap)
     EXPECT_EQ(animations.GetInstanceCount(), 0);
 }
 
+// The fight numbers of the kernel's motion system, drawn after the map in its tilted view.
+struct NumbersOnMap : IFightNumbers {
+    NumbersOnMap() { numbers.Init(); }
+    void AddFightNumber(const char* text, uint32_t colour, float x, float y, float delay) override
+    {
+        numbers.Add(text, colour, x, y, delay);
+    }
+    CFightNumbers numbers;
+};
+
 // Two armies face each other across a cell's side: the player's in red coats, the computer's in
 // blue ones.
 constexpr const char* kFigureBattle = R"({
@@ -768,7 +783,9 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
     LookAt(enemy, 1.6f);
     const std::vector<uint8_t> icons = Draw("mapview_figures_icons");
     CEntityAnimation animations(m_battle.context.GetSettings());
-    CBattlePresentation presentation(*m_view, m_battle.battle, animations, nullptr, 7);
+    ASSERT_TRUE(rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false));
+    NumbersOnMap numbers;
+    CBattlePresentation presentation(*m_view, m_battle.battle, animations, &numbers, 7);
     CEntityFight& fight = m_battle.battle.GetWorld().fight;
     const auto play = [&](float seconds) {
         for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 60)); ++frame) {
@@ -777,6 +794,7 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
             animations.Update(nullptr, 1.0f / 60);
             m_resources.Advance(1.0f / 60);
             fight.UpdateFight(1.0f / 60);
+            numbers.numbers.Update(1.0f / 60);
         }
     };
     const auto coats = [&](const std::vector<uint8_t>& frame, const CUnitArea& area, bool (*colour)(Pixel)) {
@@ -805,6 +823,7 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
     play(0.1f);
     ASSERT_TRUE(fight.IsPlaying());
     EXPECT_EQ(enemy.GetArmy()->GetHP(), hp) << "nothing applied mid-attack";
+    m_overlay = [&] { numbers.numbers.Render(&m_camera); };
     const std::vector<uint8_t> attack = Draw("mapview_figures_attack");
     const float ex = static_cast<float>(enemy.GetCenterX());
     const float ey = static_cast<float>(enemy.GetCenterY());
@@ -814,6 +833,11 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
                             }),
               10)
         << "the strike's flash over the struck cell";
+    ASSERT_FALSE(numbers.numbers.GetActive().empty()) << "the damage number rises";
+    EXPECT_GT(ChangedPixels(standing, attack, ex - 40, ey - 50, 80, 70,
+                            [](Pixel now, Pixel) { return now.r > 230 && now.g > 230 && now.b > 230; }),
+              10)
+        << "the white damage number over the struck cell";
     play(3);
     EXPECT_FALSE(fight.IsPlaying());
     EXPECT_LT(enemy.GetArmy()->GetHP(), hp) << "applied once played";
