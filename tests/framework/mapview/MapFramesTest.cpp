@@ -11,6 +11,7 @@
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/ai/ComputerPlayers.h"
+#include "framework/kernel/IFightNumbers.h"
 #include "framework/kernel/view/FightNumbers.h"
 #include "framework/mapview/BackgroundFile.h"
 #include "framework/mapview/BattlePresentation.h"
