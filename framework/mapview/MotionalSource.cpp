@@ -7,6 +7,7 @@
 #include "framework/data/SettingsTables.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/CommonRes.h"
+#include "gui/PresentationRandom.h"
 #include "utility/Log.h"
 
 namespace {
