@@ -4,15 +4,11 @@
 // the whole frame; BM_MapLayer one layer over the cells of the frame. Each reports the CPU time of
 // building the frame (the GL driver's work at the end of the frame is left out), the draw calls,
 // the texture changes and the allocations per frame.
-#include "core/gl2/rkGL2Graphics.h"
-#include "core/gl2/rkGL2OffscreenContext.h"
+#include "bench/FrameCounters.h"
+#include "bench/OffscreenMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitBuilding.h"
-#include "framework/mapview/BattleMapView.h"
-#include "framework/mapview/CommonRes.h"
-#include "framework/mapview/EntityCamera.h"
-#include "tests/framework/battle/SampleBattle.h"
-#include "tests/support/CountingAllocator.h"
+#include "framework/battle/objects/UnitCountry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,45 +16,36 @@
 
 namespace {
 
-constexpr int kLargestWidth = 3840;
-constexpr int kLargestHeight = 2160;
 constexpr float kFrameTime = 1.0f / 60;
 constexpr int kWarmFrames = 3;
 
-// The sample conquest at its start, its map view and the offscreen context, made once.
+// The sample conquest at its start on the offscreen map, the player's capital selected and the
+// grid on, made once.
 struct MapScene {
-    std::unique_ptr<rkGL2OffscreenContext> context = rkGL2OffscreenContext::Create(kLargestWidth, kLargestHeight);
-    SampleBattle battle;
-    CEntityCamera camera;
-    CCommonRes resources;
-    std::unique_ptr<CBattleMapView> view;
+    OffscreenMap map;
     const CUnitArea* capital = nullptr;
 
-    bool Ready() const { return context && view && capital; }
+    bool Ready() const { return map.view && capital; }
 };
 
 MapScene& Scene()
 {
     static MapScene* scene = [] {
         auto made = new MapScene;
-        if (!made->context)
+        const bool open = made->map.Open([](SampleBattle& battle) {
+            battle.context.ints["PlayerCountryID"] = 1;
+            return battle.New(CEntityBattle::MODE_CONQUEST, 1);
+        });
+        if (!open)
             return made;
-        rkGL2Graphics::GetInstance().Init(kLargestWidth, kLargestHeight, 0, kLargestWidth, kLargestHeight, false, true);
-        rkGL2Graphics::GetInstance().LoadStockShaders();
-        made->battle.context.ints["PlayerCountryID"] = 1;
-        if (!made->battle.New(CEntityBattle::MODE_CONQUEST, 1) || !made->resources.Load() ||
-            !made->resources.LoadBattleRes(false))
-            return made;
-        CEntityMap& map = made->battle.battle.GetWorld().map;
-        CUnitCountry* player = made->battle.battle.GetWorld().countries.GetPlayerCountry();
+        CEntityMap& map = made->map.battle.battle.GetWorld().map;
+        const CUnitCountry* player = made->map.battle.battle.GetWorld().countries.GetPlayerCountry();
         for (int id = 0; id < map.GetNumAreas() && !made->capital; ++id) {
             const CUnitArea* area = map.GetArea(id);
             if (area->GetBuildingType() == CUnitBuilding::TYPE_CITY && player && area->GetOwner() == player)
                 made->capital = area;
         }
-        made->view = std::make_unique<CBattleMapView>(map, made->camera, made->resources, nullptr);
-        made->view->SetPlayerCountry(player);
-        made->view->SetGridShown(true);
+        made->map.view->SetGridShown(true);
         if (made->capital)
             map.SelectAreaByID(made->capital->GetID());
         return made;
@@ -73,17 +60,8 @@ bool Prepare(benchmark::State& state, MapScene& scene)
         state.SkipWithError("no offscreen OpenGL ES 2 context or no sample conquest");
         return false;
     }
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    const float zoom = static_cast<float>(state.range(2)) / 100;
-    rkGL2Graphics::GetInstance().Init(width, height, 0, width, height, false, true);
-    scene.camera.SetDesignSize(static_cast<float>(width), static_cast<float>(height));
-    scene.view->SetUpCamera(true, 1);
-    CBattleMapView::Options options;
-    options.terrain = &scene.battle.context.GetSettings();
-    scene.view->Create(options);
-    scene.camera.SetPositionAndZoom(static_cast<float>(scene.capital->GetCenterX()),
-                                    static_cast<float>(scene.capital->GetCenterY()), zoom);
+    scene.map.Prepare(state, static_cast<float>(scene.capital->GetCenterX()),
+                      static_cast<float>(scene.capital->GetCenterY()));
     return true;
 }
 
@@ -91,26 +69,22 @@ bool Prepare(benchmark::State& state, MapScene& scene)
 void DrawFrame(benchmark::State& state, MapScene& scene, int layer, bool timed)
 {
     rkGL2Graphics& device = rkGL2Graphics::GetInstance();
-    scene.context->BindFrame();
+    scene.map.context->BindFrame();
     device.BeginFrame();
     if (layer < 0) {
-        scene.view->Update(kFrameTime);
-        scene.view->Render();
+        scene.map.view->Update(kFrameTime);
+        scene.map.view->Render();
     } else {
-        ILayer* only = scene.view->GetLayer(layer);
+        ILayer* only = scene.map.view->GetLayer(layer);
         // The views the layers before it leave current.
         if (layer == CBattleMapView::SELECT_UPPER)
-            scene.camera.ApplyRotatedView();
+            scene.map.camera.ApplyRotatedView();
         else
-            scene.camera.ApplyMainView();
-        only->Update(scene.view->GetVisibleRange(), kFrameTime);
-        only->Render(scene.view->GetVisibleRange());
+            scene.map.camera.ApplyMainView();
+        only->Update(scene.map.view->GetVisibleRange(), kFrameTime);
+        only->Render(scene.map.view->GetVisibleRange());
     }
-    if (timed)
-        state.PauseTiming();
-    device.EndFrame();
-    if (timed)
-        state.ResumeTiming();
+    EndFrameUntimed(state, timed);
 }
 
 void Measure(benchmark::State& state, int layer)
@@ -123,20 +97,7 @@ void Measure(benchmark::State& state, int layer)
         DrawFrame(state, scene, -1, false);
         DrawFrame(state, scene, layer, false);
     }
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = true;
-        DrawFrame(state, scene, layer, true);
-        g_counting = false;
-        allocations += g_allocations;
-        ++frames;
-    }
-    const rkGL2Graphics& device = rkGL2Graphics::GetInstance();
-    state.counters["draw_calls"] = device.GetFrameDrawCalls();
-    state.counters["texture_changes"] = device.GetFrameTextureChanges();
-    state.counters["allocations"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    MeasureFrames(state, [&] { DrawFrame(state, scene, layer, true); });
 }
 
 void BM_MapFrame(benchmark::State& state)

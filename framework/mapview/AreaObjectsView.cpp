@@ -1,5 +1,7 @@
 #include "framework/mapview/AreaObjectsView.h"
 
+#include "framework/mapview/ArmyFigureSet.h"
+
 #include "core/rkGraphics.h"
 #include "core/rkSprite.h"
 #include "element/rkElement.h"
@@ -25,6 +27,8 @@ constexpr float kObjectZoom = 0.5f;
 constexpr float kShrinkBoardZoom = 0.383f;
 // The army's icon stands a little above the cell's centre, its ring beside it.
 constexpr float kArmyLift = 6;
+// The soldiers of a formation stand this far below the cell's centre, their feet on the ground.
+constexpr float kFigureGround = 6;
 constexpr float kRingX = 14;
 constexpr float kRingLift = 24;
 constexpr float kMarkerScale = 0.9f;
@@ -65,6 +69,7 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
     // picture sheet instead of breaking the boards' run in every cell.
     ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawGroundMarkers(area); });
     m_walking.clear();
+    m_rings.clear();
     ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawArea(area); });
     // Walking armies pass over the cells around them.
     for (const CUnitArea* area : m_walking) {
@@ -85,6 +90,8 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
         if (const CUnitArmy* garrison = area.GetLiveCityGarrison())
             DrawGarrison(area, *garrison);
     });
+    for (const Ring& ring : m_rings)
+        DrawRing(ring);
     ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawCitySmoke(area); });
 }
 
@@ -245,13 +252,27 @@ void CAreaObjectsView::DrawStandingArmy(const CUnitArea& area)
 void CAreaObjectsView::DrawArmy(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink)
 {
     CCommonRes& resources = m_view.GetResources();
-    const CUnitCountry* owner = army.GetOwner();
     // A burning army stands in its flames; more flicker over it once it is drawn.
     if (army.GetBurning() > 0)
         resources.DrawFire(x, groundY, kFireAlpha);
+    const Ring ring{&army, x + kRingX, -lift - kRingLift, -groundY, alpha, blink};
+    if (CArmyFigures* figures = m_view.GetArmyFigures() ? m_view.GetArmyFigures()->Find(army) : nullptr) {
+        figures->Draw(x, groundY + kFigureGround, kArmyLift - lift, alpha);
+        // The rings of armies shown by their soldiers come after all of them, so that the
+        // soldiers' sheet is not broken by the boards' in every cell.
+        m_rings.push_back(ring);
+        return;
+    }
     resources.DrawUnitIcon(army.GetType(), 1, x, -lift, -groundY, alpha);
-    resources.DrawHpRing(owner ? owner->GetCountryId() : 0, GetBoardSide(owner), -groundY, army.GetHP(),
-                         army.GetMaxHP(), army.GetLevel(), x + kRingX, -lift - kRingLift, alpha, blink, false);
+    DrawRing(ring);
+}
+
+void CAreaObjectsView::DrawRing(const Ring& ring)
+{
+    const CUnitArmy& army = *ring.army;
+    const CUnitCountry* owner = army.GetOwner();
+    m_view.GetResources().DrawHpRing(owner ? owner->GetCountryId() : 0, GetBoardSide(owner), ring.depth, army.GetHP(),
+                                     army.GetMaxHP(), army.GetLevel(), ring.x, ring.y, ring.alpha, ring.blink, false);
 }
 
 rkElement* CAreaObjectsView::GetGarrisonFigure(int armyType)

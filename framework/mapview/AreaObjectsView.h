@@ -53,6 +53,13 @@ private:
     void DrawStandingArmy(const CUnitArea& area);
     // The army's icon and ring standing on the ground point (x, groundY), lifted by lift.
     void DrawArmy(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink);
+    // An army's hit-point ring, upright at (x, y) at the depth.
+    struct Ring {
+        const CUnitArmy* army;
+        float x, y, depth, alpha;
+        bool blink;
+    };
+    void DrawRing(const Ring& ring);
     void DrawGarrison(const CUnitArea& area, const CUnitArmy& garrison);
     // A city whose garrison is down to half its hit points smokes.
     void DrawCitySmoke(const CUnitArea& area);
@@ -67,4 +74,6 @@ private:
     std::array<bool, 6> m_garrisonLooked{};
     // Areas whose arriving army walks in this frame; kept between frames.
     std::vector<const CUnitArea*> m_walking;
+    // The rings of the armies drawn by their soldiers this frame; kept between frames.
+    std::vector<Ring> m_rings;
 };

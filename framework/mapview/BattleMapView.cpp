@@ -1,5 +1,7 @@
 #include "framework/mapview/BattleMapView.h"
 
+#include "framework/mapview/WeatherView.h"
+
 #include "core/rkGraphics.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
@@ -111,6 +113,8 @@ void CBattleMapView::Render()
     if (m_animations)
         m_animations->DrawLayer(0);
     DrawCardTargets();
+    if (m_weather)
+        m_weather->Render();
 }
 
 void CBattleMapView::DrawCardTargets() const

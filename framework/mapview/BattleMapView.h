@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class CArmyFigureSet;
 class CCommonRes;
 class CEntityAnimation;
 class CEntityCamera;
@@ -17,6 +18,7 @@ class CEntityMapText;
 class CMapDefs;
 class CUnitArea;
 class CUnitCountry;
+class CWeatherView;
 class rkText;
 
 // The battle map on screen: the seven layers that draw a battle's map (background, ground and
@@ -61,7 +63,7 @@ public:
     // The layers over the cells drawn last (nothing before the first Render).
     void Update(float dt);
     // The visible cells, every layer in slot order, then, upright, the animations of animation
-    // layer 0 and the marks on the areas a card may target.
+    // layer 0 and the marks on the areas a card may target; last the weather.
     void Render();
 
     CEntityMap& GetMap() const { return m_map; }
@@ -71,6 +73,11 @@ public:
     // The battle's running animations; without them none are drawn.
     void SetAnimations(const CEntityAnimation* animations) { m_animations = animations; }
     const CEntityAnimation* GetAnimations() const { return m_animations; }
+    // The armies' soldier figures; without them armies show as icons.
+    void SetArmyFigures(CArmyFigureSet* figures) { m_armyFigures = figures; }
+    CArmyFigureSet* GetArmyFigures() const { return m_armyFigures; }
+    // The weather over the map; none without.
+    void SetWeatherView(const CWeatherView* weather) { m_weather = weather; }
     ILayer* GetLayer(int index) const { return m_layers[static_cast<size_t>(index)].get(); }
     const CellRange& GetVisibleRange() const { return m_visible; }
     const Options& GetOptions() const { return m_options; }
@@ -102,6 +109,8 @@ private:
     CCommonRes& m_resources;
     CEntityMapText* m_mapText;
     const CEntityAnimation* m_animations = nullptr;
+    CArmyFigureSet* m_armyFigures = nullptr;
+    const CWeatherView* m_weather = nullptr;
     std::array<std::unique_ptr<ILayer>, LAYER_COUNT> m_layers;
     CellRange m_visible;
     Options m_options;

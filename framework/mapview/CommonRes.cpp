@@ -40,10 +40,10 @@ constexpr int kFirstResourceType = 11;
 constexpr const char* kBattleSprites[] = {
     "shield.png",        "flag_board.png", "hpbar_board.png",  "army_hp.png",       "army_board.png",
     "general_board.png", "city_hp.png",    "cityhp_board.png", "cityhp_board2.png", "icon_princess.png"};
-// The soldier libraries by army kind and the strike flashes share one atlas; the horses and the
-// fire have their own.
-constexpr const char* kSharedAtlasUnits[] = {"unit_artillery", "unit_infantry", "unit_defense", "unit_navy",
-                                             "anim_strike"};
+// The soldier libraries of every army kind and the strike flashes share one atlas, so that the
+// soldiers of all armies draw as one run; the fire has its own.
+constexpr const char* kSharedAtlasUnits[] = {"unit_artillery", "unit_cavalry", "unit_infantry", "unit_defense",
+                                             "unit_navy",      "anim_strike"};
 constexpr const char* kCommonAtlas = "anim_common";
 
 // Atlases of the battle pictures: name, and whether it is drawn at double resolution.
@@ -102,7 +102,7 @@ void CCommonRes::Update(CKernel*, float dt)
 
 bool CCommonRes::Load()
 {
-    bool complete = LoadUnitLibrary("unit_cavalry", nullptr) != nullptr;
+    bool complete = true;
     for (const char* name : kSharedAtlasUnits)
         complete = LoadUnitLibrary(name, kCommonAtlas) && complete;
     rkElementRes* fire = LoadUnitLibrary("anim_fire", nullptr);

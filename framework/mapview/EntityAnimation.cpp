@@ -77,6 +77,16 @@ void CEntityAnimation::Instance::Update(CKernel* kernel, float dt)
     m_done = m_nextEffect >= effects.size() && m_nextAnimation >= animations.size() && m_playing.empty();
 }
 
+float CEntityAnimation::Instance::GetLastKeyTime() const
+{
+    float last = -1;
+    for (const EffectAnimEffect& key : m_definition.effects)
+        last = std::max(last, key.at);
+    for (const EffectAnimAnimation& key : m_definition.animations)
+        last = std::max(last, key.at);
+    return last;
+}
+
 void CEntityAnimation::Instance::DrawLayer(int layer) const
 {
     for (const Playing& playing : m_playing) {

@@ -32,6 +32,8 @@ public:
         bool IsDone() const { return m_done; }
         float GetTime() const { return m_time; }
         int GetPlayingCount() const { return static_cast<int>(m_playing.size()); }
+        // The time of its last key in seconds from its start; -1 without keys.
+        float GetLastKeyTime() const;
 
     private:
         struct Playing {

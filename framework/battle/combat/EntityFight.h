@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/battle/commands/BattleHooks.h"
+#include "framework/battle/combat/FightPlayback.h"
 #include "framework/battle/combat/StrikeResult.h"
 
 #include <vector>
@@ -24,13 +25,17 @@ struct BuffSetting;
 class CEntityFight : public IBattleFight {
 public:
     explicit CEntityFight(CEntityMap& map);
+    CEntityFight(const CEntityFight&) = delete;
+    CEntityFight& operator=(const CEntityFight&) = delete;
 
-    // Numbers and animations of the outcome; without a view nothing is shown.
+    // Numbers and animations of the outcome; without a view nothing is shown. A fight playing on
+    // the view that is taken away ends on the next update.
     void SetView(IFightView* view) { m_view = view; }
 
     // The attack command's fight: NormalAttack, then PlayFight.
     bool Attack(int attackerArea, int targetArea, bool silent) override;
-    // No fight plays on the map without the presentation layer: PlayFight applied it at once.
+    // Advances the fight playing on the view; once it has played, applies it and answers true.
+    // False while none plays.
     bool UpdateFight(float dt) override;
 
     // Resolves an attack into the results and lists below. Nothing when either area or the
@@ -59,9 +64,11 @@ public:
     const StrikeResult& GetTargetResult2() const { return m_targetResult2; }
     const std::vector<StrikeResult>& GetCounterSideStrikes() const { return m_counterSideStrikes; }
     const std::vector<StrikeResult>& GetExtraStrikes() const { return m_extraStrikes; }
-    // Turns the armies of the fight towards each other and applies the fight; true when it was
-    // applied at once. The timed playback on the map belongs to the presentation layer.
+    // Turns the armies of the fight towards each other; a quiet fight, or one without a view that
+    // plays fights, is applied at once (true). Otherwise it starts playing and UpdateFight applies
+    // it when it has played: either way the same results, drawn before it plays.
     bool PlayFight(bool quiet);
+    bool IsPlaying() const { return m_playback.IsRunning(); }
     // Applies the computed fight to the map; nothing when either area is missing or NormalAttack
     // found nothing to strike.
     void ApplyResult();
@@ -102,6 +109,7 @@ private:
 
     CEntityMap* m_map;
     IFightView* m_view = nullptr;
+    CFightPlayback m_playback{*this};
     int m_attackerAreaId = -1;
     int m_targetAreaId = -1;
     StrikeResult m_attackerResult;

@@ -3,6 +3,7 @@
 #include "framework/battle/objects/EntityCountry.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/objects/General.h"
+#include "framework/battle/combat/FightPlayback.h"
 #include "framework/battle/combat/IFightView.h"
 #include "framework/battle/IGameContext.h"
 #include "framework/battle/map/UnitArea.h"
@@ -63,12 +64,18 @@ bool CEntityFight::Attack(int attackerArea, int targetArea, bool silent)
     return PlayFight(silent);
 }
 
-bool CEntityFight::UpdateFight(float)
+bool CEntityFight::UpdateFight(float dt)
 {
-    return false;
+    if (!m_playback.IsRunning())
+        return false;
+    if (m_view == m_playback.GetView() && !m_playback.Update(dt))
+        return false;
+    m_playback.Stop();
+    ApplyResult();
+    return true;
 }
 
-bool CEntityFight::PlayFight(bool)
+bool CEntityFight::PlayFight(bool quiet)
 {
     CUnitArea* attackerArea = m_map->GetArea(m_attackerAreaId);
     CUnitArea* targetArea = m_map->GetArea(m_targetAreaId);
@@ -84,8 +91,12 @@ bool CEntityFight::PlayFight(bool)
         face(*strike.area, *targetArea);
     for (const StrikeResult& strike : m_extraStrikes)
         face(*strike.area, *attackerArea);
-    ApplyResult();
-    return true;
+    if (quiet || !m_view || !m_view->PlaysFights()) {
+        ApplyResult();
+        return true;
+    }
+    m_playback.Start(*m_view);
+    return false;
 }
 
 void CEntityFight::ShowAnimation(const char* name, const CUnitArea& area, int raise, bool quiet)

@@ -42,6 +42,7 @@ public:
 
     // Numbers and animations of the play; without a view nothing is shown.
     void SetView(ICardView* view) { m_view = view; }
+    ICardView* GetView() const { return m_view; }
 
     // Starts the card for the country; a target of -1 names no area, so the card's effect
     // touches nothing. An unknown card, a card without its buff, a target that is no area or a

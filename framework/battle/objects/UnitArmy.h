@@ -109,6 +109,8 @@ public:
     int GetHP() const { return m_hp; }
     int GetMaxHP() const { return m_maxHp; }
     int GetStrengthPercent() const { return m_strengthPercent; }
+    // The steps of the army's strength by its hit points; null when its kind has none.
+    const StrengthDef* GetStrengthDef() const { return m_strength; }
     void RefreshMaxHP();
     int GetHPPercent() const;
     // True when the army is destroyed.

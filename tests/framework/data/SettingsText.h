@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/data/SettingsReport.h"
+#include "utility/RapidXml.h"
+
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
@@ -23,4 +26,13 @@ inline std::unique_ptr<char[]> XmlText(const char* text)
     auto copy = std::make_unique<char[]>(length + 1);
     std::memcpy(copy.get(), text, length + 1);
     return copy;
+}
+
+// An XML table written inline, loaded into the definitions by their loader for that table.
+template <class Definitions, class Loader> void LoadXmlTable(Definitions& definitions, Loader load, const char* text)
+{
+    CXmlDocument document;
+    ASSERT_TRUE(document.Parse(XmlText(text))) << text;
+    CSettingsReport report;
+    (definitions.*load)(document, document.FirstChild(), report);
 }

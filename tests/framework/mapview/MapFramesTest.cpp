@@ -2,13 +2,19 @@
 #include "core/rkFontManager.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
+#include "framework/battle/combat/EntityFight.h"
+#include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/flow/EntityWeather.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/ai/ComputerPlayers.h"
+#include "framework/kernel/IFightNumbers.h"
+#include "framework/kernel/view/FightNumbers.h"
 #include "framework/mapview/BackgroundFile.h"
+#include "framework/mapview/BattlePresentation.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityAnimation.h"
@@ -121,6 +127,8 @@ protected:
             m_view->Update(1.0f / 60);
             m_resources.Advance(1.0f / 60);
             m_view->Render();
+            if (m_overlay)
+                m_overlay();
             m_device.EndFrame();
         }
         std::vector<uint8_t> frame = s_context->ReadPixels();
@@ -192,6 +200,8 @@ protected:
     CCommonRes m_resources;
     CEntityMapText m_mapText;
     std::unique_ptr<CBattleMapView> m_view;
+    // Drawn over the map in every frame, as the screen draws its own layers over it.
+    std::function<void()> m_overlay;
 };
 
 rkGL2OffscreenContext* MapFrames::s_context = nullptr;
@@ -733,6 +743,200 @@ TEST_F(MapFrames, AnimationsOfTheGroundLayerPlayOnTheMap)
               40);
     animations.Update(nullptr, 1.0f);
     EXPECT_EQ(animations.GetInstanceCount(), 0);
+}
+
+// The fight numbers of the kernel's motion system, drawn after the map in its tilted view.
+struct NumbersOnMap : IFightNumbers {
+    NumbersOnMap() { numbers.Init(); }
+    void AddFightNumber(const char* text, uint32_t colour, float x, float y, float delay) override
+    {
+        numbers.Add(text, colour, x, y, delay);
+    }
+    CFightNumbers numbers;
+};
+
+// Two armies face each other across a cell's side: the player's in red coats, the computer's in
+// blue ones.
+constexpr const char* kFigureBattle = R"({
+  "map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 30,
+  "countries": [
+    {"id": 1, "setting": 1, "ai": false, "side": 1, "defeatRule": 1, "material": 300, "colour": 4278190335},
+    {"id": 2, "setting": 2, "ai": true, "side": 2, "defeatRule": 1, "material": 300, "colour": 4294901760}
+  ],
+  "buildings": [{"cell": [3, 2], "building": 1, "owner": 1}, {"cell": [9, 6], "building": 1, "owner": 2}],
+  "armies": [
+    {"cell": [4, 3], "kind": 1, "owner": 1, "level": 1, "movement": 3, "hp": 3000, "maxHp": 3000},
+    {"cell": [5, 3], "kind": 1, "owner": 2, "level": 1, "hp": 3000, "maxHp": 3000}
+  ]
+})";
+
+bool Bluish(Pixel p)
+{
+    return p.b > 180 && p.r < 90 && p.g < 90;
+}
+
+TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CUnitArea& home = Cell(4, 3);
+    CUnitArea& enemy = Cell(5, 3);
+    LookAt(enemy, 1.6f);
+    const std::vector<uint8_t> icons = Draw("mapview_figures_icons");
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    ASSERT_TRUE(rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false));
+    NumbersOnMap numbers;
+    CBattlePresentation presentation(*m_view, m_battle.battle, animations, &numbers, 7);
+    CEntityFight& fight = m_battle.battle.GetWorld().fight;
+    const auto play = [&](float seconds) {
+        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 60)); ++frame) {
+            m_battle.battle.GetWorld().map.Update(1.0f / 60);
+            presentation.Update(1.0f / 60);
+            animations.Update(nullptr, 1.0f / 60);
+            m_resources.Advance(1.0f / 60);
+            fight.UpdateFight(1.0f / 60);
+            numbers.numbers.Update(1.0f / 60);
+        }
+    };
+    const auto coats = [&](const std::vector<uint8_t>& frame, const CUnitArea& area, bool (*colour)(Pixel)) {
+        const float x = static_cast<float>(area.GetCenterX());
+        const float y = static_cast<float>(area.GetCenterY());
+        return ChangedPixels(icons, frame, x - 36, y - 40, 72, 56,
+                             [colour](Pixel now, Pixel was) { return colour(now) && !colour(was); });
+    };
+
+    // Standing: a formation of soldiers in each country's coat instead of the icon.
+    play(0.1f);
+    ASSERT_NE(presentation.GetFigures().Find(*home.GetArmy()), nullptr);
+    const CUnitArray& formation = presentation.GetFigures().Find(*home.GetArmy())->GetFormation();
+    EXPECT_GE(formation.GetFigureCount(), 2) << "a full army stands as a formation";
+    const std::vector<uint8_t> standing = Draw("mapview_figures_standing");
+    EXPECT_GT(coats(standing, home, Reddish), 30) << "red coats on the player's cell";
+    EXPECT_GT(coats(standing, enemy, Bluish), 30) << "blue coats on the computer's cell";
+
+    // Mid-attack: the attacker's blow has landed and the strike flashes on the struck cell.
+    fight.NormalAttack(home.GetID(), enemy.GetID());
+    ASSERT_FALSE(fight.PlayFight(false)) << "the fight plays on the map";
+    const int hp = enemy.GetArmy()->GetHP();
+    CArmyFigures& attacker = *presentation.GetFigures().Find(*home.GetArmy());
+    for (int frame = 0; frame < 120 && !attacker.IsAttackHitReached(); ++frame)
+        play(1.0f / 60);
+    play(0.1f);
+    ASSERT_TRUE(fight.IsPlaying());
+    EXPECT_EQ(enemy.GetArmy()->GetHP(), hp) << "nothing applied mid-attack";
+    m_overlay = [&] { numbers.numbers.Render(&m_camera); };
+    const std::vector<uint8_t> attack = Draw("mapview_figures_attack");
+    const float ex = static_cast<float>(enemy.GetCenterX());
+    const float ey = static_cast<float>(enemy.GetCenterY());
+    EXPECT_GT(ChangedPixels(standing, attack, ex - 30, ey - 50, 60, 60,
+                            [](Pixel now, Pixel was) {
+                                return now.r > 220 && now.g > 180 && Brightness(now) > Brightness(was) + 90;
+                            }),
+              10)
+        << "the strike's flash over the struck cell";
+    ASSERT_FALSE(numbers.numbers.GetActive().empty()) << "the damage number rises";
+    EXPECT_GT(ChangedPixels(standing, attack, ex - 40, ey - 50, 80, 70,
+                            [](Pixel now, Pixel) { return now.r > 230 && now.g > 230 && now.b > 230; }),
+              10)
+        << "the white damage number over the struck cell";
+    play(3);
+    EXPECT_FALSE(fight.IsPlaying());
+    EXPECT_LT(enemy.GetArmy()->GetHP(), hp) << "applied once played";
+
+    // Mid-walk: the soldiers march between the two cells.
+    home.GetArmy()->SetActed(false);
+    home.GetArmy()->SetMovement(3);
+    CUnitArea& next = *home.GetNeighbour(3);
+    ASSERT_FALSE(next.GetArmy());
+    ASSERT_TRUE(home.MoveArmy(next.GetID(), false));
+    play(0.1f);
+    ASSERT_NE(next.GetIncomingArmy(), nullptr);
+    const std::vector<uint8_t> walking = Draw("mapview_figures_walking");
+    const CUnitArmy& walker = *next.GetIncomingArmy();
+    EXPECT_EQ(static_cast<const CUnitSoldier*>(presentation.GetFigures().Find(walker)->GetFormation().FirstSoldier())
+                  ->GetAction(),
+              IFormationFigure::MOVE);
+    const float midX = (home.GetCenterX() + next.GetCenterX()) / 2.0f;
+    const float midY = (home.GetCenterY() + next.GetCenterY()) / 2.0f;
+    EXPECT_GT(ChangedPixels(standing, walking, midX - 30, midY - 40, 60, 50,
+                            [](Pixel now, Pixel was) { return Reddish(now) && !Reddish(was); }),
+              30)
+        << "red coats between the cells";
+}
+
+TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CUnitArea& here = Cell(5, 3);
+    LookAt(here, 1.0f);
+    const std::vector<uint8_t> dry = Draw("mapview_weather_dry");
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    CBattlePresentation presentation(*m_view, m_battle.battle, animations, nullptr);
+    CEntityWeather& weather = m_battle.battle.GetWorld().weather;
+    weather.SetWeather(CEntityWeather::THUNDERSTORM, 0);
+    for (int frame = 0; frame < 90; ++frame)
+        presentation.Update(1.0f / 60);
+    ASSERT_NE(presentation.GetWeatherView().GetEffect(), nullptr);
+    const std::vector<uint8_t> rain = Draw("mapview_weather_rain");
+    // Light blue streaks over the green land around the view's centre.
+    const auto streaks = [&](const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, float x, float y) {
+        return ChangedPixels(before, after, x - 200, y - 120, 400, 240, [](Pixel now, Pixel was) {
+            return now.b > was.b + 40 && now.r > was.r + 20;
+        });
+    };
+    const float x = static_cast<float>(here.GetCenterX());
+    const float y = static_cast<float>(here.GetCenterY());
+    EXPECT_GT(streaks(dry, rain, x, y), 40);
+
+    // The view moves away: the rain goes with it.
+    CUnitArea& there = Cell(12, 7);
+    LookAt(there, 1.0f);
+    const std::vector<uint8_t> dryThere = Draw("mapview_weather_dry_there");
+    for (int frame = 0; frame < 90; ++frame)
+        presentation.Update(1.0f / 60);
+    const std::vector<uint8_t> rainThere = Draw("mapview_weather_rain_there");
+    (void)dryThere;
+    EXPECT_GT(streaks(dryThere, rainThere, static_cast<float>(there.GetCenterX()), static_cast<float>(there.GetCenterY())),
+              40);
+
+    // A lightning flash lights the whole screen.
+    for (int tries = 0; tries < 20 && !weather.IsFlashOn(); ++tries)
+        weather.Thunder();
+    ASSERT_TRUE(weather.IsFlashOn());
+    weather.Update(nullptr, 0.02f);
+    const std::vector<uint8_t> flash = Draw("mapview_weather_flash");
+    const Pixel corner = PixelAt(flash, kFrameWidth, 5, 5);
+    const Pixel darkCorner = PixelAt(rainThere, kFrameWidth, 5, 5);
+    EXPECT_GT(Brightness(corner), Brightness(darkCorner) + 30) << "even the black around the board";
+}
+
+TEST_F(MapFrames, ThePresentationPlaysFightsAndCardsOnlyWhileItIsInstalled)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    CEntityFight& fight = m_battle.battle.GetWorld().fight;
+    const int home = Cell(4, 3).GetID();
+    const int enemy = Cell(5, 3).GetID();
+    {
+        CBattlePresentation presentation(*m_view, m_battle.battle, animations, nullptr);
+        EXPECT_EQ(m_view->GetArmyFigures(), &presentation.GetFigures());
+        fight.NormalAttack(home, enemy);
+        EXPECT_FALSE(fight.PlayFight(false)) << "played on the map";
+        while (!fight.UpdateFight(1.0f / 60)) {
+            presentation.Update(1.0f / 60);
+        }
+        EXPECT_GT(animations.GetInstanceCount(), 0) << "the strikes played";
+        const int strikes = animations.GetInstanceCount();
+        ASSERT_NE(m_battle.battle.GetWorld().tacticalCards.GetView(), nullptr);
+        m_battle.battle.GetWorld().tacticalCards.GetView()->PlayAnimation("Explode", 100, 100);
+        EXPECT_EQ(animations.GetInstanceCount(), strikes + 1) << "the card's blast";
+    }
+    EXPECT_EQ(m_view->GetArmyFigures(), nullptr);
+    EXPECT_EQ(m_battle.battle.GetWorld().tacticalCards.GetView(), nullptr);
+    fight.NormalAttack(home, enemy);
+    EXPECT_TRUE(fight.PlayFight(false)) << "applied at once once the presentation is gone";
 }
 
 } // namespace

@@ -40,11 +40,11 @@ TEST(SampleElements, EveryNamedLibraryLoadsWithTheItemsTheGameAsksFor)
         {"anim_strike", {"strike_musket", "strike_cannon", "strike_sword"}},
     };
     // The unit and strike libraries share the atlas anim_common.
-    const std::map<std::string, std::string> atlasOf = {{"unit_infantry", "anim_common"}, {"unit_artillery", "anim_common"},
-                                                        {"unit_defense", "anim_common"},  {"unit_navy", "anim_common"},
-                                                        {"anim_strike", "anim_common"}};
+    const std::map<std::string, std::string> atlasOf = {
+        {"unit_infantry", "anim_common"}, {"unit_cavalry", "anim_common"}, {"unit_artillery", "anim_common"},
+        {"unit_defense", "anim_common"},  {"unit_navy", "anim_common"},    {"anim_strike", "anim_common"}};
     std::set<std::string> found;
-    for (const char* file : {"anim_fire.txt", "anim_status.txt", "anim_common.txt", "unit_cavalry.txt"}) {
+    for (const char* file : {"anim_fire.txt", "anim_status.txt", "anim_common.txt"}) {
         SCOPED_TRACE(file);
         const auto description = ReadSample(file);
         ASSERT_TRUE(description);

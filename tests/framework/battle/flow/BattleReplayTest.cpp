@@ -4,6 +4,7 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/battle/SampleBattle.h"
+#include "tests/framework/battle/TimedFightView.h"
 #include "utility/Utility.h"
 
 #include <gtest/gtest.h>
@@ -74,11 +75,16 @@ constexpr const char* kSkirmish = R"({"map": 1, "mapSource": "riverbend", "victo
 // Up to four rounds in which both sides attack every turn, through the countries' own commands and the
 // fight.
 struct PlayedBattle {
-    explicit PlayedBattle(int32_t seed)
+    // With a view the fights play on it, frame by frame, instead of being applied at once.
+    explicit PlayedBattle(int32_t seed, TimedFightView* view = nullptr)
     {
         Seed(seed);
         EXPECT_TRUE(m.FromDescription(kSkirmish));
         m.battle.SetCommands(&commands);
+        if (view) {
+            m.battle.GetWorld().fight.SetView(view);
+            m.host.SetFrameHook([view](float dt) { view->Advance(dt); });
+        }
         for (int turn = 0; turn < kRounds; ++turn)
             m.script.Plan(2, {ActionBetween(m.battle, kAttackAction, 5, 3, 4, 3)});
         const CHexGrid& grid = m.battle.GetWorld().map.GetGrid();
@@ -86,7 +92,7 @@ struct PlayedBattle {
         EXPECT_TRUE(m.host.Start());
         bool going = m.host.RunToPlayerTurn();
         for (int turn = 0; going && turn < kRounds; ++turn) {
-            commands.Execute(*m.battle.GetWorld().countries.GetCurrentCountry(), attack, true);
+            commands.Execute(*m.battle.GetWorld().countries.GetCurrentCountry(), attack, view == nullptr);
             going = m.host.RunToPlayerTurn() && m.host.EndPlayerTurn();
         }
         outcome = OutcomeOf(m);
@@ -111,6 +117,17 @@ TEST(BattleReplay, TheSameSeedAndCommandsEndInTheSameSave)
     // The fight's dice decide: another seed ends elsewhere.
     const PlayedBattle other(7);
     EXPECT_NE(first.outcome.save, other.outcome.save);
+}
+
+TEST(BattleReplay, FightsPlayedOnTheMapEndInTheSameSaveAsQuietOnes)
+{
+    const PlayedBattle quiet(20261216);
+    TimedFightView view;
+    const PlayedBattle played(20261216, &view);
+
+    ASSERT_GT(view.FirstTime("attack"), -1) << "the fights played";
+    ASSERT_GT(view.FirstTime("damage"), -1);
+    EXPECT_EQ(quiet.outcome, played.outcome);
 }
 
 TEST(BattleReplay, TheRecordedCommandsReplayedOnAFreshBattleReachTheSameSave)

@@ -1,0 +1,94 @@
+#include "framework/mapview/WeatherView.h"
+
+#include "core/rkCamera.h"
+#include "core/rkEffect.h"
+#include "core/rkEffectManager.h"
+#include "core/rkGraphics.h"
+#include "framework/battle/flow/EntityWeather.h"
+#include "framework/mapview/EntityCamera.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr const char* kEffectFolder = "effect/";
+
+} // namespace
+
+CWeatherView::CWeatherView(const CEntityWeather& weather, CEntityCamera& camera) : m_weather(weather), m_camera(camera)
+{
+}
+
+CWeatherView::~CWeatherView() = default;
+
+const char* CWeatherView::EffectFor(int kind)
+{
+    switch (kind) {
+    case CEntityWeather::RAIN:
+    case CEntityWeather::THUNDERSTORM:
+        return CEntityWeather::RAIN_EFFECT;
+    case CEntityWeather::SNOW:
+        return CEntityWeather::SNOW_EFFECT;
+    default:
+        return nullptr;
+    }
+}
+
+void CWeatherView::Drop()
+{
+    m_effect.reset();
+    m_effectName = nullptr;
+}
+
+void CWeatherView::Update(float dt)
+{
+    const char* wanted = m_camera.GetZoom() < kMinZoom ? nullptr : EffectFor(m_weather.GetKind());
+    if (wanted != m_effectName) {
+        Drop();
+        if (wanted)
+            m_effect = rkEffectManager::GetInstance().CreateEffect(std::string(kEffectFolder) + wanted);
+        if (m_effect) {
+            m_effectName = wanted;
+            // The falling area in map units covers the screens around the view.
+            const float zoom = m_camera.GetZoom();
+            const rkGraphics& device = rkGraphics::GetInstance();
+            m_effect->SetEmitSize(kAreaScreens * static_cast<float>(device.GetDeviceWidth()) / zoom,
+                                  kAreaScreens * static_cast<float>(device.GetDeviceHeight()) / zoom);
+            m_effect->Start(m_camera.GetCenterX(), m_camera.GetCenterY(), 1, 0);
+        }
+    }
+    if (!m_effect)
+        return;
+    // The falling area follows the view; what has fallen stays where it fell.
+    m_effect->SetPosition(false, m_camera.GetCenterX(), m_camera.GetCenterY());
+    m_effect->Update(dt);
+}
+
+float CWeatherView::GetFlashAlpha() const
+{
+    if (!m_weather.IsFlashOn() || m_camera.GetZoom() < kMinZoom)
+        return 0;
+    return std::clamp(m_weather.GetFlashPictureAlpha(), 0.0f, 1.0f);
+}
+
+void CWeatherView::Render() const
+{
+    if (m_effect) {
+        m_camera.ApplyMainView();
+        m_effect->Draw();
+    }
+    const float alpha = GetFlashAlpha();
+    if (alpha <= 0)
+        return;
+    rkGraphics& device = rkGraphics::GetInstance();
+    const auto width = static_cast<float>(device.GetDeviceWidth());
+    const auto height = static_cast<float>(device.GetDeviceHeight());
+    rkCamera screen;
+    screen.Init(true, width, height);
+    device.SetCamera(screen);
+    const auto a = static_cast<uint32_t>(alpha * 255.0f);
+    device.FillRect((a << 24) | kFlashColor, kBlendAlpha, 0, 0, width, height);
+    m_camera.ApplyMainView();
+}
