@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(BattleRunnerTest, ShowsNoTextKeyAndLinesUpTheStandings)
             areasColumn = std::string::npos;
         }
     }
-    EXPECT_EQ(rows, 8) << "four countries, before and after";
+    EXPECT_EQ(rows, 12) << "six countries, before and after";
 }
 
 struct CapCase {
@@ -196,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "result: stopped by the round cap after round 13 (2 rounds played here, from round 12)\n"},
                     CapCase{"cap at the save", 12, 12, CBattleRunner::Status::RoundCapped, 12,
                             "(1 round played here, from round 12)\n"},
-                    CapCase{"limit within the default cap", 119, std::nullopt, CBattleRunner::Status::Lost, 120,
-                            "result: lost after 120 rounds: the round limit of 120 rounds was reached (2 rounds "
-                            "played here, from round 119)\n"}));
+                    CapCase{"limit within the default cap", 149, std::nullopt, CBattleRunner::Status::Lost, 150,
+                            "result: lost after 150 rounds: the round limit of 150 rounds was reached (2 rounds "
+                            "played here, from round 149)\n"}));
 
 TEST_F(BattleRunnerTest, TheRoundCapStopsABattleThatGoesOnAndQuietPrintsOnlyTheResult)
 {
@@ -260,6 +261,46 @@ TEST_F(BattleRunnerTest, StopsBetweenRoundsWhenInterrupted)
     interrupted = 0;
     options.roundCap = 2;
     EXPECT_EQ(Run(options).status, CBattleRunner::Status::RoundCapped);
+}
+
+// The sample conquests are wars that end: with every country played by the computer, most seeds
+// reach a victory or a defeat before the round limit. Under the sanitizers the large map's conquest
+// takes about a minute a seed, so here it only shows that its war starts at once; the release
+// benchmark bench_ConquestPlay plays every sample conquest to its end on more seeds.
+TEST_F(BattleRunnerTest, SampleConquestsEndInAResultOnMostSeeds)
+{
+    const struct {
+        int conquest;
+        std::vector<int32_t> seeds;
+    } cases[] = {{3, {1, 2, 4, 5, 7}}, {2, {1, 6, 7}}};
+    for (const auto& c : cases) {
+        size_t results = 0;
+        std::string played;
+        for (const int32_t seed : c.seeds) {
+            BattleRunOptions options;
+            options.battleId = c.conquest;
+            options.seed = seed;
+            options.quiet = true;
+            const CBattleRunner::Outcome outcome = Run(options);
+            ASSERT_TRUE(outcome.status == CBattleRunner::Status::Won || outcome.status == CBattleRunner::Status::Lost)
+                << printed;
+            results += outcome.roundLimitReached ? 0 : 1;
+            played += printed;
+        }
+        EXPECT_GT(2 * results, c.seeds.size()) << played;
+    }
+}
+
+TEST_F(BattleRunnerTest, TheLargeConquestIsAWarFromTheFirstRounds)
+{
+    BattleRunOptions options;
+    options.battleId = 1;
+    options.seed = 2;
+    options.roundCap = 12;
+    const CBattleRunner::Outcome outcome = Run(options);
+    EXPECT_EQ(outcome.status, CBattleRunner::Status::RoundCapped);
+    EXPECT_NE(printed.find(" took "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" entered the war"), std::string::npos) << printed;
 }
 
 TEST(BattleName, ChoosesTheBundlesBattleFiles)
