@@ -329,8 +329,7 @@ std::optional<CBattleBody> Compiler::Run(const std::string& json)
     const bool ok =
         ReadHeader(document) && ReadRegion(document) && ReadCountries(list("countries")) &&
         ReadBuildings(list("buildings")) && ReadArmies(list("armies")) && DivideLand(document) &&
-        ReadAreas(list("areas")) &&
-        ReadRecords(list("armyAI"), "armyAI", kArmyAIFields, m_body.armyAI) &&
+        ReadAreas(list("areas")) && ReadRecords(list("armyAI"), "armyAI", kArmyAIFields, m_body.armyAI) &&
         ReadRecords(list("weather"), "weather", kWeatherFields, m_body.weather) &&
         ReadRecords(list("triggers"), "triggers", kTriggerFields, m_body.triggerEvents) &&
         ReadRecords(list("reinforcements"), "reinforcements", kReinforcementFields, m_body.reinforcements) &&
@@ -758,7 +757,8 @@ bool Compiler::DivideLand(const rapidjson::Value& root)
             return Fail("divideLand", "no country holds a cell of the region to divide the land from");
         const int area = AreaOfRegionCell(cell);
         const int nearest = *std::min_element(claimed.begin(), claimed.end(), [&](int a, int b) {
-            return m_grid.GetAreaDistance(area, AreaOfRegionCell(a)) < m_grid.GetAreaDistance(area, AreaOfRegionCell(b));
+            return m_grid.GetAreaDistance(area, AreaOfRegionCell(a)) <
+                   m_grid.GetAreaDistance(area, AreaOfRegionCell(b));
         });
         owners[size_t(cell)] = owners[size_t(nearest)];
     }

@@ -226,7 +226,8 @@ std::optional<CBattleBody> DivideStrip(const std::string& row, const std::string
                             row + "\nend\n" + cities;
     auto maps = [&](const std::string&) { return CMapDescription::Parse(map, "strip.txt"); };
     const std::string json = R"({"map": 3, "mapSource": "strip", "victory": 1, "roundLimit": 20, "divideLand": true,
-        "countries": [{"id": 7, "setting": 2}, {"id": 9, "setting": 4}], )" + claims + "}";
+        "countries": [{"id": 7, "setting": 2}, {"id": 9, "setting": 4}], )" +
+                             claims + "}";
     return CBattleDescription::Parse(json, "test.json", maps);
 }
 
@@ -240,16 +241,17 @@ std::string OwnersOf(const CBattleBody& body)
 
 TEST(BattleDescription, DividesTheLandAmongTheCountries)
 {
+    // Country 7's city at the strip's first cell, country 9's at its seventh.
+    const std::string ends =
+        R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [6, 0], "building": 1, "owner": 9}])";
     const struct {
         const char* what;
         const char* row;
         const char* cities;
-        const char* claims;
+        std::string claims;
         const char* owners;
     } cases[] = {
-        {"halfway between two cities", ".......", "",
-         R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [6, 0], "building": 1, "owner": 9}])",
-         "aaaabbb"},
+        {"halfway between two cities", ".......", "", ends, "aaaabbb"},
         {"a tie to the first claimed", ".....", "",
          R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [4, 0], "building": 1, "owner": 9}])",
          "aaabb"},
@@ -264,12 +266,8 @@ TEST(BattleDescription, DividesTheLandAmongTheCountries)
          R"("buildings": [{"cell": [1, 0], "building": 1, "owner": 7}, {"cell": [4, 0], "building": 1, "owner": 9}],
             "armies": [{"cell": [6, 0], "kind": 2, "owner": 7}])",
          "aabbbba"},
-        {"land spreads over land, not across the sea", ".~.....", "",
-         R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [6, 0], "building": 1, "owner": 9}])",
-         "a-bbbbb"},
-        {"an island goes to the nearest claim", ".~.~...", "",
-         R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [6, 0], "building": 1, "owner": 9}])",
-         "a-a-bbb"},
+        {"land spreads over land, not across the sea", ".~.....", "", ends, "a-bbbbb"},
+        {"an island goes to the nearest claim", ".~.~...", "", ends, "a-a-bbb"},
         {"an unowned city's land is divided too", ".......", "city 3 0 1\n",
          R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [3, 0], "building": 1},
                           {"cell": [6, 0], "building": 1, "owner": 9}])",
@@ -286,7 +284,8 @@ TEST(BattleDescription, DividesOnlyTheRegionAndOnlyWhenAsked)
 {
     const char* const claims = R"("countries": [{"id": 7, "setting": 2}, {"id": 9, "setting": 4}],
         "buildings": [{"cell": [1, 1], "building": 1, "owner": 7}, {"cell": [4, 2], "building": 1, "owner": 9}])";
-    const std::optional<CBattleBody> divided = Parse(Battle(std::string(claims) + R"(, "divideLand": true, "region": [1, 1, 4, 2])"));
+    const std::optional<CBattleBody> divided =
+        Parse(Battle(std::string(claims) + R"(, "divideLand": true, "region": [1, 1, 4, 2])"));
     ASSERT_TRUE(divided);
     EXPECT_EQ(OwnersOf(*divided), "aaabaaab");
     const std::optional<CBattleBody> kept = Parse(Battle(std::string(claims) + R"(, "divideLand": false)"));
