@@ -1,6 +1,6 @@
-// The sample conquest played headless as the game's own program plays it (every country by the
-// computer, to its round limit), timing every decision of the computer players: they decide one
-// action a frame during the battle, so a slow decision shows as a stutter.
+// The sample conquests played headless as the game's own program plays them (every country by the
+// computer, to the end), timing every decision of the computer players: they decide one action a
+// frame during the battle, so a slow decision shows as a stutter.
 #include "bench/DecisionDigest.h"
 #include "framework/battle/flow/BattleWorld.h"
 #include "framework/battle/flow/EntityBattle.h"
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -65,43 +66,73 @@ private:
     CDecisionDigest m_digest;
 };
 
+// The game's bundle over documents of its own, and a sink for what the runs print.
+class BenchGame {
+public:
+    BenchGame() : m_documents(std::filesystem::temp_directory_path() / "hexmarch_bench_conquest")
+    {
+        std::filesystem::create_directories(m_documents);
+        rkFileUtils::SetInstance(
+            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.string()}));
+        m_quiet = std::fopen("/dev/null", "w");
+    }
+    ~BenchGame()
+    {
+        std::fclose(m_quiet);
+        std::filesystem::remove_all(m_documents);
+    }
+    BenchGame(const BenchGame&) = delete;
+    BenchGame& operator=(const BenchGame&) = delete;
+
+    // Plays the conquest on a fresh kernel, as the game's headless run does; null: its own
+    // computer players.
+    template <class MakeActions>
+    CBattleRunner::Outcome PlayConquest(int conquest, int32_t seed, MakeActions&& makeActions)
+    {
+        CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(""));
+        kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+        BattleRunOptions options;
+        options.battleId = conquest;
+        options.seed = seed;
+        options.quiet = true;
+        options.actions = makeActions(kernel);
+        const CBattleRunner::Outcome outcome = CBattleRunner(kernel, m_quiet).Run(options);
+        CKernel::DestroyInstance();
+        return outcome;
+    }
+
+private:
+    std::filesystem::path m_documents;
+    std::FILE* m_quiet = nullptr;
+};
+
+bool PlayedToItsEnd(const CBattleRunner::Outcome& outcome)
+{
+    return outcome.status != CBattleRunner::Status::Failed && outcome.status != CBattleRunner::Status::Stalled;
+}
+
 void BM_PlaySampleConquest(benchmark::State& state)
 {
-    const std::filesystem::path documents = std::filesystem::temp_directory_path() / "hexmarch_bench_conquest";
-    std::filesystem::create_directories(documents);
-    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents.string()}));
-    std::FILE* quiet = std::fopen("/dev/null", "w");
-
+    BenchGame game;
     long decisions = 0;
     double total = 0.0;
     double worst = 0.0;
     uint32_t digest = 0;
     for (auto _ : state) {
-        CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(""));
-        kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
-        TimedDecisions timed(kernel);
-        BattleRunOptions options;
-        if (!ParseBattleName("conquest1", options)) {
-            CKernel::DestroyInstance();
-            state.SkipWithError("conquest1 is no battle name");
-            break;
-        }
-        options.seed = kSeed;
-        options.quiet = true;
-        options.actions = &timed;
-        const CBattleRunner::Outcome outcome = CBattleRunner(kernel, quiet).Run(options);
-        CKernel::DestroyInstance();
-        if (outcome.status == CBattleRunner::Status::Failed || outcome.status == CBattleRunner::Status::Stalled) {
+        std::unique_ptr<TimedDecisions> timed;
+        const CBattleRunner::Outcome outcome = game.PlayConquest(1, kSeed, [&](CKernel& kernel) {
+            timed = std::make_unique<TimedDecisions>(kernel);
+            return timed.get();
+        });
+        if (!PlayedToItsEnd(outcome)) {
             state.SkipWithError("the sample conquest did not play to its end");
             break;
         }
-        decisions += timed.GetDecisions();
-        total += timed.GetTotalSeconds();
-        worst = std::max(worst, timed.GetWorstSeconds());
-        digest = timed.GetDigest();
+        decisions += timed->GetDecisions();
+        total += timed->GetTotalSeconds();
+        worst = std::max(worst, timed->GetWorstSeconds());
+        digest = timed->GetDigest();
     }
-    std::fclose(quiet);
-    std::filesystem::remove_all(documents);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -115,5 +146,38 @@ void BM_PlaySampleConquest(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_PlaySampleConquest)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Every sample conquest played by the computer alone on several seeds: a conquest is a war that
+// ends, so most seeds should reach a victory or a defeat before the round limit. Counters per
+// conquest N: "conquestN_results", the seeds that did, and "conquestN_rounds", the mean round a
+// result came in. Too slow for the sanitizer build's tests, which play the smaller conquests only.
+void BM_SampleConquestsToTheirEnd(benchmark::State& state)
+{
+    constexpr int kConquests = 3;
+    constexpr int32_t kSeeds = 6;
+    BenchGame game;
+    for (auto _ : state) {
+        for (int conquest = 1; conquest <= kConquests; ++conquest) {
+            int results = 0;
+            int rounds = 0;
+            for (int32_t seed = 1; seed <= kSeeds; ++seed) {
+                const CBattleRunner::Outcome outcome =
+                    game.PlayConquest(conquest, seed, [](CKernel&) -> IBattleActions* { return nullptr; });
+                if (!PlayedToItsEnd(outcome)) {
+                    state.SkipWithError("a sample conquest did not play to its end");
+                    return;
+                }
+                if (!outcome.roundLimitReached) {
+                    ++results;
+                    rounds += outcome.lastRound;
+                }
+            }
+            const std::string name = "conquest" + std::to_string(conquest);
+            state.counters[name + "_results"] = results;
+            state.counters[name + "_rounds"] = results > 0 ? double(rounds) / results : 0.0;
+        }
+    }
+}
+BENCHMARK(BM_SampleConquestsToTheirEnd)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/data/XmlRows.h"
 #include "utility/Utility.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -347,6 +348,13 @@ const CampaignSetting* CCampaignSettings::GetCampaignSettingByIndex(int index) c
 const ConquerSetting* CCampaignSettings::GetConquerSettingByIndex(int index) const
 {
     return AtIndex(m_conquerList, index);
+}
+
+int CCampaignSettings::GetConquerIndex(int id) const
+{
+    const auto found = std::find_if(m_conquerList.begin(), m_conquerList.end(),
+                                    [id](const ConquerSetting* conquest) { return conquest->id == id; });
+    return found == m_conquerList.end() ? -1 : int(found - m_conquerList.begin());
 }
 
 const ConquerCountrySetting* CCampaignSettings::GetConquerCountrySetting(int conquestId, int countryId) const

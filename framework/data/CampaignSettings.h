@@ -43,6 +43,8 @@ public:
     const CitySetting* GetCitySetting(int id) const { return m_cities.Find(id); }
     const ConquerSetting* GetConquerSetting(int id) const { return m_conquests.Find(id); }
     const ConquerSetting* GetConquerSettingByIndex(int index) const;
+    // The list position of the conquest with this Id (ids need not follow the list); -1 for none.
+    int GetConquerIndex(int id) const;
     const ConquerCountrySetting* GetConquerCountrySetting(int conquestId, int countryId) const;
     // The first grade whose range holds the score, else the last grade; null for an empty table.
     const ConquerPrizeSetting* GetConquerPrizeSetting(int score) const;

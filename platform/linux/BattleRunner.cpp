@@ -205,6 +205,7 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
     const int round = m_kernel.QueryInt("GameRound");
     if (host.IsOver()) {
         outcome.status = battle->IsWon() ? Status::Won : Status::Lost;
+        outcome.roundLimitReached = report.EndedAtRoundLimit();
         // A battle that ran out of rounds ended as the round after its limit began.
         outcome.lastRound = std::min(round, battle->GetHeader().roundLimit);
         outcome.stars = host.Stop();

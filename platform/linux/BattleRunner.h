@@ -69,6 +69,8 @@ public:
         int roundCap = 0;
         int stars = 0;
         int32_t seed = 0;
+        // The battle ended because its round limit passed, not by a side's victory or defeat.
+        bool roundLimitReached = false;
     };
 
     CBattleRunner(CKernel& kernel, std::FILE* out) : m_kernel(kernel), m_out(out) {}

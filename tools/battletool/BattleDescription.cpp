@@ -1,6 +1,7 @@
 #include "tools/battletool/BattleDescription.h"
 
 #include "framework/battle/map/HexGrid.h"
+#include "framework/battle/map/TerrainTable.h"
 #include "framework/battle/file/RecordBytes.h"
 #include "utility/Log.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <map>
 #include <set>
@@ -215,6 +217,7 @@ private:
     bool ReadBuildings(const rapidjson::Value& list);
     bool ReadArmies(const rapidjson::Value& list);
     bool ReadAreas(const rapidjson::Value& list);
+    bool DivideLand(const rapidjson::Value& root);
     bool ReadMarked(const rapidjson::Value& list);
     bool ReadPairs(const rapidjson::Value& list, const char* what, const char* first, const char* second,
                    std::vector<std::pair<int32_t, int32_t>>& out);
@@ -235,6 +238,9 @@ private:
              int defaultValue = 0);
     // Region cell of an area, -1 when the area is not in the region.
     int RegionCell(int areaId) const;
+    // Area id of a region cell.
+    int AreaOfRegionCell(int cell) const;
+    bool IsLand(int areaId) const;
     bool SetOwner(int areaId, int countryId, const std::string& where);
 
     std::string m_name;
@@ -294,7 +300,8 @@ std::optional<CBattleBody> Compiler::Run(const std::string& json)
                                         "marked",
                                         "princesses",
                                         "strategyOverrides",
-                                        "strategySchedule"};
+                                        "strategySchedule",
+                                        "divideLand"};
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         const std::string key = member->name.GetString();
         if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* known) { return key == known; })) {
@@ -321,8 +328,8 @@ std::optional<CBattleBody> Compiler::Run(const std::string& json)
     std::vector<std::pair<int32_t, int32_t>> overrides;
     const bool ok =
         ReadHeader(document) && ReadRegion(document) && ReadCountries(list("countries")) &&
-        ReadBuildings(list("buildings")) && ReadArmies(list("armies")) && ReadAreas(list("areas")) &&
-        ReadRecords(list("armyAI"), "armyAI", kArmyAIFields, m_body.armyAI) &&
+        ReadBuildings(list("buildings")) && ReadArmies(list("armies")) && DivideLand(document) &&
+        ReadAreas(list("areas")) && ReadRecords(list("armyAI"), "armyAI", kArmyAIFields, m_body.armyAI) &&
         ReadRecords(list("weather"), "weather", kWeatherFields, m_body.weather) &&
         ReadRecords(list("triggers"), "triggers", kTriggerFields, m_body.triggerEvents) &&
         ReadRecords(list("reinforcements"), "reinforcements", kReinforcementFields, m_body.reinforcements) &&
@@ -426,7 +433,7 @@ bool Compiler::ReadRegion(const rapidjson::Value& root)
     m_body.links.assign(size_t(cells), -1);
     m_body.owners.assign(size_t(cells), -1);
     for (int i = 0; i < cells; ++i) {
-        const int id = m_grid.GetAreaID(h.startColumn + i % h.columns, h.startRow + i / h.columns);
+        const int id = AreaOfRegionCell(i);
         m_regionCellOfArea[id] = i;
         const int link = m_map.cityLinks[size_t(id)];
         m_body.links[size_t(i)] = int16_t(m_grid.IsValidID(link) ? link : -1);
@@ -438,6 +445,17 @@ int Compiler::RegionCell(int areaId) const
 {
     const auto it = m_regionCellOfArea.find(areaId);
     return it == m_regionCellOfArea.end() ? -1 : it->second;
+}
+
+int Compiler::AreaOfRegionCell(int cell) const
+{
+    const BattleHeader& h = m_body.header;
+    return m_grid.GetAreaID(h.startColumn + cell % h.columns, h.startRow + cell / h.columns);
+}
+
+bool Compiler::IsLand(int areaId) const
+{
+    return m_map.cells[size_t(areaId)].baseTerrain != CTerrainTable::SEA_TERRAIN;
 }
 
 bool Compiler::CellToArea(const rapidjson::Value& value, const std::string& where, int& id)
@@ -683,6 +701,66 @@ bool Compiler::ReadArmies(const rapidjson::Value& list)
                 return Fail(where, "a second army on one cell");
         }
         m_body.armies.push_back(record);
+    }
+    return true;
+}
+
+bool Compiler::DivideLand(const rapidjson::Value& root)
+{
+    if (!root.HasMember("divideLand"))
+        return true;
+    if (!root["divideLand"].IsBool())
+        return Fail("divideLand", "true or false");
+    if (!root["divideLand"].GetBool())
+        return true;
+    std::vector<int8_t>& owners = m_body.owners;
+    const int cells = int(owners.size());
+    auto unclaimedLand = [&](int cell) { return owners[size_t(cell)] < 0 && IsLand(AreaOfRegionCell(cell)); };
+    // The land of an owned city is its owner's.
+    for (int cell = 0; cell < cells; ++cell) {
+        if (!unclaimedLand(cell))
+            continue;
+        const int city = m_map.cityLinks[size_t(AreaOfRegionCell(cell))];
+        const int cityCell = m_grid.IsValidID(city) ? RegionCell(city) : -1;
+        if (cityCell >= 0 && owners[size_t(cityCell)] >= 0)
+            owners[size_t(cell)] = owners[size_t(cityCell)];
+    }
+    // Then the land spreads step by step over land from every claimed land cell at once, so each
+    // country's border runs halfway between its cells and its neighbours'.
+    std::vector<int> claimed;
+    for (int cell = 0; cell < cells; ++cell) {
+        if (owners[size_t(cell)] >= 0)
+            claimed.push_back(cell);
+    }
+    std::deque<int> front;
+    for (const int cell : claimed) {
+        if (IsLand(AreaOfRegionCell(cell)))
+            front.push_back(cell);
+    }
+    while (!front.empty()) {
+        const int cell = front.front();
+        front.pop_front();
+        for (int side = 0; side < NUM_ADJACENT_AREAS; ++side) {
+            const int next = m_grid.GetAdjacentAreaID(AreaOfRegionCell(cell), side);
+            const int nextCell = next < 0 ? -1 : RegionCell(next);
+            if (nextCell < 0 || !unclaimedLand(nextCell))
+                continue;
+            owners[size_t(nextCell)] = owners[size_t(cell)];
+            front.push_back(nextCell);
+        }
+    }
+    // Land no step over land reaches (an island) goes to the nearest claimed cell.
+    for (int cell = 0; cell < cells; ++cell) {
+        if (!unclaimedLand(cell))
+            continue;
+        if (claimed.empty())
+            return Fail("divideLand", "no country holds a cell of the region to divide the land from");
+        const int area = AreaOfRegionCell(cell);
+        const int nearest = *std::min_element(claimed.begin(), claimed.end(), [&](int a, int b) {
+            return m_grid.GetAreaDistance(area, AreaOfRegionCell(a)) <
+                   m_grid.GetAreaDistance(area, AreaOfRegionCell(b));
+        });
+        owners[size_t(cell)] = owners[size_t(nearest)];
     }
     return true;
 }

@@ -22,13 +22,18 @@
 //     "countries": [{...}], "buildings": [{...}], "armies": [{...}], "areas": [{...}],
 //     "armyAI": [...], "weather": [...], "triggers": [...], "reinforcements": [...],
 //     "reinforcementCards": [...], "marked": [[col, row], ...], "princesses": [...],
-//     "strategyOverrides": [...], "strategySchedule": [...]
+//     "strategyOverrides": [...], "strategySchedule": [...],
+//     "divideLand": false                divide the region's land among the countries
 //   }
 //
 // Records are objects whose keys name the record's fields (the tables in BattleDescription.cpp);
 // a field left out is 0 unless it has a default. Cells are given as [column, row]. Armies name
 // their owner by country id ("owner"), and so may buildings; the owner of their cell follows. An army of
 // kind 41 restores the garrison of the building on its cell and takes the building's owner.
+// With "divideLand" every land cell of the region that no building or army claims goes to a
+// country: the cells of an owned city's land (the map's city links) to the city's owner, the rest
+// to the owner of the nearest claimed cell in steps over land (the first claimed on a tie), and
+// land that no step over land reaches to the owner of the nearest claimed cell. Sea stays unowned.
 // Unknown keys, values of the wrong kind or out of the field's range, cells off the map or outside
 // the region, unknown owners and two armies or buildings on one cell are refused.
 class CBattleDescription {

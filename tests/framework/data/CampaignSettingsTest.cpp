@@ -63,6 +63,38 @@ TEST_F(CampaignSettingsTest, CampaignsAndConquestsByIndex)
     EXPECT_EQ(m_campaigns.GetConquerSettingByIndex(1), nullptr);
 }
 
+TEST_F(CampaignSettingsTest, ConquestsAreFoundByIdWhateverTheirListPosition)
+{
+    // Ids with gaps and out of order: the list keeps the table's order, lookups go by id.
+    m_campaigns.LoadConquerSettings(ParseTable(R"([{"Id": 5, "Name": "east"}, {"Id": 2, "Name": "west"},
+                                                  {"Id": 9, "Name": "isles"}])"),
+                                    m_report);
+    m_campaigns.LoadConquerCountrySettings(ParseTable(R"([
+        {"Id": 1, "ConquestId": 9, "CountryId": 3, "Camp": 4}, {"Id": 2, "ConquestId": 2, "CountryId": 3, "Camp": 1}])"),
+                                           m_report);
+    const struct {
+        int id;
+        int index;
+        const char* name;
+    } cases[] = {{5, 0, "east"}, {2, 1, "west"}, {9, 2, "isles"}, {1, -1, nullptr}, {3, -1, nullptr}, {0, -1, nullptr}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(m_campaigns.GetConquerIndex(c.id), c.index) << c.id;
+        const ConquerSetting* conquest = m_campaigns.GetConquerSetting(c.id);
+        if (!c.name) {
+            EXPECT_EQ(conquest, nullptr) << c.id;
+            continue;
+        }
+        ASSERT_NE(conquest, nullptr) << c.id;
+        EXPECT_EQ(conquest->name, c.name);
+        EXPECT_EQ(m_campaigns.GetConquerSettingByIndex(c.index), conquest);
+    }
+    ASSERT_NE(m_campaigns.GetConquerCountrySetting(9, 3), nullptr);
+    EXPECT_EQ(m_campaigns.GetConquerCountrySetting(9, 3)->camp, 4);
+    EXPECT_EQ(m_campaigns.GetConquerCountrySetting(2, 3)->camp, 1);
+    EXPECT_EQ(m_campaigns.GetConquerCountrySetting(3, 3), nullptr);
+    EXPECT_TRUE(m_report.Problems().empty());
+}
+
 TEST_F(CampaignSettingsTest, ConquestCountriesAndTheirEventsByRound)
 {
     m_campaigns.LoadConquerSettings(ParseTable(R"([{"Id": 1}])"), m_report);

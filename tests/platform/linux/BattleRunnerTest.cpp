@@ -1,7 +1,11 @@
 // The game's headless battle run, on the game's kernel over the packed bundle.
 #include "platform/linux/BattleRunner.h"
 
+#include "framework/battle/flow/BattleWorld.h"
 #include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
 #include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
@@ -19,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +70,26 @@ protected:
             printed.append(buffer, n);
         std::fclose(out);
         return outcome;
+    }
+
+    // The conquest of the bundle set up as a new battle with country 1 for the player, handed to
+    // the function before it leaves the kernel.
+    template <class F> void WithNewConquest(int conquest, F&& f)
+    {
+        const CDataSystem* data = CDataSystem::FromKernel(*m_kernel);
+        ASSERT_NE(data, nullptr);
+        CKernelGameContext context(*m_kernel, *data);
+        IEntity* entity = m_kernel->AddEntity("Battle", std::make_unique<CEntityBattle>(context));
+        auto* battle = dynamic_cast<CEntityBattle*>(entity);
+        ASSERT_NE(battle, nullptr);
+        context.SetBattle(battle);
+        m_kernel->SetInt("PlayerCountryID", 1);
+        battle->NewBattle(2, conquest);
+        if (battle->InitBattle())
+            f(*battle);
+        else
+            ADD_FAILURE() << "conquest " << conquest << " cannot be set up";
+        m_kernel->ReleaseEntity("Battle");
     }
 
     static BattleRunOptions TestBattle()
@@ -133,7 +158,7 @@ TEST_F(BattleRunnerTest, ShowsNoTextKeyAndLinesUpTheStandings)
             areasColumn = std::string::npos;
         }
     }
-    EXPECT_EQ(rows, 8) << "four countries, before and after";
+    EXPECT_EQ(rows, 12) << "six countries, before and after";
 }
 
 struct CapCase {
@@ -155,19 +180,10 @@ protected:
     // A conquest saved as it enters the given round.
     void WriteConquestSave(int round)
     {
-        const CDataSystem* data = CDataSystem::FromKernel(*m_kernel);
-        ASSERT_NE(data, nullptr);
-        CKernelGameContext context(*m_kernel, *data);
-        IEntity* entity = m_kernel->AddEntity("Battle", std::make_unique<CEntityBattle>(context));
-        auto* battle = dynamic_cast<CEntityBattle*>(entity);
-        ASSERT_NE(battle, nullptr);
-        context.SetBattle(battle);
-        m_kernel->SetInt("PlayerCountryID", 1);
-        battle->NewBattle(2, 1);
-        ASSERT_TRUE(battle->InitBattle());
-        m_kernel->SetInt("GameRound", round);
-        ASSERT_TRUE(battle->SaveGame("conquest1.sav"));
-        m_kernel->ReleaseEntity("Battle");
+        WithNewConquest(1, [&](CEntityBattle& battle) {
+            m_kernel->SetInt("GameRound", round);
+            ASSERT_TRUE(battle.SaveGame("conquest1.sav"));
+        });
     }
 };
 
@@ -196,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "result: stopped by the round cap after round 13 (2 rounds played here, from round 12)\n"},
                     CapCase{"cap at the save", 12, 12, CBattleRunner::Status::RoundCapped, 12,
                             "(1 round played here, from round 12)\n"},
-                    CapCase{"limit within the default cap", 119, std::nullopt, CBattleRunner::Status::Lost, 120,
-                            "result: lost after 120 rounds: the round limit of 120 rounds was reached (2 rounds "
-                            "played here, from round 119)\n"}));
+                    CapCase{"limit within the default cap", 179, std::nullopt, CBattleRunner::Status::Lost, 180,
+                            "result: lost after 180 rounds: the round limit of 180 rounds was reached (2 rounds "
+                            "played here, from round 179)\n"}));
 
 TEST_F(BattleRunnerTest, TheRoundCapStopsABattleThatGoesOnAndQuietPrintsOnlyTheResult)
 {
@@ -260,6 +276,83 @@ TEST_F(BattleRunnerTest, StopsBetweenRoundsWhenInterrupted)
     interrupted = 0;
     options.roundCap = 2;
     EXPECT_EQ(Run(options).status, CBattleRunner::Status::RoundCapped);
+}
+
+// A sample conquest starts as a war: its land divided among 4 to 8 countries, every city owned
+// and its garrison at full strength (a garrison without hit points would burn from the start).
+TEST_F(BattleRunnerTest, SampleConquestsStartWithTheLandDividedAndTheCitiesGarrisoned)
+{
+    for (const int conquest : {1, 2, 3}) {
+        WithNewConquest(conquest, [&](CEntityBattle& battle) {
+            const CBattleWorld& world = battle.GetWorld();
+            EXPECT_GE(world.countries.GetCountryCount(), 4) << conquest;
+            EXPECT_LE(world.countries.GetCountryCount(), 8) << conquest;
+            const CHexGrid& grid = world.map.GetGrid();
+            int cities = 0;
+            int unownedLand = 0;
+            for (int id = 0; id < world.areas.GetAreaCount(); ++id) {
+                const CUnitArea& area = *world.areas.GetArea(id);
+                if (area.IsSea() || !grid.IsInPlay(grid.GetColumn(id), grid.GetRow(id), world.map.GetPlayableRegion()))
+                    continue;
+                unownedLand += area.GetOwner() ? 0 : 1;
+                if (area.GetBuildingType() != CUnitBuilding::TYPE_CITY)
+                    continue;
+                ++cities;
+                const CUnitArmy* garrison = area.GetCityGarrison();
+                ASSERT_NE(garrison, nullptr) << conquest << ": area " << id;
+                EXPECT_GT(garrison->GetMaxHP(), 0) << conquest << ": area " << id;
+                EXPECT_EQ(garrison->GetHP(), garrison->GetMaxHP()) << conquest << ": area " << id;
+            }
+            EXPECT_EQ(unownedLand, 0) << conquest;
+            EXPECT_GE(cities, 2 * world.countries.GetCountryCount()) << conquest;
+        });
+    }
+}
+
+// The sample conquests are wars that end: with every country played by the computer, most seeds
+// reach a victory or a defeat before the round limit. Under the sanitizers the large map's conquest
+// takes about a minute a seed, so here it only shows that its war starts at once; the release
+// benchmark bench_ConquestPlay plays every sample conquest to its end on more seeds.
+TEST_F(BattleRunnerTest, SampleConquestsEndInAResultOnMostSeeds)
+{
+    const struct {
+        int conquest;
+        std::vector<int32_t> seeds;
+    } cases[] = {{3, {1, 2, 4, 5, 7}}, {2, {1, 6, 7}}};
+    for (const auto& c : cases) {
+        size_t results = 0;
+        std::string played;
+        for (const int32_t seed : c.seeds) {
+            BattleRunOptions options;
+            options.battleId = c.conquest;
+            options.seed = seed;
+            options.quiet = true;
+            const CBattleRunner::Outcome outcome = Run(options);
+            ASSERT_TRUE(outcome.status == CBattleRunner::Status::Won || outcome.status == CBattleRunner::Status::Lost)
+                << printed;
+            results += outcome.roundLimitReached ? 0 : 1;
+            played += printed;
+        }
+        EXPECT_GT(2 * results, c.seeds.size()) << played;
+    }
+}
+
+TEST_F(BattleRunnerTest, TheLargeConquestIsAWarFromTheFirstRounds)
+{
+    BattleRunOptions options;
+    options.battleId = 1;
+    options.seed = 5;
+    options.roundCap = 12;
+    const CBattleRunner::Outcome outcome = Run(options);
+    EXPECT_EQ(outcome.status, CBattleRunner::Status::RoundCapped);
+    // A city taken from a country (not one nobody held) and the waiting countries at war.
+    std::istringstream lines(printed);
+    bool cityTaken = false;
+    for (std::string line; std::getline(lines, line);)
+        cityTaken = cityTaken || (line.find(" took ") != std::string::npos && line.find(" from ") != std::string::npos);
+    EXPECT_TRUE(cityTaken) << printed;
+    EXPECT_NE(printed.find("Kestria entered the war"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Tolvar entered the war"), std::string::npos) << printed;
 }
 
 TEST(BattleName, ChoosesTheBundlesBattleFiles)

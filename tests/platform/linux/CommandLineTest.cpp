@@ -46,7 +46,8 @@ TEST(CommandLine, TakesTheOptionsAndRefusesWhatCannotBeUsed)
 TEST(CommandLine, ListsTheBattlesOfTheBundleInOrder)
 {
     EXPECT_EQ(ListBundleBattles(HEXMARCH_BUNDLE_DIR),
-              (std::vector<std::string>{"conquest1", "stage1", "stage2", "stage3", "stage4", "stage5", "stage6", "fortest"}));
+              (std::vector<std::string>{"conquest1", "conquest2", "conquest3", "stage1", "stage2", "stage3", "stage4",
+                                        "stage5", "stage6", "fortest"}));
     EXPECT_TRUE(ListBundleBattles("/nonexistent/bundle").empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -216,6 +217,86 @@ TEST(BattleDescription, RefusesFaultyDescriptions)
         EXPECT_TRUE(log.Reported(c.reason)) << c.what << ": " << (log.Lines().empty() ? "" : log.Lines().back());
         EXPECT_TRUE(log.Reported("test.json")) << c.what;
     }
+}
+
+// One row of land ('.') and sea ('~'); the owners read as 'a' (country 7), 'b' (country 9) and '-'.
+std::optional<CBattleBody> DivideStrip(const std::string& row, const std::string& cities, const std::string& claims)
+{
+    const std::string map = "size " + std::to_string(row.size()) + " 1\nterrain . base=0\nterrain ~ base=1\ngrid\n" +
+                            row + "\nend\n" + cities;
+    auto maps = [&](const std::string&) { return CMapDescription::Parse(map, "strip.txt"); };
+    const std::string json = R"({"map": 3, "mapSource": "strip", "victory": 1, "roundLimit": 20, "divideLand": true,
+        "countries": [{"id": 7, "setting": 2}, {"id": 9, "setting": 4}], )" +
+                             claims + "}";
+    return CBattleDescription::Parse(json, "test.json", maps);
+}
+
+std::string OwnersOf(const CBattleBody& body)
+{
+    std::string owners;
+    for (const int8_t owner : body.owners)
+        owners += owner < 0 ? '-' : char('a' + owner);
+    return owners;
+}
+
+TEST(BattleDescription, DividesTheLandAmongTheCountries)
+{
+    // Country 7's city at the strip's first cell, country 9's at its seventh.
+    const std::string ends =
+        R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [6, 0], "building": 1, "owner": 9}])";
+    const struct {
+        const char* what;
+        const char* row;
+        const char* cities;
+        std::string claims;
+        const char* owners;
+    } cases[] = {
+        {"halfway between two cities", ".......", "", ends, "aaaabbb"},
+        {"a tie to the first claimed", ".....", "",
+         R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [4, 0], "building": 1, "owner": 9}])",
+         "aaabb"},
+        {"an army claims too", ".....", "",
+         R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}],
+            "armies": [{"cell": [4, 0], "kind": 2, "owner": 9}])",
+         "aaabb"},
+        {"a city's land goes with the city", ".......", "city 4 0 2\n",
+         R"("buildings": [{"cell": [1, 0], "building": 1, "owner": 7}, {"cell": [4, 0], "building": 1, "owner": 9}])",
+         "aabbbbb"},
+        {"an army keeps its cell in another's city", ".......", "city 4 0 2\n",
+         R"("buildings": [{"cell": [1, 0], "building": 1, "owner": 7}, {"cell": [4, 0], "building": 1, "owner": 9}],
+            "armies": [{"cell": [6, 0], "kind": 2, "owner": 7}])",
+         "aabbbba"},
+        {"land spreads over land, not across the sea", ".~.....", "", ends, "a-bbbbb"},
+        {"an island goes to the nearest claim", ".~.~...", "", ends, "a-a-bbb"},
+        {"an unowned city's land is divided too", ".......", "city 3 0 1\n",
+         R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [3, 0], "building": 1},
+                          {"cell": [6, 0], "building": 1, "owner": 9}])",
+         "aaaabbb"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CBattleBody> body = DivideStrip(c.row, c.cities, c.claims);
+        ASSERT_TRUE(body) << c.what;
+        EXPECT_EQ(OwnersOf(*body), c.owners) << c.what;
+    }
+}
+
+TEST(BattleDescription, DividesOnlyTheRegionAndOnlyWhenAsked)
+{
+    const char* const claims = R"("countries": [{"id": 7, "setting": 2}, {"id": 9, "setting": 4}],
+        "buildings": [{"cell": [1, 1], "building": 1, "owner": 7}, {"cell": [4, 2], "building": 1, "owner": 9}])";
+    const std::optional<CBattleBody> divided =
+        Parse(Battle(std::string(claims) + R"(, "divideLand": true, "region": [1, 1, 4, 2])"));
+    ASSERT_TRUE(divided);
+    EXPECT_EQ(OwnersOf(*divided), "aaabaaab");
+    const std::optional<CBattleBody> kept = Parse(Battle(std::string(claims) + R"(, "divideLand": false)"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::count(kept->owners.begin(), kept->owners.end(), int8_t(-1)), 22);
+
+    LogCapture log;
+    EXPECT_FALSE(Parse(Battle(std::string(claims) + R"(, "divideLand": 1)")));
+    EXPECT_TRUE(log.Reported("true or false"));
+    EXPECT_FALSE(DivideStrip("...", "", R"("buildings": [{"cell": [1, 0], "building": 1}])"));
+    EXPECT_TRUE(log.Reported("no country holds a cell"));
 }
 
 TEST(SampleBattles, EveryBattleSourceBuildsAndReadsBack)
