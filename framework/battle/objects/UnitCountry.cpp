@@ -404,8 +404,8 @@ void CUnitCountry::AddArea(CUnitArea* area)
 {
     if (!area || std::find(m_areas.begin(), m_areas.end(), area) != m_areas.end())
         return;
-    // Room for every area of the map at the first, so that taking areas never allocates.
-    if (m_areas.capacity() == 0 && area->GetMap())
+    // Room for every area of the map once the map is known, so that taking areas never allocates.
+    if (area->GetMap() && m_areas.capacity() < size_t(area->GetMap()->GetNumAreas()))
         m_areas.reserve(size_t(area->GetMap()->GetNumAreas()));
     m_areas.push_back(area);
 }
