@@ -40,6 +40,8 @@ public:
     void SetItemWidth(float width);
     void ApplyTemplate(CRepeaterItem* item);
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    // The layout's item height; kSizeUnset when the items take the repeater's height.
+    float GetItemHeight() const { return m_itemHeight; }
 
 private:
     CRepeaterItem* MakeItem(int index);

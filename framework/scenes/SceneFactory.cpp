@@ -1,6 +1,7 @@
 #include "framework/scenes/SceneFactory.h"
 
 #include "framework/kernel/SceneManager.h"
+#include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneDailyReward.h"
 #include "framework/scenes/SceneFailure.h"
@@ -46,7 +47,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneRoundTurn", MakeScene<CSceneRound>},
     {"SceneTalk", nullptr},
     {"SceneLoading", MakeScene<CSceneLoading>},
-    {"SceneBattle", nullptr},
+    {"SceneBattle", MakeScene<CSceneBattle>},
     {"SceneMessageBox", MakeScene<CSceneMessageBox>},
     {"SceneGameResult", MakeScene<CSceneGameResult>},
     {"ScenePause", MakeScene<CScenePause>},

@@ -87,6 +87,7 @@ GameCommandLine ParseCommandLine(const std::vector<std::string>& arguments, Game
         if (!ok)
             line.error = "cannot use " + option + " " + value;
     }
+    line.battleAsked = battleGiven || !line.options.saveName.empty();
     if (line.error.empty() && battleGiven && !line.options.saveName.empty())
         line.error = "--battle and --save cannot be used together: a save names its own battle";
     return line;
@@ -113,7 +114,8 @@ void PrintUsage(std::FILE* out, const std::string& bundle)
     std::fprintf(out,
                  "Usage: hexmarch [--headless] [--battle NAME | --save NAME] [--seed N] [--rounds N] [--quiet]\n"
                  "                [--bundle DIR] [--documents DIR]\n"
-                 "Opens the game's window. With --headless, or where there is no display, it plays a battle\n"
+                 "Opens the game's window; with --battle or --save the window opens on that battle, the player's\n"
+                 "country played by the player. With --headless, or where there is no display, it plays a battle\n"
                  "headless instead, every country played by the computer, and prints what happens each round\n"
                  "and the result.\n"
                  "  --headless       play the battle headless even where a window could open\n"

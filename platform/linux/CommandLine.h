@@ -14,6 +14,8 @@ struct GameCommandLine {
     bool help = false;
     // The battle without a window even where there is a display.
     bool headless = false;
+    // --battle or --save was given: the window opens on that battle.
+    bool battleAsked = false;
     // What is wrong with the arguments; empty when they can be used.
     std::string error;
 };

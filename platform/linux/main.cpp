@@ -9,7 +9,9 @@
 #include "framework/progress/EntityStage.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/GeneralBank.h"
+#include "framework/scenes/BattleMapInput.h"
 #include "framework/scenes/KeyboardProvider.h"
+#include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/SceneMain.h"
 #include "gui/EditBox.h"
 #include "platform/linux/BattleRunner.h"
@@ -27,8 +29,10 @@
 #include "platform/linux/rkEffectManagerBridge.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "platform/linux/rkSysFontRasterizer.h"
+#include "platform/linux/rkTouchRegistry.h"
 #include "platform/linux/rkUrlOpenerLinux.h"
 #include "utility/Log.h"
+#include "utility/Utility.h"
 
 #include <chrono>
 #include <csignal>
@@ -144,6 +148,23 @@ bool IsMainMenuShown(const CKernel& kernel)
     return menu && !kernel.IsLoading() && menu->IsFullyShown();
 }
 
+// The battle the command line asked for, through the loading screen onto the battle screen: a
+// battle file anew, or a battle save continued.
+void OpenAskedBattle(CKernel& kernel, const BattleRunOptions& options)
+{
+    if (options.seed) {
+        SetGameSeed(*options.seed);
+        SetRandSeed(unsigned(*options.seed));
+    }
+    kernel.SetInt("PlayerCountryID", options.playerCountryId);
+    if (!options.saveName.empty()) {
+        kernel.SetString("LoadFileName", options.saveName.c_str());
+        StartBattle(&kernel, kernel.QueryInt("BattleMode"), kernel.QueryInt("BattleIdent"), 2, "");
+        return;
+    }
+    StartBattle(&kernel, options.mode, options.battleId, 1, "");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,7 +254,18 @@ int main(int argc, char** argv)
         // Only where a desktop shows the browser; the headless game logs that it cannot.
         kernel.SetUrlOpener(std::make_unique<rkUrlOpenerLinux>());
         CStartupTimes times(options.quiet ? nullptr : stdout);
-        windowed->SetFrameObserver([&times, &kernel] { times.OnFrame(IsMainMenuShown(kernel)); });
+        // The battle map's pinches count the fingers the shell has down.
+        CBattleMapInput::SetTouchCounter([] { return rkTouchRegistry::Instance().GetCount(); });
+        // An asked battle opens once the front door has started the game (the menu is in).
+        bool battleOpened = !command.battleAsked;
+        windowed->SetFrameObserver([&times, &kernel, &battleOpened, &options] {
+            const bool menuShown = IsMainMenuShown(kernel);
+            times.OnFrame(menuShown);
+            if (!battleOpened && menuShown) {
+                battleOpened = true;
+                OpenAskedBattle(kernel, options);
+            }
+        });
         // The shell's alerts show over the window while it is open.
         CSdlAlertPresenter alerts(window->GetWindow());
         const CAlertPresenterScope alertsOverTheWindow(alerts);

@@ -64,6 +64,11 @@ public:
     void SetServices(const BattleServices& services) { m_services = services; }
     // The two-player session of a two-player battle, set before the battle loads; null: none.
     void SetSession(ITwoPlayerSession* session) { m_session = session; }
+    ITwoPlayerSession* GetSession() const { return m_session; }
+    // The computer countries' commands run without their animations until a human country's turn
+    // begins.
+    void SkipAnimations() { m_skipAnimations = true; }
+    bool IsSkippingAnimations() const { return m_skipAnimations; }
 
     // Set-up. NewBattle prepares a battle from its battle file, LoadGame one from a save (false,
     // logged, for a save that cannot be read or names no known battle); InitBattle loads it and

@@ -20,6 +20,7 @@ public:
     // Deletes every country.
     bool Exit(CKernel* kernel) override;
 
+    IGameContext& GetContext() const { return *m_context; }
     CUnitCountry* CreateCountry();
     // Deletes every country.
     void Clear();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 using namespace RecordBytes;
 
@@ -717,6 +718,21 @@ int CUnitCountry::GetArmyMinRange(const ArmySetting& army) const
     return army.minRange;
 }
 
+int CUnitCountry::GetPopulationUsePercent() const
+{
+    const int population = GetPopulation();
+    if (population < 1)
+        return std::numeric_limits<int>::max();
+    const long long percent = static_cast<long long>(GetArmyPopulation()) * 100 / population;
+    return int(std::min<long long>(percent, std::numeric_limits<int>::max()));
+}
+
+float CUnitCountry::GetPopulationTaxRate() const
+{
+    return m_context->GetSettings().GetPopulationTaxRate(GetPopulationUsePercent(),
+                                                         m_context->IsConquest() && m_aiControlled);
+}
+
 int CUnitCountry::GetBuffValue(const FortificationSetting& fortification) const
 {
     if (!fortification.buff)
@@ -750,12 +766,7 @@ void CUnitCountry::BeginTurn()
     m_cardsGained.fill(0);
     const int round = m_context->QueryInt("GameRound");
     if (round > 1) {
-        const int armyPopulation = GetArmyPopulation();
-        const int population = GetPopulation();
-        m_incomePenalty = population < 1 ? 1.0f
-                                         : m_context->GetSettings().GetPopulationTaxRate(
-                                               int(static_cast<long long>(armyPopulation) * 100 / population),
-                                               m_context->IsConquest() && m_aiControlled);
+        m_incomePenalty = GetPopulation() < 1 ? 1.0f : GetPopulationTaxRate();
         AddIncomes();
     }
     m_armyStructuresBuilt = 0;

@@ -153,6 +153,11 @@ public:
     int GetPopulationLimit() const;
     int GetPopulation() const;
     int GetArmyPopulation() const;
+    // The army population in percent of the population; INT_MAX without population.
+    int GetPopulationUsePercent() const;
+    // The share of its income the army population costs the country (0: none), by the
+    // population tax table.
+    float GetPopulationTaxRate() const;
 
     // Areas.
     const std::vector<CUnitArea*>& GetAreas() const { return m_areas; }
@@ -280,6 +285,9 @@ public:
     bool IsFacilityFree() const { return m_facilityInterval > 0 && m_facilityCountdown == 0; }
     bool CanAffordRecruit(int armyId, int areaId) const;
     bool CanBuildFortification(int fortificationId, int areaId) const;
+    // An own army with the fortifying feature stands on an unfortified land area in play without
+    // a building (whatever the cost).
+    bool CanFortify(const CUnitArea& area) const;
     bool CanBuildBuilding(int buildingId, int areaId) const;
     bool CanDestroyBuilding(int areaId) const;
     bool CanBuildFacility(int facilityId, int areaId) const;

@@ -134,10 +134,15 @@ bool CUnitCountry::CanBuildFortification(int fortificationId, int areaId) const
         !CanAfford(GetFortificationCost(fortificationId)))
         return false;
     const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
-    if (!area || !area->IsInPlay() || area->IsSea() || area->GetFortificationId() != 0 || area->GetBuilding())
+    return area && CanFortify(*area);
+}
+
+bool CUnitCountry::CanFortify(const CUnitArea& area) const
+{
+    if (!area.IsInPlay() || area.IsSea() || area.GetFortificationId() != 0 || area.GetBuilding())
         return false;
     // Only an own army fortifies its area.
-    const CUnitArmy* army = area->GetArmy();
+    const CUnitArmy* army = area.GetArmy();
     return army && army->GetOwner() == this && army->HasFeature(CUnitArmy::FEATURE_FORTIFY, true);
 }
 

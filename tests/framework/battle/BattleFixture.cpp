@@ -117,6 +117,16 @@ std::unique_ptr<CUnitBuilding> BattleFixture::MakeBuilding(int settingId, int co
     return building;
 }
 
+CUnitArea& BattleFixture::AddBuilding(int settingId, int column, int row, CUnitCountry* owner)
+{
+    CUnitArea& area = Area(column, row);
+    area.SetBuilding(MakeBuilding(settingId, column, row));
+    area.SetOwner(owner);
+    if (owner)
+        owner->AddArea(&area);
+    return area;
+}
+
 CUnitArmy& BattleFixture::AddArmy(int column, int row, int type, CUnitCountry* owner, int movement)
 {
     return AddArmyOfSetting(column, row, ArmySettingOfType(type), owner, movement);

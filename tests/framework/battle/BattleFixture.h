@@ -43,6 +43,8 @@ public:
     std::unique_ptr<CUnitArmy> MakeArmy(int type, CUnitCountry* owner = nullptr);
     // A building of a fixture setting (1 a city of level 1, 6 a stable) made for the cell.
     std::unique_ptr<CUnitBuilding> MakeBuilding(int settingId, int column, int row);
+    // Such a building put on the cell, owned and listed by the country (none for null).
+    CUnitArea& AddBuilding(int settingId, int column, int row, CUnitCountry* owner);
 
     // The army setting of each army type in the fixture.
     static int ArmySettingOfType(int type);

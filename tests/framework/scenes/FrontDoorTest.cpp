@@ -253,12 +253,13 @@ TEST_F(FrontDoor, TheLogoStartsTheTestBattleInsteadOfTheMenuInBattleModeFive)
     Open("SceneLogo");
     for (int frame = 0; frame < 50; ++frame)
         Frame(kStep);
-    // A new test battle is asked for; the battle screen is not built yet, so the switch is
-    // refused and the logo stays. The menu is never asked for.
+    // A new test battle is asked for: the loading screen switches to the battle screen, never to
+    // the menu.
     EXPECT_EQ(Kernel().QueryInt("NewGame"), 1);
-    EXPECT_TRUE(m_log.Reported("SceneBattle"));
-    EXPECT_FALSE(Kernel().IsLoading());
-    EXPECT_EQ(TopName(), "SceneLogo");
+    EXPECT_TRUE(Kernel().IsLoading());
+    for (int frame = 0; frame < 600 && Kernel().IsLoading(); ++frame)
+        Frame(kStep);
+    EXPECT_EQ(TopName(), "SceneBattle");
 }
 
 // The main menu -------------------------------------------------------------------------------

@@ -1,8 +1,20 @@
 // The real program in a real window: an X server of its own (Xvfb on a free display number), input
 // through the XTEST extension, the window read back through the server, then closed the way a
 // window manager closes it.
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitCountry.h"
+#include "framework/data/BattleSave.h"
+#include "framework/data/DataSystem.h"
+#include "framework/game/GameBattle.h"
+#include "framework/game/KernelGameContext.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/mapview/BattleMapView.h"
+#include "framework/mapview/CommonRes.h"
+#include "framework/mapview/EntityCamera.h"
+#include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/image/ImageFiles.h"
@@ -336,12 +348,13 @@ protected:
     std::string Out() const { return ReadWholeFile(m_folder.File("out")); }
     std::string Err() const { return ReadWholeFile(m_folder.File("err")); }
 
-    // Starts the game and waits for its window; then counts its frames.
-    void StartGame()
+    // Starts the game with the extra arguments and waits for its window; then counts its frames.
+    void StartGame(const std::vector<std::string>& extra = {})
     {
+        std::vector<std::string> arguments{HEXMARCH_PROGRAM, "--bundle", HEXMARCH_BUNDLE_DIR, "--documents", Documents()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
         // The tests' own EGL platform has no windows; the program picks X11's.
-        m_game.emplace(std::vector<std::string>{HEXMARCH_PROGRAM, "--bundle", HEXMARCH_BUNDLE_DIR, "--documents",
-                                                Documents()},
+        m_game.emplace(arguments,
                        std::vector<std::string>{"DISPLAY=" + m_displayName},
                        std::vector<std::string>{"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                        m_folder.File("out"), m_folder.File("err"));
@@ -497,6 +510,200 @@ TEST_F(WindowSmoke, GoesFromTheLogoToTheMenuSetsTheMusicAndQuitsFromTheMenu)
         EXPECT_LE(music, 30);
         EXPECT_EQ(kernel.QueryInt("WindowWidth"), 1280);
     });
+}
+
+// The battle save without its header's clock and save code, which every write renews.
+std::string SaveState(const std::string& path)
+{
+    std::string bytes = ReadWholeFile(path);
+    constexpr size_t kClockStart = 56;
+    constexpr size_t kClockEnd = 84;
+    if (bytes.size() > kClockEnd)
+        bytes.erase(kClockStart, kClockEnd - kClockStart);
+    return bytes;
+}
+
+// Pixels of the window's middle (a quarter of each side around the centre) that differ.
+int ChangedInTheMiddle(const Frame& before, const Frame& after)
+{
+    if (before.width != after.width || before.height != after.height)
+        return -1;
+    int changed = 0;
+    for (int y = before.height / 4; y < before.height * 3 / 4; ++y) {
+        for (int x = before.width / 4; x < before.width * 3 / 4; ++x) {
+            const size_t at = (size_t(y) * size_t(before.width) + size_t(x)) * 4;
+            changed += before.rgba[at] != after.rgba[at] || before.rgba[at + 1] != after.rgba[at + 1] ||
+                       before.rgba[at + 2] != after.rgba[at + 2];
+        }
+    }
+    return changed;
+}
+
+// The window of a first run: 1280 x 800 points, laid out in the tablet layout as 1440 x 900.
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 800;
+constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
+
+// The end-turn button in the lower right corner of the battle form, in window points.
+constexpr std::pair<int, int> kEndTurnButton{1220, 742};
+
+int Mentions(const std::string& text, const std::string& word)
+{
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++count;
+    return count;
+}
+
+// The first stage over the bundle as the game holds it, in a headless kernel of the window's size
+// over the documents folder: the battle anew or from its save, and the camera as the battle screen
+// sets it up.
+class CStageOne {
+public:
+    explicit CStageOne(const std::string& documents)
+    {
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
+        m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
+        m_kernel->Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
+        m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
+        m_battle = NewGameBattle(*m_context);
+    }
+    ~CStageOne()
+    {
+        m_battle.reset();
+        m_kernel.reset();
+        rkFileUtils::SetInstance(nullptr);
+    }
+
+    bool New()
+    {
+        m_battle->NewBattle(CEntityBattle::MODE_STAGE, 1);
+        return m_battle->InitBattle();
+    }
+    bool Load(const std::string& saveName) { return m_battle->LoadGame(saveName) && m_battle->InitBattle(); }
+
+    CEntityMap& Map() const { return m_battle->GetWorld().map; }
+    CUnitCountry& Player() const { return *m_battle->GetWorld().countries.GetPlayerCountry(); }
+
+    // The window point of the area's centre with the camera over the player's strongest army.
+    std::pair<int, int> WindowPoint(const CUnitArea& area)
+    {
+        const KernelSize design = m_kernel->GetDesignSize();
+        m_camera.SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
+        m_camera.ResetViewport();
+        CBattleMapView view(Map(), m_camera, m_resources, nullptr);
+        view.SetUpCamera(true, 1);
+        const CUnitArea* strongest = Map().GetArea(Player().GetStrongestArmyArea());
+        m_camera.SetPositionAndZoom(static_cast<float>(strongest->GetCenterX()),
+                                    static_cast<float>(strongest->GetCenterY()), 1.0f);
+        float x = static_cast<float>(area.GetCenterX());
+        float y = static_cast<float>(area.GetCenterY());
+        m_camera.ProjectToScreen(x, y);
+        return {static_cast<int>(x / kDesignPerPoint), static_cast<int>(y / kDesignPerPoint)};
+    }
+
+private:
+    std::unique_ptr<CKernel> m_kernel;
+    std::unique_ptr<CKernelGameContext> m_context;
+    std::unique_ptr<CEntityBattle> m_battle;
+    CEntityCamera m_camera;
+    CCommonRes m_resources;
+};
+
+TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
+{
+    // The player's army that opens the stage, and the first cell it may move to.
+    std::pair<int, int> armyPoint;
+    std::pair<int, int> targetPoint;
+    int target = -1;
+    {
+        CStageOne stage(Documents());
+        ASSERT_TRUE(stage.New());
+        CUnitArea* army = stage.Player().FindAreaWithReadyArmy();
+        ASSERT_NE(army, nullptr);
+        stage.Map().SelectAreaByID(army->GetID());
+        ASSERT_FALSE(stage.Map().GetMoveList().empty());
+        target = stage.Map().GetMoveList().front();
+        armyPoint = stage.WindowPoint(*army);
+        targetPoint = stage.WindowPoint(*stage.Map().GetArea(target));
+    }
+
+    StartGame({"--battle", "stage1"});
+    // The player's first turn is handed to the turn-start screen once the battle is revealed.
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), "SceneRoundTurn"); }))
+        << Out() << Err();
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    const Frame start = ReadWindow(m_display, m_window);
+    SaveFrame("battle_start", start);
+    EXPECT_GE(DistinctColours(start), 64) << "the battle map shows its ground, borders and armies";
+
+    // A click selects the army, a click on the cell moves it there.
+    MoveTo(m_display, m_window, armyPoint.first, armyPoint.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(10, std::chrono::seconds(60)));
+    SaveFrame("battle_selected", ReadWindow(m_display, m_window));
+    MoveTo(m_display, m_window, targetPoint.first, targetPoint.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
+    const Frame moved = ReadWindow(m_display, m_window);
+    SaveFrame("battle_moved", moved);
+    EXPECT_GE(ChangedInTheMiddle(start, moved), 500) << "the army walked";
+
+    // The end-turn button asks first while an army can still act; yes hands the turn to the
+    // computer, which plays its round until the player's next turn.
+    const int turnStarts = Mentions(Err(), "SceneRoundTurn");
+    MoveTo(m_display, m_window, kEndTurnButton.first, kEndTurnButton.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    SaveFrame("battle_end_turn_box", ReadWindow(m_display, m_window));
+    ClickAtDesign(m_display, m_window, kExitConfirm.x, kExitConfirm.y);
+    WaitFor(std::chrono::seconds(60), [&] { return Mentions(Err(), "SceneRoundTurn") >= 2 * turnStarts; });
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    SaveFrame("battle_next_turn", ReadWindow(m_display, m_window));
+
+    // A drag that is no tap, then the wheel: the view moves and zooms without selecting.
+    MoveTo(m_display, m_window, kWindowWidth / 2, kWindowHeight / 2);
+    XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
+    for (int step = 1; step <= 6; ++step)
+        MoveTo(m_display, m_window, kWindowWidth / 2 - 10 * step, kWindowHeight / 2 - 5 * step);
+    XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+    Click(m_display, Button4);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    SaveFrame("battle_played", ReadWindow(m_display, m_window));
+
+    AskToClose(m_display, m_window);
+    EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+    EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+    const std::string save = Documents() + "/campaign.sav";
+    ASSERT_TRUE(std::filesystem::is_regular_file(save)) << "closing the window saves the battle\n" << Err();
+    const std::string closed = SaveState(save);
+    {
+        CStageOne stage(Documents());
+        ASSERT_TRUE(stage.Load("campaign.sav"));
+        BattleSaveHeader header;
+        ASSERT_TRUE(ReadBattleSaveHeader("campaign.sav", &header));
+        EXPECT_EQ(header.gameRound, 2) << "the computer played its round and the player's next turn began";
+        const CUnitArea* arrived = stage.Map().GetArea(target);
+        ASSERT_NE(arrived->GetArmy(), nullptr) << "the saved army stands where it was moved to";
+        EXPECT_EQ(arrived->GetOwner(), &stage.Player());
+    }
+
+    // The save continues where the battle was left; closing again writes the same battle.
+    StartGame({"--save", "campaign.sav"});
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
+        << Out() << Err();
+    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(120)));
+    const Frame resumed = ReadWindow(m_display, m_window);
+    SaveFrame("battle_resumed", resumed);
+    EXPECT_GE(DistinctColours(resumed), 64) << "the resumed battle shows its map";
+    AskToClose(m_display, m_window);
+    EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+    EXPECT_EQ(Err().find("cannot be played"), std::string::npos) << Err();
+    EXPECT_EQ(SaveState(save), closed) << "the resumed battle is the battle that was left";
 }
 
 } // namespace

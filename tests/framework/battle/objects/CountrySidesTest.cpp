@@ -41,15 +41,9 @@ class CountrySidesTest : public ::testing::Test {
 protected:
     CountrySidesTest() { fixture.context.warReport = &report; }
 
-    // A building of the setting on the cell, owned and listed by the country.
     CUnitArea& Build(int settingId, int column, int row, CUnitCountry* owner)
     {
-        CUnitArea& area = fixture.Area(column, row);
-        area.SetBuilding(fixture.MakeBuilding(settingId, column, row));
-        area.SetOwner(owner);
-        if (owner)
-            owner->AddArea(&area);
-        return area;
+        return fixture.AddBuilding(settingId, column, row, owner);
     }
     CUnitArea& Army(int column, int row, int type, CUnitCountry* owner)
     {

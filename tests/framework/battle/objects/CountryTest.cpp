@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace RecordBytes;
@@ -153,6 +155,24 @@ TEST(Country, PopulationLimitsAndArmyPopulation)
     g.Area(4, 1).SetOwner(g.red);
     g.red->BeginTurn();
     EXPECT_EQ(g.red->GetIncomePenalty(), 1.0f);
+}
+
+TEST(Country, PopulationUseAndTheTaxItCosts)
+{
+    // Population 10 with the city: three infantry use 60 %, which the table taxes by 10 %
+    // (5 % for a computer country in conquest).
+    BattleFixture f(kCountryMap);
+    EXPECT_EQ(f.blue->GetPopulationUsePercent(), std::numeric_limits<int>::max()) << "no population";
+    EXPECT_FLOAT_EQ(f.blue->GetPopulationTaxRate(), 0.5f) << "the last row applies";
+    GiveCity(f, f.blue);
+    EXPECT_EQ(f.blue->GetPopulationUsePercent(), 0);
+    EXPECT_FLOAT_EQ(f.blue->GetPopulationTaxRate(), 0.0f);
+    AddInfantry(f, f.blue, 3);
+    EXPECT_EQ(f.blue->GetPopulationUsePercent(), 60);
+    EXPECT_FLOAT_EQ(f.blue->GetPopulationTaxRate(), 0.1f);
+    f.context.ints["BattleMode"] = 2;
+    f.blue->SetAIControlled(true);
+    EXPECT_FLOAT_EQ(f.blue->GetPopulationTaxRate(), 0.05f);
 }
 
 // A full record of every field that can be told apart from its neighbours.

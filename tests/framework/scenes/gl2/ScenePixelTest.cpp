@@ -1,14 +1,20 @@
-// The loading form, the message box, a tip and a reward claim as the game draws them: each frame
-// is checked for the colours that make it readable and kept in HEXMARCH_FRAME_DIR to be looked at.
+// The loading form, the message box, a tip, a reward claim and the battle's head-up display as the
+// game draws them: each frame is checked for the colours that make it readable and kept in
+// HEXMARCH_FRAME_DIR to be looked at.
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "framework/kernel/SceneManager.h"
+#include "framework/scenes/GameFuncPanel.h"
 #include "framework/scenes/SceneClaim.h"
+#include "framework/scenes/SceneForm.h"
 #include "framework/scenes/SceneLoading.h"
 #include "framework/scenes/SceneTip.h"
+#include "gui/Image.h"
+#include "tests/framework/battle/BattleFixture.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -71,6 +77,56 @@ TEST_F(ScenePixels, AClaimListsItsRewards)
     claim->SetRewards({{101, 3000}, {102, 25}, {601, 2}});
     Settle("scenes_claim");
     EXPECT_FLOAT_EQ(claim->GetForm()->GetArrangedSize().w, 600.0f);
+}
+
+// A small battle under the battle form, over a piece of the drawn map: a city of the player
+// selected, the computer's turn box, the wonder cooling down.
+TEST_F(ScenePixels, TheBattleDisplayKeepsToTheEdgesAndLeavesTheMapInSight)
+{
+    const char* const map = "size 5 4\ngrid\n. . . . .\n. . . . .\n. . . . .\n. . . . .\nend\ncity 2 1 2\n";
+    BattleFixture battle(map);
+    const CUnitArea& city = battle.AddBuilding(1, 2, 1, battle.blue);
+    battle.AddBuilding(5, 1, 2, battle.blue).GetBuilding()->SetWonderById(1);
+    battle.blue->SetWonderCoolDown(4);
+
+    CSceneForm form;
+    ASSERT_TRUE(form.Load(m_kernel.get(), "form_battle", true));
+    ASSERT_NE(form.Get(), nullptr);
+    auto* ground = new CImage();
+    ASSERT_TRUE(ground->InitWithTexture("img_test_map", {}, "map/map1_1.png", 0, 0, 0, 0));
+    ground->SetDrawMode(GUI_DRAW_TILE);
+    form.Get()->AddChild(ground, true);
+
+    CGameFuncPanel panel;
+    panel.Init(m_kernel.get(), form.Get(), &battle.map, &battle.countries);
+    panel.SetRound(12);
+    m_kernel->SetInt("BattleMaterial", 1250);
+    m_kernel->SetInt("BattleIndustry", 430);
+    m_kernel->SetInt("BattleKnowledge", 85);
+    panel.UpdateResources();
+    panel.UpdatePopulation();
+    panel.ShowAreaFunc(city.GetID());
+    panel.ShowWonderButton(true);
+    panel.ShowAIAction(true);
+    panel.SetAIActionFlag(2);
+    const std::vector<uint8_t> frame = Settle("scenes_battle_hud");
+
+    // The middle of the screen is map (green ground or blue water), not a plate.
+    const Pixel middle = PixelAt(frame, kPixelWidth, kPixelWidth / 2, kPixelHeight / 2);
+    EXPECT_TRUE(middle.g > middle.r || middle.b > middle.r + 40) << "map in the middle";
+    // Plates and buttons sit at the edges: the area box on the left, the buttons at the bottom,
+    // end turn in the bottom right corner.
+    const CElement* box = form.Find("gbox_areainfo");
+    const GuiRect& boxRect = box->GetScreenRectangle();
+    EXPECT_LT(boxRect.x + boxRect.w, 0.2f * float(m_kernel->GetDesignSize().width));
+    const Pixel picture = At(frame, form.Find("img_area_terrain"), 0.5f, 0.5f);
+    EXPECT_GT(picture.r + picture.g + picture.b, 300) << "the city's picture";
+    const CElement* buttons = form.Find("btn_city");
+    EXPECT_GT(buttons->GetScreenRectangle().y, 0.8f * float(m_kernel->GetDesignSize().height));
+    const Pixel end = At(frame, form.Find("btn_end"), 0.5f, 0.3f);
+    EXPECT_GT(end.r, end.b + 40) << "the crimson end-turn seal";
+    const Pixel round = At(frame, form.Find("group_round"), 0.05f, 0.5f);
+    EXPECT_GT(round.b, round.r) << "navy plate of the round";
 }
 
 } // namespace

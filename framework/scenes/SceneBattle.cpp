@@ -1,0 +1,747 @@
+#include "framework/scenes/SceneBattle.h"
+
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/flow/EntityWarReport.h"
+#include "framework/battle/flow/ITwoPlayerSession.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitCountry.h"
+#include "framework/data/DataSystem.h"
+#include "framework/game/GameBattle.h"
+#include "framework/game/GameProgress.h"
+#include "framework/game/KernelGameContext.h"
+#include "framework/kernel/AudioSystem.h"
+#include "framework/kernel/TextSystem.h"
+#include "framework/mapview/CommonRes.h"
+#include "framework/mapview/EntityAnimation.h"
+#include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/EntityMapText.h"
+#include "framework/mapview/EntityMapView.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/GeneralBank.h"
+#include "framework/scenes/GameFuncPanel.h"
+#include "framework/scenes/PublicMethod.h"
+#include "gui/GUIActionManager.h"
+#include "utility/Log.h"
+#include "utility/Utility.h"
+#include "utility/Var.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr const char* kBattleEntity = "Battle";
+constexpr const char* kAnimationEntity = "Animation";
+constexpr const char* kMapTextEntity = "MapText";
+constexpr const char* kMapViewEntity = "MapView";
+// The options screen's flags: bit 0 shows the hex grid.
+constexpr const char* kToggleFlags = "ToggleFlag";
+constexpr int kGridBit = 0;
+// From this game speed on the computer's turns run faster.
+constexpr int kFastSpeed = 4;
+constexpr int kSceneModeBattle = 2;
+constexpr int kSceneModeMenus = 1;
+constexpr int kKindTest = 7;
+constexpr int kKindHoldOut = 3;
+constexpr int kVictoryHoldOut = 4;
+
+CSceneBattle::TutorialScriptMaker& ScriptMaker()
+{
+    static CSceneBattle::TutorialScriptMaker maker;
+    return maker;
+}
+
+CSceneBattle* Self(void* userData)
+{
+    return static_cast<CSceneBattle*>(static_cast<CSceneBase*>(userData));
+}
+
+} // namespace
+
+void CSceneBattle::SetTutorialScriptMaker(TutorialScriptMaker maker)
+{
+    ScriptMaker() = std::move(maker);
+}
+
+CSceneBattle::CSceneBattle() : CSceneFormBase("SceneBattle") {}
+
+CSceneBattle::~CSceneBattle()
+{
+    StopTutorial();
+}
+
+// ---- Set-up and leaving ----
+
+bool CSceneBattle::Init(CKernel* kernel)
+{
+    kernel->SetInt("GamePause", 0);
+    if (!AddBattleEntities(*kernel))
+        return false;
+    for (const char* name : {"BattleMaterial", "BattleIndustry", "BattleKnowledge", "GameRound"}) {
+        AddPropCallBack(name, [](CKernel*, const char*, const CVar&, const CVar&, void* user) {
+            if (CGameFuncPanel* panel = Self(user)->m_panel.get())
+                panel->UpdateResources();
+        });
+    }
+    AddPropCallBack("GamePause", [](CKernel*, const char*, const CVar&, const CVar& value, void* user) {
+        Self(user)->m_paused = value.Int() > 0;
+    });
+    AddPropCallBack("WonderCD", [](CKernel*, const char*, const CVar&, const CVar&, void* user) {
+        if (CGameFuncPanel* panel = Self(user)->m_panel.get())
+            panel->UpdateWonderButton();
+    });
+    // The options screen may change these during the battle.
+    for (const char* name : {kToggleFlags, "GameSpeed"}) {
+        AddPropCallBack(name, [](CKernel*, const char*, const CVar&, const CVar&, void* user) {
+            Self(user)->ApplyViewOptions();
+        });
+    }
+    RegisterHudHandlers();
+    return true;
+}
+
+bool CSceneBattle::AddBattleEntities(CKernel& kernel)
+{
+    CDataSystem* data = CDataSystem::FromKernel(kernel);
+    m_camera = dynamic_cast<CEntityCamera*>(kernel.GetEntity("Camera"));
+    m_resources = dynamic_cast<CCommonRes*>(kernel.GetEntity("Resource"));
+    if (!data || !m_camera) {
+        LogError("the battle screen needs the data system and the camera: no battle");
+        return false;
+    }
+    if (m_resources && !m_resources->LoadBattleRes(kernel.IsLowMemory()))
+        LogError("the battle pictures did not all load: the map shows what did");
+    m_animation = static_cast<CEntityAnimation*>(
+        kernel.AddEntity(kAnimationEntity, std::make_unique<CEntityAnimation>(*data)));
+    m_mapText = static_cast<CEntityMapText*>(kernel.AddEntity(kMapTextEntity, std::make_unique<CEntityMapText>()));
+    m_context = std::make_unique<CKernelGameContext>(kernel, *data);
+    m_context->SetCorps(FindPlayerCorps(kernel));
+    auto* warReport = dynamic_cast<CEntityWarReport*>(kernel.GetEntity("WarReport"));
+    m_context->SetWarReport(warReport);
+    m_battle = dynamic_cast<CEntityBattle*>(kernel.AddEntity(kBattleEntity, NewGameBattle(*m_context)));
+    if (!m_battle) {
+        LogError("the kernel holds an entity \"%s\" that is no battle", kBattleEntity);
+        return false;
+    }
+    m_context->SetBattle(m_battle);
+    BattleServices services;
+    services.warReport = warReport;
+    services.stage = FindStageStore(kernel);
+    services.saveAll = [&kernel] { SaveAll(kernel); };
+    m_battle->SetServices(services);
+    m_battle->SetScreen(this);
+    return true;
+}
+
+bool CSceneBattle::Exit(CKernel* kernel)
+{
+    // At shutdown the kernel may have let its entities go before its screens: only what it still
+    // holds is touched.
+    if (m_battle && kernel->GetEntity(kBattleEntity) == m_battle)
+        m_battle->SetScreen(nullptr);
+    m_input.SetView(nullptr);
+    for (const char* name : {kMapViewEntity, kMapTextEntity, kBattleEntity, kAnimationEntity}) {
+        if (kernel->GetEntity(name))
+            kernel->ReleaseEntity(name);
+    }
+    m_mapView = nullptr;
+    m_battle = nullptr;
+    m_panel.reset();
+    if (m_resources && kernel->GetEntity("Resource") == m_resources)
+        m_resources->UnloadBattleRes();
+    m_resources = nullptr;
+    kernel->SetInt("PlayMode", 0);
+    // The corps' generals led the battle's armies, which have gone with it.
+    if (CCorps* corps = FindPlayerCorps(*kernel); corps && corps->GetGeneralBank())
+        corps->GetGeneralBank()->ClearBattleLinks();
+    return true;
+}
+
+bool CSceneBattle::OnEntry(const CVarSet&)
+{
+    CKernel* kernel = GetKernel();
+    m_mode = kernel->QueryInt("BattleMode");
+    m_ident = kernel->QueryInt("BattleIdent");
+    LoadForm("form_battle", true);
+    if (m_mode == CEntityBattle::MODE_CONQUEST && GetForm()) {
+        if (CElement* diplomacy = GetControl<CElement>("btn_diplomacy"))
+            diplomacy->Show();
+    }
+    kernel->SetMusicScale(100);
+    kernel->PlayMusic("bgm.mp3", true);
+    m_panel = std::make_unique<CGameFuncPanel>();
+    m_panel->Init(kernel, this);
+    m_input.Reset();
+    kernel->SetInt("Tutorial", 0);
+    if (!m_battle || !StartOrResume()) {
+        LogError("the battle %d of mode %d cannot be played: back to the main menu", m_ident, m_mode);
+        CVarSet args;
+        args.AddInt(0);
+        kernel->ShowLoading("SceneMain", args, false);
+        return true;
+    }
+    m_panel->UpdateResources();
+    m_panel->SetRound(kernel->QueryInt("GameRound"));
+    m_panel->UpdatePopulation();
+    kernel->SetSceneMode(kSceneModeBattle);
+    RegisterSceneEvents();
+    return true;
+}
+
+bool CSceneBattle::StartOrResume()
+{
+    CKernel* kernel = GetKernel();
+    const int newGame = kernel->QueryInt("NewGame");
+    if (newGame == 0) {
+        CreateMapView();
+        if (const CUnitArea* selected = GetMap()->GetSelectedArea())
+            m_panel->ShowAreaFunc(selected->GetID());
+        else
+            m_panel->HideFuncButtons();
+        return true;
+    }
+    if (newGame == 2) {
+        if (!m_battle->LoadGame(kernel->QueryString("LoadFileName")))
+            return false;
+        m_mode = m_battle->GetMode();
+        m_ident = m_battle->GetBattleId();
+        kernel->SetInt("BattleMode", m_mode);
+        kernel->SetInt("BattleIdent", m_ident);
+    } else {
+        m_battle->NewBattle(m_mode, m_ident);
+    }
+    // The camera follows the window's design size, which may have changed since it was made.
+    const KernelSize design = kernel->GetDesignSize();
+    m_camera->SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
+    m_camera->ResetViewport();
+    if (!m_battle->InitBattle())
+        return false;
+    CreateMapView();
+    m_input.Reset();
+    if (newGame == 1 && m_mode == CEntityBattle::MODE_TWO_PLAYER) {
+        m_panel->ShowEndButton(false);
+        m_panel->ShowAIAction(true);
+        m_panel->ShowWonderButton(false);
+        m_panel->ShowSkipButton(false);
+        const CUnitCountry* current = GetCurrentCountry();
+        if (current && !current->IsPlayerControlled() && current->GetSide() != 0)
+            m_panel->SetAIActionFlag(current->GetSettingId());
+        else
+            m_panel->ShowAIAction(false);
+    } else if (newGame == 1) {
+        // Shown when the player's first turn is ready.
+        ShowForm(false);
+    } else {
+        SetPanelForLoadedTurn();
+    }
+    m_panel->HideFuncButtons();
+    return true;
+}
+
+void CSceneBattle::SetPanelForLoadedTurn()
+{
+    const CUnitCountry* current = GetCurrentCountry();
+    const bool players = current && current->IsPlayerControlled();
+    m_panel->ShowEndButton(players);
+    m_panel->ShowWonderButton(players);
+    m_panel->ShowSkipButton(!players);
+    m_panel->ShowAIAction(!players);
+    if (current && !players && current->GetSide() != 0)
+        m_panel->SetAIActionFlag(current->GetSettingId());
+}
+
+void CSceneBattle::CreateMapView()
+{
+    CKernel* kernel = GetKernel();
+    if (kernel->GetEntity(kMapViewEntity))
+        kernel->ReleaseEntity(kMapViewEntity);
+    m_mapView = nullptr;
+    m_input.SetView(nullptr);
+    if (!m_resources) {
+        LogError("no battle pictures (\"Resource\"): the map is not shown");
+        return;
+    }
+    CEntityMap& map = m_battle->GetWorld().map;
+    m_mapView = static_cast<CEntityMapView*>(kernel->AddEntity(
+        kMapViewEntity, std::make_unique<CEntityMapView>(map, *m_camera, *m_resources, m_mapText)));
+    BattleHooks hooks = map.GetHooks();
+    hooks.camera = m_mapView;
+    map.SetHooks(hooks);
+    CBattleMapView& view = m_mapView->GetView();
+    view.SetPlayerCountry(GetPlayerCountry());
+    const CDataSystem* data = CDataSystem::FromKernel(*kernel);
+    view.SetAreaNames([kernel](int index) {
+        char key[32];
+        std::snprintf(key, sizeof key, "battle_cityname_%03d", index);
+        const CTextSystem* texts = kernel->GetTextSystem();
+        return texts && texts->GetStringTable().HasString(key) ? std::string(texts->GetString(key)) : std::string();
+    });
+    if (m_mapText) {
+        m_mapText->SetCamera(m_camera);
+        const MapDef* setting = data ? data->GetMapDef(map.GetMapID()) : nullptr;
+        if (!setting || !m_mapText->LoadMapText(setting->textPos))
+            LogWarning("the map %d has no map text: its labels are not shown", map.GetMapID());
+    }
+    m_mapView->GetView().SetAnimations(m_animation);
+    ApplyViewOptions();
+    CBattleMapView::Options options;
+    options.lowResolution = kernel->IsLowMemory();
+    options.terrain = data;
+    if (!view.Create(options))
+        LogError("the background of map %d did not load", map.GetMapID());
+    const CEntityBattle::CameraPlace& place = m_battle->GetCameraPlace();
+    if (place.zoom > 0) {
+        m_camera->SetPositionAndZoom(place.x, place.y, place.zoom);
+    } else if (const CUnitCountry* player = GetPlayerCountry()) {
+        if (const CUnitArea* area = map.GetArea(player->GetStrongestArmyArea()))
+            m_camera->SetPositionAndZoom(static_cast<float>(area->GetCenterX()),
+                                         static_cast<float>(area->GetCenterY()), 1.0f);
+    }
+    m_input.SetView(m_mapView);
+}
+
+void CSceneBattle::ApplyViewOptions()
+{
+    if (!m_mapView)
+        return;
+    CKernel* kernel = GetKernel();
+    CBattleMapView& view = m_mapView->GetView();
+    view.SetGridShown(kernel->TestPropBit(kToggleFlags, kGridBit));
+    view.SetUpCamera(kernel->IsPadLayout(), kernel->QueryInt("GameSpeed"));
+}
+
+void CSceneBattle::OnLoadingFinished()
+{
+    CKernel* kernel = GetKernel();
+    if (!m_battle)
+        return;
+    CEntityTriggerEvent& triggers = m_battle->GetWorld().triggerEvents;
+    const int newGame = kernel->QueryInt("NewGame");
+    if (m_mode != CEntityBattle::MODE_TWO_PLAYER && kernel->QueryInt("GameRound") < 1) {
+        if (!triggers.TriggerBattleStartEvent())
+            m_battle->BeginFirstRound();
+    }
+    if (newGame == 2) {
+        CEntityCountry& countries = m_battle->GetWorld().countries;
+        if (m_mode == CEntityBattle::MODE_CONQUEST) {
+            if (CUnitCountry* country = countries.GetCountryDueToEnterWar()) {
+                country->EnterWar();
+                CVarSet args;
+                args.AddPointer(country);
+                kernel->OpenScene("SceneCountryEnterWar", args);
+            }
+        }
+        if (GetCurrentCountry())
+            triggers.TriggerRoundEvents();
+    }
+    if (newGame == 1 && m_mode == CEntityBattle::MODE_STAGE)
+        StartTutorial();
+    kernel->SetInt("NewGame", 0);
+}
+
+void CSceneBattle::OnExit()
+{
+    CKernel* kernel = GetKernel();
+    kernel->SetInt("Tutorial", 0);
+    if (CGUIActionManager* actions = kernel->GetActionManager(); actions && GetForm())
+        actions->RemoveActionsFromTargetTree(GetForm());
+    kernel->SetTimeScale(1.0f);
+    StopTutorial();
+    if (CDataSystem* data = CDataSystem::FromKernel(*kernel); data && m_battle)
+        data->SaveBattle();
+    m_panel.reset();
+    CSceneFormBase::OnExit();
+    kernel->SetString("TargetPlayer", "");
+    if (CAudioSystem* audio = kernel->GetAudioSystem())
+        audio->StopAllSounds();
+    kernel->SetSceneMode(kSceneModeMenus);
+}
+
+// ---- The frame ----
+
+void CSceneBattle::Update(CKernel* kernel, float dt)
+{
+    if (m_tutorial && m_tutorial->Update(dt)) {
+        StopTutorial();
+        kernel->SetInt("Tutorial", 0);
+    }
+    if (m_dialogueToResume) {
+        m_dialogueToResume = false;
+        OnReturn("SceneTalk");
+    }
+    if (m_paused || !m_battle)
+        return;
+    const CUnitCountry* current = GetCurrentCountry();
+    const int speed = kernel->QueryInt("GameSpeed");
+    float scale = 1.0f;
+    if (current && speed >= kFastSpeed && (current->IsAIControlled() || kernel->QueryInt("PlayMode") != 0))
+        scale = static_cast<float>(speed - 1) * 0.5f;
+    kernel->SetTimeScale(scale);
+    const float scaled = dt * scale;
+    if (CanPlayerAct())
+        m_input.Glide(scaled);
+    StepTurn(scaled);
+}
+
+void CSceneBattle::StepTurn(float dt)
+{
+    m_battle->UpdateTurn(dt);
+    m_battle->GetWorld().weather.Update(nullptr, dt);
+    if (m_camera)
+        m_battle->SetCameraPlace({m_camera->GetCenterX(), m_camera->GetCenterY(), m_camera->GetZoom()});
+}
+
+bool CSceneBattle::IsBattleOnTop() const
+{
+    const CKernel* kernel = GetKernel();
+    return kernel && kernel->GetTopScene() == this && !kernel->HasPendingSceneChange() && !kernel->IsLoading();
+}
+
+bool CSceneBattle::CanPlayerAct() const
+{
+    CKernel* kernel = GetKernel();
+    if (!m_battle || kernel->QueryInt("GameRound") < 1 || kernel->QueryInt("PlayMode") != 0)
+        return false;
+    const CUnitCountry* current = GetCurrentCountry();
+    if (!current)
+        return true;
+    if (current->IsAIControlled() || !current->IsCommandDone())
+        return false;
+    if (m_mode == CEntityBattle::MODE_TWO_PLAYER)
+        return current->IsPlayerControlled();
+    return true;
+}
+
+// ---- Map input ----
+
+void CSceneBattle::OnZoom(CKernel*, float, float delta)
+{
+    m_input.Zoom(delta);
+}
+
+void CSceneBattle::OnTouchBegan(CKernel*, int touchId, float x, float y)
+{
+    m_input.TouchBegan(touchId, x, y);
+}
+
+void CSceneBattle::OnTouchMoved(CKernel*, int touchId, float x, float y)
+{
+    m_input.TouchMoved(touchId, x, y);
+}
+
+void CSceneBattle::OnTouchEnded(CKernel*, int touchId, float x, float y)
+{
+    m_input.TouchEnded(touchId, x, y);
+}
+
+bool CSceneBattle::HasSelection() const
+{
+    return GetMap() && GetMap()->GetSelectedArea();
+}
+
+void CSceneBattle::OnAreaClicked(int areaId)
+{
+    CEntityMap* map = GetMap();
+    CKernel* kernel = GetKernel();
+    if (!map || (m_camera && m_camera->GetZoom() < CBattleMapInput::kZoomedOut))
+        return;
+    CUnitArea* selected = map->GetSelectedArea();
+    if (map->GetCardId() > 0) {
+        if (map->IsCardTargetArea(areaId)) {
+            if (CUnitCountry* player = GetPlayerCountry())
+                Execute(*player, {BattleCommand::USE_CARD, selected ? selected->GetID() : areaId, areaId,
+                                  map->GetCardId(), 0, 0});
+        }
+        if (selected)
+            ClearSelection();
+        map->ClearMarks();
+        return;
+    }
+    if (selected) {
+        if (selected->GetID() == areaId) {
+            ClearSelection();
+            kernel->PlaySound("sfx_cancel.wav");
+            return;
+        }
+        CUnitCountry* owner = selected->GetOwner();
+        if (selected->HasArmyToAct() && owner && owner == GetCurrentCountry()) {
+            if (selected->IsAnimating())
+                return;
+            if (map->IsMovableArea(areaId)) {
+                selected->GetArmy()->SetSelected(false);
+                Execute(*owner, {BattleCommand::MOVE, selected->GetID(), areaId, 0, 0, 0});
+            }
+            else if (map->IsAttackableArea(areaId))
+                Execute(*owner, {BattleCommand::ATTACK, selected->GetID(), areaId, 0, 0, 0});
+            ClearSelection();
+            return;
+        }
+    }
+    SelectArea(areaId);
+    kernel->PlaySound("sfx_select.wav");
+}
+
+void CSceneBattle::SelectArea(int areaId)
+{
+    CEntityMap* map = GetMap();
+    if (!map)
+        return;
+    const CUnitArea* selected = map->GetSelectedArea();
+    if (map->CanUndo() && selected && selected->GetID() == map->GetUndo().GetEnd())
+        map->ClearUndo();
+    map->SelectAreaByID(areaId);
+    if (m_panel)
+        m_panel->ShowAreaFunc(map->GetSelectedArea() ? map->GetSelectedArea()->GetID() : -1);
+}
+
+void CSceneBattle::ClearSelection()
+{
+    CEntityMap* map = GetMap();
+    if (!map)
+        return;
+    const CUnitArea* selected = map->GetSelectedArea();
+    if (map->CanUndo() && selected && selected->GetID() == map->GetUndo().GetEnd())
+        map->ClearUndo();
+    map->UnselectArea();
+    if (m_panel)
+        m_panel->HideFuncButtons();
+}
+
+void CSceneBattle::Execute(CUnitCountry& country, const BattleCommand& command)
+{
+    country.ExecuteCommand(command, false, false);
+}
+
+// ---- Turns ----
+
+void CSceneBattle::EndTurn()
+{
+    if (m_panel) {
+        m_panel->ShowEndButton(false);
+        m_panel->ShowWonderButton(false);
+        m_panel->ShowAIAction(true);
+    }
+    m_input.Reset();
+    ClearSelection();
+    if (CEntityMap* map = GetMap())
+        map->ClearMarks();
+    if (!m_battle)
+        return;
+    m_battle->NextTurn();
+    if (m_panel)
+        m_panel->ShowSkipButton(true);
+    if (m_mode == CEntityBattle::MODE_TWO_PLAYER) {
+        if (m_panel)
+            m_panel->ShowSkipButton(false);
+        if (ITwoPlayerSession* session = m_battle->GetSession())
+            session->SendCommand({BattleCommand::END_TURN, 0, 0, 0, 0, 0});
+    }
+}
+
+void CSceneBattle::DestroyBuilding(int areaId)
+{
+    CEntityMap* map = GetMap();
+    CUnitArea* area = map ? map->GetArea(areaId) : nullptr;
+    CUnitCountry* player = GetPlayerCountry();
+    if (!area || !player)
+        return;
+    Execute(*player, {BattleCommand::DESTROY_BUILDING, areaId, areaId, 0, 0, 0});
+    SelectArea(areaId);
+}
+
+bool CSceneBattle::NeedEndTurnConfirm() const
+{
+    const CUnitCountry* current = GetCurrentCountry();
+    return GetKernel()->QueryInt("Tutorial") < 1 && current && current->HasArmyReadyToAct();
+}
+
+void CSceneBattle::OnPlayerTurnReady()
+{
+    CKernel* kernel = GetKernel();
+    if (!m_battle)
+        return;
+    if (m_mode == CEntityBattle::MODE_CONQUEST && GetForm()) {
+        bool allyLeft = false;
+        const CUnitCountry* player = GetPlayerCountry();
+        const CEntityCountry& countries = m_battle->GetWorld().countries;
+        for (int i = 0; i < countries.GetCountryCount(); ++i) {
+            const CUnitCountry* country = countries.GetCountry(i);
+            if (country->IsAIControlled() && !country->IsDefeated() && !country->IsAnnouncedDefeated() &&
+                (country->GetSide() == 0 || (player && country->GetSide() == player->GetSide())))
+                allyLeft = true;
+        }
+        if (!allyLeft) {
+            if (CElement* diplomacy = GetControl<CElement>("btn_diplomacy"))
+                diplomacy->Hide();
+        }
+    }
+    if (m_panel)
+        m_panel->SetRound(kernel->QueryInt("GameRound"));
+    int kind = m_battle->GetBattleKind();
+    if (kind == kKindTest && m_battle->GetHeader().victoryType == kVictoryHoldOut)
+        kind = kKindHoldOut;
+    CUnitCountry* player = GetPlayerCountry();
+    CVarSet args;
+    if (m_mode == CEntityBattle::MODE_CONQUEST && player && player->GetConquestEvent()) {
+        args.AddPointer(player);
+        kernel->OpenScene("SceneConquestEvent", args);
+    } else {
+        args.AddInt(kind);
+        kernel->OpenScene("SceneRoundTurn", args);
+    }
+    if (m_panel) {
+        m_panel->ShowEndButton(true);
+        m_panel->ShowWonderButton(true);
+        m_panel->ShowSkipButton(false);
+        m_panel->ShowAIAction(false);
+    }
+    ShowForm(true);
+}
+
+void CSceneBattle::ShowGameResult()
+{
+    CKernel* kernel = GetKernel();
+    if (!m_battle || m_resultShown)
+        return;
+    m_resultShown = true;
+    const int stars = m_battle->FinishBattle();
+    CDataSystem* data = CDataSystem::FromKernel(*kernel);
+    const CSceneBase* top = kernel->GetTopScene();
+    const bool waitForTop = top && (top->GetName() == "SceneHintResource" || top->GetName() == "SceneTalk");
+    if (!waitForTop) {
+        CVarSet args;
+        args.AddInt(stars);
+        if (!kernel->OpenScene("SceneGameResult", args))
+            LogInfo("the battle is %s with %d stars", m_battle->IsWon() ? "won" : "lost", stars);
+    }
+    if (data)
+        data->SaveBattle();
+}
+
+void CSceneBattle::OnReturn(const std::string& poppedName)
+{
+    CKernel* kernel = GetKernel();
+    if (!m_battle)
+        return;
+    if (poppedName == "SceneTalk") {
+        CEntityTriggerEvent& triggers = m_battle->GetWorld().triggerEvents;
+        if (kernel->QueryInt("GameRound") < 1) {
+            if (!triggers.ResumePendingEvent())
+                m_battle->BeginFirstRound();
+        } else if (const CUnitCountry* current = GetCurrentCountry(); current && !current->IsAIControlled()) {
+            triggers.ResumePendingEvent();
+        }
+    }
+    if (poppedName == "ScenePause" && kernel->QueryInt("PlayMode") != 0) {
+        if (HasSelection())
+            ClearSelection();
+        if (CEntityMap* map = GetMap())
+            map->ClearMarks();
+    }
+    if ((poppedName == "SceneHintResource" || poppedName == "SceneTalk") && m_battle->IsGameOver()) {
+        CVarSet args;
+        args.AddInt(m_battle->GetStarCount());
+        kernel->OpenScene("SceneGameResult", args);
+    }
+}
+
+void CSceneBattle::ShowDialogue(const DialogueDef& dialogue)
+{
+    CKernel* kernel = GetKernel();
+    ::ShowDialogue(kernel, dialogue.textIds, dialogue.commander);
+    // Until the talk screen exists the chain goes on at once, as if each dialogue had been read.
+    if (!kernel->FindScene("SceneTalk"))
+        m_dialogueToResume = true;
+}
+
+bool CSceneBattle::OnBack(CKernel* kernel)
+{
+    const CUnitCountry* current = GetCurrentCountry();
+    if (current && !current->IsAIControlled() && current->GetCurrentCommand().type == BattleCommand::BEGIN_TURN)
+        return true;
+    // On the desktop back first drops the selection.
+    if (HasSelection() && CanPlayerAct()) {
+        ClearSelection();
+        return true;
+    }
+    kernel->OpenScene("ScenePause", CVarSet());
+    return true;
+}
+
+void CSceneBattle::ShowCountryDefeated(CUnitCountry& country)
+{
+    CVarSet args;
+    args.AddPointer(&country);
+    GetKernel()->OpenScene("SceneCountryDefeated", args);
+}
+
+void CSceneBattle::ShowConquestEvent(CUnitCountry& country)
+{
+    CVarSet args;
+    args.AddPointer(&country);
+    GetKernel()->OpenScene("SceneConquestEvent", args);
+}
+
+void CSceneBattle::SetAIActionFlag(int countrySettingId)
+{
+    if (m_panel)
+        m_panel->SetAIActionFlag(countrySettingId);
+}
+
+// ---- Tutorial ----
+
+void CSceneBattle::StartTutorial()
+{
+    CKernel* kernel = GetKernel();
+    const CDataSystem* data = CDataSystem::FromKernel(*kernel);
+    const TutorialDef* tutorial = data ? data->FindTutorialDef(m_ident, GetName()) : nullptr;
+    if (!tutorial || tutorial->id == 0) {
+        kernel->SetInt("Tutorial", 0);
+        return;
+    }
+    if (m_tutorial) {
+        kernel->SetInt("Tutorial", tutorial->id);
+        m_tutorial->Restart();
+        return;
+    }
+    const TutorialScriptMaker& maker = ScriptMaker();
+    m_tutorial = maker ? maker(*kernel, *this, tutorial->id) : nullptr;
+    if (!m_tutorial) {
+        // Without its script the stage is a plain battle (and keeps its save).
+        LogInfo("the tutorial %d of stage %d has no script runner: the stage is played without it", tutorial->id,
+                m_ident);
+        kernel->SetInt("Tutorial", 0);
+        return;
+    }
+    kernel->SetInt("Tutorial", tutorial->id);
+    kernel->SetTouchHook(m_tutorial.get());
+}
+
+void CSceneBattle::StopTutorial()
+{
+    if (!m_tutorial)
+        return;
+    if (CKernel* kernel = GetKernel(); kernel && kernel->GetTouchHook() == m_tutorial.get())
+        kernel->SetTouchHook(nullptr);
+    m_tutorial.reset();
+}
+
+// ---- Helpers ----
+
+CUnitCountry* CSceneBattle::GetPlayerCountry() const
+{
+    return m_battle ? m_battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+}
+
+CUnitCountry* CSceneBattle::GetCurrentCountry() const
+{
+    return m_battle ? m_battle->GetWorld().countries.GetCurrentCountry() : nullptr;
+}
+
+CEntityMap* CSceneBattle::GetMap() const
+{
+    return m_battle ? &m_battle->GetWorld().map : nullptr;
+}

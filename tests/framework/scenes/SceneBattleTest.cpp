@@ -1,0 +1,604 @@
+// The battle screen, headless: the first stage played through the screen's logic in a kernel with the
+// GUI over a recording device, the game's scene factory (screens not built yet stand in and record
+// their openings), the camera and the battle pictures. Touches, clicks and message-box answers are
+// injected as the shell and the GUI deliver them.
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
+#include "framework/battle/objects/UnitCountry.h"
+#include "framework/data/DataSystem.h"
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/GameSystem.h"
+#include "framework/kernel/GuiEvent.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneManager.h"
+#include "framework/kernel/TextSystem.h"
+#include "framework/kernel/view/GUISystem.h"
+#include "framework/mapview/CommonRes.h"
+#include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/EntityMapView.h"
+#include "framework/scenes/SceneBattle.h"
+#include "framework/scenes/SceneFactory.h"
+#include "gui/GuiManager.h"
+#include "gui/Label.h"
+#include "platform/linux/rkFileUtilsLinux.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/graphics/RecordingGraphics.h"
+#include "utility/Var.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// The head-up display's controls, for a bundle whose layouts do not carry the battle form yet.
+constexpr char kBattleForm[] = R"(
+  <Form id="form_battle">
+    <Group id="grp_top" width="400" height="60" halign="left" valign="top">
+      <Button id="btn_pause" width="40" height="40" halign="left" valign="top"/>
+      <Button id="btn_population" width="40" height="40" halign="left" valign="top" margin="50,0,0,0"/>
+      <Label id="lbl_pop_tip" string="" width="200" height="20" halign="left" valign="top" visible="false"/>
+    </Group>
+    <Group id="grp_func" width="600" height="60" halign="left" valign="bottom">
+      <Button id="btn_end" width="40" height="40" halign="left" valign="top"/>
+      <Button id="btn_skip" width="40" height="40" halign="left" valign="top" margin="50,0,0,0"/>
+      <Button id="btn_destroy" width="40" height="40" halign="left" valign="top" margin="100,0,0,0"/>
+      <Button id="btn_undo" width="40" height="40" halign="left" valign="top" margin="150,0,0,0"/>
+      <Button id="btn_unitinfo" width="40" height="40" halign="left" valign="top" margin="200,0,0,0"/>
+      <Button id="btn_diplomacy" width="40" height="40" halign="left" valign="top" margin="250,0,0,0" visible="false"/>
+    </Group>
+  </Form>
+)";
+
+// Screens the battle opens that are not built here: each records that it opened and closes when
+// asked.
+constexpr const char* kStandIns[] = {"SceneRoundTurn",  "ScenePause",       "SceneGameResult",
+                                     "SceneUnitInfo",   "SceneLookWonder",  "SceneTalk",
+                                     "SceneCity",       "SceneBuildArmy",   "SceneBuildFortification",
+                                     "SceneBuildStructure", "SceneUseTactics", "SceneUseItem",
+                                     "SceneSelectGeneral", "SceneRepairWonder", "SceneWonder"};
+
+class CStandInScreen : public CSceneFormBase {
+public:
+    CStandInScreen(const std::string& name, std::vector<std::string>& log) : CSceneFormBase(name), m_log(log) {}
+    bool Init(CKernel*) override { return true; }
+    bool Exit(CKernel*) override { return true; }
+    bool OnEntry(const CVarSet& args) override
+    {
+        m_log.push_back(GetName() + (args.Count() > 0 && args.GetType(0) == VAR_TYPE_INT
+                                         ? " " + std::to_string(args.GetInt(0))
+                                         : std::string()));
+        return true;
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+std::string ReadLayouts(const std::string& path)
+{
+    std::ifstream input(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+}
+
+class BattleScreen : public testing::Test {
+protected:
+    BattleScreen()
+    {
+        rkFileUtils::SetInstance(
+            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
+        CKernelRegistration registration;
+        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
+            .AddEntity("Camera", [] { return std::make_unique<CEntityCamera>(); })
+            .AddSystem("DataSystem",
+                       [] {
+                           // As the game writes the battle save.
+                           DataSystemHooks hooks;
+                           hooks.saveBattle = [](IEntity& battle, const char* saveName) {
+                               if (auto* running = dynamic_cast<CEntityBattle*>(&battle))
+                                   running->SaveGame(saveName);
+                           };
+                           return std::make_unique<CDataSystem>(hooks);
+                       })
+            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
+            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
+            .AddSystem("SceneManager",
+                       [this] {
+                           return std::make_unique<CSceneManager>([this](CSceneManager& manager) {
+                               RegisterSceneCreators(manager);
+                               for (const char* name : kStandIns) {
+                                   manager.RegisterScene(name, [this, name] {
+                                       return std::make_unique<CStandInScreen>(name, m_opened);
+                                   });
+                               }
+                           });
+                       })
+            .AddSystem("GameSystem", [] {
+                GameSystemHooks hooks;
+                hooks.withScreens = false;
+                return std::make_unique<CGameSystem>(hooks);
+            });
+        m_kernel = std::make_unique<CKernel>(registration);
+        m_kernel->Init(1334, 750, 0, 2, nullptr, 1.0f);
+        std::string layouts = ReadLayouts(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
+        if (layouts.find("\"form_battle\"") == std::string::npos)
+            layouts.insert(layouts.rfind("</Layouts>"), kBattleForm);
+        CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("layout.xml", layouts));
+        m_kernel->AddEntity("Resource", std::make_unique<CCommonRes>());
+    }
+    ~BattleScreen() override
+    {
+        m_kernel.reset();
+        rkFileUtils::SetInstance(nullptr);
+    }
+
+    // The battle anew, revealed, run until the player's first turn is ready: the first stage, or
+    // the sample conquest, whose large map leaves the camera room to move and zoom.
+    void OpenStage() { OpenBattle(CEntityBattle::MODE_STAGE, 1); }
+    void OpenConquest() { OpenBattle(CEntityBattle::MODE_CONQUEST, 1); }
+    void OpenBattle(int mode, int id)
+    {
+        m_kernel->SetInt("PlayerCountryID", 1);
+        m_kernel->SetInt("NewGame", 1);
+        m_kernel->SetInt("BattleMode", mode);
+        m_kernel->SetInt("BattleIdent", id);
+        m_screen = dynamic_cast<CSceneBattle*>(m_kernel->OpenScene("SceneBattle", CVarSet()));
+        ASSERT_NE(m_screen, nullptr);
+        ASSERT_NE(m_screen->GetMapView(), nullptr);
+        m_screen->OnLoadingFinished();
+        ASSERT_TRUE(RunToPlayerTurn());
+    }
+
+    // Frames until the player may act, the turn-start screen closed.
+    bool RunToPlayerTurn(int frames = 20000)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (m_kernel->GetTopScene() != m_screen)
+                m_kernel->CloseScene("");
+            else if (m_screen->CanPlayerAct())
+                return true;
+            m_kernel->Update(kFrame);
+        }
+        return false;
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_kernel->Update(kFrame);
+    }
+
+    CEntityBattle& Battle() const { return *m_screen->GetBattle(); }
+    CEntityMap& Map() const { return Battle().GetWorld().map; }
+    CEntityCamera& Camera() const { return m_screen->GetMapView()->GetCamera(); }
+    CUnitCountry& Player() const { return *Battle().GetWorld().countries.GetPlayerCountry(); }
+
+    // Where the area's centre is on the screen.
+    std::pair<float, float> ScreenPoint(const CUnitArea& area) const
+    {
+        float x = static_cast<float>(area.GetCenterX());
+        float y = static_cast<float>(area.GetCenterY());
+        Camera().ProjectToScreen(x, y);
+        return {x, y};
+    }
+
+    // The player's army that can act, looked at from the middle of the screen.
+    CUnitArea& ReadyArmy()
+    {
+        CUnitArea* area = Player().FindAreaWithReadyArmy();
+        EXPECT_NE(area, nullptr);
+        Camera().SetPositionAndZoom(static_cast<float>(area->GetCenterX()), static_cast<float>(area->GetCenterY()), 1);
+        return *area;
+    }
+
+    // The camera over the middle of the map at zoom 1.
+    void LookAtTheMiddle()
+    {
+        const MapRect bounds = Map().GetMapBounds();
+        Camera().SetPositionAndZoom(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2, 1);
+        ASSERT_FLOAT_EQ(Camera().GetZoom(), 1);
+    }
+
+    // A cell the selected army may move to.
+    CUnitArea* MoveTarget(const CUnitArea& from)
+    {
+        Map().SelectAreaByID(from.GetID());
+        const std::vector<int> moves = Map().GetMoveList();
+        Map().UnselectArea();
+        return moves.empty() ? nullptr : Map().GetArea(moves.front());
+    }
+
+    void Touch(int id, float x0, float y0, float x1, float y1)
+    {
+        m_kernel->OnTouchBegan(id, x0, y0);
+        m_kernel->OnTouchMoved(id, x1, y1);
+        m_kernel->OnTouchEnded(id, x1, y1);
+    }
+
+    void Tap(const CUnitArea& area)
+    {
+        const auto [x, y] = ScreenPoint(area);
+        Touch(++m_touchId, x, y, x, y);
+    }
+
+    void Click(const std::string& id)
+    {
+        CElement* control = m_screen->GetForm()->FindChild(id);
+        ASSERT_NE(control, nullptr) << id;
+        control->Notify(GUI_NOTIFY_CLICK, 0);
+    }
+
+    // The message box's button, as the player clicks it.
+    void Answer(bool confirmed)
+    {
+        Frames(1);
+        auto* box = dynamic_cast<CSceneFormBase*>(m_kernel->GetTopScene());
+        ASSERT_TRUE(box && box->GetName() == "SceneMessageBox");
+        CElement* button = box->GetForm()->FindChild(confirmed ? "btn_confirm" : "btn_cancel");
+        ASSERT_NE(button, nullptr);
+        button->Notify(GUI_NOTIFY_CLICK, 0);
+        Frames(1);
+    }
+
+    int SelectedId() const
+    {
+        const CUnitArea* area = Map().GetSelectedArea();
+        return area ? area->GetID() : -1;
+    }
+
+    RecordingGraphics m_graphics;
+    TempDirectory m_documents;
+    LogCapture m_logCapture;
+    std::vector<std::string> m_opened;
+    std::unique_ptr<CKernel> m_kernel;
+    CSceneBattle* m_screen = nullptr;
+    int m_touchId = 100;
+};
+
+TEST_F(BattleScreen, StartsTheStageAndHandsThePlayersFirstTurnToTheTurnStartScreen)
+{
+    OpenStage();
+    EXPECT_EQ(m_kernel->QueryInt("GameRound"), 1);
+    ASSERT_FALSE(m_opened.empty());
+    EXPECT_EQ(m_opened.front(), "SceneRoundTurn 1") << "the stage's kind goes with the turn start";
+    EXPECT_TRUE(m_screen->GetForm()->IsVisible());
+    // Stage 1 has a tutorial, but without a script runner it is played as a plain battle.
+    EXPECT_EQ(m_kernel->QueryInt("Tutorial"), 0);
+    EXPECT_EQ(m_kernel->GetEntity("MapView"), m_screen->GetMapView());
+}
+
+// Taps, drags and their thresholds, in design points.
+TEST_F(BattleScreen, ATouchIsATapOnlyWhenItEndsWithinFifteenPointsOfItsStart)
+{
+    OpenStage();
+    const CUnitArea& army = ReadyArmy();
+    struct Case {
+        float dx, dy;
+        bool tap;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{14, 0, true}, Case{0, -14, true}, Case{14.9f, 14.9f, true},
+                          Case{15, 0, false}, Case{0, 15, false}, Case{-15, 0, false}, Case{40, 40, false}}) {
+        ReadyArmy();
+        Map().UnselectArea();
+        const auto [x, y] = ScreenPoint(army);
+        // Ends in the same cell either way: only the distance from the start decides.
+        Touch(++m_touchId, x - c.dx, y - c.dy, x, y);
+        EXPECT_EQ(SelectedId() == army.GetID(), c.tap) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(BattleScreen, TappingSelectsMovesAndDeselects)
+{
+    OpenStage();
+    CUnitArea& army = ReadyArmy();
+    CUnitArea* target = MoveTarget(army);
+    ASSERT_NE(target, nullptr);
+    Tap(army);
+    EXPECT_EQ(SelectedId(), army.GetID());
+    // The selected area again: deselected.
+    Tap(army);
+    EXPECT_EQ(SelectedId(), -1);
+    Tap(army);
+    Tap(*target);
+    EXPECT_EQ(SelectedId(), -1) << "a move drops the selection";
+    Frames(600);
+    ASSERT_NE(target->GetArmy(), nullptr) << "the army walked to the tapped cell";
+    EXPECT_EQ(SelectedId(), target->GetID()) << "the army is selected where it arrived";
+    EXPECT_FALSE(army.IsSelected());
+    // The undo button takes the move back and selects the army where it stood.
+    Click("btn_undo");
+    EXPECT_EQ(SelectedId(), army.GetID());
+    EXPECT_NE(army.GetArmy(), nullptr);
+}
+
+TEST_F(BattleScreen, DragScrollsGlidesOnAndSpringsBackOnlyAfterTheGlide)
+{
+    OpenConquest();
+    LookAtTheMiddle();
+    const float startX = Camera().GetCenterX();
+    m_kernel->OnTouchBegan(1, 600, 400);
+    for (int step = 1; step <= 5; ++step) {
+        m_kernel->OnTouchMoved(1, 600.0f - 20 * step, 400);
+        Frames(1);
+    }
+    const float dragged = Camera().GetCenterX();
+    EXPECT_NEAR(dragged - startX, 100 / Camera().GetZoom(), 1.0f) << "the map follows the finger";
+    m_kernel->OnTouchEnded(1, 500, 400);
+    EXPECT_EQ(SelectedId(), -1) << "a drag is no tap";
+    EXPECT_TRUE(m_screen->GetMapInput().IsSpringBackPending());
+    Frames(2);
+    EXPECT_GT(Camera().GetCenterX(), dragged) << "the map glides on";
+    EXPECT_TRUE(m_screen->GetMapInput().IsSpringBackPending()) << "no spring-back while gliding";
+    Frames(120);
+    EXPECT_FALSE(m_screen->GetMapInput().IsSpringBackPending()) << "the spring-back starts after the glide";
+}
+
+TEST_F(BattleScreen, APinchZoomsOnlyWhenTheFingersAreMoreThanFortyPointsApart)
+{
+    OpenConquest();
+    struct Case {
+        float span;
+        bool zooms;
+    };
+    for (const Case& c : {Case{30, false}, Case{40, false}, Case{41, true}, Case{200, true}}) {
+        LookAtTheMiddle();
+        m_kernel->OnTouchBegan(1, 600, 400);
+        m_kernel->OnTouchBegan(2, 600 + c.span, 400);
+        // The second finger spreads away by a fifth.
+        m_kernel->OnTouchMoved(2, 600 + c.span * 1.2f, 400);
+        m_kernel->OnTouchEnded(2, 600 + c.span * 1.2f, 400);
+        m_kernel->OnTouchEnded(1, 600, 400);
+        if (c.zooms)
+            EXPECT_NEAR(Camera().GetZoom(), 1.2f, 0.01f) << c.span;
+        else
+            EXPECT_FLOAT_EQ(Camera().GetZoom(), 1.0f) << c.span;
+        EXPECT_EQ(SelectedId(), -1) << "a pinch selects nothing";
+    }
+}
+
+TEST_F(BattleScreen, AThirdFingerIsIgnoredAndZoomingOutDropsTheSelectionAndTheTaps)
+{
+    OpenConquest();
+    CUnitArea& army = ReadyArmy();
+    ASSERT_FLOAT_EQ(Camera().GetZoom(), 1);
+    m_kernel->OnTouchBegan(1, 600, 400);
+    m_kernel->OnTouchBegan(2, 700, 400);
+    m_kernel->OnTouchBegan(3, 900, 400);
+    m_kernel->OnTouchMoved(3, 300, 400);
+    EXPECT_FLOAT_EQ(Camera().GetZoom(), 1.0f);
+    m_kernel->OnTouchEnded(3, 300, 400);
+    m_kernel->OnTouchEnded(2, 700, 400);
+    m_kernel->OnTouchEnded(1, 600, 400);
+
+    Tap(army);
+    ASSERT_EQ(SelectedId(), army.GetID());
+    // Fingers closing in to less than half the span: the zoom drops below 0.5.
+    m_kernel->OnTouchBegan(1, 400, 400);
+    m_kernel->OnTouchBegan(2, 900, 400);
+    m_kernel->OnTouchMoved(2, 600, 400);
+    m_kernel->OnTouchEnded(2, 600, 400);
+    m_kernel->OnTouchEnded(1, 400, 400);
+    ASSERT_LT(Camera().GetZoom(), CBattleMapInput::kZoomedOut);
+    EXPECT_EQ(SelectedId(), -1);
+    Tap(army);
+    EXPECT_EQ(SelectedId(), -1) << "taps are ignored while zoomed out";
+}
+
+// The game speed speeds up the computer's turns only.
+TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
+{
+    OpenStage();
+    struct Case {
+        int speed;
+        int playMode;
+        float playersTurn;
+    };
+    for (const Case& c : {Case{3, 0, 1.0f}, Case{4, 0, 1.0f}, Case{5, 0, 1.0f}, Case{4, 1, 1.5f}, Case{5, 1, 2.0f},
+                          Case{3, 1, 1.0f}}) {
+        m_kernel->SetInt("GameSpeed", c.speed);
+        m_kernel->SetInt("PlayMode", c.playMode);
+        m_screen->Update(m_kernel.get(), 0);
+        EXPECT_FLOAT_EQ(m_kernel->GetTimeScale(), c.playersTurn) << c.speed << " " << c.playMode;
+    }
+    m_kernel->SetInt("PlayMode", 0);
+    m_kernel->SetInt("GameSpeed", 5);
+    m_screen->EndTurn();
+    m_screen->Update(m_kernel.get(), 0);
+    EXPECT_FLOAT_EQ(m_kernel->GetTimeScale(), 2.0f) << "a computer country's turn at speed 5";
+}
+
+// The end-turn button: it asks while an army can act, unless a tutorial runs.
+TEST_F(BattleScreen, EndTurnAsksWhileAnArmyCanActAndTheAnswersDoWhatTheySay)
+{
+    OpenConquest();
+    ASSERT_TRUE(Player().HasArmyReadyToAct());
+    Click("btn_end");
+    EXPECT_EQ(m_kernel->GetTopScene()->GetName(), "SceneMessageBox");
+    EXPECT_EQ(m_kernel->QueryInt("MsgBoxId"), CSceneBattle::BOX_END_TURN);
+    // "No": the camera goes to an army that can still act; the turn goes on.
+    LookAtTheMiddle();
+    const CUnitArea& army = *Player().FindAreaWithReadyArmy();
+    const float before = std::hypot(Camera().GetCenterX() - army.GetCenterX(), Camera().GetCenterY() - army.GetCenterY());
+    Answer(false);
+    Frames(60);
+    EXPECT_LT(std::hypot(Camera().GetCenterX() - army.GetCenterX(), Camera().GetCenterY() - army.GetCenterY()),
+              before / 2);
+    EXPECT_TRUE(m_screen->CanPlayerAct());
+    // "Yes": the turn ends and the computer plays until the player's next turn.
+    Click("btn_end");
+    Answer(true);
+    EXPECT_FALSE(m_screen->CanPlayerAct());
+    ASSERT_TRUE(RunToPlayerTurn());
+    EXPECT_EQ(m_kernel->QueryInt("GameRound"), 2);
+    EXPECT_EQ(std::count(m_opened.begin(), m_opened.end(), "SceneRoundTurn 6"), 2) << "each turn is announced";
+
+    // During a tutorial the turn ends at once.
+    m_kernel->SetInt("Tutorial", 1);
+    Click("btn_end");
+    EXPECT_NE(m_kernel->GetTopScene()->GetName(), "SceneMessageBox");
+    EXPECT_FALSE(m_screen->CanPlayerAct());
+}
+
+TEST_F(BattleScreen, DestroyAsksAndDoesNothingOnceTheSelectionIsGone)
+{
+    OpenStage();
+    Click("btn_destroy");
+    EXPECT_EQ(m_kernel->GetTopScene(), m_screen) << "nothing without a selection";
+    CUnitArea& army = ReadyArmy();
+    Tap(army);
+    Click("btn_destroy");
+    EXPECT_EQ(m_kernel->QueryInt("MsgBoxId"), CSceneBattle::BOX_DESTROY);
+    m_screen->ClearSelection();
+    Answer(true);
+    EXPECT_EQ(SelectedId(), -1) << "the confirmed box finds no area and leaves it so";
+}
+
+TEST_F(BattleScreen, SkipRunsTheComputersCommandsWithoutAnimationsUntilThePlayersTurn)
+{
+    OpenStage();
+    m_screen->EndTurn();
+    Click("btn_skip");
+    EXPECT_TRUE(Battle().IsSkippingAnimations());
+    ASSERT_TRUE(RunToPlayerTurn());
+    EXPECT_FALSE(Battle().IsSkippingAnimations());
+}
+
+TEST_F(BattleScreen, UnitInfoShowsTheArmyAndNothingOnAnEmptyPlain)
+{
+    OpenStage();
+    CUnitArea& army = ReadyArmy();
+    const CUnitArea* plain = MoveTarget(army);
+    ASSERT_NE(plain, nullptr);
+    Tap(*plain);
+    Click("btn_unitinfo");
+    Tap(army);
+    Click("btn_unitinfo");
+    EXPECT_EQ(m_opened.back(), "SceneUnitInfo");
+    EXPECT_EQ(std::count(m_opened.begin(), m_opened.end(), "SceneUnitInfo"), 1);
+}
+
+// The function buttons act on the selected area when its condition holds: a city, a building, an
+// army, or any area.
+TEST_F(BattleScreen, FunctionButtonsOpenTheirScreensOnlyForAreasTheyApplyTo)
+{
+    OpenStage();
+    CUnitArea* city = nullptr;
+    for (int id = 0; id < Map().GetNumAreas() && !city; ++id) {
+        CUnitArea* area = Map().GetArea(id);
+        if (area->GetOwner() == &Player() && area->GetBuildingType() == CUnitBuilding::TYPE_CITY && !area->GetArmy())
+            city = area;
+    }
+    ASSERT_NE(city, nullptr);
+    CUnitArea& army = ReadyArmy();
+    CUnitArea* plain = MoveTarget(army);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(plain->GetBuilding(), nullptr);
+    struct Case {
+        const char* button;
+        CUnitArea* area;
+        const char* opens; // null: nothing opens
+    };
+    const Case cases[] = {
+        {"btn_city", city, "SceneCity"},
+        {"btn_city", plain, nullptr},
+        {"btn_recruit_army", city, "SceneBuildArmy"},
+        {"btn_recruit_army", plain, nullptr},
+        {"btn_defense", plain, "SceneBuildFortification"},
+        {"btn_build", plain, "SceneBuildStructure"},
+        {"btn_tactics", plain, "SceneUseTactics"},
+        {"btn_useitem", plain, "SceneUseItem"},
+        {"btn_general", &army, "SceneSelectGeneral"},
+        {"btn_general", city, nullptr},
+        {"btn_repair", city, nullptr},
+        {"btn_unitinfo", &army, "SceneUnitInfo"},
+        {"btn_unitinfo", plain, nullptr},
+        {"btn_city", nullptr, nullptr},
+        {"btn_defense", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        m_opened.clear();
+        if (c.area)
+            m_screen->SelectArea(c.area->GetID());
+        else
+            m_screen->ClearSelection();
+        Click(c.button);
+        Frames(1);
+        if (c.opens) {
+            EXPECT_EQ(m_opened, std::vector<std::string>{c.opens}) << c.button;
+            m_kernel->CloseScene(c.opens);
+            Frames(1);
+        } else {
+            EXPECT_TRUE(m_opened.empty()) << c.button << " opened " << (m_opened.empty() ? "" : m_opened[0]);
+        }
+    }
+}
+
+TEST_F(BattleScreen, ThePopulationTipSaysWhatTheArmiesCostAndSlidesAwayByTime)
+{
+    OpenStage();
+    Click("btn_population");
+    CElement* tip = m_screen->GetForm()->FindChild("lbl_pop_tip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(dynamic_cast<CLabel*>(tip)->GetString(), m_kernel->GetText("tip_normal_tax"))
+        << "the sample player's armies are within its population";
+    // 0.25 s in, 1 s shown, 0.25 s out, whatever the frame rate.
+    for (int frame = 0; frame < 100; ++frame)
+        m_kernel->Update(1.0f / 144);
+    EXPECT_TRUE(tip->IsVisible());
+    for (int frame = 0; frame < 60; ++frame)
+        m_kernel->Update(1.0f / 60);
+    EXPECT_FALSE(tip->IsVisible());
+}
+
+TEST_F(BattleScreen, BackDropsTheSelectionFirstThenPauses)
+{
+    OpenStage();
+    Tap(ReadyArmy());
+    m_screen->OnBack(m_kernel.get());
+    EXPECT_EQ(SelectedId(), -1);
+    m_screen->OnBack(m_kernel.get());
+    EXPECT_EQ(m_opened.back(), "ScenePause");
+}
+
+TEST_F(BattleScreen, LeavingSavesTheBattleAndAFreshScreenResumesItAtTheSameState)
+{
+    OpenStage();
+    CUnitArea& army = ReadyArmy();
+    CUnitArea* target = MoveTarget(army);
+    ASSERT_NE(target, nullptr);
+    Tap(army);
+    Tap(*target);
+    Frames(600);
+    const int moved = target->GetID();
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+    const std::string save = m_documents.Path() + "/campaign.sav";
+    ASSERT_TRUE(std::filesystem::is_regular_file(save));
+
+    m_kernel->SetInt("NewGame", 2);
+    m_kernel->SetString("LoadFileName", "campaign.sav");
+    m_screen = dynamic_cast<CSceneBattle*>(m_kernel->OpenScene("SceneBattle", CVarSet()));
+    ASSERT_NE(m_screen, nullptr);
+    m_screen->OnLoadingFinished();
+    EXPECT_EQ(m_kernel->QueryInt("BattleMode"), CEntityBattle::MODE_STAGE);
+    EXPECT_EQ(m_kernel->QueryInt("GameRound"), 1);
+    ASSERT_NE(Map().GetArea(moved)->GetArmy(), nullptr) << "the army stands where it was moved to";
+    EXPECT_EQ(Map().GetArea(moved)->GetOwner(), &Player());
+    EXPECT_TRUE(m_screen->CanPlayerAct()) << "the player's turn goes on";
+}
+
+} // namespace
