@@ -22,7 +22,10 @@
 #include "framework/progress/GeneralBank.h"
 #include "framework/scenes/GameFuncPanel.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/SceneOption.h"
 #include "gui/GUIActionManager.h"
+#include "gui/UIActionSequence.h"
+#include "gui/UIActionTween.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 #include "utility/Var.h"
@@ -37,9 +40,6 @@ constexpr const char* kBattleEntity = "Battle";
 constexpr const char* kAnimationEntity = "Animation";
 constexpr const char* kMapTextEntity = "MapText";
 constexpr const char* kMapViewEntity = "MapView";
-// The options screen's flags: bit 0 shows the hex grid.
-constexpr const char* kToggleFlags = "ToggleFlag";
-constexpr int kGridBit = 0;
 // From this game speed on the computer's turns run faster.
 constexpr int kFastSpeed = 4;
 constexpr int kSceneModeBattle = 2;
@@ -47,6 +47,8 @@ constexpr int kSceneModeMenus = 1;
 constexpr int kKindTest = 7;
 constexpr int kKindHoldOut = 3;
 constexpr int kVictoryHoldOut = 4;
+// Each step of the diplomacy button's leave.
+constexpr float kDiplomacyStep = 0.1f;
 
 CSceneBattle::TutorialScriptMaker& ScriptMaker()
 {
@@ -93,12 +95,10 @@ bool CSceneBattle::Init(CKernel* kernel)
         if (CGameFuncPanel* panel = Self(user)->m_panel.get())
             panel->UpdateWonderButton();
     });
-    // The options screen may change these during the battle.
-    for (const char* name : {kToggleFlags, "GameSpeed"}) {
-        AddPropCallBack(name, [](CKernel*, const char*, const CVar&, const CVar&, void* user) {
-            Self(user)->ApplyViewOptions();
-        });
-    }
+    // The options screen may change the battle speed during the battle (the grid is read each frame).
+    AddPropCallBack("GameSpeed", [](CKernel*, const char*, const CVar&, const CVar&, void* user) {
+        Self(user)->ApplyViewOptions();
+    });
     RegisterHudHandlers();
     return true;
 }
@@ -309,7 +309,7 @@ void CSceneBattle::ApplyViewOptions()
         return;
     CKernel* kernel = GetKernel();
     CBattleMapView& view = m_mapView->GetView();
-    view.SetGridShown(kernel->TestPropBit(kToggleFlags, kGridBit));
+    view.SetGridShown(kernel->TestPropBit(CSceneOption::kGridFlags, CSceneOption::kGridBit));
     view.SetUpCamera(kernel->IsPadLayout(), kernel->QueryInt("GameSpeed"));
 }
 
@@ -372,6 +372,9 @@ void CSceneBattle::Update(CKernel* kernel, float dt)
         m_dialogueToResume = false;
         OnReturn("SceneTalk");
     }
+    // The options' bit changes without a property notice.
+    if (m_mapView)
+        m_mapView->GetView().SetGridShown(kernel->TestPropBit(CSceneOption::kGridFlags, CSceneOption::kGridBit));
     if (m_paused || !m_battle)
         return;
     const CUnitCountry* current = GetCurrentCountry();
@@ -573,9 +576,12 @@ void CSceneBattle::OnPlayerTurnReady()
                 (country->GetSide() == 0 || (player && country->GetSide() == player->GetSide())))
                 allyLeft = true;
         }
-        if (!allyLeft) {
-            if (CElement* diplomacy = GetControl<CElement>("btn_diplomacy"))
-                diplomacy->Hide();
+        CElement* diplomacy = allyLeft ? nullptr : GetControl<CElement>("btn_diplomacy");
+        if (CGUIActionManager* actions = kernel->GetActionManager(); diplomacy && diplomacy->IsVisible() && actions) {
+            // A hop, then up and out of sight.
+            CUIAction* hop = actions->CreateSequence(actions->CreateMoveY(kDiplomacyStep, 0, 10),
+                                                     actions->CreateMoveY(kDiplomacyStep, 10, -100));
+            actions->CreateSequence(hop, actions->CreateFade(255, 0, true, kDiplomacyStep))->Run(diplomacy);
         }
     }
     if (m_panel)

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kGridFlags = "ToggleFlag";
-constexpr int kGridBit = 0;
 constexpr int kSilent = 0;
 constexpr int kFull = 100;
 constexpr const char* kSpeedCell = "prog_grid.png";

@@ -13,6 +13,9 @@ class CSceneOption : public CSceneFormBase {
 public:
     static constexpr int kMinSpeed = 1;
     static constexpr int kMaxSpeed = 5;
+    // The battle map's hex grid is bit kGridBit of the property kGridFlags.
+    static constexpr const char* kGridFlags = "ToggleFlag";
+    static constexpr int kGridBit = 0;
 
     CSceneOption() : CSceneFormBase("SceneOption") {}
 

@@ -21,6 +21,7 @@
 #include "framework/mapview/EntityMapView.h"
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
+#include "framework/scenes/SceneOption.h"
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
 #include "platform/linux/rkFileUtilsLinux.h"
@@ -418,6 +419,22 @@ TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
     m_screen->EndTurn();
     m_screen->Update(m_kernel.get(), 0);
     EXPECT_FLOAT_EQ(m_kernel->GetTimeScale(), 2.0f) << "a computer country's turn at speed 5";
+}
+
+// The options screen may be opened over the battle: its switches reach the map at once.
+TEST_F(BattleScreen, TheOptionsGridSwitchAndGameSpeedReachTheMap)
+{
+    OpenStage();
+    const CBattleMapView& view = m_screen->GetMapView()->GetView();
+    for (const bool shown : {true, false, true}) {
+        m_kernel->SetPropBit(CSceneOption::kGridFlags, CSceneOption::kGridBit, shown);
+        Frames(1);
+        EXPECT_EQ(view.IsGridShown(), shown);
+    }
+    m_kernel->SetInt("GameSpeed", 1);
+    const float slow = Camera().GetMoveSpeed();
+    m_kernel->SetInt("GameSpeed", 3);
+    EXPECT_GT(Camera().GetMoveSpeed(), slow) << "the camera glides faster at a higher battle speed";
 }
 
 // The end-turn button: it asks while an army can act, unless a tutorial runs.
