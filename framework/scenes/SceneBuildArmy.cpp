@@ -72,8 +72,9 @@ void CSceneBuildArmy::FillRow(int index, const ArmySetting& army, int cityLevel)
         picture->SetColor(kLockedRowTint);
     if (techLocked) {
         SetImageOf(FindIn(row, "img_lock_icon"), "btn_tech2.png");
+        const CountryTechSetting* tech = country.GetContext().GetSettings().GetCountryTechSetting(army.needTechId);
         if (auto* lock = dynamic_cast<CLabel*>(FindIn(row, "lbl_lock")))
-            lock->SetText(FormatString("country_tech_name_%d", army.needTechId));
+            lock->SetText(tech ? tech->name : std::string("unavailable"));
     } else {
         ShowCityLevelLock(row, army.needCityLv);
     }

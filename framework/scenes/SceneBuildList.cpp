@@ -94,7 +94,7 @@ void CSceneBuildList::ShowCityLevelLock(CElement* row, int cityLevel) const
         return;
     }
     if (auto* lock = dynamic_cast<CLabel*>(FindIn(row, "lbl_lock")))
-        lock->SetText(FormatString("facility_%d", hall->id));
+        lock->SetText(hall->name);
 }
 
 void CSceneBuildList::Select(int index)

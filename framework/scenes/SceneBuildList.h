@@ -73,7 +73,7 @@ protected:
     CElement* Cost() const { return m_cost; }
     // The row's element under the id (depth-first), null when the row or the id is missing.
     CElement* RowPart(int index, const char* id) const;
-    // Shows the label of the city level that unlocks it ("facility_%d" of the town hall level).
+    // Shows the name of the city hall level that unlocks the row.
     void ShowCityLevelLock(CElement* row, int cityLevel) const;
     // The build button follows the check of the row; the refusal label says why.
     void UpdateBuildButton();

@@ -85,7 +85,7 @@ void CSceneTactics::FillList()
         const FacilitySetting* unlocks =
             country->GetContext().GetSettings().GetFacilitySetting(CUnitBuilding::FACILITY_CARD, card->level);
         if (auto* lock = dynamic_cast<CLabel*>(FindIn(row, "lbl_lock")))
-            lock->SetText(unlocks ? FormatString("facility_%d", unlocks->id) : std::string("unavailable"));
+            lock->SetText(unlocks ? unlocks->name : std::string("unavailable"));
     }
 }
 

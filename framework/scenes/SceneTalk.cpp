@@ -64,10 +64,11 @@ void CSceneTalk::ShowSpeaker(const std::string& photo, const std::string& name)
         SetTextureOf(m_photo, "image/generalphoto/" + photo + ".png");
     if (GetForm())
         CForm::UpdateLayout(GetForm());
-    // The box slides in once; a speaker shown while it is in place does not move it.
+    // The box slides up into its place once; a speaker shown while it is there does not move it.
     if (m_box && !m_boxIn) {
         m_boxIn = true;
-        Slide(m_box->GetHeight(), 0.0f);
+        const float rest = m_box->GetY();
+        Slide(rest + m_box->GetHeight(), rest);
     }
 }
 
@@ -92,7 +93,7 @@ void CSceneTalk::NextDialogue()
     if (CEntityBattle* battle = FindBattle(GetKernel()); battle && battle->GetWorld().triggerEvents.ResumePendingEvent())
         return;
     if (m_box)
-        Slide(0.0f, m_box->GetHeight());
+        Slide(m_box->GetY(), m_box->GetY() + m_box->GetHeight());
     m_finished = true;
 }
 

@@ -279,8 +279,9 @@ TEST_F(BuildScreenTest, AnEnemyArmyIsShownButNeitherDisbandedNorGivenAGeneral)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Text(screen, "lbl_pop"), std::to_string(area->GetArmy()->GetPopulationCost()));
     EXPECT_FALSE(Control(screen, "btn_disband")->IsEnabled());
-    if (!area->GetArmy()->GetGeneral())
+    if (!area->GetArmy()->GetGeneral()) {
         EXPECT_FALSE(Control(screen, "btn_general")->IsEnabled());
+    }
     // A confirmation that reaches the pop-up anyway changes nothing.
     m_kernel->SetInt("MsgBoxId", CSceneUnitInfo::BOX_DISBAND);
     screen->DispatchGuiEvent(GUI_NOTIFY_CODE, nullptr, 10000);

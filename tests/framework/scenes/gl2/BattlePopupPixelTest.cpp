@@ -198,7 +198,7 @@ TEST_F(BattlePopupPixels, TheBuildPopUpsListTheirChoicesOnPaper)
         CSceneFormBase* screen = Open(c.scene, args);
         ASSERT_NE(screen, nullptr) << c.scene;
         const std::vector<uint8_t> frame = Settle(c.frame);
-        EXPECT_TRUE(IsPaper(At(frame, screen->GetForm(), 0.03f, 0.5f))) << c.scene;
+        EXPECT_TRUE(IsPaper(At(frame, screen->GetControl<CElement>("inner_background"), 0.01f, 0.5f))) << c.scene;
         m_kernel->CloseSceneInstance(screen);
         Settle("battle_build_closing", 10);
     }
