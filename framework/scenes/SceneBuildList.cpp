@@ -7,6 +7,7 @@
 #include "framework/data/SettingsTables.h"
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
+#include "framework/scenes/PublicMethod.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "utility/Assert.h"
@@ -49,6 +50,13 @@ bool CSceneBuildList::Init(CKernel* kernel)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_item", GuiEvent_OnBtnItem);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_build", GuiEvent_OnBtnBuild);
     return true;
+}
+
+void CSceneBuildList::RegisterUnitTips()
+{
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_feat_tip_trigger", ShowFeatTip);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_basic_tip_trigger", ShowUnitAttributeTip);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_atk_tip_trigger", ShowCombatTypeTip);
 }
 
 bool CSceneBuildList::OnEntry(const CVarSet& args)

@@ -63,6 +63,9 @@ protected:
     // The battle screen reselects the area.
     void FireSelectArea();
 
+    // The tips of the unit values' panel: feats, values, attack and defence types.
+    void RegisterUnitTips();
+
     // The player's country, null in a battle without one.
     CUnitCountry* Player() const { return m_player; }
     // The country the pop-up shows: the player's, else the area's owner (may be null).

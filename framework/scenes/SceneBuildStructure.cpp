@@ -7,7 +7,6 @@
 #include "framework/data/SettingsTables.h"
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
-#include "framework/scenes/PublicMethod.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "utility/Log.h"
@@ -30,9 +29,7 @@ bool HoldsArmy(int type)
 bool CSceneBuildStructure::Init(CKernel* kernel)
 {
     CSceneBuildList::Init(kernel);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_feat_tip_trigger", ShowFeatTip);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_basic_tip_trigger", ShowUnitAttributeTip);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_atk_tip_trigger", ShowCombatTypeTip);
+    RegisterUnitTips();
     return true;
 }
 

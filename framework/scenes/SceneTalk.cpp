@@ -8,7 +8,7 @@
 #include "gui/GUIActionManager.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
-#include "gui/UIAction.h"
+#include "gui/UIActionTween.h"
 #include "utility/Utility.h"
 
 std::string DialogueKey(int dialogueId)

@@ -6,6 +6,7 @@
 #include "framework/battle/objects/General.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
+#include "framework/data/GeneralRecords.h"
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/PublicMethod.h"

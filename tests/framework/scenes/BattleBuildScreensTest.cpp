@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,11 @@ struct RefusedCase {
     const char* screen;
     const char* why;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusedBuildTest : public BuildScreenTest, public testing::WithParamInterface<RefusedCase> {};
 
