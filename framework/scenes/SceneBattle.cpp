@@ -687,7 +687,7 @@ void CSceneBattle::ShowDialogue(const DialogueDef& dialogue)
 {
     CKernel* kernel = GetKernel();
     ::ShowDialogue(kernel, dialogue.textIds, dialogue.commander);
-    // Until the talk screen exists the chain goes on at once, as if each dialogue had been read.
+    // A dialogue that cannot be spoken (its general has no settings row) must not hold the chain.
     if (!kernel->FindScene("SceneTalk"))
         m_dialogueToResume = true;
 }
