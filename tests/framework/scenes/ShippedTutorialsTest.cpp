@@ -332,20 +332,24 @@ std::string NameOf(const testing::TestParamInfo<ShippedTutorial>& info)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedTutorialTest, testing::ValuesIn(ReadTutorialRows()), NameOf);
 
-// Collects the ids under an element of a layout file.
-void CollectIds(const CXmlDocument& document, const CXmlNode& node, std::set<std::string>& ids)
+// Collects the ids under an element of a layout file, and the templates its place holders take.
+void CollectIds(const CXmlDocument& document, const CXmlNode& node, std::set<std::string>& ids,
+                std::set<std::string>& templates)
 {
     for (CXmlNode child = document.FirstChild(node); !child.IsNull(); child = document.NextElement(child)) {
         if (!child.IsElement())
             continue;
         ids.insert(child.GetString("id", ""));
-        CollectIds(document, child, ids);
+        if (const std::string used = child.GetString("templateid", ""); !used.empty())
+            templates.insert(used);
+        CollectIds(document, child, ids, templates);
     }
 }
 
 TEST(ShippedTutorialLayoutTest, FormsOfTheLayoutsHoldTheControlsTheTutorialsPress)
 {
     std::map<std::string, std::set<std::string>> forms;
+    std::map<std::string, std::set<std::string>> templatesOf;
     for (const auto& entry : std::filesystem::directory_iterator(kData + "/layout")) {
         if (entry.path().extension() != ".xml")
             continue;
@@ -353,8 +357,22 @@ TEST(ShippedTutorialLayoutTest, FormsOfTheLayoutsHoldTheControlsTheTutorialsPres
         ASSERT_TRUE(document.Load(entry.path().c_str()));
         const CXmlNode layouts = document.FirstChild("Layouts");
         for (CXmlNode form = document.FirstChild(layouts); !form.IsNull(); form = document.NextElement(form)) {
-            if (form.IsElement())
-                CollectIds(document, form, forms[form.GetString("id", "")]);
+            if (!form.IsElement())
+                continue;
+            const std::string id = form.GetString("id", "");
+            CollectIds(document, form, forms[id], templatesOf[id]);
+        }
+    }
+    // A place holder's controls are its template's (templates may take templates).
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto& [id, used] : templatesOf) {
+            for (const std::string& name : std::set<std::string>(used)) {
+                const size_t before = forms[id].size() + used.size();
+                forms[id].insert(forms[name].begin(), forms[name].end());
+                used.insert(templatesOf[name].begin(), templatesOf[name].end());
+                grew = grew || forms[id].size() + used.size() != before;
+            }
         }
     }
     ASSERT_FALSE(forms.empty());

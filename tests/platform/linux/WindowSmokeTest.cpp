@@ -637,9 +637,19 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     }
 
     StartGame({"--battle", "stage1"});
-    // The player's first turn is handed to the turn-start screen once the battle is revealed;
-    // Escape closes it.
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    // The stage opens with its general's words (the back key reads on), then the player's first
+    // turn is handed to the turn-start screen, which the back key closes.
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
+        << Out() << Err();
+    for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
+        ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
+        if (OutputHas(Err(), kPlayersTurn))
+            break;
+        if (line == 0)
+            SaveFrame("battle_talk", ReadWindow(m_display, m_window));
+        PressEscape();
+    }
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     SaveFrame("battle_turn_start", ReadWindow(m_display, m_window));
     PressEscape();
