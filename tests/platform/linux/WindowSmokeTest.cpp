@@ -646,7 +646,7 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
         if (OutputHas(Err(), kPlayersTurn))
             break;
         if (line == 0)
-            SaveFrame("battle_talk", ReadWindow(m_display, m_window));
+            SaveFrame("battle_window_talk", ReadWindow(m_display, m_window));
         PressEscape();
     }
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
