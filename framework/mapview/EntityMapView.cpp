@@ -14,6 +14,8 @@ CEntityMapView::~CEntityMapView() = default;
 
 void CEntityMapView::Present(CEntityBattle& battle, CEntityAnimation& animations, IFightNumbers* numbers)
 {
+    // The old one takes its views out of the map view as it goes, so it goes before the new one
+    // puts its own in.
     m_presentation.reset();
     m_presentation = std::make_unique<CBattlePresentation>(m_view, battle, animations, numbers);
 }

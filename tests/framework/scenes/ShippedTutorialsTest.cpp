@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -363,18 +364,16 @@ TEST(ShippedTutorialLayoutTest, FormsOfTheLayoutsHoldTheControlsTheTutorialsPres
             CollectIds(document, form, forms[id], templatesOf[id]);
         }
     }
-    // A place holder's controls are its template's (templates may take templates).
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto& [id, used] : templatesOf) {
-            for (const std::string& name : std::set<std::string>(used)) {
-                const size_t before = forms[id].size() + used.size();
-                forms[id].insert(forms[name].begin(), forms[name].end());
-                used.insert(templatesOf[name].begin(), templatesOf[name].end());
-                grew = grew || forms[id].size() + used.size() != before;
+    // A place holder's controls are its template's, and those of the templates it takes in turn.
+    const std::function<void(const std::string&, std::set<std::string>&)> addTemplates =
+        [&](const std::string& id, std::set<std::string>& ids) {
+            for (const std::string& name : templatesOf[id]) {
+                ids.insert(forms[name].begin(), forms[name].end());
+                addTemplates(name, ids);
             }
-        }
-    }
+        };
+    for (auto& [id, ids] : forms)
+        addTemplates(id, ids);
     ASSERT_FALSE(forms.empty());
     for (const StandInScreen& screen : StandInScreens()) {
         const auto form = forms.find(screen.form);
