@@ -7,7 +7,12 @@
 #include "framework/scenes/SceneBuildStructure.h"
 #include "framework/scenes/SceneCardScreens.h"
 #include "framework/scenes/SceneClaim.h"
+#include "framework/scenes/SceneCountryAgreement.h"
+#include "framework/scenes/SceneCountryAssistance.h"
+#include "framework/scenes/SceneCountryDeclareWar.h"
+#include "framework/scenes/SceneCountryNotices.h"
 #include "framework/scenes/SceneDailyReward.h"
+#include "framework/scenes/SceneDiplomacy.h"
 #include "framework/scenes/SceneFailure.h"
 #include "framework/scenes/SceneGameResult.h"
 #include "framework/scenes/SceneHelp.h"
@@ -75,14 +80,14 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneSelectConquest", nullptr},
     {"SceneConquest", nullptr},
     {"SceneConquestCountry", nullptr},
-    {"SceneCountryEnterWar", nullptr},
-    {"SceneCountryDefeated", nullptr},
-    {"SceneCountryDeclareWar", nullptr},
-    {"SceneCountryAssistance", nullptr},
-    {"SceneCountryAgreement", nullptr},
+    {"SceneCountryEnterWar", MakeScene<CSceneCountryEnterWar>},
+    {"SceneCountryDefeated", MakeScene<CSceneCountryDefeated>},
+    {"SceneCountryDeclareWar", MakeScene<CSceneCountryDeclareWar>},
+    {"SceneCountryAssistance", MakeScene<CSceneCountryAssistance>},
+    {"SceneCountryAgreement", MakeScene<CSceneCountryAgreement>},
     {"SceneConquestAchievement", nullptr},
     {"SceneConquestEvent", nullptr},
-    {"SceneDiplomacy", nullptr},
+    {"SceneDiplomacy", MakeScene<CSceneDiplomacy>},
     {"SceneExpedition", nullptr},
     {"SceneHelp", MakeScene<CSceneHelp>},
     {"SceneCountryMedal", nullptr},
