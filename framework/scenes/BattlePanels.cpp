@@ -283,7 +283,9 @@ void SetCountryRoundInfo(CKernel* kernel, CElement* panel, const CUnitCountry& c
     auto* bar = dynamic_cast<CProgressBar*>(FindIn(panel, "prog_sfx"));
     ShowElement(bar, joins);
     ShowElement(FindIn(panel, "bar_background"), joins);
+    // The counter shows only with its icon: a country in the war has no rounds to count.
     ShowElement(FindIn(panel, "icon_round"), joins && roundsLeft > 0);
+    ShowElement(FindIn(panel, "lbl_round"), joins && roundsLeft > 0);
     if (!bar)
         return;
     const int relation = country.GetCampRelation(reference);

@@ -8,6 +8,7 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
+#include "framework/battle/objects/UnitCountry.h"
 #include "framework/scenes/PublicMethod.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "utility/Var.h"
@@ -211,6 +212,45 @@ TEST_F(BattlePopupPixels, TheTalkBoxSpeaksAtTheFootOfTheScreen)
     ASSERT_NE(talk, nullptr);
     const std::vector<uint8_t> frame = Settle("battle_talk");
     EXPECT_TRUE(IsPaper(At(frame, talk->GetControl<CElement>("gbox_talk"), 0.5f, 0.05f)));
+}
+
+// The pop-ups about other countries over the first conquest, played by its first country.
+TEST_F(BattlePopupPixels, TheDiplomacyPopUpsShowTheCountriesOnPaper)
+{
+    StartBattle(CEntityBattle::MODE_CONQUEST, 1);
+    CEntityCountry& countries = m_battle->GetWorld().countries;
+    CUnitCountry* player = countries.FindCountry(1);
+    ASSERT_NE(player, nullptr);
+    player->SetAIControlled(false);
+    player->SetMaterial(1200);
+    player->SetIndustry(800);
+    CUnitCountry* neutral = countries.FindCountry(3);
+    CUnitCountry* ally = countries.FindCountry(5);
+    struct Case {
+        const char* scene;
+        const char* frame;
+        CUnitCountry* country;
+        int second;
+    };
+    const Case cases[] = {{"SceneDiplomacy", "battle_diplomacy", player, 1},
+                          {"SceneCountryDeclareWar", "battle_country_declarewar", neutral, -1},
+                          {"SceneCountryAssistance", "battle_country_assistance", ally, -1},
+                          {"SceneCountryAgreement", "battle_country_agreement", neutral, 1},
+                          {"SceneCountryEnterWar", "battle_country_enterwar", countries.FindCountry(6), -1},
+                          {"SceneCountryDefeated", "battle_country_defeated", countries.FindCountry(2), -1}};
+    for (const Case& c : cases) {
+        CVarSet args;
+        args.AddPointer(c.country);
+        if (c.second >= 0)
+            args.AddInt(c.second);
+        CSceneFormBase* screen = Open(c.scene, args);
+        ASSERT_NE(screen, nullptr) << c.scene;
+        const std::vector<uint8_t> frame = Settle(c.frame);
+        ASSERT_NE(screen->GetForm(), nullptr) << c.scene;
+        EXPECT_TRUE(IsPaper(At(frame, screen->GetControl<CElement>("inner_background"), 0.01f, 0.5f))) << c.scene;
+        m_kernel->CloseSceneInstance(screen);
+        Settle("battle_country_closing", 10);
+    }
 }
 
 } // namespace
