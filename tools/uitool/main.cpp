@@ -6,6 +6,7 @@
 //                     at half size, "ui_sd" (phones), named by file: "btn_close.svg" is
 //                     "btn_close.png"; bundle/image_resource.xml lists both; the shape set
 //                     bundle/uishape.shp/.xml holds each picture's hit-test mask by the same name
+//     aliases.txt     "alias picture" lines: more names for a picture of the folder
 //     texture/*.svg   whole textures, written as bundle/image/<name>.png
 //   hexmarch_uitool atlas <source folder> <palette.txt> <bundle> <atlas name> <scale>
 //     *.svg           one picture each, rendered at the scale into bundle/<atlas name>.png and
@@ -123,6 +124,36 @@ CRenderedSources RenderAll(const std::vector<fs::path>& files, const CPalette& p
     return result;
 }
 
+// The alias lines of the folder: each gives a picture one more name in the atlas description.
+bool AddAliases(const fs::path& aliasFile, const fs::path& atlasFile)
+{
+    const std::optional<std::string> aliases = ReadText(aliasFile);
+    if (!aliases)
+        return true;
+    std::optional<std::string> xml = ReadText(atlasFile);
+    if (!xml)
+        return false;
+    std::istringstream lines(*aliases);
+    std::string line;
+    std::string added;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string alias;
+        std::string picture;
+        if (!(words >> alias >> picture) || alias[0] == '#')
+            continue;
+        const std::string::size_type at = xml->find("<Image name=\"" + picture + ".png\"");
+        if (at == std::string::npos) {
+            std::fprintf(stderr, "%s: \"%s\" names no picture\n", aliasFile.string().c_str(), picture.c_str());
+            return false;
+        }
+        const std::string entry = xml->substr(at, xml->find('\n', at) - at);
+        added += "  <Image name=\"" + alias + ".png\"" + entry.substr(entry.find('"', 13) + 1) + "\n";
+    }
+    xml->insert(xml->rfind("</Images>"), added);
+    return WriteText(atlasFile, *xml);
+}
+
 int BuildPictures(const fs::path& sources, const fs::path& bundle)
 {
     const fs::path paletteFile = sources / "palette.txt";
@@ -141,6 +172,8 @@ int BuildPictures(const fs::path& sources, const fs::path& bundle)
             images.push_back({file.stem().string(), CImageCanvas(picture.width, picture.height, picture.pixels)});
         if (!CAtlasWriter(images).Write((bundle / "image").string(), name))
             return Fail((bundle / "image" / name).string(), "cannot be written");
+        if (!AddAliases(sources / "aliases.txt", bundle / "image" / (std::string(name) + ".xml")))
+            return Fail((bundle / "image" / (std::string(name) + ".xml")).string(), "the aliases cannot be added");
         // The masks are in design units: the full-size pictures.
         if (scale != 1.0)
             continue;
@@ -179,36 +212,6 @@ std::pair<double, double> ReadAnchor(const std::string& svg, const CRenderedPict
     if (at != std::string::npos)
         std::sscanf(svg.c_str() + at + key.size(), "%lf,%lf", &x, &y);
     return {x * scale, y * scale};
-}
-
-// The alias lines of the folder: each gives a picture one more name in the atlas description.
-bool AddAliases(const fs::path& aliasFile, const fs::path& atlasFile)
-{
-    const std::optional<std::string> aliases = ReadText(aliasFile);
-    if (!aliases)
-        return true;
-    std::optional<std::string> xml = ReadText(atlasFile);
-    if (!xml)
-        return false;
-    std::istringstream lines(*aliases);
-    std::string line;
-    std::string added;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string alias;
-        std::string picture;
-        if (!(words >> alias >> picture) || alias[0] == '#')
-            continue;
-        const std::string::size_type at = xml->find("<Image name=\"" + picture + ".png\"");
-        if (at == std::string::npos) {
-            std::fprintf(stderr, "%s: \"%s\" names no picture\n", aliasFile.string().c_str(), picture.c_str());
-            return false;
-        }
-        const std::string entry = xml->substr(at, xml->find('\n', at) - at);
-        added += "  <Image name=\"" + alias + ".png\"" + entry.substr(entry.find('"', 13) + 1) + "\n";
-    }
-    xml->insert(xml->rfind("</Images>"), added);
-    return WriteText(atlasFile, *xml);
 }
 
 int BuildAtlas(const fs::path& sources, const fs::path& paletteFile, const fs::path& bundle, const std::string& name,

@@ -192,7 +192,9 @@ TEST_F(BattlePopupPixels, TheBuildPopUpsListTheirChoicesOnPaper)
     const Case cases[] = {{"SceneBuildArmy", "battle_build_army", places.city},
                           {"SceneBuildStructure", "battle_build_structure", places.site},
                           {"SceneBuildFortification", "battle_build_fortification", places.army},
-                          {"SceneUnitInfo", "battle_unit_info", places.army->GetArmy()}};
+                          {"SceneUnitInfo", "battle_unit_info", places.army->GetArmy()},
+                          {"SceneTactics", "battle_build_tactics", places.city},
+                          {"SceneUseItem", "battle_use_item", places.army}};
     for (const Case& c : cases) {
         CVarSet args;
         args.AddPointer(c.argument);
