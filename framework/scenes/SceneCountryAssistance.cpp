@@ -7,6 +7,7 @@
 #include "utility/Var.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -21,10 +22,8 @@ bool CSceneCountryAssistance::Init(CKernel*)
 {
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_ok", GuiEvent_OnBtnOk);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_money_add", GuiEvent_OnBtnMoneyAdd);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_money_sub", GuiEvent_OnBtnMoneySub);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_gear_add", GuiEvent_OnBtnGearAdd);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_gear_sub", GuiEvent_OnBtnGearSub);
+    for (const char* id : {"btn_money_add", "btn_money_sub", "btn_gear_add", "btn_gear_sub"})
+        RegisterGuiEvent(GUI_NOTIFY_CLICK, id, GuiEvent_OnBtnStep);
     return true;
 }
 
@@ -76,30 +75,15 @@ void CSceneCountryAssistance::GuiEvent_OnBtnOk(CKernel*, CElement*, CSceneBase* 
     Assistance(scene).Give();
 }
 
-void CSceneCountryAssistance::GuiEvent_OnBtnMoneyAdd(CKernel*, CElement*, CSceneBase* scene)
+void CSceneCountryAssistance::GuiEvent_OnBtnStep(CKernel*, CElement* sender, CSceneBase* scene)
 {
     CSceneCountryAssistance& self = Assistance(scene);
-    self.m_material = StepUp(self.m_material, self.m_pPlayerCountry->GetMaterial());
-    self.ShowAmounts();
-}
-
-void CSceneCountryAssistance::GuiEvent_OnBtnMoneySub(CKernel*, CElement*, CSceneBase* scene)
-{
-    CSceneCountryAssistance& self = Assistance(scene);
-    self.m_material = StepDown(self.m_material);
-    self.ShowAmounts();
-}
-
-void CSceneCountryAssistance::GuiEvent_OnBtnGearAdd(CKernel*, CElement*, CSceneBase* scene)
-{
-    CSceneCountryAssistance& self = Assistance(scene);
-    self.m_industry = StepUp(self.m_industry, self.m_pPlayerCountry->GetIndustry());
-    self.ShowAmounts();
-}
-
-void CSceneCountryAssistance::GuiEvent_OnBtnGearSub(CKernel*, CElement*, CSceneBase* scene)
-{
-    CSceneCountryAssistance& self = Assistance(scene);
-    self.m_industry = StepDown(self.m_industry);
+    if (!sender || !self.m_pPlayerCountry)
+        return;
+    const std::string& id = sender->GetId();
+    const bool material = id.starts_with("btn_money");
+    int& amount = material ? self.m_material : self.m_industry;
+    const int stock = material ? self.m_pPlayerCountry->GetMaterial() : self.m_pPlayerCountry->GetIndustry();
+    amount = id.ends_with("_add") ? StepUp(amount, stock) : StepDown(amount);
     self.ShowAmounts();
 }

@@ -29,10 +29,8 @@ private:
     void ShowAmounts();
 
     static void GuiEvent_OnBtnOk(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnBtnMoneyAdd(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnBtnMoneySub(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnBtnGearAdd(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    static void GuiEvent_OnBtnGearSub(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    // The money (material) and gear (industry) buttons: "_add" steps up, "_sub" down.
+    static void GuiEvent_OnBtnStep(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
     CUnitCountry* m_pPlayerCountry = nullptr;
     CUnitCountry* m_pCountry = nullptr;
