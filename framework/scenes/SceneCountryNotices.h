@@ -2,6 +2,9 @@
 
 #include "framework/scenes/CountryPopup.h"
 
+#include <string>
+#include <utility>
+
 class CUnitCountry;
 
 // A notice about a country of the battle, closed with "btn_ok". While the computer plays the
