@@ -12,7 +12,6 @@
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/DescriptionTexts.h"
-#include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"

@@ -10,7 +10,9 @@
 #include "gui/BlurryBox.h"
 #include "gui/Form.h"
 #include "gui/GUIActionManager.h"
-#include "gui/Label.h"
+#include "gui/UIActionInstant.h"
+#include "gui/UIActionSequence.h"
+#include "gui/UIActionTween.h"
 #include "gui/SlideList.h"
 #include "utility/Log.h"
 
