@@ -4,10 +4,18 @@
 #include "framework/game/KernelGameContext.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class CUnitArea;
+class CUnitCountry;
 class CVarSet;
+
+// The first area in play of the world that satisfies the test; null when none does.
+CUnitArea* FindAreaWhere(const CBattleWorld& world, const std::function<bool(const CUnitArea&)>& test);
+// The country of the first area in play owned by another country than the one given.
+CUnitCountry* OtherOwner(const CBattleWorld& world, const CUnitCountry* country);
 
 // The screens over a running battle of the sample set, registered as the kernel's "Battle" as the
 // game holds it; no battle screen.

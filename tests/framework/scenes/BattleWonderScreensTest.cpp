@@ -86,30 +86,18 @@ protected:
             m_context->SetCorps(nullptr);
     }
 
-    CUnitArea* FindArea(const std::function<bool(const CUnitArea&)>& test) const
-    {
-        for (int id = 0; id < world->areas.GetAreaCount(); ++id) {
-            CUnitArea* area = world->areas.GetArea(id);
-            if (area && area->IsInPlay() && test(*area))
-                return area;
-        }
-        return nullptr;
-    }
-    CUnitCountry* Enemy() const
-    {
-        return FindArea([this](const CUnitArea& a) { return a.GetOwner() && a.GetOwner() != player; })->GetOwner();
-    }
+    CUnitCountry* Enemy() const { return OtherOwner(*world, player); }
     CUnitArea* CityOf(const CUnitCountry* owner) const
     {
-        return FindArea([owner](const CUnitArea& a) {
+        return FindAreaWhere(*world, [owner](const CUnitArea& a) {
             return a.GetOwner() == owner && a.GetBuildingType() == CUnitBuilding::TYPE_CITY;
         });
     }
     // A wonder built on a free land area, which the owner takes.
     CUnitArea& BuildWonder(CUnitCountry* owner, int wonderId)
     {
-        CUnitArea* area = FindArea(
-            [](const CUnitArea& a) { return !a.GetOwner() && !a.GetBuilding() && !a.GetArmy() && !a.IsSea(); });
+        CUnitArea* area = FindAreaWhere(
+            *world, [](const CUnitArea& a) { return !a.GetOwner() && !a.GetBuilding() && !a.GetArmy() && !a.IsSea(); });
         EXPECT_NE(area, nullptr) << "no free land left";
         area->SetOwner(owner);
         owner->AddArea(area);
