@@ -77,11 +77,22 @@ bool CSceneWonder::OnEntry(const CVarSet&)
     if (!m_user)
         ShowRefusal("refused_no_player");
     if (auto* blur = GetControl<CBlurryBox>("blur_main")) {
-        blur->built = false;
+        CaptureBackdrop(*blur);
         if (CGUIActionManager* actions = GetKernel()->GetActionManager())
             actions->CreateFade(0, kBlurAlpha, false, kBlurFadeSeconds)->Run(blur);
     }
     return true;
+}
+
+void CSceneWonder::CaptureBackdrop(CBlurryBox& blur)
+{
+    // Captured now with this pop-up hidden: the box's own capture at its next update would take
+    // the cards and buttons into the frozen picture along with the battle behind them.
+    GetForm()->SetVisible(false);
+    blur.built = true;
+    if (!blur.TakeSnapshot())
+        LogError("SceneWonder: the battle behind could not be captured");
+    GetForm()->SetVisible(true);
 }
 
 void CSceneWonder::AddCard(int index, int wonderId)

@@ -33,6 +33,7 @@ public:
 private:
     static void GuiEvent_OnBtnSel(CKernel* kernel, CElement* sender, CSceneBase* scene);
     void AddCard(int index, int wonderId);
+    void CaptureBackdrop(CBlurryBox& blur);
     // The text key telling why the centred wonder cannot be used; null when it can.
     const char* RefusalOf(int wonderId) const;
     void ShowRefusal(const char* key);

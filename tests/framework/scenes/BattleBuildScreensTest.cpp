@@ -95,18 +95,6 @@ protected:
         player->SetMaterial(0);
         player->SetIndustry(0);
     }
-    template <class T> T* OpenOn(const char* name, void* pointer)
-    {
-        CVarSet args;
-        args.AddPointer(pointer);
-        return OpenWith<T>(name, args);
-    }
-    // The reason shown, as its text key's text; empty while none shows.
-    std::string Refusal(const CSceneBase* scene) const
-    {
-        return Visible(scene, "lbl_refused") ? Key(scene, "lbl_refused") : "";
-    }
-    std::string Says(const char* key) const { return m_kernel->GetText(key); }
 
     CBattleWorld* world = nullptr;
     CUnitCountry* player = nullptr;

@@ -112,17 +112,6 @@ protected:
         player->SetMaterial(amount);
         player->SetIndustry(amount);
     }
-    template <class T> T* OpenOn(const char* name, void* pointer)
-    {
-        CVarSet args;
-        args.AddPointer(pointer);
-        return OpenWith<T>(name, args);
-    }
-    std::string Refusal(const CSceneBase* scene) const
-    {
-        return Visible(scene, "lbl_refused") ? Key(scene, "lbl_refused") : "";
-    }
-    std::string Says(const char* key) const { return m_kernel->GetText(key); }
     // The carousel tells the cards it drew in the last frame: these frames draw too.
     CSceneWonder* OpenWonders()
     {

@@ -278,8 +278,15 @@ TEST_F(BattlePopupPixels, TheWonderCardsTurnOnACarouselOverTheBlurredBattle)
 
     screen->OnCardTap(1);
     Settle("battle_wonder_sliding", 6);
-    Settle("battle_wonder_slid", 90);
+    frame = Settle("battle_wonder_slid", 90);
     EXPECT_EQ(screen->GetCarousel()->GetCentre()->index, 1);
+    // The third card has slid away from the right edge, where the hidden fourth leaves the
+    // backdrop bare: no frozen copy of the cards shows there.
+    const Pixel bare = PixelAt(frame, kPixelWidth, kPixelWidth * 89 / 100, kPixelHeight * 37 / 100);
+    const Pixel below = PixelAt(frame, kPixelWidth, kPixelWidth * 89 / 100, kPixelHeight * 75 / 100);
+    EXPECT_NEAR(bare.r, below.r, 12);
+    EXPECT_NEAR(bare.g, below.g, 12);
+    EXPECT_NEAR(bare.b, below.b, 12);
     screen->GetControl<CElement>("btn_sel")->Notify(GUI_NOTIFY_CLICK, 0);
     Settle("battle_wonder_used", 8);
 }
