@@ -63,8 +63,9 @@ bool CSceneWonder::OnEntry(const CVarSet&)
         ShowElement(m_select, false);
         return true;
     }
-    // Only a player uses a wonder here; the computer's turns and its battles are shown read-only.
-    m_user = current->IsAIControlled() ? nullptr : current;
+    // Only this device's player uses a wonder here: the computer's turns, the other player's in a
+    // two-player battle and battles without a player are shown read-only.
+    m_user = current == battle->GetWorld().countries.GetPlayerCountry() ? current : nullptr;
     current->GetUsableWonders(m_wonderIds);
     m_usable = int(m_wonderIds.size());
     for (const auto& [id, wonder] : current->GetContext().GetSettings().GetWonderSettings())
