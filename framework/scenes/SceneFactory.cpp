@@ -23,12 +23,16 @@
 #include "framework/scenes/SceneMessageBox.h"
 #include "framework/scenes/SceneOption.h"
 #include "framework/scenes/ScenePause.h"
+#include "framework/scenes/SceneRepairWonder.h"
+#include "framework/scenes/SceneReward.h"
 #include "framework/scenes/SceneRewardedVideo.h"
 #include "framework/scenes/SceneRound.h"
+#include "framework/scenes/SceneSelectPrincess.h"
 #include "framework/scenes/SceneTalk.h"
 #include "framework/scenes/SceneTip.h"
 #include "framework/scenes/SceneUnitInfo.h"
 #include "framework/scenes/SceneVictory.h"
+#include "framework/scenes/SceneWonder.h"
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
@@ -73,7 +77,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneFailure", MakeScene<CSceneFailure>},
     {"ScenePurchase", nullptr},
     {"SceneHintNewHead", nullptr},
-    {"SceneHintResource", nullptr},
+    {"SceneHintResource", MakeScene<CSceneHintResource>},
     {"SceneUnlockIAP", nullptr},
     {"SceneMigration", nullptr},
     {"SceneKey", nullptr},
@@ -102,16 +106,16 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneCity", nullptr},
     {"SceneBuildFacility", nullptr},
     {"SceneGeneralInfo", nullptr},
-    {"SceneReward", nullptr},
+    {"SceneReward", MakeScene<CSceneReward>},
     {"SceneMission", nullptr},
     {"SceneChallenge", nullptr},
     {"SceneHQTechnique", nullptr},
     {"SceneHQGeneralBank", nullptr},
-    {"SceneWonder", nullptr},
-    {"SceneLookWonder", nullptr},
-    {"SceneRepairWonder", nullptr},
+    {"SceneWonder", MakeScene<CSceneWonder>},
+    {"SceneLookWonder", MakeScene<CSceneLookWonder>},
+    {"SceneRepairWonder", MakeScene<CSceneRepairWonder>},
     {"SceneSelectGeneral", nullptr},
-    {"SceneSelectPrincess", nullptr},
+    {"SceneSelectPrincess", MakeScene<CSceneSelectPrincess>},
     {"SceneUpgradeRank", nullptr},
     {"SceneUpgradeNobility", nullptr},
     {"SceneCountryTechnology", nullptr},

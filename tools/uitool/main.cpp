@@ -7,7 +7,8 @@
 //                     "btn_close.png"; bundle/image_resource.xml lists both; the shape set
 //                     bundle/uishape.shp/.xml holds each picture's hit-test mask by the same name
 //     aliases.txt     "alias picture" lines: more names for a picture of the folder
-//     texture/*.svg   whole textures, written as bundle/image/<name>.png
+//     texture/*.svg   whole textures, written as bundle/image/<name>.png, and texture/<folder>/*.svg
+//                     as bundle/image/<folder>/<name>.png
 //   hexmarch_uitool atlas <source folder> <palette.txt> <bundle> <atlas name> <scale>
 //     *.svg           one picture each, rendered at the scale into bundle/<atlas name>.png and
 //                     .xml; an SVG's root attribute data-anchor="x,y" (in its own units) is the
@@ -184,13 +185,24 @@ int BuildPictures(const fs::path& sources, const fs::path& bundle)
             return Fail((bundle / "uishape").string(), "cannot be written");
     }
 
-    CRenderedSources textures = RenderAll(SvgFiles(sources / "texture"), *palette, 1.0);
-    if (!textures.failedFile.empty())
-        return Fail(textures.failedFile, textures.error);
-    for (const auto& [file, picture] : textures.pictures) {
-        const fs::path output = bundle / "image" / (file.stem().string() + ".png");
-        if (!WritePngFile(output.string(), picture.pixels, picture.width, picture.height))
-            return Fail(output.string(), "cannot be written");
+    // The textures, then those of each folder of texture/ into the same folder under image/.
+    std::vector<fs::path> textureFolders{sources / "texture"};
+    if (fs::is_directory(sources / "texture"))
+        for (const fs::directory_entry& entry : fs::directory_iterator(sources / "texture"))
+            if (entry.is_directory())
+                textureFolders.push_back(entry.path());
+    std::sort(textureFolders.begin() + 1, textureFolders.end());
+    for (const fs::path& folder : textureFolders) {
+        CRenderedSources textures = RenderAll(SvgFiles(folder), *palette, 1.0);
+        if (!textures.failedFile.empty())
+            return Fail(textures.failedFile, textures.error);
+        const fs::path target = bundle / "image" / fs::relative(folder, sources / "texture");
+        fs::create_directories(target);
+        for (const auto& [file, picture] : textures.pictures) {
+            const fs::path output = target / (file.stem().string() + ".png");
+            if (!WritePngFile(output.string(), picture.pixels, picture.width, picture.height))
+                return Fail(output.string(), "cannot be written");
+        }
     }
 
     const std::string catalogue = "<ImageResource>\n"
