@@ -262,6 +262,8 @@ TEST_F(BattlePopupPixels, TheDiplomacyPopUpsShowTheCountriesOnPaper)
         m_kernel->CloseSceneInstance(screen);
         Settle("battle_country_closing", 10);
     }
+}
+
 // --- The wonders, the princess and the outcome pop-ups.
 
 // A wonder on each free area next to the player's first city, as many as asked.
