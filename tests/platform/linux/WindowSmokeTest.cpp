@@ -801,7 +801,7 @@ constexpr DesignPoint kCampaignBanner{1150, 352};
 constexpr DesignPoint kFirstStageEnter{345, 139};
 constexpr DesignPoint kPauseLeave{960, 318};
 // A point of the campaign screen's stage list, parchment there and open map elsewhere.
-constexpr DesignPoint kStageListPaper{30, 300};
+constexpr DesignPoint kStageListPaper{30, 600};
 
 bool IsPaper(const Frame& frame, DesignPoint at)
 {
@@ -849,8 +849,6 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
         ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(120)));
         if (OutputHas(Err(), kPlayersTurn))
             break;
-        if (line == 1)
-            SaveFrame("campaign_battle", ReadWindow(m_display, m_window));
         PressEscape();
     }
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
@@ -859,6 +857,9 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     // the campaign.
     PressEscape();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    const Frame battle = ReadWindow(m_display, m_window);
+    SaveFrame("campaign_battle", battle);
+    EXPECT_FALSE(IsPaper(battle, kStageListPaper)) << "the battle's map over the campaign screen";
     PressEscape();
     ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
     SaveFrame("campaign_pause", ReadWindow(m_display, m_window));
