@@ -13,6 +13,7 @@
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "framework/scenes/strategic/SceneScenarioStage.h"
+#include "gui/Label.h"
 #include "gui/ProgressBar.h"
 #include "gui/Repeater.h"
 #include "tests/framework/scenes/ScenarioProgress.h"
@@ -470,6 +471,7 @@ TEST_F(ScenarioRewardTest, ACampaignWithoutRewardsOrStarsShowsAnEmptyTrack)
     EXPECT_EQ(track->GetCampaign(), nullptr);
     EXPECT_TRUE(track->GetNodes().empty());
     EXPECT_TRUE(m_logCapture.Reported("campaign 99 has no rewards"));
+    EXPECT_FALSE(Control(*track, "btn_open")->IsVisible()) << "nothing to take";
     EXPECT_FALSE(track->ClaimSelected());
     m_kernel->CloseSceneInstance(track);
     Frame();

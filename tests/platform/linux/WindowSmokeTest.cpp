@@ -570,24 +570,35 @@ int Mentions(const std::string& text, const std::string& word)
     return count;
 }
 
+// A headless game kernel of the window's size over the bundle and the documents folder.
+class CHeadlessGame {
+public:
+    explicit CHeadlessGame(const std::string& documents)
+    {
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
+        m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
+        m_kernel->Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
+    }
+    ~CHeadlessGame()
+    {
+        m_kernel.reset();
+        rkFileUtils::SetInstance(nullptr);
+    }
+    CKernel& Kernel() const { return *m_kernel; }
+
+private:
+    std::unique_ptr<CKernel> m_kernel;
+};
+
 // The first stage over the bundle as the game holds it, in a headless kernel of the window's size
 // over the documents folder: the battle anew or from its save, and the camera as the battle screen
 // sets it up.
 class CStageOne {
 public:
-    explicit CStageOne(const std::string& documents)
+    explicit CStageOne(const std::string& documents) : m_game(documents)
     {
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
-        m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
-        m_kernel->Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
-        m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
+        m_context = std::make_unique<CKernelGameContext>(m_game.Kernel(), *CDataSystem::FromKernel(m_game.Kernel()));
         m_battle = NewGameBattle(*m_context);
-    }
-    ~CStageOne()
-    {
-        m_battle.reset();
-        m_kernel.reset();
-        rkFileUtils::SetInstance(nullptr);
     }
 
     bool New()
@@ -603,7 +614,7 @@ public:
     // The window point of the area's centre with the camera over the player's strongest army.
     std::pair<int, int> WindowPoint(const CUnitArea& area)
     {
-        const KernelSize design = m_kernel->GetDesignSize();
+        const KernelSize design = m_game.Kernel().GetDesignSize();
         m_camera.SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
         m_camera.ResetViewport();
         CBattleMapView view(Map(), m_camera, m_resources, nullptr);
@@ -618,7 +629,7 @@ public:
     }
 
 private:
-    std::unique_ptr<CKernel> m_kernel;
+    CHeadlessGame m_game;
     std::unique_ptr<CKernelGameContext> m_context;
     std::unique_ptr<CEntityBattle> m_battle;
     CEntityCamera m_camera;
@@ -736,26 +747,6 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     EXPECT_EQ(Err().find("cannot be played"), std::string::npos) << Err();
     EXPECT_EQ(SaveState(save), closed) << "the resumed battle is the battle that was left";
 }
-
-// A headless game kernel of the window's size over the bundle and the documents folder.
-class CHeadlessGame {
-public:
-    explicit CHeadlessGame(const std::string& documents)
-    {
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
-        m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
-        m_kernel->Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
-    }
-    ~CHeadlessGame()
-    {
-        m_kernel.reset();
-        rkFileUtils::SetInstance(nullptr);
-    }
-    CKernel& Kernel() const { return *m_kernel; }
-
-private:
-    std::unique_ptr<CKernel> m_kernel;
-};
 
 // A player who has played the tutorials: the start leads to the main menu.
 void SeedPlayerPastTheTutorials(const std::string& documents)
