@@ -339,8 +339,8 @@ struct TrackCase {
 TEST(RewardTrack, PlacesANodeByItsShareOfTheLastStarsInWholeUnits)
 {
     const TrackCase cases[] = {
-        {740, 3, 9, 45, 201},  {740, 9, 9, 45, 695}, {740, 6, 9, 25, 468}, {740, 0, 9, 25, -25},
-        {100, 1, 3, 0, 33},    {740, 4, 0, 45, -45}, // a track of no stars puts everything at its start
+        {740, 3, 9, 45, 201}, {740, 9, 9, 45, 695}, {740, 6, 9, 25, 468}, {740, 0, 9, 25, -25},
+        {100, 1, 3, 0, 33},   {740, 4, 0, 45, -45}, // a track of no stars puts everything at its start
     };
     for (const TrackCase& c : cases)
         EXPECT_EQ(RewardTrackLeft(c.width, c.stars, c.last, c.half), c.left)
@@ -376,9 +376,18 @@ protected:
         LoadProgress({1, 2}, {{1, 3}, {2, 3}, {3, 0}});
         Achievements().HandleAchievementType(1, 6, 0);
     }
-    CEntityAchievement& Achievements() { return *dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement")); }
-    CSceneScenarioReward* OpenTrack(int campaign) { return OpenWith<CSceneScenarioReward>("SceneScenarioReward", {campaign}); }
-    CElement* Control(const CSceneScenarioReward& screen, const char* id) const { return screen.GetForm()->FindChild(id); }
+    CEntityAchievement& Achievements()
+    {
+        return *dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
+    }
+    CSceneScenarioReward* OpenTrack(int campaign)
+    {
+        return OpenWith<CSceneScenarioReward>("SceneScenarioReward", {campaign});
+    }
+    CElement* Control(const CSceneScenarioReward& screen, const char* id) const
+    {
+        return screen.GetForm()->FindChild(id);
+    }
     int Gold() { return m_progress.Corps().GetGold(); }
 };
 

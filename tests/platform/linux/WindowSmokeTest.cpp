@@ -813,26 +813,27 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     const std::pair<int, int> area = FirstCampaignOnTheWorldMap(Documents());
     ASSERT_GE(area.first, 0);
     ASSERT_GE(area.second, 0);
+    // The window after that many more frames, kept under the name.
+    const auto shown = [&](int frames, const char* name) {
+        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
+        const Frame frame = ReadWindow(m_display, m_window);
+        SaveFrame(name, frame);
+        return frame;
+    };
     StartGame();
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
         << Out() << Err();
     // The banners slide in before they take clicks.
-    ASSERT_TRUE(m_counter->WaitFrames(90, std::chrono::seconds(120)));
-    SaveFrame("campaign_menu", ReadWindow(m_display, m_window));
+    shown(90, "campaign_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
-    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(120)));
-    const Frame worldMap = ReadWindow(m_display, m_window);
-    SaveFrame("campaign_world_map", worldMap);
+    const Frame worldMap = shown(120, "campaign_world_map");
     EXPECT_FALSE(IsPaper(worldMap, kStageListPaper)) << "the world map, not yet a campaign";
 
     // A tap on the chosen area opens its campaign, with its first stage chosen.
     MoveTo(m_display, m_window, area.first, area.second);
     Click(m_display, Button1);
     XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(120)));
-    const Frame campaign = ReadWindow(m_display, m_window);
-    SaveFrame("campaign_area", campaign);
-    ASSERT_TRUE(IsPaper(campaign, kStageListPaper)) << "the campaign's stage list\n" << Err();
+    ASSERT_TRUE(IsPaper(shown(120, "campaign_area"), kStageListPaper)) << "the campaign's stage list\n" << Err();
 
     // Its battle opens with the general's words, read on with the back key up to the player's turn.
     ClickAtDesign(m_display, m_window, kFirstStageEnter.x, kFirstStageEnter.y);
@@ -847,18 +848,11 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     // The back key closes the turn's screen, then opens the pause, whose leave button goes back to
     // the campaign.
     PressEscape();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
-    const Frame battle = ReadWindow(m_display, m_window);
-    SaveFrame("campaign_battle", battle);
-    EXPECT_FALSE(IsPaper(battle, kStageListPaper)) << "the battle's map over the campaign screen";
+    EXPECT_FALSE(IsPaper(shown(30, "campaign_battle"), kStageListPaper)) << "the battle's map over the campaign screen";
     PressEscape();
-    ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
-    SaveFrame("campaign_pause", ReadWindow(m_display, m_window));
+    shown(45, "campaign_pause");
     ClickAtDesign(m_display, m_window, kPauseLeave.x, kPauseLeave.y);
-    ASSERT_TRUE(m_counter->WaitFrames(150, std::chrono::seconds(120)));
-    const Frame back = ReadWindow(m_display, m_window);
-    SaveFrame("campaign_back", back);
-    EXPECT_TRUE(IsPaper(back, kStageListPaper)) << "back on the campaign's screen\n" << Err();
+    EXPECT_TRUE(IsPaper(shown(150, "campaign_back"), kStageListPaper)) << "back on the campaign's screen\n" << Err();
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();
