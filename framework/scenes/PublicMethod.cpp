@@ -8,6 +8,7 @@
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneTip.h"
 #include "framework/scenes/SceneTmpForm.h"
+#include "framework/scenes/SceneVictory.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
@@ -59,8 +60,10 @@ void FillRewardItem(CElement* item, int type, int count)
     ShowElement(item->FindChild("img_bg_num"), true);
     if (auto* value = dynamic_cast<CLabel*>(item->FindChild("lbl_item_num")))
         value->SetString(number);
+    // Items the game has an icon for show it; the others their equipment picture.
+    const char* icon = VictoryRewardIcon(type);
     if (auto* picture = dynamic_cast<CImage*>(item->FindChild("img_item")))
-        picture->SetImage(FormatString("Equipment_%d.png", type));
+        picture->SetImage(*icon ? icon : FormatString("Equipment_%d.png", type));
     if (CElement* button = item->FindChild("btn_item")) {
         button->Show();
         button->SetTag(type);

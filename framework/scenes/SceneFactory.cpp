@@ -36,6 +36,7 @@
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "framework/scenes/strategic/SceneScenarioStage.h"
 #include "utility/Log.h"
 
@@ -54,7 +55,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneScenarioMap", MakeScene<CSceneScenarioMap>},
     {"SceneScenarioStage", MakeScene<CSceneScenarioStage>},
     {"SceneScenarioArea", MakeScene<CSceneScenarioArea>},
-    {"SceneScenarioReward", nullptr},
+    {"SceneScenarioReward", MakeScene<CSceneScenarioReward>},
     {"SceneScenarioAchievement", MakeScene<CSceneScenarioAchievement>},
     {"SceneDominationMap", nullptr},
     {"SceneDominationTest", nullptr},

@@ -119,14 +119,15 @@ bool CSceneTmpForm::OnBack(CKernel* kernel)
 CSceneBase* CSceneTmpForm::OpenSceneAnimated(CKernel* kernel, const char* name, CSceneBase* current,
                                              const CVarSet& args)
 {
-    CGUIActionManager* actions = kernel->GetActionManager();
-    if (actions)
-        SlideOut(*actions, FormOf(current));
+    // A screen that does not open leaves the current one where it is.
     CSceneBase* opened = kernel->OpenScene(name, args);
     if (!opened)
         return nullptr;
-    if (actions)
+    CGUIActionManager* actions = kernel->GetActionManager();
+    if (actions) {
+        SlideOut(*actions, FormOf(current));
         SlideIn(*actions, FormOf(opened));
+    }
     kernel->PlaySound("sfx_pop.wav");
     return opened;
 }

@@ -4,6 +4,8 @@
 #include "framework/data/DataSystem.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/SceneFactory.h"
+#include "framework/scenes/SceneTmpForm.h"
 #include "framework/scenes/strategic/MapAreaFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
 #include "gui/Element.h"
@@ -14,6 +16,17 @@ namespace {
 
 constexpr float kHalfStrip = 916;
 constexpr float kHalfInset = 35;
+
+struct HeadquartersButton {
+    const char* control;
+    const char* scene;
+    GuiEventHandler open;
+};
+
+constexpr HeadquartersButton kHeadquarters[] = {{"btn_generals", "SceneGeneralBank", GuiEvent_OpenGeneralBank},
+                                                {"btn_princesses", "ScenePrincess", GuiEvent_OpenPrincess},
+                                                {"btn_tech", "SceneHQTechnique", GuiEvent_OpenTechnique},
+                                                {"btn_equipments", "SceneItemBank", GuiEvent_OpenItemBank}};
 
 // Every stage of the campaign's own list has won a star.
 bool IsCleared(const CEntityDomination& domination, const CDominationCampaign& campaign)
@@ -39,6 +52,9 @@ void CSceneScenarioMap::InitScene(CKernel* kernel)
     m_domination = dynamic_cast<CEntityDomination*>(kernel->GetEntity("Domination"));
     m_areaTable = std::make_unique<CScenarioAreaTable>();
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_reward", GuiEvent_OnBtnReward);
+    for (const HeadquartersButton& button : kHeadquarters)
+        RegisterGuiEvent(GUI_NOTIFY_CLICK, button.control, button.open);
 }
 
 void CSceneScenarioMap::ReleaseScene(CKernel*)
@@ -56,6 +72,7 @@ bool CSceneScenarioMap::OnEntry(const CVarSet& args)
     CKernel* kernel = GetKernel();
     CEntityFeatureMap* map = GetFeatureMap();
     SetTitle("scenario_map_title");
+    EnableHeadquarters();
     map->SetupCamera(kMapWidth, kMapHeight, 0.4f, 1.0f, 100, 0, 0);
     AddMapStrips("s", kHalfStrip, kHalfInset);
     const CDataSystem* data = CDataSystem::FromKernel(*kernel);
@@ -79,6 +96,30 @@ bool CSceneScenarioMap::OnEntry(const CVarSet& args)
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     return true;
+}
+
+void CSceneScenarioMap::EnableHeadquarters()
+{
+    for (const HeadquartersButton& button : kHeadquarters) {
+        const bool built = IsSceneBuilt(button.scene);
+        if (CElement* control = GetControl<CElement>(button.control))
+            control->SetEnabled(built);
+        if (!built)
+            LogInfo("scenario map: %s stays greyed out, %s is not built yet", button.control, button.scene);
+    }
+}
+
+const CDominationCampaign* CSceneScenarioMap::GetSelectedCampaign() const
+{
+    const auto* area = dynamic_cast<const CMapAreaFeature*>(GetFeatureMap()->GetSelected());
+    return area ? &area->GetCampaign() : nullptr;
+}
+
+void CSceneScenarioMap::ShowRewardButton()
+{
+    const CDominationCampaign* campaign = GetSelectedCampaign();
+    if (CElement* reward = GetControl<CElement>("btn_reward"))
+        reward->SetVisible(campaign && campaign->setting->achievementType > 0);
 }
 
 IMapFeature* CSceneScenarioMap::InitialSelection(const CVarSet& args) const
@@ -122,6 +163,7 @@ void CSceneScenarioMap::OnFeatureSelected(CKernel* kernel, IMapFeature* newFeatu
             changed->dirty = true;
     }
     GetFeatureMap()->SortFeatures();
+    ShowRewardButton();
 }
 
 void CSceneScenarioMap::GuiEvent_OnBtnLoad(CKernel* kernel, CElement*, CSceneBase*)
@@ -131,4 +173,14 @@ void CSceneScenarioMap::GuiEvent_OnBtnLoad(CKernel* kernel, CElement*, CSceneBas
         return;
     data->SetLoadGame(1, 0);
     StartBattle(kernel, 1, 0, 2, "");
+}
+
+void CSceneScenarioMap::GuiEvent_OnBtnReward(CKernel* kernel, CElement*, CSceneBase* scene)
+{
+    const CDominationCampaign* campaign = static_cast<CSceneScenarioMap*>(scene)->GetSelectedCampaign();
+    if (!campaign || campaign->setting->achievementType < 1)
+        return;
+    CVarSet args;
+    args.AddInt(campaign->id);
+    CSceneTmpForm::OpenSceneAnimated(kernel, "SceneScenarioReward", scene, args);
 }

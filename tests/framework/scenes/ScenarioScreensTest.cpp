@@ -1,16 +1,24 @@
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/data/CampaignRecords.h"
+#include "framework/game/GameBattle.h"
 #include "framework/kernel/SceneManager.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/strategic/MapAreaFeature.h"
+#include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "framework/scenes/strategic/SceneScenarioStage.h"
+#include "gui/Label.h"
+#include "gui/ProgressBar.h"
 #include "gui/Repeater.h"
 #include "tests/framework/scenes/ScenarioProgress.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
+#include "protobuf/Game.pb.h"
 #include "utility/Var.h"
 
 #include <algorithm>
@@ -297,6 +305,225 @@ TEST_F(ScenarioScreensTest, TheStageScreenShowsOneStageStillAndStartsItsBattle)
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->GetFeatureMap()->GetSelected(), nullptr);
     EXPECT_EQ(map->GetFeatureMap()->GetSelected()->id, 2) << "the stage's campaign";
+}
+
+// Every campaign the world map offers can be played: each stage its settings name has a battle
+// file that passes its check and sets up as a battle.
+TEST_F(ScenarioScreensTest, EveryStageOfEveryCampaignLoadsAsABattle)
+{
+    CDataSystem* data = CDataSystem::FromKernel(*m_kernel);
+    ASSERT_NE(data, nullptr);
+    CKernelGameContext context(*m_kernel, *data);
+    int stages = 0;
+    for (const CampaignSetting* campaign : data->GetCampaignList()) {
+        for (int stageId : campaign->stageId) {
+            EXPECT_TRUE(data->CheckBattleFile(CEntityBattle::MODE_STAGE, stageId)) << "stage " << stageId;
+            std::unique_ptr<CEntityBattle> battle = NewGameBattle(context);
+            battle->NewBattle(CEntityBattle::MODE_STAGE, stageId);
+            EXPECT_TRUE(battle->InitBattle()) << "stage " << stageId << " of campaign " << campaign->id << ": "
+                                              << testing::PrintToString(m_logCapture.Lines());
+            ++stages;
+        }
+    }
+    EXPECT_GE(stages, 9) << "three campaigns of three stages";
+}
+
+struct TrackCase {
+    int width;
+    int stars;
+    int last;
+    int half;
+    int left;
+};
+
+TEST(RewardTrack, PlacesANodeByItsShareOfTheLastStarsInWholeUnits)
+{
+    const TrackCase cases[] = {
+        {740, 3, 9, 45, 201}, {740, 9, 9, 45, 695}, {740, 6, 9, 25, 468}, {740, 0, 9, 25, -25},
+        {100, 1, 3, 0, 33},   {740, 4, 0, 45, -45}, // a track of no stars puts everything at its start
+    };
+    for (const TrackCase& c : cases)
+        EXPECT_EQ(RewardTrackLeft(c.width, c.stars, c.last, c.half), c.left)
+            << c.width << " wide, " << c.stars << " of " << c.last;
+}
+
+TEST(RewardTrack, ShowsTheFirstFinishedThenTheFirstRunningThenTheFirst)
+{
+    constexpr int F = CEntityAchievement::STATUS_FINISHED;
+    constexpr int R = CEntityAchievement::STATUS_RUNNING;
+    constexpr int C = CEntityAchievement::STATUS_CLOSED;
+    const struct {
+        std::vector<int> statuses;
+        int shown;
+    } cases[] = {{{C, R, F, F}, 2}, {{C, R, R}, 1}, {{F, R}, 0}, {{C, C}, 0}, {{}, -1}};
+    for (const auto& c : cases) {
+        std::vector<CEntityAchievement::Record> records(c.statuses.size());
+        std::vector<const CEntityAchievement::Record*> shown;
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].status = c.statuses[i];
+            shown.push_back(&records[i]);
+        }
+        EXPECT_EQ(FirstRewardToShow(shown), c.shown) << testing::PrintToString(c.statuses);
+    }
+}
+
+// Campaign 1 with six of its nine stars won: its rewards at 3 and 6 stars are finished, the one
+// at 9 runs.
+class ScenarioRewardTest : public ScenarioScreensTest {
+protected:
+    void SetUp() override
+    {
+        LoadProgress({1, 2}, {{1, 3}, {2, 3}, {3, 0}});
+        Achievements().HandleAchievementType(1, 6, 0);
+    }
+    CEntityAchievement& Achievements()
+    {
+        return *dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
+    }
+    CSceneScenarioReward* OpenTrack(int campaign)
+    {
+        return OpenWith<CSceneScenarioReward>("SceneScenarioReward", {campaign});
+    }
+    CElement* Control(const CSceneScenarioReward& screen, const char* id) const
+    {
+        return screen.GetForm()->FindChild(id);
+    }
+    int Gold() { return m_progress.Corps().GetGold(); }
+};
+
+TEST_F(ScenarioRewardTest, TheTrackPlacesEachRewardAtItsStarsAndFillsTheBarWithTheStarsWon)
+{
+    CSceneScenarioReward* track = OpenTrack(1);
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->GetCampaign(), nullptr);
+    ASSERT_EQ(track->GetNodes().size(), 3u);
+    const int width = int(Control(*track, "gbox_track")->GetArrangedSize().w);
+    ASSERT_GT(width, 300);
+    const int lefts[] = {width * 3 / 9 - 45, width * 6 / 9 - 45, width - 45};
+    for (int i = 0; i < 3; ++i) {
+        const CElement& node = *track->GetNodes()[size_t(i)];
+        EXPECT_FLOAT_EQ(node.GetMargin().left, float(lefts[i])) << "node " << i;
+        EXPECT_EQ(dynamic_cast<CLabel*>(node.FindChild("lbl_star"))->GetString(), std::to_string(3 * (i + 1)));
+        EXPECT_EQ(node.FindChild("gbox_selected")->IsVisible(), i == 0) << "the first finished is chosen";
+    }
+    auto* bar = dynamic_cast<CProgressBar*>(Control(*track, "pgb_achi"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->GetValue(), 6);
+    CElement* mark = Control(*track, "img_star");
+    EXPECT_TRUE(mark->IsVisible());
+    EXPECT_FLOAT_EQ(mark->GetMargin().left, float(width * 6 / 9 - 25));
+    EXPECT_EQ(dynamic_cast<CLabel*>(mark->FindChild("lbl_star"))->GetString(), "6");
+
+    // The first reward: gold, medals and two roses, to be claimed.
+    EXPECT_EQ(dynamic_cast<CRepeater*>(Control(*track, "rpt_asset"))->GetItemCount(), 3);
+    EXPECT_TRUE(Control(*track, "btn_open")->IsVisible());
+    EXPECT_TRUE(Control(*track, "btn_open")->IsEnabled());
+    EXPECT_FALSE(Control(*track, "img_closed")->IsVisible());
+    EXPECT_FALSE(Control(*track, "img_equipment")->IsVisible());
+
+    // The last one pays an equipment and waits for nine stars.
+    track->GetNodes()[2]->FindChild("btn_icon")->Notify(GUI_NOTIFY_CLICK, 0);
+    EXPECT_EQ(track->GetSelected(), 2);
+    EXPECT_FALSE(track->GetNodes()[0]->FindChild("gbox_selected")->IsVisible());
+    EXPECT_TRUE(track->GetNodes()[2]->FindChild("gbox_selected")->IsVisible());
+    EXPECT_TRUE(Control(*track, "img_equipment")->IsVisible());
+    EXPECT_TRUE(Control(*track, "btn_open")->IsVisible());
+    EXPECT_FALSE(Control(*track, "btn_open")->IsEnabled());
+}
+
+TEST_F(ScenarioRewardTest, ARewardIsPaidOnceAndOnlyWhenReached)
+{
+    CSceneScenarioReward* track = OpenTrack(1);
+    ASSERT_NE(track, nullptr);
+    const int gold = Gold();
+    Control(*track, "btn_open")->Notify(GUI_NOTIFY_CLICK, 0);
+    EXPECT_EQ(Gold(), gold + 500);
+    EXPECT_EQ(Achievements().GetAchievement(1)->status, CEntityAchievement::STATUS_CLOSED);
+    EXPECT_EQ(track->GetSelected(), 1) << "rebuilt: the next finished one is chosen";
+    ASSERT_TRUE(track->ClaimSelected());
+    EXPECT_EQ(Gold(), gold + 1500);
+    EXPECT_EQ(track->GetSelected(), 2) << "only the running one is left open";
+
+    struct Case {
+        int node;
+        bool claimButton;
+        bool claimedMark;
+    };
+    // Taken ones show their mark; the one not reached keeps a button that does nothing.
+    for (const Case& c : {Case{0, false, true}, Case{1, false, true}, Case{2, true, false}}) {
+        track->SelectNode(c.node);
+        EXPECT_EQ(Control(*track, "btn_open")->IsVisible(), c.claimButton) << "node " << c.node;
+        EXPECT_EQ(Control(*track, "img_closed")->IsVisible(), c.claimedMark) << "node " << c.node;
+        EXPECT_FALSE(track->ClaimSelected()) << "node " << c.node;
+        Control(*track, "btn_open")->Notify(GUI_NOTIFY_CLICK, 0);
+    }
+    EXPECT_EQ(Gold(), gold + 1500);
+
+    // Kept in the progress record: after a restart the taken rewards stay taken.
+    Game::ProtoBuf::ProgressArgs record;
+    dynamic_cast<CEntityProgress*>(m_kernel->GetEntity("Progress"))->Save(record);
+    m_kernel->CloseSceneInstance(track);
+    Frame();
+    dynamic_cast<CEntityProgress*>(m_kernel->GetEntity("Progress"))->Load(record);
+    track = OpenTrack(1);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetSelected(), 2);
+    track->SelectNode(0);
+    EXPECT_FALSE(track->ClaimSelected());
+    EXPECT_EQ(Gold(), gold + 1500);
+}
+
+TEST_F(ScenarioRewardTest, ACampaignWithoutRewardsOrStarsShowsAnEmptyTrack)
+{
+    CSceneScenarioReward* track = OpenTrack(99);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->GetCampaign(), nullptr);
+    EXPECT_TRUE(track->GetNodes().empty());
+    EXPECT_TRUE(m_logCapture.Reported("campaign 99 has no rewards"));
+    EXPECT_FALSE(Control(*track, "btn_open")->IsVisible()) << "nothing to take";
+    EXPECT_FALSE(track->ClaimSelected());
+    m_kernel->CloseSceneInstance(track);
+    Frame();
+    // Campaign 2: nothing won yet, so no mark of the stars; its first reward runs.
+    track = OpenTrack(2);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetNodes().size(), 2u);
+    EXPECT_FALSE(Control(*track, "img_star")->IsVisible());
+    EXPECT_EQ(track->GetSelected(), 0);
+    EXPECT_FALSE(Control(*track, "btn_open")->IsEnabled());
+}
+
+TEST_F(ScenarioRewardTest, TheWorldMapOpensTheChosenCampaignsTrackAndGreysOutHeadquartersNotBuilt)
+{
+    auto* map = OpenWith<CSceneScenarioMap>("SceneScenarioMap", {1});
+    ASSERT_NE(map, nullptr);
+    const struct {
+        const char* control;
+        const char* scene;
+    } headquarters[] = {{"btn_generals", "SceneGeneralBank"},
+                        {"btn_princesses", "ScenePrincess"},
+                        {"btn_tech", "SceneHQTechnique"},
+                        {"btn_equipments", "SceneItemBank"}};
+    for (const auto& button : headquarters) {
+        CElement* control = map->GetForm()->FindChild(button.control);
+        ASSERT_NE(control, nullptr) << button.control;
+        EXPECT_EQ(control->IsEnabled(), IsSceneBuilt(button.scene)) << button.control;
+        if (!IsSceneBuilt(button.scene))
+            EXPECT_TRUE(m_logCapture.Noted(button.scene)) << button.control;
+        control->Notify(GUI_NOTIFY_CLICK, 0);
+        Frame();
+        EXPECT_EQ(m_kernel->GetTopScene(), map) << button.control;
+    }
+
+    CElement* reward = map->GetForm()->FindChild("btn_reward");
+    ASSERT_NE(reward, nullptr);
+    EXPECT_TRUE(reward->IsVisible()) << "campaign 1 has rewards";
+    reward->Notify(GUI_NOTIFY_CLICK, 0);
+    Frame();
+    auto* track = dynamic_cast<CSceneScenarioReward*>(m_kernel->GetTopScene());
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->GetCampaign(), nullptr);
+    EXPECT_EQ(track->GetCampaign()->id, 1);
 }
 
 } // namespace

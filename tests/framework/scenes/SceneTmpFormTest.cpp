@@ -133,4 +133,17 @@ TEST_F(SceneTmpFormTest, AnAnimatedOpenSlidesTheOldPopUpOutAndTheNewOneIn)
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "TestPopup"));
 }
 
+// A headquarters screen not built yet: the pop-up under the tap stays in view.
+TEST_F(SceneTmpFormTest, AnAnimatedOpenOfAScreenThatIsNotBuiltLeavesTheCurrentOneInPlace)
+{
+    OpenAll({"TestMenu"});
+    CSceneBase* current = m_kernel->GetTopScene();
+    EXPECT_EQ(CSceneTmpForm::OpenSceneAnimated(m_kernel.get(), "SceneItemBank", current, CVarSet()), nullptr);
+    Frame(0.5f);
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(Part(current, "tmp_title")->GetY(), 0.0f);
+    EXPECT_FLOAT_EQ(Part(current, "tmp_body")->GetAlpha(), 1.0f);
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
+}
+
 } // namespace

@@ -8,14 +8,21 @@
 #include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/GameBattle.h"
+#include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/progress/EntityProgress.h"
+#include "framework/scenes/strategic/EntityFeatureMap.h"
+#include "framework/scenes/strategic/MapFeature.h"
+#include "framework/scenes/strategic/ScenarioAreaTable.h"
+#include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "protobuf/Game.pb.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/image/ImageFiles.h"
 #include "utility/rkFile.h"
@@ -563,24 +570,35 @@ int Mentions(const std::string& text, const std::string& word)
     return count;
 }
 
+// A headless game kernel of the window's size over the bundle and the documents folder.
+class CHeadlessGame {
+public:
+    explicit CHeadlessGame(const std::string& documents)
+    {
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
+        m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
+        m_kernel->Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
+    }
+    ~CHeadlessGame()
+    {
+        m_kernel.reset();
+        rkFileUtils::SetInstance(nullptr);
+    }
+    CKernel& Kernel() const { return *m_kernel; }
+
+private:
+    std::unique_ptr<CKernel> m_kernel;
+};
+
 // The first stage over the bundle as the game holds it, in a headless kernel of the window's size
 // over the documents folder: the battle anew or from its save, and the camera as the battle screen
 // sets it up.
 class CStageOne {
 public:
-    explicit CStageOne(const std::string& documents)
+    explicit CStageOne(const std::string& documents) : m_game(documents)
     {
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
-        m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
-        m_kernel->Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
-        m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
+        m_context = std::make_unique<CKernelGameContext>(m_game.Kernel(), *CDataSystem::FromKernel(m_game.Kernel()));
         m_battle = NewGameBattle(*m_context);
-    }
-    ~CStageOne()
-    {
-        m_battle.reset();
-        m_kernel.reset();
-        rkFileUtils::SetInstance(nullptr);
     }
 
     bool New()
@@ -596,7 +614,7 @@ public:
     // The window point of the area's centre with the camera over the player's strongest army.
     std::pair<int, int> WindowPoint(const CUnitArea& area)
     {
-        const KernelSize design = m_kernel->GetDesignSize();
+        const KernelSize design = m_game.Kernel().GetDesignSize();
         m_camera.SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
         m_camera.ResetViewport();
         CBattleMapView view(Map(), m_camera, m_resources, nullptr);
@@ -611,7 +629,7 @@ public:
     }
 
 private:
-    std::unique_ptr<CKernel> m_kernel;
+    CHeadlessGame m_game;
     std::unique_ptr<CKernelGameContext> m_context;
     std::unique_ptr<CEntityBattle> m_battle;
     CEntityCamera m_camera;
@@ -728,6 +746,116 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
     EXPECT_EQ(Err().find("cannot be played"), std::string::npos) << Err();
     EXPECT_EQ(SaveState(save), closed) << "the resumed battle is the battle that was left";
+}
+
+// A player who has played the tutorials: the start leads to the main menu.
+void SeedPlayerPastTheTutorials(const std::string& documents)
+{
+    CHeadlessGame game(documents);
+    auto* progress = dynamic_cast<CEntityProgress*>(game.Kernel().GetEntity("Progress"));
+    ASSERT_NE(progress, nullptr);
+    Game::ProtoBuf::ProgressArgs record;
+    progress->Save(record);
+    record.set_tutorialindex(0);
+    progress->Load(record);
+    SaveAll(game.Kernel());
+    ASSERT_TRUE(std::filesystem::is_regular_file(documents + "/headquarter.sav"));
+}
+
+// The window point over the middle of the first campaign's area as the world map opens: the map
+// is centred on the area it selects first, which for a new player is the first campaign's.
+std::pair<int, int> FirstCampaignOnTheWorldMap(const std::string& documents)
+{
+    CHeadlessGame game(documents);
+    const CScenarioAreaTable areas;
+    const CScenarioAreaTable::Rect* rect = areas.GetRect(0, false);
+    if (!rect)
+        return {-1, -1};
+    CEntityFeatureMap map(nullptr);
+    map.Init(&game.Kernel());
+    map.SetupCamera(CSceneScenarioMap::kMapWidth, CSceneScenarioMap::kMapHeight, 0.4f, 1.0f, 100, 0, 0);
+    const float middleX = float(rect->x) + float(rect->width) / 2;
+    const float middleY = float(rect->y) + float(rect->height) / 2;
+    map.SetCameraPosition(middleX, middleY);
+    const float v = MapPixelRatio(&game.Kernel());
+    float x = v * middleX;
+    float y = v * middleY;
+    map.GetCamera()->ProjectToScreen(x, y);
+    map.Exit(&game.Kernel());
+    return {static_cast<int>(x / kDesignPerPoint), static_cast<int>(y / kDesignPerPoint)};
+}
+
+// Design points of the campaign's way in and out: the main menu's campaign banner, the first
+// stage's enter button on the campaign screen (the stage a new player has open), and the pause's
+// leave button.
+constexpr DesignPoint kCampaignBanner{1150, 352};
+constexpr DesignPoint kFirstStageEnter{345, 139};
+constexpr DesignPoint kPauseLeave{960, 318};
+// A point of the campaign screen's stage list, parchment there and open map elsewhere.
+constexpr DesignPoint kStageListPaper{30, 600};
+
+bool IsPaper(const Frame& frame, DesignPoint at)
+{
+    const int x = static_cast<int>(at.x / kDesignPerPoint);
+    const int y = static_cast<int>(at.y / kDesignPerPoint);
+    const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
+    if (frame.rgba.size() < i + 3)
+        return false;
+    const int r = frame.rgba[i];
+    const int g = frame.rgba[i + 1];
+    const int b = frame.rgba[i + 2];
+    return r > 200 && g > 180 && r > b + 20;
+}
+
+TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
+{
+    SeedPlayerPastTheTutorials(Documents());
+    const std::pair<int, int> area = FirstCampaignOnTheWorldMap(Documents());
+    ASSERT_GE(area.first, 0);
+    ASSERT_GE(area.second, 0);
+    // The window after that many more frames, kept under the name.
+    const auto shown = [&](int frames, const char* name) {
+        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
+        const Frame frame = ReadWindow(m_display, m_window);
+        SaveFrame(name, frame);
+        return frame;
+    };
+    StartGame();
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
+        << Out() << Err();
+    // The banners slide in before they take clicks.
+    shown(90, "campaign_menu");
+    ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    const Frame worldMap = shown(120, "campaign_world_map");
+    EXPECT_FALSE(IsPaper(worldMap, kStageListPaper)) << "the world map, not yet a campaign";
+
+    // A tap on the chosen area opens its campaign, with its first stage chosen.
+    MoveTo(m_display, m_window, area.first, area.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(IsPaper(shown(120, "campaign_area"), kStageListPaper)) << "the campaign's stage list\n" << Err();
+
+    // Its battle opens with the general's words, read on with the back key up to the player's turn.
+    ClickAtDesign(m_display, m_window, kFirstStageEnter.x, kFirstStageEnter.y);
+    for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
+        ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(120)));
+        if (OutputHas(Err(), kPlayersTurn))
+            break;
+        PressEscape();
+    }
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    // The back key closes the turn's screen, then opens the pause, whose leave button goes back to
+    // the campaign.
+    PressEscape();
+    EXPECT_FALSE(IsPaper(shown(30, "campaign_battle"), kStageListPaper)) << "the battle's map over the campaign screen";
+    PressEscape();
+    shown(45, "campaign_pause");
+    ClickAtDesign(m_display, m_window, kPauseLeave.x, kPauseLeave.y);
+    EXPECT_TRUE(IsPaper(shown(150, "campaign_back"), kStageListPaper)) << "back on the campaign's screen\n" << Err();
+
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
 }
 
 } // namespace

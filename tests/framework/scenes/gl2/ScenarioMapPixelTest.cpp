@@ -12,10 +12,12 @@
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/progress/EntityAchievement.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/framework/scenes/ScenarioProgress.h"
@@ -128,6 +130,31 @@ TEST_F(ScenarioMapPixels, ACampaignShowsItsStagesBesideTheChosenStagesOverview)
     EXPECT_EQ(area->GetSelectedStage()->id, 2);
     // The overview's goal ring is gold; the map under the list still shows.
     EXPECT_TRUE(IsParchment(AtWorld(frame, *area, 1150 + 300, 1000 + 300)));
+}
+
+// Six of campaign 1's nine stars: the rewards at three and six stars are reached, the last not.
+TEST_F(ScenarioMapPixels, TheStarTrackFillsToTheStarsWonUnderItsRewards)
+{
+    m_progress->Load({1, 2}, {{1, 3}, {2, 3}, {3, 0}});
+    dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"))->HandleAchievementType(1, 6, 0);
+    const auto [track, frame] = OpenSettled<CSceneScenarioReward>("SceneScenarioReward", "scenario_reward.png");
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetNodes().size(), 3u);
+    const GuiRect bar = track->GetForm()->FindChild("pgb_achi")->GetAbsoluteRect();
+    const float scale = float(kMapFrameWidth) / float(m_kernel->GetDesignSize().width);
+    const int y = int((bar.y + bar.h / 2) * scale);
+    const Pixel filled = PixelAt(frame, kMapFrameWidth, int((bar.x + bar.w / 3) * scale), y);
+    const Pixel empty = PixelAt(frame, kMapFrameWidth, int((bar.x + bar.w * 8 / 9) * scale), y);
+    EXPECT_GT(filled.g, filled.r + 20) << "the bar is green up to the stars won";
+    EXPECT_LT(empty.g, 60) << "and dark beyond them";
+
+    // Both reached rewards taken: the first shows it was taken, the last its equipment, not reached.
+    ASSERT_TRUE(track->ClaimSelected());
+    ASSERT_TRUE(track->ClaimSelected());
+    track->SelectNode(0);
+    Settle("scenario_reward_taken.png");
+    track->SelectNode(2);
+    Settle("scenario_reward_equipment.png");
 }
 
 } // namespace
