@@ -3,9 +3,12 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneBuildArmy.h"
+#include "framework/scenes/SceneBuildFacility.h"
 #include "framework/scenes/SceneBuildFortification.h"
 #include "framework/scenes/SceneBuildStructure.h"
 #include "framework/scenes/SceneCardScreens.h"
+#include "framework/scenes/SceneCity.h"
+#include "framework/scenes/SceneCountryTechnology.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneDailyReward.h"
 #include "framework/scenes/SceneFailure.h"
@@ -94,8 +97,8 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneTactics", MakeScene<CSceneTactics>},
     {"SceneUseTactics", MakeScene<CSceneUseTactics>},
     {"SceneUseItem", MakeScene<CSceneUseItem>},
-    {"SceneCity", nullptr},
-    {"SceneBuildFacility", nullptr},
+    {"SceneCity", MakeScene<CSceneCity>},
+    {"SceneBuildFacility", MakeScene<CSceneBuildFacility>},
     {"SceneGeneralInfo", nullptr},
     {"SceneReward", nullptr},
     {"SceneMission", nullptr},
@@ -109,7 +112,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneSelectPrincess", nullptr},
     {"SceneUpgradeRank", nullptr},
     {"SceneUpgradeNobility", nullptr},
-    {"SceneCountryTechnology", nullptr},
+    {"SceneCountryTechnology", MakeScene<CSceneCountryTechnology>},
     {"ScenePrincess", nullptr},
     {"SceneGeneralBank", nullptr},
     {"SceneGeneralShop", nullptr},
