@@ -23,6 +23,8 @@
 #include "utility/Log.h"
 #include "utility/Var.h"
 
+#include <algorithm>
+
 namespace {
 
 // The form group of each facility type, in type order.
@@ -163,7 +165,9 @@ void CSceneCity::RefreshFacility(int type)
 
 void CSceneCity::ShowCityCentre(CElement* group)
 {
-    SetLabelOf(FindIn(group, "lbl_facility_name"), GetKernel()->GetText(m_building->GetSetting()->name.c_str()));
+    const FacilitySetting* hall = m_building->GetFacilitySetting(CUnitBuilding::FACILITY_CITY_CENTRE);
+    SetLabelOf(FindIn(group, "lbl_facility_name"),
+               hall ? FacilityName(GetKernel(), *hall, true) : GetKernel()->GetText("unavailable"));
     SetImageOf(FindIn(group, "icon_level"),
                NumberedName(m_building->IsCapital() ? "mcity_lv" : "city_lv", m_building->GetLevel(), ".png"));
     CElement* hp = FindIn(group, "group_hp");
@@ -173,7 +177,8 @@ void CSceneCity::ShowCityCentre(CElement* group)
     SetLabelOf(FindIn(hp, "lbl_hp"), garrison ? std::to_string(garrison->GetHP()) + "/" +
                                                     std::to_string(garrison->GetMaxHP())
                                               : GetKernel()->GetText("unavailable"));
-    SetImageOf(group->GetChild("img_facility"), NumberedName("facility_7_", m_building->GetStyle(), ".png"));
+    // Cities of no particular style look like those of the first.
+    SetImageOf(group->GetChild("img_facility"), NumberedName("facility_7_", std::max(1, m_building->GetStyle()), ".png"));
 }
 
 void CSceneCity::ShowPalace(CElement* group)

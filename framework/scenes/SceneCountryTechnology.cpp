@@ -101,7 +101,7 @@ void CSceneCountryTechnology::FillOption(CElement* item, const CountryTechSettin
     if (auto* label = dynamic_cast<CLabel*>(name))
         label->SetText(option->name);
     SetImageOf(FindIn(item, "img_bg_tech"), NumberedName("bg_tech_", option->level, ".png"));
-    SetLabelOf(FindIn(item, "lbl_time"), std::to_string(DevelopTime(*option)));
+    SetLabelOf(FindIn(item, "lbl_time"), DescribeText(GetKernel(), "country_tech_rounds", {DevelopTime(*option)}));
     const bool grey = state == TechState::Locked || state == TechState::Researching;
     Tint(FindIn(item, "img_bg_tech"), grey ? kLockedTint : kUntinted);
     Tint(name, grey ? kLockedTint : kUntinted);
