@@ -11,6 +11,7 @@
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/DescriptionTexts.h"
+#include "gui/Animation.h"
 #include "gui/Button.h"
 #include "gui/GUIActionManager.h"
 #include "gui/Image.h"
@@ -284,6 +285,26 @@ void CSceneCity::ShowTip(CElement* button)
 void CSceneCity::PlayUpgrade(const FacilitySetting& facility)
 {
     GetKernel()->PlaySound(facility.level < 2 ? "sfx_build.wav" : "sfx_lvup3.wav");
+    CElement* group = FacilityGroup(facility.type);
+    auto* anim = dynamic_cast<CAnimation*>(FindIn(GetForm(), "anim_upgrade"));
+    const bool hall = facility.type == CUnitBuilding::FACILITY_CITY_CENTRE;
+    // Over the city hall's level badge, or over the facility's name.
+    CElement* mark = FindIn(group, hall ? "icon_level" : "lbl_facility_name");
+    if (!anim || !mark)
+        return;
+    float x = 0;
+    float y = 0;
+    OffsetWithin(mark, m_facilities, x, y);
+    const GuiSize size = mark->GetArrangedSize();
+    if (hall) {
+        anim->SetSize(1, 1);
+        anim->SetMargin({x + size.w / 2, y + size.h / 2, 0, 0});
+    } else {
+        anim->SetSize(size.w, size.h);
+        anim->SetMargin({x, y, 0, 0});
+    }
+    anim->SetAnimIndex(hall ? 1 : 0);
+    PlayOnce(anim);
 }
 
 void CSceneCity::GuiEvent_OnBtnFacilityActionClick(CKernel* kernel, CElement* sender, CSceneBase* scene)
@@ -353,6 +374,7 @@ void CSceneCity::OnEventSelectPrincess(CKernel* kernel, const char*, intptr_t, v
     if (!self.GetForm())
         return;
     self.RefreshFacility(kPalace);
+    PlayOnce(dynamic_cast<CAnimation*>(FindIn(self.m_facilities, "anim_addprincess")));
     kernel->PlaySound("sfx_general.wav");
 }
 

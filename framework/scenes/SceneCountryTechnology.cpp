@@ -8,7 +8,11 @@
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/DescriptionTexts.h"
+#include "gui/Animation.h"
 #include "gui/Form.h"
+#include "gui/GUIActionManager.h"
+#include "gui/UIActionInstant.h"
+#include "gui/UIActionSequence.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
 #include "utility/Assert.h"
@@ -20,6 +24,8 @@ namespace {
 constexpr uint32_t kLockedTint = 0xff696969;
 constexpr uint32_t kUntinted = 0xffffffff;
 constexpr const char* kLines[2] = {"group_tech_l", "group_tech_r"};
+// The spark over the option follows the glow over the row.
+constexpr float kSparkDelay = 0.2f;
 
 void Tint(CElement* element, uint32_t color)
 {
@@ -230,6 +236,25 @@ void CSceneCountryTechnology::Research()
     FillTiers();
     m_pLastSelectItem = nullptr;
     Select(item);
+    PlayResearchStarted(item);
+}
+
+void CSceneCountryTechnology::PlayResearchStarted(CElement* item)
+{
+    // The option's group sits in its tier's row, beside the row's flourishes.
+    CElement* option = item->GetParent();
+    CElement* row = option ? option->GetParent() : nullptr;
+    PlayOnce(dynamic_cast<CAnimation*>(FindIn(row, "anim_countrytech")));
+    auto* spark = dynamic_cast<CAnimation*>(FindIn(row, "anim_countrytech_lr"));
+    CGUIActionManager* actions = GetKernel()->GetActionManager();
+    if (!spark || !actions)
+        return;
+    const bool left = option->GetId() == kLines[0];
+    spark->SetAnimIndex(left ? 0 : 1);
+    spark->SetMargin({option->GetArrangedX(), 0, 0, 0});
+    actions->RemoveActionsFromTarget(spark);
+    actions->CreateSequence(actions->CreateDelay(kSparkDelay), actions->CreateCallFunc([spark] { PlayOnce(spark); }))
+        ->Run(spark);
 }
 
 void CSceneCountryTechnology::GuiEvent_OnBtnTechItem(CKernel*, CElement* sender, CSceneBase* scene)

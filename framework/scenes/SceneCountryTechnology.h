@@ -36,6 +36,8 @@ private:
     const char* Refusal(const CountryTechSetting& option) const;
     void ShowRefusal(const char* key);
     int DevelopTime(const CountryTechSetting& option) const;
+    // The glow over the option's tier and, a moment later, the spark over the option.
+    void PlayResearchStarted(CElement* item);
 
     static void GuiEvent_OnBtnTechItem(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnResearchClick(CKernel* kernel, CElement* sender, CSceneBase* scene);

@@ -90,6 +90,15 @@ TEST_F(CityScreenPixels, TheCityShowsItsFacilitiesOnPaperWithGoldButtons)
     frame = Settle("battle_city_tip", 20);
     const Pixel tip = At(frame, city->GetControl<CElement>("group_tip"), 0.5f, 0.9f);
     EXPECT_LT(tip.r, 90) << "the tip's dark slip";
+    // The farm is built through its pop-up: the card lights up under the rising flourish.
+    action->Notify(GUI_NOTIFY_CLICK, 0);
+    Settle("battle_city_farm_popup", 30);
+    ASSERT_NE(m_kernel->GetTopScene(), city) << "the facility pop-up opened";
+    Top()->GetControl<CElement>("btn_upgrade")->Notify(GUI_NOTIFY_CLICK, 0);
+    frame = Settle("battle_city_farm_built", 3);
+    EXPECT_EQ(m_kernel->GetTopScene(), city);
+    EXPECT_TRUE(city->GetControl<CElement>("anim_upgrade")->IsVisible()) << "the flourish over the new farm";
+    EXPECT_FALSE(city->FacilityGroup(1)->FindChild("btn_facility_action")->IsVisible());
 }
 
 TEST_F(CityScreenPixels, TheFacilityPopUpSetsTheLevelBesideTheNext)
