@@ -62,8 +62,7 @@ int GetCityFeatValue(const CSettingsTables& settings, int cityLevel)
 
 bool CSceneBuildFacility::Init(CKernel* kernel)
 {
-    CEntityBattle* battle = FindBattle(kernel);
-    m_player = battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+    m_player = FindPlayerCountry(kernel);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_upgrade", GuiEvent_OnBtnUpgrade);
     return true;
@@ -175,7 +174,7 @@ void CSceneBuildFacility::ShowCost()
         button->SetEnabled(!refusal);
     ShowElement(FindIn(cost, "lbl_refused"), false);
     if (refusal)
-        ShowRefusal(refusal);
+        ShowRefusalIn(cost, refusal);
 }
 
 const char* CSceneBuildFacility::Refusal() const
@@ -188,26 +187,18 @@ const char* CSceneBuildFacility::Refusal() const
     return RefusalKey(m_player, *m_pUnitArea, free ? BuildCost{} : BuildCost{price.material, price.industry, 0});
 }
 
-void CSceneBuildFacility::ShowRefusal(const char* key)
-{
-    CElement* refused = FindIn(GetControl<CElement>("group_cost"), "lbl_refused");
-    ShowElement(refused, true);
-    if (auto* label = dynamic_cast<CLabel*>(refused))
-        label->SetText(key);
-}
-
 void CSceneBuildFacility::Build()
 {
     if (!m_pUnitArea || IsClosing())
         return;
     if (const char* refusal = Refusal()) {
         // A click that arrives past the disabled button: checked again, refused, nothing changes.
-        ShowRefusal(refusal);
+        ShowRefusalIn(GetControl<CElement>("group_cost"), refusal);
         return;
     }
     const int area = m_pUnitArea->GetID();
     if (!m_player->ExecuteCommand({BattleCommand::FACILITY, area, area, m_pFacilitySetting->id, 0, 0}, false, false)) {
-        ShowRefusal("refused_busy");
+        ShowRefusalIn(GetControl<CElement>("group_cost"), "refused_busy");
         return;
     }
     CKernel* kernel = GetKernel();

@@ -33,7 +33,6 @@ private:
     void ListGrowth(const CSettingsTables& settings);
     void FitRows();
     void ShowCost();
-    void ShowRefusal(const char* key);
     const char* Refusal() const;
     static void GuiEvent_OnBtnUpgrade(CKernel* kernel, CElement* sender, CSceneBase* scene);
 

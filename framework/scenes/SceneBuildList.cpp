@@ -130,12 +130,17 @@ void CSceneBuildList::UpdateBuildButton()
         ShowRefusal(RefusalOf(m_selected));
 }
 
-void CSceneBuildList::ShowRefusal(const char* key)
+void ShowRefusalIn(CElement* panel, const char* key)
 {
-    CElement* refused = FindIn(m_cost, "lbl_refused");
+    CElement* refused = FindIn(panel, "lbl_refused");
     ShowElement(refused, true);
     if (auto* label = dynamic_cast<CLabel*>(refused))
         label->SetText(key);
+}
+
+void CSceneBuildList::ShowRefusal(const char* key)
+{
+    ShowRefusalIn(m_cost, key);
 }
 
 const char* CSceneBuildList::RefusalOf(int index) const

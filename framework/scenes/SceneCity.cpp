@@ -34,11 +34,11 @@ constexpr const char* kFacilityGroups[CSceneCity::kFacilityTypes] = {
     "group_palace", "group_military_academy", "group_city"};
 
 constexpr int kPalace = 5;
-constexpr uint32_t kWhite = 0xffffffff;
+constexpr uint32_t kNoTint = 0xffffffff;
 // The war college's picture while it produces a card.
 constexpr uint32_t kBusyTint = 0xffa9a9a9;
 // The tip stays, then fades; the reminder blinks.
-constexpr float kTipStay = 1.0f;
+constexpr float kFacilityTipStay = 1.0f;
 constexpr float kFade = 0.5f;
 
 CSceneCity& City(void* userData)
@@ -60,8 +60,7 @@ void OffsetWithin(const CElement* element, const CElement* ancestor, float& x, f
 
 bool CSceneCity::Init(CKernel* kernel)
 {
-    CEntityBattle* battle = FindBattle(kernel);
-    m_player = battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+    m_player = FindPlayerCountry(kernel);
     if (!m_player)
         LogInfo("SceneCity: no player's country in this battle, the city is shown read-only");
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
@@ -106,6 +105,11 @@ void CSceneCity::OnReturn(const std::string&)
         RefreshAll();
 }
 
+bool CSceneCity::IsReadOnly() const
+{
+    return !m_player || m_pArea->GetOwner() != m_player;
+}
+
 const CSettingsTables& CSceneCity::Settings() const
 {
     return m_pCountry->GetContext().GetSettings();
@@ -134,7 +138,7 @@ void CSceneCity::RefreshFacility(int type)
     m_states[size_t(type - 1)] = state;
     const bool built = m_building->GetFacilityLevel(type) >= 1;
     if (auto* picture = dynamic_cast<CImage*>(group->GetChild("img_facility"))) {
-        picture->SetColor(kWhite);
+        picture->SetColor(kNoTint);
         picture->SetGray(!built);
     }
     auto* action = dynamic_cast<CButton*>(FindIn(group, "btn_facility_action"));
@@ -278,7 +282,7 @@ void CSceneCity::ShowTip(CElement* button)
     SetLabelOf(FindIn(tip, "lbl_facility_desc"), text);
     if (CGUIActionManager* actions = GetKernel()->GetActionManager()) {
         actions->RemoveActionsFromTarget(tip);
-        actions->CreateSequence(actions->CreateDelay(kTipStay), actions->CreateFade(255, 0, true, kFade))->Run(tip);
+        actions->CreateSequence(actions->CreateDelay(kFacilityTipStay), actions->CreateFade(255, 0, true, kFade))->Run(tip);
     }
 }
 
@@ -307,33 +311,32 @@ void CSceneCity::PlayUpgrade(const FacilitySetting& facility)
     PlayOnce(anim);
 }
 
-void CSceneCity::GuiEvent_OnBtnFacilityActionClick(CKernel* kernel, CElement* sender, CSceneBase* scene)
+void CSceneCity::OpenOver(const char* sceneName, std::initializer_list<void*> pointers)
 {
-    CSceneCity& self = City(scene);
-    auto* next = static_cast<FacilitySetting*>(sender ? sender->GetUserData() : nullptr);
-    // The top level carries none; a read-only city offers nothing.
-    if (!next || self.IsReadOnly())
+    // A read-only city opens nothing that could give an order.
+    if (IsReadOnly())
         return;
     CVarSet args;
-    args.AddPointer(next);
-    args.AddPointer(self.m_pArea);
-    kernel->OpenScene("SceneBuildFacility", args);
+    for (void* pointer : pointers)
+        args.AddPointer(pointer);
+    GetKernel()->OpenScene(sceneName, args);
 }
 
-void CSceneCity::GuiEvent_OnBtnSelectTactics(CKernel* kernel, CElement*, CSceneBase* scene)
+void CSceneCity::GuiEvent_OnBtnFacilityActionClick(CKernel*, CElement* sender, CSceneBase* scene)
 {
-    CSceneCity& self = City(scene);
-    if (self.IsReadOnly())
-        return;
-    CVarSet args;
-    args.AddPointer(self.m_pArea);
-    kernel->OpenScene("SceneTactics", args);
+    // The top level carries no next level.
+    if (void* next = sender ? sender->GetUserData() : nullptr)
+        City(scene).OpenOver("SceneBuildFacility", {next, City(scene).m_pArea});
 }
 
-void CSceneCity::GuiEvent_OnBtnSelectPrincess(CKernel* kernel, CElement*, CSceneBase* scene)
+void CSceneCity::GuiEvent_OnBtnSelectTactics(CKernel*, CElement*, CSceneBase* scene)
 {
-    if (!City(scene).IsReadOnly())
-        kernel->OpenScene("SceneSelectPrincess", CVarSet());
+    City(scene).OpenOver("SceneTactics", {City(scene).m_pArea});
+}
+
+void CSceneCity::GuiEvent_OnBtnSelectPrincess(CKernel*, CElement*, CSceneBase* scene)
+{
+    City(scene).OpenOver("SceneSelectPrincess", {});
 }
 
 void CSceneCity::GuiEvent_OnBtnTipTrigger(CKernel*, CElement* sender, CSceneBase* scene)
@@ -341,14 +344,9 @@ void CSceneCity::GuiEvent_OnBtnTipTrigger(CKernel*, CElement* sender, CSceneBase
     City(scene).ShowTip(sender);
 }
 
-void CSceneCity::GuiEvent_OnBtnTech(CKernel* kernel, CElement*, CSceneBase* scene)
+void CSceneCity::GuiEvent_OnBtnTech(CKernel*, CElement*, CSceneBase* scene)
 {
-    CSceneCity& self = City(scene);
-    if (self.IsReadOnly())
-        return;
-    CVarSet args;
-    args.AddPointer(self.m_pCountry);
-    kernel->OpenScene("SceneCountryTechnology", args);
+    City(scene).OpenOver("SceneCountryTechnology", {City(scene).m_pCountry});
 }
 
 void CSceneCity::OnEventFacilityUpgraded(CKernel*, const char*, intptr_t argument, void* userData)

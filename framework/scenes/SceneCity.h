@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class CLabel;
@@ -34,7 +35,7 @@ public:
     // The state shown for facility type 1..7.
     FacilityState GetShownState(int type) const { return m_states[size_t(type - 1)]; }
     // No command can be given from here: no player's country, or a city of another country.
-    bool IsReadOnly() const { return !m_player || m_pArea->GetOwner() != m_player; }
+    bool IsReadOnly() const;
     // The facilities' form group of type 1..7.
     CElement* FacilityGroup(int type) const;
 
@@ -48,6 +49,8 @@ private:
     void ShowTip(CElement* button);
     void PlayUpgrade(const FacilitySetting& facility);
     const CSettingsTables& Settings() const;
+    // Opens the screen with the pointers over this one, unless the city is read-only.
+    void OpenOver(const char* sceneName, std::initializer_list<void*> pointers);
 
     static void GuiEvent_OnBtnFacilityActionClick(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnSelectTactics(CKernel* kernel, CElement* sender, CSceneBase* scene);

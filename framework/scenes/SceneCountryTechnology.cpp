@@ -8,6 +8,7 @@
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/DescriptionTexts.h"
+#include "framework/scenes/SceneBuildList.h"
 #include "gui/Animation.h"
 #include "gui/Form.h"
 #include "gui/GUIActionManager.h"
@@ -39,8 +40,7 @@ void Tint(CElement* element, uint32_t color)
 
 bool CSceneCountryTechnology::Init(CKernel* kernel)
 {
-    CEntityBattle* battle = FindBattle(kernel);
-    m_player = battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+    m_player = FindPlayerCountry(kernel);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_tech_item", GuiEvent_OnBtnTechItem);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_research", GuiEvent_OnBtnResearchClick);
@@ -190,7 +190,7 @@ void CSceneCountryTechnology::ShowPanel(const CountryTechSetting& option)
     if (button)
         button->SetEnabled(!refusal);
     if (refusal)
-        ShowRefusal(refusal);
+        ShowRefusalIn(m_cost, refusal);
 }
 
 const char* CSceneCountryTechnology::Refusal(const CountryTechSetting& option) const
@@ -206,14 +206,6 @@ const char* CSceneCountryTechnology::Refusal(const CountryTechSetting& option) c
     return m_player->CanAfford({price.material, price.industry}) ? "refused_rules" : "refused_resources";
 }
 
-void CSceneCountryTechnology::ShowRefusal(const char* key)
-{
-    CElement* refused = FindIn(m_cost, "lbl_refused");
-    ShowElement(refused, true);
-    if (auto* label = dynamic_cast<CLabel*>(refused))
-        label->SetText(key);
-}
-
 void CSceneCountryTechnology::Research()
 {
     if (auto* form = dynamic_cast<CForm*>(GetForm()))
@@ -224,11 +216,11 @@ void CSceneCountryTechnology::Research()
         return;
     if (const char* refusal = Refusal(*option)) {
         // A click that arrives past the disabled button: checked again, refused, nothing changes.
-        ShowRefusal(refusal);
+        ShowRefusalIn(m_cost, refusal);
         return;
     }
     if (!m_player->ExecuteCommand({BattleCommand::RESEARCH, -1, -1, option->id, 0, 0}, false, false)) {
-        ShowRefusal("refused_busy");
+        ShowRefusalIn(m_cost, "refused_busy");
         return;
     }
     GetKernel()->PlaySound("sfx_occupy.wav");

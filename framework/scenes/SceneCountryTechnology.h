@@ -34,7 +34,6 @@ private:
     void SelectFirst();
     void ShowPanel(const CountryTechSetting& option);
     const char* Refusal(const CountryTechSetting& option) const;
-    void ShowRefusal(const char* key);
     int DevelopTime(const CountryTechSetting& option) const;
     // The glow over the option's tier and, a moment later, the spark over the option.
     void PlayResearchStarted(CElement* item);

@@ -159,17 +159,23 @@ TEST_F(CityScreensTest, BuildingAFacilitySendsCommandFiveAndTheOpenCityShowsIt)
     EXPECT_EQ(cityScreen->GetShownState(type), FacilityState::Built) << "raised once this turn already";
 }
 
-struct RefusedFacility {
+// A refused order: the case's name and the text key of the reason shown.
+struct RefusedOrder {
     const char* name;
     const char* why;
 };
 
-void PrintTo(const RefusedFacility& c, std::ostream* os)
+void PrintTo(const RefusedOrder& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class RefusedFacilityTest : public CityScreensTest, public testing::WithParamInterface<RefusedFacility> {};
+std::string RefusedOrderName(const testing::TestParamInfo<RefusedOrder>& info)
+{
+    return info.param.name;
+}
+
+class RefusedFacilityTest : public CityScreensTest, public testing::WithParamInterface<RefusedOrder> {};
 
 // The pop-up over a facility it may not build: the click that arrives anyway changes nothing.
 TEST_P(RefusedFacilityTest, ARefusedBuildSendsNothingAndTellsWhy)
@@ -202,11 +208,11 @@ TEST_P(RefusedFacilityTest, ARefusedBuildSendsNothingAndTellsWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Facility, RefusedFacilityTest,
-                         testing::Values(RefusedFacility{"poor", "refused_resources"},
-                                         RefusedFacility{"enemy_city", "refused_not_yours"},
-                                         RefusedFacility{"no_player", "refused_no_player"},
-                                         RefusedFacility{"raised_this_turn", "refused_rules"}),
-                         [](const testing::TestParamInfo<RefusedFacility>& info) { return std::string(info.param.name); });
+                         testing::Values(RefusedOrder{"poor", "refused_resources"},
+                                         RefusedOrder{"enemy_city", "refused_not_yours"},
+                                         RefusedOrder{"no_player", "refused_no_player"},
+                                         RefusedOrder{"raised_this_turn", "refused_rules"}),
+                         RefusedOrderName);
 
 TEST_F(CityScreensTest, TheFirstLevelIsComparedWithNothingAndTheHallListsOnlyWhatGrows)
 {
@@ -386,17 +392,7 @@ TEST_F(CityScreensTest, ResearchSendsCommandThirteenAndTheRowTurnsToItsCountdown
     EXPECT_TRUE(IsOpen("SceneCountryTechnology"));
 }
 
-struct RefusedResearch {
-    const char* name;
-    const char* why;
-};
-
-void PrintTo(const RefusedResearch& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class RefusedResearchTest : public CityScreensTest, public testing::WithParamInterface<RefusedResearch> {};
+class RefusedResearchTest : public CityScreensTest, public testing::WithParamInterface<RefusedOrder> {};
 
 TEST_P(RefusedResearchTest, ARefusedResearchSendsNothingAndTellsWhy)
 {
@@ -423,10 +419,10 @@ TEST_P(RefusedResearchTest, ARefusedResearchSendsNothingAndTellsWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Research, RefusedResearchTest,
-                         testing::Values(RefusedResearch{"poor", "refused_resources"},
-                                         RefusedResearch{"enemy_tree", "refused_not_yours"},
-                                         RefusedResearch{"no_player", "refused_no_player"}),
-                         [](const testing::TestParamInfo<RefusedResearch>& info) { return std::string(info.param.name); });
+                         testing::Values(RefusedOrder{"poor", "refused_resources"},
+                                         RefusedOrder{"enemy_tree", "refused_not_yours"},
+                                         RefusedOrder{"no_player", "refused_no_player"}),
+                         RefusedOrderName);
 
 TEST_F(CityScreensTest, TierStatesFollowTheTreeAndTheCapital)
 {
