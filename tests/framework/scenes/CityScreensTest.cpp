@@ -493,4 +493,30 @@ TEST_F(CityScreensTest, ViewingTheTechnologyStopsTheCitysReminder)
     EXPECT_FALSE(remind->IsVisible());
 }
 
+TEST_F(CityScreensTest, ARunningResearchKeepsTheReminderHidden)
+{
+    SetStock(9999);
+    CCountryTech& tech = player->GetCountryTech();
+    ASSERT_TRUE(tech.StartResearch(GetTechOption(tech, 0, tech.GetTiersCompleted() + 1)->id));
+    CSceneCity* screen = OpenCity(city);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(Control(screen, "img_tech_remind")->IsVisible());
+}
+
+TEST_F(CityScreensTest, SettingsRowsThatAreMissingAreLoggedAndCountAsNothing)
+{
+    // No city of such a level: no garrison to measure.
+    EXPECT_EQ(GetCityStrengthValue(Settings(), 99), 0);
+    EXPECT_EQ(GetCityFeatValue(Settings(), 99), 0);
+    EXPECT_TRUE(m_logCapture.Reported("no garrison army for a city of level 99"));
+    // A city whose next hall level the settings lack shows its hall at the top level.
+    const int top = Settings().GetFacilityMaxLevel(CUnitBuilding::FACILITY_CITY_CENTRE);
+    Building().SetFacilityLevel(CUnitBuilding::FACILITY_CITY_CENTRE, top);
+    CSceneCity* screen = OpenCity(city);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetShownState(CUnitBuilding::FACILITY_CITY_CENTRE), FacilityState::TopLevel);
+    EXPECT_EQ(screen->FacilityGroup(CUnitBuilding::FACILITY_CITY_CENTRE)->FindChild("btn_facility_action")->GetUserData(),
+              nullptr);
+}
+
 } // namespace
