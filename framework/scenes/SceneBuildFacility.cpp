@@ -102,7 +102,8 @@ bool CSceneBuildFacility::OnEntry(const CVarSet& args)
 void CSceneBuildFacility::ShowPictures(const CSettingsTables& settings)
 {
     const FacilitySetting& target = *m_pFacilitySetting;
-    const FacilitySetting* below = target.level > 1 ? settings.GetFacilitySetting(target.type, target.level - 1) : nullptr;
+    const FacilitySetting* below =
+        target.level > 1 ? settings.GetFacilitySetting(target.type, target.level - 1) : nullptr;
     ShowPicture(GetControl<CElement>("img_facility_current"), below ? *below : target, !below);
     ShowPicture(GetControl<CElement>("img_facility_upgrade"), target, false);
 }
@@ -120,7 +121,8 @@ void CSceneBuildFacility::ShowPicture(CElement* picture, const FacilitySetting& 
 void CSceneBuildFacility::ListGrowth(const CSettingsTables& settings)
 {
     const FacilitySetting& target = *m_pFacilitySetting;
-    const FacilitySetting* below = target.level > 1 ? settings.GetFacilitySetting(target.type, target.level - 1) : nullptr;
+    const FacilitySetting* below =
+        target.level > 1 ? settings.GetFacilitySetting(target.type, target.level - 1) : nullptr;
     const bool conquest = GetKernel()->QueryInt("BattleMode") == 2;
     m_rows.clear();
     if (target.type != CUnitBuilding::FACILITY_CITY_CENTRE) {
@@ -181,8 +183,8 @@ const char* CSceneBuildFacility::Refusal() const
 {
     if (m_player && m_player->CanBuildFacility(m_pFacilitySetting->id, m_pUnitArea->GetID()))
         return nullptr;
-    const CUnitCountry::Cost price = m_player ? m_player->GetFacilityCost(m_pFacilitySetting->id, m_pUnitArea->GetID())
-                                              : CUnitCountry::Cost{};
+    const CUnitCountry::Cost price =
+        m_player ? m_player->GetFacilityCost(m_pFacilitySetting->id, m_pUnitArea->GetID()) : CUnitCountry::Cost{};
     const bool free = m_player && m_player->IsFacilityFree();
     return RefusalKey(m_player, *m_pUnitArea, free ? BuildCost{} : BuildCost{price.material, price.industry, 0});
 }

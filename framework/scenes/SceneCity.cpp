@@ -30,7 +30,7 @@ namespace {
 
 // The form group of each facility type, in type order.
 constexpr const char* kFacilityGroups[CSceneCity::kFacilityTypes] = {
-    "group_market", "group_industrial_zone", "group_farm", "group_university",
+    "group_market", "group_industrial_zone",  "group_farm", "group_university",
     "group_palace", "group_military_academy", "group_city"};
 
 constexpr int kPalace = 5;
@@ -148,8 +148,8 @@ void CSceneCity::RefreshFacility(int type)
         const char* image = state == FacilityState::Upgradable ? "btn_upgrade2.png" : "btn_build2.png";
         action->SetNormalImage(image);
         action->SetPressedImage(image);
-        action->SetUserData(const_cast<FacilitySetting*>(
-            Settings().GetFacilitySetting(type, m_building->GetFacilityLevel(type) + 1)));
+        action->SetUserData(
+            const_cast<FacilitySetting*>(Settings().GetFacilitySetting(type, m_building->GetFacilityLevel(type) + 1)));
     }
     const FacilitySetting* shown = GetFacilityTipSetting(*m_building, Settings(), type);
     if (CElement* tip = FindIn(group, "btn_tip_trigger"))
@@ -179,11 +179,12 @@ void CSceneCity::ShowCityCentre(CElement* group)
     const CUnitArmy* garrison = m_building->GetGarrison();
     if (auto* bar = dynamic_cast<CProgressBar*>(FindIn(hp, "progress_hp")))
         bar->SetValue(garrison ? float(garrison->GetHPPercent()) : 0.0f);
-    SetLabelOf(FindIn(hp, "lbl_hp"), garrison ? std::to_string(garrison->GetHP()) + "/" +
-                                                    std::to_string(garrison->GetMaxHP())
-                                              : GetKernel()->GetText("unavailable"));
+    SetLabelOf(FindIn(hp, "lbl_hp"),
+               garrison ? std::to_string(garrison->GetHP()) + "/" + std::to_string(garrison->GetMaxHP())
+                        : GetKernel()->GetText("unavailable"));
     // Cities of no particular style look like those of the first.
-    SetImageOf(group->GetChild("img_facility"), NumberedName("facility_7_", std::max(1, m_building->GetStyle()), ".png"));
+    SetImageOf(group->GetChild("img_facility"),
+               NumberedName("facility_7_", std::max(1, m_building->GetStyle()), ".png"));
 }
 
 void CSceneCity::ShowPalace(CElement* group)
@@ -198,13 +199,13 @@ void CSceneCity::ShowPalace(CElement* group)
     ShowElement(FindIn(button, "img_add"), !placed);
     ShowElement(FindIn(button, "img_princess"), placed);
     ShowElement(FindIn(princess, "lbl_princess_desc"), placed);
+    ShowElement(FindIn(group, "btn_tip_trigger"), !placed);
     if (button)
         button->SetEnabled(!placed && !IsReadOnly());
     if (!placed)
         return;
     SetTextureOf(FindIn(button, "img_princess"), NumberedName("image/princess/Princess_", placed->type, ".png"));
     SetPrincessDescLabel(GetKernel(), FindIn(princess, "lbl_princess_desc"), *placed);
-    ShowElement(FindIn(group, "btn_tip_trigger"), false);
 }
 
 void CSceneCity::ShowAcademy(CElement* group)
@@ -215,21 +216,20 @@ void CSceneCity::ShowAcademy(CElement* group)
     if (!built)
         return;
     auto* button = dynamic_cast<CButton*>(FindIn(tactics, "btn_select_tactics"));
-    const CardSetting* card = m_building->GetCardRoundsLeft() > 0
-                                  ? Settings().GetCardSetting(m_building->GetCardInProduction())
-                                  : nullptr;
+    const CardSetting* card =
+        m_building->GetCardRoundsLeft() > 0 ? Settings().GetCardSetting(m_building->GetCardInProduction()) : nullptr;
     ShowElement(FindIn(button, "img_add"), !card);
     ShowElement(FindIn(tactics, "lbl_tactic_name"), card);
     ShowElement(FindIn(tactics, "group_rounds"), card);
-    if (button)
-        button->SetEnabled(!card && !IsReadOnly());
-    if (!card)
-        return;
     if (button) {
-        const std::string picture = NumberedName("tactic_", card->type, ".png");
+        button->SetEnabled(!card && !IsReadOnly());
+        // The card under production, else the empty frame to choose one.
+        const std::string picture = card ? NumberedName("tactic_", card->type, ".png") : "item_frame.png";
         button->SetNormalImage(picture);
         button->SetPressedImage(picture);
     }
+    if (!card)
+        return;
     if (auto* name = dynamic_cast<CLabel*>(FindIn(tactics, "lbl_tactic_name")))
         name->SetText(card->name);
     SetLabelOf(FindIn(tactics, "lbl_round"), std::to_string(m_building->GetCardRoundsLeft()));
@@ -282,7 +282,8 @@ void CSceneCity::ShowTip(CElement* button)
     SetLabelOf(FindIn(tip, "lbl_facility_desc"), text);
     if (CGUIActionManager* actions = GetKernel()->GetActionManager()) {
         actions->RemoveActionsFromTarget(tip);
-        actions->CreateSequence(actions->CreateDelay(kFacilityTipStay), actions->CreateFade(255, 0, true, kFade))->Run(tip);
+        actions->CreateSequence(actions->CreateDelay(kFacilityTipStay), actions->CreateFade(255, 0, true, kFade))
+            ->Run(tip);
     }
 }
 

@@ -115,8 +115,7 @@ void CSceneCountryTechnology::FillOption(CElement* item, const CountryTechSettin
     CElement* countdown = FindIn(item, "group_dev_cd");
     ShowElement(countdown, state == TechState::Researching);
     if (state == TechState::Researching)
-        SetLabelOf(FindIn(countdown, "lbl_dev_cd"),
-                   std::to_string(m_pPlayerCountry->GetCountryTech().GetRoundsLeft()));
+        SetLabelOf(FindIn(countdown, "lbl_dev_cd"), std::to_string(m_pPlayerCountry->GetCountryTech().GetRoundsLeft()));
 }
 
 void CSceneCountryTechnology::SelectFirst()
@@ -151,8 +150,8 @@ void CSceneCountryTechnology::Select(CElement* item)
     const int completed = tech.GetTiersCompleted();
     const bool ahead = option->level > completed + 1 || (option->level == completed + 1 && tech.GetRoundsLeft() == 0);
     ShowElement(FindIn(item, "lbl_time"), ahead);
-    ShowElement(FindIn(item, "img_lock"), ahead && GetTechPanelState(tech, m_pPlayerCountry->GetMainCityLevel(), *option) ==
-                                                       TechState::Locked);
+    ShowElement(FindIn(item, "img_lock"),
+                ahead && GetTechPanelState(tech, m_pPlayerCountry->GetMainCityLevel(), *option) == TechState::Locked);
     if (auto* name = dynamic_cast<CLabel*>(FindIn(m_info, "lbl_tech_name")))
         name->SetText(option->name);
     const BuffSetting* effect = option->buffs.empty() ? nullptr : option->buffs.front();

@@ -267,8 +267,8 @@ TEST(FacilityKeyValueTest, EachTypeQuotesItsOwnColumnAndConquestItsConquestColum
         int stage;
         int conquest;
     };
-    for (const Case& c : {Case{1, 1, 2}, Case{2, 3, 4}, Case{3, 5, 5}, Case{4, 6, 7}, Case{5, 0, 0}, Case{6, 8, 8},
-                          Case{7, 0, 0}}) {
+    for (const Case& c :
+         {Case{1, 1, 2}, Case{2, 3, 4}, Case{3, 5, 5}, Case{4, 6, 7}, Case{5, 0, 0}, Case{6, 8, 8}, Case{7, 0, 0}}) {
         s.type = c.type;
         EXPECT_EQ(GetFacilityKeyValue(s, false), c.stage) << "type " << c.type;
         EXPECT_EQ(GetFacilityKeyValue(s, true), c.conquest) << "type " << c.type;
@@ -515,8 +515,36 @@ TEST_F(CityScreensTest, SettingsRowsThatAreMissingAreLoggedAndCountAsNothing)
     CSceneCity* screen = OpenCity(city);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetShownState(CUnitBuilding::FACILITY_CITY_CENTRE), FacilityState::TopLevel);
-    EXPECT_EQ(screen->FacilityGroup(CUnitBuilding::FACILITY_CITY_CENTRE)->FindChild("btn_facility_action")->GetUserData(),
-              nullptr);
+    EXPECT_EQ(
+        screen->FacilityGroup(CUnitBuilding::FACILITY_CITY_CENTRE)->FindChild("btn_facility_action")->GetUserData(),
+        nullptr);
+}
+
+TEST_F(CityScreensTest, ACardInProductionAndAPlacedPrincessLeaveNothingToChoose)
+{
+    CUnitBuilding& building = Building();
+    building.SetFacilityLevel(CUnitBuilding::FACILITY_CARD, 1);
+    building.SetFacilityLevel(5, 1);
+    const CardSetting* card = Settings().GetCardSettingByType(1);
+    ASSERT_NE(card, nullptr);
+    building.SetCardProduction(card->id, 3);
+    ASSERT_FALSE(Settings().GetPrincessList().empty());
+    building.SetPrincess(Settings().GetPrincessList().front()->id);
+    ASSERT_NE(building.GetPrincess(), nullptr);
+    CSceneCity* screen = OpenCity(city);
+    ASSERT_NE(screen, nullptr);
+
+    CElement* academy = screen->FacilityGroup(CUnitBuilding::FACILITY_CARD);
+    EXPECT_FALSE(academy->FindChild("btn_select_tactics")->IsEnabled());
+    EXPECT_TRUE(academy->FindChild("group_rounds")->IsVisible());
+    EXPECT_EQ(Text(screen, "lbl_round"), "3");
+    EXPECT_NE(academy->FindChild("img_facility")->GetColor(), 0xffffffffu) << "the busy college is dimmed";
+
+    CElement* palace = screen->FacilityGroup(5);
+    EXPECT_FALSE(palace->FindChild("btn_select_princess")->IsEnabled());
+    EXPECT_FALSE(palace->FindChild("img_add")->IsVisible());
+    EXPECT_TRUE(palace->FindChild("lbl_princess_desc")->IsVisible());
+    EXPECT_FALSE(palace->FindChild("btn_tip_trigger")->IsVisible());
 }
 
 } // namespace
