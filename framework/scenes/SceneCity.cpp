@@ -25,6 +25,7 @@
 #include "utility/Var.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -63,12 +64,16 @@ bool CSceneCity::Init(CKernel* kernel)
     m_player = FindPlayerCountry(kernel);
     if (!m_player)
         LogInfo("SceneCity: no player's country in this battle, the city is shown read-only");
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_facility_action", GuiEvent_OnBtnFacilityActionClick);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_select_tactics", GuiEvent_OnBtnSelectTactics);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_select_princess", GuiEvent_OnBtnSelectPrincess);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_tip_trigger", GuiEvent_OnBtnTipTrigger);
-    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_tech", GuiEvent_OnBtnTech);
+    const std::pair<const char*, GuiEventHandler> clicks[] = {
+        {"inner_winbtn_close", GuiEvent_OnBtnClose},
+        {"btn_facility_action", GuiEvent_OnBtnFacilityActionClick},
+        {"btn_select_tactics", GuiEvent_OnBtnSelectTactics},
+        {"btn_select_princess", GuiEvent_OnBtnSelectPrincess},
+        {"btn_tip_trigger", GuiEvent_OnBtnTipTrigger},
+        {"btn_tech", GuiEvent_OnBtnTech},
+    };
+    for (const auto& [id, handler] : clicks)
+        RegisterGuiEvent(GUI_NOTIFY_CLICK, id, handler);
     return true;
 }
 

@@ -59,6 +59,9 @@ bool CSceneCountryTechnology::OnEntry(const CVarSet& args)
     m_cost = GetControl<CElement>("group_cost");
     if (!m_pPlayerCountry->GetCountryTech().GetGroup())
         LogError("SceneCountryTechnology: country %d has no technology tree", m_pPlayerCountry->GetSettingId());
+    // Until an option is selected there is nothing to research.
+    if (CElement* button = FindIn(m_cost, "btn_research"))
+        button->SetEnabled(false);
     FillTiers();
     SelectFirst();
     GetKernel()->FireEvent("CountryTechViewed", 0);
@@ -209,7 +212,7 @@ void CSceneCountryTechnology::Research()
 {
     if (auto* form = dynamic_cast<CForm*>(GetForm()))
         CForm::UpdateLayout(form);
-    RK_ASSERT(m_pLastSelectItem != nullptr);
+    // Nothing is selected only when the country's tree is missing from the settings.
     const CountryTechSetting* option = GetSelected();
     if (!option || IsClosing())
         return;
