@@ -11,6 +11,7 @@
 #include "framework/game/KernelGameContext.h"
 #include "framework/scenes/CityScreenStates.h"
 #include "framework/scenes/SceneCity.h"
+#include "framework/scenes/SceneCountryTechnology.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "utility/Var.h"
 
@@ -133,6 +134,15 @@ TEST_F(CityScreenPixels, TheTechnologyTreeShowsItsTiersAndTheRunningResearch)
     tech->GetControl<CElement>("btn_research")->Notify(GUI_NOTIFY_CLICK, 0);
     frame = Settle("battle_country_tech_research", 20);
     EXPECT_FALSE(tech->GetControl<CElement>("btn_research")->IsVisible());
+
+    // A tier two steps on: locked, with the reason on the cost panel.
+    auto* tree = dynamic_cast<CSceneCountryTechnology*>(tech);
+    ASSERT_NE(tree, nullptr);
+    tree->OptionItem(3, 1)->Notify(GUI_NOTIFY_CLICK, 0);
+    frame = Settle("battle_country_tech_locked", 20);
+    EXPECT_TRUE(tech->GetControl<CElement>("group_lock")->IsVisible());
+    const Pixel lockText = At(frame, tech->GetControl<CElement>("lbl_lock"), 0.05f, 0.5f);
+    EXPECT_TRUE(IsPaper(lockText) || lockText.r > lockText.b) << "the reason on paper";
 }
 
 } // namespace
