@@ -99,11 +99,16 @@ bool CSceneBuildFacility::OnEntry(const CVarSet& args)
     return true;
 }
 
+const FacilitySetting* CSceneBuildFacility::LevelBelow(const CSettingsTables& settings) const
+{
+    const FacilitySetting& target = *m_pFacilitySetting;
+    return target.level > 1 ? settings.GetFacilitySetting(target.type, target.level - 1) : nullptr;
+}
+
 void CSceneBuildFacility::ShowPictures(const CSettingsTables& settings)
 {
     const FacilitySetting& target = *m_pFacilitySetting;
-    const FacilitySetting* below =
-        target.level > 1 ? settings.GetFacilitySetting(target.type, target.level - 1) : nullptr;
+    const FacilitySetting* below = LevelBelow(settings);
     ShowPicture(GetControl<CElement>("img_facility_current"), below ? *below : target, !below);
     ShowPicture(GetControl<CElement>("img_facility_upgrade"), target, false);
 }
@@ -121,8 +126,7 @@ void CSceneBuildFacility::ShowPicture(CElement* picture, const FacilitySetting& 
 void CSceneBuildFacility::ListGrowth(const CSettingsTables& settings)
 {
     const FacilitySetting& target = *m_pFacilitySetting;
-    const FacilitySetting* below =
-        target.level > 1 ? settings.GetFacilitySetting(target.type, target.level - 1) : nullptr;
+    const FacilitySetting* below = LevelBelow(settings);
     const bool conquest = GetKernel()->QueryInt("BattleMode") == 2;
     m_rows.clear();
     if (target.type != CUnitBuilding::FACILITY_CITY_CENTRE) {

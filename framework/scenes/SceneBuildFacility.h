@@ -28,6 +28,8 @@ public:
     void Build();
 
 private:
+    // The level the target raises, null when it builds the first.
+    const FacilitySetting* LevelBelow(const CSettingsTables& settings) const;
     void ShowPictures(const CSettingsTables& settings);
     void ShowPicture(CElement* picture, const FacilitySetting& setting, bool grey);
     void ListGrowth(const CSettingsTables& settings);
