@@ -151,6 +151,12 @@ CEntityBattle* FindBattle(CKernel* kernel)
     return kernel ? dynamic_cast<CEntityBattle*>(kernel->GetEntity("Battle")) : nullptr;
 }
 
+CUnitCountry* FindPlayerCountry(CKernel* kernel)
+{
+    CEntityBattle* battle = FindBattle(kernel);
+    return battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+}
+
 int BattleStageKind(const CEntityBattle& battle)
 {
     const int kind = battle.GetBattleKind();

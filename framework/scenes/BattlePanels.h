@@ -26,6 +26,8 @@ constexpr int VICTORY_TYPE_HOLD_OUT = 4;
 
 // The kernel's running battle (entity "Battle"); null when there is none.
 CEntityBattle* FindBattle(CKernel* kernel);
+// The running battle's player's country; null without a battle or in one the computer plays alone.
+CUnitCountry* FindPlayerCountry(CKernel* kernel);
 
 // The kind of stage the battle is, as its panels show it: 6 conquest, 7 test battle, else the
 // stage's type (1 without a stage row); the test battle of a hold-out victory counts as a

@@ -1,5 +1,6 @@
 #include "framework/scenes/ControlFill.h"
 
+#include "gui/Animation.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
@@ -33,6 +34,15 @@ void SetTextureOf(CElement* image, const std::string& file)
 {
     if (auto* control = dynamic_cast<CImage*>(image))
         control->SetTexture(file);
+}
+
+void PlayOnce(CAnimation* animation)
+{
+    if (!animation)
+        return;
+    animation->Show();
+    animation->Reset();
+    animation->Play();
 }
 
 CElement* FindIn(CElement* parent, const char* id)

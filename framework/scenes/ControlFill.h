@@ -2,6 +2,7 @@
 
 #include <string>
 
+class CAnimation;
 class CElement;
 
 // Filling a form's controls that may be missing: each does nothing for a null element or one of
@@ -15,6 +16,8 @@ void SetLabelOf(CElement* label, const std::string& text);
 void SetImageOf(CElement* image, const std::string& name);
 // The image's whole-texture picture.
 void SetTextureOf(CElement* image, const std::string& file);
+// Shows the animation and plays it from its start; nothing for null.
+void PlayOnce(CAnimation* animation);
 // The control of the id inside the parent (depth-first); null for a null parent.
 CElement* FindIn(CElement* parent, const char* id);
 // The index of the list row that holds the control; -1 outside any row.

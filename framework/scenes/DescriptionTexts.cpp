@@ -10,16 +10,15 @@
 
 #include <initializer_list>
 
-namespace {
-
-// The text of the key with the values put in.
-std::string Describe(CKernel* kernel, const std::string& key, std::initializer_list<int> values)
+std::string DescribeText(CKernel* kernel, const std::string& key, std::initializer_list<int> values)
 {
     CVarSet args;
     for (int value : values)
         args.AddInt(value);
     return ParseParamString(kernel->GetText(key.c_str()), args);
 }
+
+namespace {
 
 const BuffSetting* FirstBuff(const SkillSetting& skill)
 {
@@ -30,7 +29,7 @@ const BuffSetting* FirstBuff(const SkillSetting& skill)
 
 std::string FormatBuffDesc(CKernel* kernel, const BuffSetting& buff)
 {
-    return Describe(kernel, FormatString("buff_desc_%d", buff.type),
+    return DescribeText(kernel, FormatString("buff_desc_%d", buff.type),
                     {buff.count, buff.chance, buff.damageType, buff.damageNum, buff.attackNum, buff.range, buff.round,
                      buff.friendly});
 }
@@ -47,7 +46,7 @@ void SetSkillDescLabel(CKernel* kernel, CElement* label, const SkillSetting& ski
         return;
     }
     control->SetString(
-        Describe(kernel, FormatString("skill_desc_%d", skill.type), {buff->damageNum, buff->chance, buff->range}));
+        DescribeText(kernel, FormatString("skill_desc_%d", skill.type), {buff->damageNum, buff->chance, buff->range}));
 }
 
 void SetPrincessDescLabel(CKernel* kernel, CElement* label, const PrincessSetting& princess)
@@ -60,13 +59,13 @@ void SetPrincessDescLabel(CKernel* kernel, CElement* label, const PrincessSettin
                  princess.skillId);
         return;
     }
-    SetLabelOf(label, Describe(kernel, FormatString("princess_desc_%d", princess.type),
+    SetLabelOf(label, DescribeText(kernel, FormatString("princess_desc_%d", princess.type),
                                {buff->damageNum, buff->attackNum, buff->range}));
 }
 
 void SetEquipDescLabel(CKernel* kernel, CElement* label, const EquipmentSetting& equipment)
 {
-    SetLabelOf(label, Describe(kernel, FormatString("equip_desc_%d", equipment.id),
+    SetLabelOf(label, DescribeText(kernel, FormatString("equip_desc_%d", equipment.id),
                                {equipment.addBattleAbility, equipment.addExtendBattleAbility, equipment.addDefense,
                                 equipment.addHp, equipment.extrasChance, equipment.recover, equipment.expAdd,
                                 equipment.extras}));

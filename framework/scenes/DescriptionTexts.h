@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 class CElement;
@@ -12,6 +13,8 @@ struct SkillSetting;
 // The description texts of buffs, skills, princesses and equipment: the text of the row's
 // description key with its values put in for "{0}", "{1}" and so on.
 
+// The text of the key with the values put in for "{0}", "{1}" and so on.
+std::string DescribeText(CKernel* kernel, const std::string& key, std::initializer_list<int> values);
 std::string FormatBuffDesc(CKernel* kernel, const BuffSetting& buff);
 // The skill's first buff's strength, chance and range; the label is aligned left.
 void SetSkillDescLabel(CKernel* kernel, CElement* label, const SkillSetting& skill);

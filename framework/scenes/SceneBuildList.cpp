@@ -130,9 +130,14 @@ void CSceneBuildList::UpdateBuildButton()
         ShowRefusal(RefusalOf(m_selected));
 }
 
+void ShowRefusalIn(CElement* panel, const char* key)
+{
+    ShowTextKeyOn(FindIn(panel, "lbl_refused"), key);
+}
+
 void CSceneBuildList::ShowRefusal(const char* key)
 {
-    ShowTextKeyOn(FindIn(m_cost, "lbl_refused"), key);
+    ShowRefusalIn(m_cost, key);
 }
 
 const char* CSceneBuildList::RefusalOf(int index) const

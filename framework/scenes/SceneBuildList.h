@@ -103,5 +103,8 @@ private:
 // another country, resources short of the cost, or the rules of the command.
 const char* RefusalKey(const CUnitCountry* player, const CUnitArea& area, const BuildCost& cost);
 
+// Shows the reason's text on the panel's "lbl_refused".
+void ShowRefusalIn(CElement* panel, const char* key);
+
 // The label made in code at the end of a pop-up's title strip ("lbl_card_num" style counters).
 void AddTitleCounter(CElement* form, const char* id, const std::string& text);

@@ -3,9 +3,12 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneBuildArmy.h"
+#include "framework/scenes/SceneBuildFacility.h"
 #include "framework/scenes/SceneBuildFortification.h"
 #include "framework/scenes/SceneBuildStructure.h"
 #include "framework/scenes/SceneCardScreens.h"
+#include "framework/scenes/SceneCity.h"
+#include "framework/scenes/SceneCountryTechnology.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneCountryAgreement.h"
 #include "framework/scenes/SceneCountryAssistance.h"
@@ -104,8 +107,8 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneTactics", MakeScene<CSceneTactics>},
     {"SceneUseTactics", MakeScene<CSceneUseTactics>},
     {"SceneUseItem", MakeScene<CSceneUseItem>},
-    {"SceneCity", nullptr},
-    {"SceneBuildFacility", nullptr},
+    {"SceneCity", MakeScene<CSceneCity>},
+    {"SceneBuildFacility", MakeScene<CSceneBuildFacility>},
     {"SceneGeneralInfo", nullptr},
     {"SceneReward", MakeScene<CSceneReward>},
     {"SceneMission", nullptr},
@@ -119,7 +122,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneSelectPrincess", MakeScene<CSceneSelectPrincess>},
     {"SceneUpgradeRank", nullptr},
     {"SceneUpgradeNobility", nullptr},
-    {"SceneCountryTechnology", nullptr},
+    {"SceneCountryTechnology", MakeScene<CSceneCountryTechnology>},
     {"ScenePrincess", nullptr},
     {"SceneGeneralBank", nullptr},
     {"SceneGeneralShop", nullptr},
