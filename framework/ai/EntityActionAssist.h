@@ -220,6 +220,9 @@ private:
     std::array<std::vector<int>, 8> m_facilityCities;
     // By area id: the place of a city with room among the deciding country's cities, -1 for others.
     std::vector<int> m_cityRanks;
+    // By city place: the building types (bit type - 1) its sites could take as far as the country
+    // and the city decide.
+    std::vector<uint8_t> m_cityBuildable;
     std::vector<int> m_wonders;
     std::vector<int> m_cardTargets;
     std::vector<int> m_cardAreas;
