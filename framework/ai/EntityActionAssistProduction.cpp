@@ -119,9 +119,9 @@ void CEntityActionAssist::CollectFacilityCities(const CUnitCountry& country, int
 {
     std::vector<int>& cities = m_facilityCities[size_t(type)];
     cities.clear();
-    for (const CUnitArea* area : country.GetAreas()) {
-        if (area->GetBuildingType() == CUnitBuilding::TYPE_CITY && CanUpgradeFacility(country, *area, type))
-            cities.push_back(area->GetID());
+    for (const CUnitArea* city : m_ownCities) {
+        if (CanUpgradeFacility(country, *city, type))
+            cities.push_back(city->GetID());
     }
 }
 
@@ -139,6 +139,13 @@ bool CEntityActionAssist::PlanFacility()
     const CUnitCountry* country = GetDecidingCountry();
     if (!country || country->GetFacilitiesBuilt() > 0)
         return false;
+    // The country's cities in its list's order, looked up once for every type.
+    ReserveWorkingLists();
+    m_ownCities.clear();
+    for (const CUnitArea* area : country->GetAreas()) {
+        if (area->GetBuildingType() == CUnitBuilding::TYPE_CITY)
+            m_ownCities.push_back(area);
+    }
     const int population = country->GetPopulation();
     if (population < country->GetPopulationLimit() && population < country->GetArmyPopulation()) {
         // Short of people: more people first, else a larger city centre.
