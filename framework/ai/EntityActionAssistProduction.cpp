@@ -386,7 +386,8 @@ bool CEntityActionAssist::PlanBuilding()
             continue;
         // What the site's own ground allows, land or sea, completes CanBuildBuilding.
         unsigned buildable = m_cityBuildable[size_t(cityRank)];
-        buildable &= (site->CanBuildOnLinkedCity(false) ? ~seaTypes : 0u) | (site->CanBuildOnLinkedCity(true) ? seaTypes : 0u);
+        const unsigned landAllowed = site->CanBuildOnLinkedCity(false) ? ~seaTypes : 0u;
+        buildable &= landAllowed | (site->CanBuildOnLinkedCity(true) ? seaTypes : 0u);
         if (buildable == 0)
             continue;
         const int score = ScoreBuildingSite(*country, *site);
