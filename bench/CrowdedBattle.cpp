@@ -2,8 +2,9 @@
 // computer countries on the large map, every city garrisoned and 200 armies in the field, for 100
 // rounds. It times every decision of the computer players in CPU time (they decide one action a
 // frame, so a slow one shows as a stutter), times the rounds early and late in the battle, and
-// counts the allocations the decisions and the rounds make. Its last position, the largest save
-// of the battle, is then loaded again and again.
+// counts the allocations the decisions and the rounds make. The battle is played three times: the
+// steady figures take each decision's least time over the plays, which a busy machine does not
+// inflate. Its last position, the largest save of the battle, is then loaded again and again.
 #include "bench/DecisionDigest.h"
 #include "framework/battle/file/BattleBody.h"
 #include "framework/battle/flow/BattleWorld.h"
@@ -197,6 +198,10 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
     std::FILE* quiet = std::fopen("/dev/null", "w");
 
     std::unique_ptr<MeasuredDecisions> measured;
+    // Per decision, its least CPU time over the plays: every play makes the same decisions, so a
+    // decision slow in one play only is slowed by the machine, not by its own work.
+    std::vector<double> leastSeconds;
+    uint32_t firstDigest = 0;
     g_counting = true;
     for (auto _ : state) {
         CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(""));
@@ -219,6 +224,17 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
             break;
         }
         state.counters["rounds"] = outcome.lastRound - outcome.firstRound + 1;
+        const std::vector<double>& seconds = measured->m_decisionSeconds;
+        if (leastSeconds.empty()) {
+            leastSeconds = seconds;
+            firstDigest = measured->m_digest.Get();
+        } else if (seconds.size() != leastSeconds.size() || measured->m_digest.Get() != firstDigest) {
+            state.SkipWithError("the plays of the crowded battle made different decisions");
+            break;
+        } else {
+            for (size_t i = 0; i < seconds.size(); ++i)
+                leastSeconds[i] = std::min(leastSeconds[i], seconds[i]);
+        }
     }
     std::fclose(quiet);
     rkFileUtils::SetInstance(nullptr);
@@ -231,6 +247,8 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
     state.counters["decision_p50_us"] = Percentile(m.m_decisionSeconds, 0.50) * 1e6;
     state.counters["decision_p99_us"] = Percentile(m.m_decisionSeconds, 0.99) * 1e6;
     state.counters["decision_worst_us"] = Percentile(m.m_decisionSeconds, 1.0) * 1e6;
+    state.counters["decision_steady_p99_us"] = Percentile(leastSeconds, 0.99) * 1e6;
+    state.counters["decision_steady_worst_us"] = Percentile(leastSeconds, 1.0) * 1e6;
     double decisionSeconds = 0.0;
     for (double s : m.m_decisionSeconds)
         decisionSeconds += s;
@@ -264,7 +282,7 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
     // ru_maxrss is in kilobytes on Linux.
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_PlayCrowdedBattle)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PlayCrowdedBattle)->Unit(benchmark::kSecond)->Iterations(3);
 
 // Loads the largest save of the crowded battle (its position after the last round), as continuing
 // it does: the body read and laid into a fresh world. CPU time per load.

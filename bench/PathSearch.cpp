@@ -105,9 +105,9 @@ void BM_PackedWalk(benchmark::State& state)
         }
         benchmark::DoNotOptimize(packed.data());
     }
-    const auto reached = std::count_if(packed.begin(), packed.end(), [](uint16_t walk) {
-        return walk != CAreaPathFinder::PACKED_UNREACHED;
-    });
+    const CAreaPathFinder::IdRange range = finder.GetPackedRange();
+    const auto reached = std::count_if(packed.begin() + range.first, packed.begin() + range.last + 1,
+                                       [](uint16_t walk) { return walk != CAreaPathFinder::PACKED_UNREACHED; });
     state.counters["reached"] = double(reached);
 }
 BENCHMARK(BM_PackedWalk);

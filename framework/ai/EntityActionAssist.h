@@ -173,6 +173,8 @@ private:
     // Gives the working lists room for every area of the map; every planning that fills them
     // starts with it.
     void ReserveWorkingLists();
+    // GenerateCandidates without keeping the threat.
+    bool ListCandidates(const CUnitArea* area, bool full);
     static int FinishAttackScore(const AttackScoreParts& parts, bool counterAttack);
     // How moving from one area onto another of that relation weighs the gain in value.
     int RelationScore(int from, int to, int gain) const;
@@ -194,6 +196,11 @@ private:
     AIAction m_action;
     std::vector<AICandidate> m_candidates;
     std::vector<int> m_queryResult;
+    // What the last QueryArmies found for QUERY_THREAT (and left in the query result) around
+    // m_threatCentre, -1 for none; kept as the answer while m_threatKept.
+    int m_threatCentre = -1;
+    int m_threat = 0;
+    bool m_threatKept = false;
     // Working lists of the evaluations and candidate kinds, kept so that their room is reused.
     std::vector<int> m_nearAreas;
     // By area id, what the ground filters ask of it (GroundBits), taken again when the map's
@@ -210,7 +217,7 @@ private:
     CUnitCountry* GetDecidingCountry() const;
     void SetAction(int id, int area, int target, int second, int code, int mode);
     bool CanUpgradeFacility(const CUnitCountry& country, const CUnitArea& city, int type) const;
-    // The country's cities where the facility type can be built one level higher.
+    // The country's cities (m_ownCities) where the facility type can be built one level higher.
     void CollectFacilityCities(const CUnitCountry& country, int type);
     bool PlanFacilityIn(const CUnitCountry& country, int type, int city);
     bool IsBuildingSite(const CUnitArea& site) const;
@@ -218,8 +225,13 @@ private:
     int ScoreBuildingSite(const CUnitCountry& country, const CUnitArea& site) const;
     // Cities by facility type 1..7.
     std::array<std::vector<int>, 8> m_facilityCities;
+    // The deciding country's cities, in its list's order.
+    std::vector<const CUnitArea*> m_ownCities;
     // By area id: the place of a city with room among the deciding country's cities, -1 for others.
     std::vector<int> m_cityRanks;
+    // By city place: the building types (bit type - 1) its sites could take as far as the country
+    // and the city decide.
+    std::vector<uint8_t> m_cityBuildable;
     std::vector<int> m_wonders;
     std::vector<int> m_cardTargets;
     std::vector<int> m_cardAreas;

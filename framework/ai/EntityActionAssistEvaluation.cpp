@@ -160,6 +160,11 @@ bool CEntityActionAssist::CheckRelation(int a, int b, int relation) const
 
 int CEntityActionAssist::QueryArmies(int centre, int code)
 {
+    // While one army's candidates are listed the map stays as it is: the threat around its area is
+    // asked by more than one candidate kind.
+    if (m_threatKept && code == QUERY_THREAT && centre == m_threatCentre)
+        return m_threat;
+    m_threatCentre = -1;
     m_queryResult.clear();
     if (code != QUERY_THREAT && code != QUERY_INFANTRY && code != QUERY_CAVALRY && code != QUERY_ARTILLERY &&
         code != QUERY_NAVY)
@@ -194,7 +199,11 @@ int CEntityActionAssist::QueryArmies(int centre, int code)
         if (counted)
             m_queryResult.push_back(id);
     }
-    return code == QUERY_THREAT ? threat : int(m_queryResult.size());
+    if (code != QUERY_THREAT)
+        return int(m_queryResult.size());
+    m_threatCentre = centre;
+    m_threat = threat;
+    return threat;
 }
 
 int CEntityActionAssist::GetStrength(const CUnitArea* area, bool withGarrison) const

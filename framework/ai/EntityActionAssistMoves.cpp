@@ -73,11 +73,25 @@ void CEntityActionAssist::ReserveWorkingLists()
                                    &m_path, &m_cityRanks, &m_cardTargets, &m_cardAreas})
         list->reserve(cells);
     m_grounds.reserve(cells);
+    m_cityBuildable.reserve(cells);
+    m_ownCities.reserve(cells);
+    for (std::vector<int>& cities : m_facilityCities)
+        cities.reserve(cells);
     // One candidate per area at most, whatever the armies' numbers grow to late in a war.
     m_candidates.reserve(cells);
 }
 
 bool CEntityActionAssist::GenerateCandidates(const CUnitArea* area, bool full)
+{
+    // Nothing changes the map while the candidates are listed: the threat found first is kept.
+    m_threatCentre = -1;
+    m_threatKept = true;
+    const bool listed = ListCandidates(area, full);
+    m_threatKept = false;
+    return listed;
+}
+
+bool CEntityActionAssist::ListCandidates(const CUnitArea* area, bool full)
 {
     ReserveWorkingLists();
     m_candidates.clear();

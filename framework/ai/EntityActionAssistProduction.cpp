@@ -119,9 +119,9 @@ void CEntityActionAssist::CollectFacilityCities(const CUnitCountry& country, int
 {
     std::vector<int>& cities = m_facilityCities[size_t(type)];
     cities.clear();
-    for (const CUnitArea* area : country.GetAreas()) {
-        if (area->GetBuildingType() == CUnitBuilding::TYPE_CITY && CanUpgradeFacility(country, *area, type))
-            cities.push_back(area->GetID());
+    for (const CUnitArea* city : m_ownCities) {
+        if (CanUpgradeFacility(country, *city, type))
+            cities.push_back(city->GetID());
     }
 }
 
@@ -139,6 +139,13 @@ bool CEntityActionAssist::PlanFacility()
     const CUnitCountry* country = GetDecidingCountry();
     if (!country || country->GetFacilitiesBuilt() > 0)
         return false;
+    // The country's cities in its list's order, looked up once for every type.
+    ReserveWorkingLists();
+    m_ownCities.clear();
+    for (const CUnitArea* area : country->GetAreas()) {
+        if (area->GetBuildingType() == CUnitBuilding::TYPE_CITY)
+            m_ownCities.push_back(area);
+    }
     const int population = country->GetPopulation();
     if (population < country->GetPopulationLimit() && population < country->GetArmyPopulation()) {
         // Short of people: more people first, else a larger city centre.
@@ -342,32 +349,53 @@ bool CEntityActionAssist::PlanBuilding()
     for (int type = 1; type <= kBuildingTypes; ++type)
         firstLevel[size_t(type - 1)] = settings.GetBuildingSettingByType(type, 1);
 
+    // Types built on sea sites.
+    unsigned seaTypes = 0;
+    for (size_t t = 0; t < firstLevel.size(); ++t)
+        seaTypes |= firstLevel[t] && firstLevel[t]->type == CUnitBuilding::TYPE_SEA ? 1u << t : 0u;
+
     // The cities with room for another building, by their place in the country's list; a site
-    // belongs to the city it is linked to.
+    // belongs to the city it is linked to. Per city, the types its sites could take as far as the
+    // country and the city decide: a site that could take none is not scored.
     m_cityRanks.assign(size_t(m_pEntMap->GetNumAreas()), -1);
-    int rank = 0;
+    m_cityBuildable.clear();
+    unsigned anyBuildable = 0;
     for (const CUnitArea* city : country->GetAreas()) {
         const CUnitBuilding* cityBuilding = city->GetBuilding();
-        if (city->GetCityLink() == city && cityBuilding &&
-            cityBuilding->GetOuterBuildingCount() < cityBuilding->GetMaxOuterBuildingCount())
-            m_cityRanks[size_t(city->GetID())] = rank++;
+        if (city->GetCityLink() != city || !cityBuilding ||
+            cityBuilding->GetOuterBuildingCount() >= cityBuilding->GetMaxOuterBuildingCount())
+            continue;
+        m_cityRanks[size_t(city->GetID())] = int(m_cityBuildable.size());
+        unsigned buildable = 0;
+        for (size_t t = 0; t < firstLevel.size(); ++t) {
+            if (firstLevel[t] && country->CanBuildBuildingInCity(firstLevel[t]->id, *city))
+                buildable |= 1u << t;
+        }
+        m_cityBuildable.push_back(uint8_t(buildable));
+        anyBuildable |= buildable;
     }
     // One pass over the map; of equal scores the site of the city listed first wins, then the
     // lowest id, as if the sites were visited city by city.
     std::array<long, kBuildingTypes> bestOrder{};
     const long areaCount = m_pEntMap->GetNumAreas();
-    for (int id = 0; id < m_pEntMap->GetNumAreas(); ++id) {
+    for (int id = 0; anyBuildable != 0 && id < m_pEntMap->GetNumAreas(); ++id) {
         const CUnitArea* site = m_pEntMap->GetArea(id);
         const CUnitArea* city = site->GetCityLink();
         const int cityRank = city ? m_cityRanks[size_t(city->GetID())] : -1;
-        if (cityRank < 0 || !IsBuildingSite(*site))
+        if (cityRank < 0 || m_cityBuildable[size_t(cityRank)] == 0 || !IsBuildingSite(*site))
+            continue;
+        // What the site's own ground allows, land or sea, completes CanBuildBuilding.
+        unsigned buildable = m_cityBuildable[size_t(cityRank)];
+        const unsigned landAllowed = site->CanBuildOnLinkedCity(false) ? ~seaTypes : 0u;
+        buildable &= landAllowed | (site->CanBuildOnLinkedCity(true) ? seaTypes : 0u);
+        if (buildable == 0)
             continue;
         const int score = ScoreBuildingSite(*country, *site);
         const long order = cityRank * areaCount + id;
         for (int type = 1; type <= kBuildingTypes; ++type) {
             const size_t t = size_t(type - 1);
             const bool better = score > bestScore[t] || (score == bestScore[t] && bestSite[t] >= 0 && order < bestOrder[t]);
-            if (firstLevel[t] && better && country->CanBuildBuilding(firstLevel[t]->id, id)) {
+            if (((buildable >> t) & 1) != 0 && better) {
                 bestScore[t] = score;
                 bestSite[t] = id;
                 bestOrder[t] = order;

@@ -79,6 +79,7 @@ void CWalkMemory::Search(int start, int budget, int startNode, bool avoidLeaning
     ++m_walked;
     place.used = m_finder.SearchPacked(start, budget, startNode, avoidLeaningCamps, PackedOf(place));
     place.walk = walk;
+    place.range = m_finder.GetPackedRange();
     if (place.used)
         m_current = &place;
 }
@@ -91,7 +92,7 @@ bool CWalkMemory::GetRemaining(int id, int& remaining) const
             remaining = node->remaining;
         return node != nullptr;
     }
-    if (id < 0 || size_t(id) >= m_areas)
+    if (!m_current->range.Holds(id))
         return false;
     const uint16_t packed = PackedOf(*m_current)[size_t(id)];
     if (packed == CAreaPathFinder::PACKED_UNREACHED)
@@ -106,7 +107,7 @@ void CWalkMemory::GetPath(int end, std::vector<int>& ids) const
         m_finder.GetPath(end, ids);
         return;
     }
-    if (end < 0 || size_t(end) >= m_areas)
+    if (!m_current->range.Holds(end))
         return;
     const uint16_t* packed = PackedOf(*m_current);
     if (packed[size_t(end)] == CAreaPathFinder::PACKED_UNREACHED)

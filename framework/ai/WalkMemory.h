@@ -35,6 +35,8 @@ public:
 private:
     struct Place {
         CAreaPathFinder::WalkDescription walk;
+        // The ids the packed walk holds answers for.
+        CAreaPathFinder::IdRange range;
         uint64_t lastUse = 0;
         bool used = false;
     };

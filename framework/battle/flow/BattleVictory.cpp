@@ -82,6 +82,10 @@ bool CEntityBattle::CheckGameOver()
     int livingHumans = 0;
     int playerSide = 0;
     int localSide = 0;
+    // Key units decide only these victories; counting them walks every country's areas.
+    const bool keyUnitsCount = m_mode != MODE_TWO_PLAYER &&
+                               (header.victoryType == VICTORY_DESTROY || header.victoryType == VICTORY_DEFEND ||
+                                header.victoryType == VICTORY_KEY_UNITS);
     const CEntityCountry& countries = m_world->countries;
     for (int i = 0; i < countries.GetCountryCount(); ++i) {
         const CUnitCountry* country = countries.GetCountry(i);
@@ -100,7 +104,7 @@ bool CEntityBattle::CheckGameOver()
             ++livingHumans;
             humans[size_t(inSides ? side : 0)] += 1;
         }
-        if (inSides)
+        if (inSides && keyUnitsCount)
             keyUnits[size_t(side)] += country->CountKeyUnits();
     }
     const bool playerInSides = playerSide >= 1 && playerSide <= kSideCount;

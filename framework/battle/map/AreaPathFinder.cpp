@@ -104,6 +104,10 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     // The open list grows while it is walked: a breadth-first walk in the order areas were
     // first reached.
     if (m_passages && m_packTarget) {
+        // Only the areas a step enters and the start can be reached: the rest of the packed walk
+        // is left as it was, and the range tells where it holds answers.
+        m_packRange = {std::min(first, m_passages->entered.first), std::max(first, m_passages->entered.last)};
+        std::fill(m_packTarget + m_packRange.first, m_packTarget + m_packRange.last + 1, PACKED_UNREACHED);
         m_packTarget[first] = PACKED_START;
         m_packFits = WalkOverTable<true>(m_packTarget);
     } else if (m_passages) {
@@ -156,7 +160,6 @@ bool CAreaPathFinder::DescribeSearch(int start, int budget, int startNode, bool 
 
 bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed)
 {
-    std::fill(packed, packed + m_map.GetNumAreas(), PACKED_UNREACHED);
     m_packTarget = packed;
     m_packFits = false;
     Search(start, false, budget, startNode, avoidLeaningCamps);
@@ -193,7 +196,7 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
     ReserveTables();
     const int key = PassageKey();
     if (key < 0) {
-        TakeSteps(m_blockedPassages.areas, m_blockedPassages.fits);
+        TakeSteps(m_blockedPassages.areas, m_blockedPassages.fits, m_blockedPassages.entered);
         return m_blockedPassages.fits ? &m_blockedPassages : nullptr;
     }
     const uint64_t revision = CEntityMap::GetPassageRevision();
@@ -216,7 +219,8 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
 
 void CAreaPathFinder::TakePassages(PassageTable& table)
 {
-    TakeSteps(m_takenSteps, table.fits);
+    // The ids entered follow from the steps: equal steps enter the same ids.
+    TakeSteps(m_takenSteps, table.fits, table.entered);
     // A table with the steps it had before the map changed, or with those of another kind of
     // search, keeps their number, so that walks over equal steps are known to be equal.
     if (table.content != 0 && m_takenSteps == table.areas)
@@ -228,7 +232,7 @@ void CAreaPathFinder::TakePassages(PassageTable& table)
     table.areas.swap(m_takenSteps);
 }
 
-void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits)
+void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits, IdRange& entered)
 {
     const size_t cells = m_nodes.size();
     // First what entering each area costs from each side, then the steps towards it.
@@ -243,6 +247,7 @@ void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits)
             prices = area->GetMovePrices(m_current, m_armyType, m_onlyEmpty, 0, m_plainPrice);
     }
     fits = true;
+    entered = IdRange{int(cells), -1};
     for (size_t id = 0; id < cells; ++id) {
         AreaSteps& steps = areas[id];
         steps.ashore = 0;
@@ -250,6 +255,8 @@ void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits)
             const int to = m_neighbourIds[id][size_t(d)];
             const int price = to < 0 ? -1 : m_entryPrices[size_t(to)].Across(CHexGrid::OppositeDirection(d));
             fits = fits && price < CLOSED_STEP;
+            if (price >= 0)
+                entered = {std::min(entered.first, to), std::max(entered.last, to)};
             steps.price[size_t(d)] = price < 0 ? CLOSED_STEP : uint16_t(std::min<int>(price, CLOSED_STEP));
             if (price >= 0 && steps.sea != areas[size_t(to)].sea)
                 steps.ashore |= uint8_t(1 << d);
@@ -304,6 +311,12 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
     const bool landClosed = IsShoreClosed(false);
     const int budget = m_budget;
     constexpr int kMostPackedCost = (PACKED_UNREACHED >> 3) - 1;
+    // A packed walk whose budget outlasts any cost that packs never runs out of movement: the
+    // walk compares costs alone.
+    if constexpr (kPacked) {
+        if (movement >= 0 && movement < CLOSED_STEP && budget - kMostPackedCost > CLOSED_STEP)
+            return WalkPackedCosts(packed);
+    }
     int openCount = m_openCount;
     for (int cursor = 0; cursor < openCount; ++cursor) {
         const int from = openList[cursor];
@@ -362,6 +375,54 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
                 toNode.remaining = remaining;
                 toNode.depth = depth;
             }
+        }
+    }
+    m_openCount = openCount;
+    return true;
+}
+
+bool CAreaPathFinder::WalkPackedCosts(uint16_t* packed)
+{
+    // The walk of WalkOverTable<true> when no step can cost more than the movement left: an area
+    // takes a step only when the step makes it cheaper, and an area not yet reached reads as
+    // costing kUnreachedCost, more than any cost that packs.
+    constexpr int kUnreachedCost = PACKED_UNREACHED >> 3;
+    constexpr std::array<uint16_t, NUM_ADJACENT_AREAS> kOpposite = {3, 4, 5, 0, 1, 2};
+    const AreaSteps* const areas = m_passages->areas.data();
+    int* const openList = m_openList.data();
+    const int movement = m_movement;
+    const bool seaClosed = IsShoreClosed(true);
+    const bool landClosed = IsShoreClosed(false);
+    int openCount = m_openCount;
+    for (int cursor = 0; cursor < openCount; ++cursor) {
+        const int from = openList[cursor];
+        const AreaSteps& steps = areas[from];
+        const std::array<int, NUM_ADJACENT_AREAS>& idSteps = m_idSteps[steps.oddColumn];
+        const int fromCost = packed[from] >> 3;
+        const bool shoreClosed = steps.sea ? seaClosed : landClosed;
+        for (size_t d = 0; d < NUM_ADJACENT_AREAS; ++d) {
+            int price = steps.price[d];
+            if (price == CLOSED_STEP)
+                continue;
+            const int to = from + idSteps[d];
+            const int toCost = packed[to] >> 3;
+            if (toCost <= fromCost)
+                continue;
+            if ((steps.ashore >> d) & 1) {
+                if (shoreClosed)
+                    continue;
+                price = movement;
+            }
+            const int cost = fromCost + price;
+            if (cost >= toCost) {
+                // A cost too high to pack for an area not yet reached: the walk does not pack.
+                if (toCost == kUnreachedCost)
+                    return false;
+                continue;
+            }
+            if (toCost == kUnreachedCost)
+                openList[openCount++] = to;
+            packed[to] = uint16_t(cost << 3 | kOpposite[d]);
         }
     }
     m_openCount = openCount;

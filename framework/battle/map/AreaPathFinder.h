@@ -68,6 +68,15 @@ public:
     bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed);
     static constexpr uint16_t PACKED_UNREACHED = 0xffff;
     static constexpr int PACKED_START = 6;
+    // Ids from first to last.
+    struct IdRange {
+        int first = 0;
+        int last = -1;
+        bool Holds(int id) const { return id >= first && id <= last; }
+    };
+    // The ids the last packed walk wrote, reached or not: the walk can enter no area outside them,
+    // and what lies there in the packed walk is no answer.
+    IdRange GetPackedRange() const { return m_packRange; }
 
     // Takes the room every search over the whole map needs on this map, so that none allocates.
     void Reserve();
@@ -123,6 +132,8 @@ private:
         uint64_t content = 0;
         // False when a price does not fit a record: such a map is searched area by area.
         bool fits = true;
+        // The ids that some open step enters.
+        IdRange entered;
     };
     // The searches of a turn come in a few kinds (armies by navy and plain price, each camp
     // avoiding or not): a few tables hold them all.
@@ -146,12 +157,15 @@ private:
     const PassageTable* FindPassages();
     // Takes every area's prices for this search's army into the table.
     void TakePassages(PassageTable& table);
-    // Every area's steps for this search's army; fits tells whether every price fits a record.
-    void TakeSteps(std::vector<AreaSteps>& areas, bool& fits);
+    // Every area's steps for this search's army; fits tells whether every price fits a record,
+    // entered which ids a step enters.
+    void TakeSteps(std::vector<AreaSteps>& areas, bool& fits, IdRange& entered);
     // The whole walk over the passage table; a short search expands area by area. Packed, it keeps
     // what it finds in the packed walk only and gives up (false) when a cost does not fit it;
     // otherwise it fills the finder's nodes.
     template <bool kPacked> bool WalkOverTable(uint16_t* packed);
+    // The packed walk over the table for a budget no packed cost comes near.
+    bool WalkPackedCosts(uint16_t* packed);
     void Expand(int cursor);
     // The step from the area at the cursor to the area "to" at the price, when the movement left
     // pays for it.
@@ -168,6 +182,7 @@ private:
     // Where the next search writes its walk packed; null for none.
     uint16_t* m_packTarget = nullptr;
     bool m_packFits = true;
+    IdRange m_packRange;
     std::vector<int> m_openList;
     std::vector<Node> m_nodes;
     int m_openCount = 0;

@@ -278,6 +278,8 @@ public:
     // The cost queries take known setting ids (the checks look them up first).
     Cost GetFortificationCost(int fortificationId) const;
     Cost GetBuildingCost(int buildingId, int areaId) const;
+    // What the building costs on a site of the city (null for none).
+    Cost GetBuildingCostInCity(int buildingId, const CUnitArea* city) const;
     Cost GetFacilityCost(int facilityId, int areaId) const;
     int GetCardCost(int cardId) const;
     int GetRecruitArmyLevel(int armyId, int areaId) const;
@@ -289,6 +291,9 @@ public:
     // a building (whatever the cost).
     bool CanFortify(const CUnitArea& area) const;
     bool CanBuildBuilding(int buildingId, int areaId) const;
+    // What the country and the city decide of CanBuildBuilding on a site of the city; the site
+    // decides the rest (CUnitArea::CanBuildOnLinkedCity).
+    bool CanBuildBuildingInCity(int buildingId, const CUnitArea& city) const;
     bool CanDestroyBuilding(int areaId) const;
     bool CanBuildFacility(int facilityId, int areaId) const;
     bool CanRecruitArmy(int armyId, int areaId, bool emptyRequired) const;

@@ -58,6 +58,12 @@ CUnitCountry::Cost CUnitCountry::GetFortificationCost(int fortificationId) const
 
 CUnitCountry::Cost CUnitCountry::GetBuildingCost(int buildingId, int areaId) const
 {
+    const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
+    return GetBuildingCostInCity(buildingId, area ? area->GetCityLink() : nullptr);
+}
+
+CUnitCountry::Cost CUnitCountry::GetBuildingCostInCity(int buildingId, const CUnitArea* city) const
+{
     const CSettingsTables& settings = m_context->GetSettings();
     const BuildingSetting* pBuildingSetting = settings.GetBuildingSetting(buildingId);
     RK_ASSERT(pBuildingSetting);
@@ -75,8 +81,6 @@ CUnitCountry::Cost CUnitCountry::GetBuildingCost(int buildingId, int areaId) con
     const BuffSetting* wonder = GetActiveWonderEffect();
     if (wonder && wonder->type == kWonderBuildDiscount)
         cost = Discount(cost, wonder->damageNum);
-    const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
-    const CUnitArea* city = area ? area->GetCityLink() : nullptr;
     if (const BuffSetting* princess = city && city->GetBuilding() ? city->GetBuilding()->FindPrincessBuff(kPrincessBuildingDiscount) : nullptr)
         cost = Discount(cost, princess->damageNum);
     return cost;
@@ -149,16 +153,20 @@ bool CUnitCountry::CanFortify(const CUnitArea& area) const
 bool CUnitCountry::CanBuildBuilding(int buildingId, int areaId) const
 {
     const BuildingSetting* building = m_context->GetSettings().GetBuildingSetting(buildingId);
+    const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
+    return building && area && area->CanBuildOnLinkedCity(building->type == CUnitBuilding::TYPE_SEA) &&
+           CanBuildBuildingInCity(buildingId, *area->GetCityLink());
+}
+
+bool CUnitCountry::CanBuildBuildingInCity(int buildingId, const CUnitArea& city) const
+{
+    const BuildingSetting* building = m_context->GetSettings().GetBuildingSetting(buildingId);
     if (!building || (CUnitBuilding::IsArmyStructure(building->type) && !m_context->GetSettings().GetArmySetting(building->armyId)))
         return false;
-    if (!CanAfford(GetBuildingCost(buildingId, areaId)))
+    if (!CanAfford(GetBuildingCostInCity(buildingId, &city)))
         return false;
-    const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
-    if (!area || !area->CanBuildOnLinkedCity(building->type == CUnitBuilding::TYPE_SEA))
-        return false;
-    const CUnitArea* city = area->GetCityLink();
-    const CUnitBuilding* cityBuilding = city ? city->GetBuilding() : nullptr;
-    if (!cityBuilding || city->GetOwner() != this || cityBuilding->GetLevel() < building->needCityLv)
+    const CUnitBuilding* cityBuilding = city.GetBuilding();
+    if (!cityBuilding || city.GetOwner() != this || cityBuilding->GetLevel() < building->needCityLv)
         return false;
     if (cityBuilding->GetOuterBuildingCount() >= cityBuilding->GetMaxOuterBuildingCount())
         return false;

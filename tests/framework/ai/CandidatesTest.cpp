@@ -168,6 +168,25 @@ TEST(PlannerCandidates, StayWeighsValueThreatFireAndHealth)
     EXPECT_EQ(f.assist.GetCandidates()[0].score, 0) << "a burning plain is worth nothing, never less";
 }
 
+TEST(PlannerCandidates, EachListingWeighsTheThreatOfTheMapAsItIsThen)
+{
+    // Listing an army's candidates looks for the hostile armies around it once for every kind of
+    // candidate; the next listing, and a query after it, look again.
+    PlannerFixture f(kPlain);
+    f.Army(4, 4, CUnitArmy::INFANTRY, f.red).SetAIMode(0);
+    f.Army(4, 5, CUnitArmy::INFANTRY, f.blue);
+    ASSERT_TRUE(f.assist.GenerateCandidates(&f.Area(4, 4), true));
+    EXPECT_EQ(f.assist.GetQueryResult(), std::vector<int>{f.Id(4, 5)});
+
+    f.Area(4, 5).RemoveArmy();
+    ASSERT_TRUE(f.assist.GenerateCandidates(&f.Area(4, 4), true));
+    EXPECT_TRUE(f.assist.GetQueryResult().empty()) << "the next listing sees the enemy gone";
+
+    f.Army(4, 6, CUnitArmy::INFANTRY, f.blue);
+    EXPECT_GT(f.assist.QueryArmies(f.Id(4, 4), CEntityActionAssist::QUERY_THREAT), 0) << "a query after a listing";
+    EXPECT_EQ(f.assist.GetQueryResult(), std::vector<int>{f.Id(4, 6)});
+}
+
 // Reinforcement lists in which one area's first record is due for its owner.
 class DueReinforcement : public IReinforcements {
 public:

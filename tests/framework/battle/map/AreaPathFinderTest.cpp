@@ -361,14 +361,15 @@ std::vector<std::pair<int, int>> Costs(const CAreaPathFinder& finder, int areas,
     return nodes;
 }
 
-// The same of a packed walk.
-std::vector<std::pair<int, int>> PackedCosts(const CHexGrid& grid, const std::vector<uint16_t>& packed)
+// The same of a packed walk, whose answers lie in its range only.
+std::vector<std::pair<int, int>> PackedCosts(const CHexGrid& grid, const std::vector<uint16_t>& packed,
+                                             CAreaPathFinder::IdRange range)
 {
     std::vector<std::pair<int, int>> nodes;
     for (int id = 0; id < int(packed.size()); ++id) {
         const uint16_t walk = packed[size_t(id)];
         const int direction = walk & 7;
-        if (walk == CAreaPathFinder::PACKED_UNREACHED)
+        if (!range.Holds(id) || walk == CAreaPathFinder::PACKED_UNREACHED)
             nodes.emplace_back(-99, -99);
         else
             nodes.emplace_back(walk >> 3, direction == CAreaPathFinder::PACKED_START
@@ -408,9 +409,10 @@ TEST(AreaPathFinder, WalksOverTheWholeMapFollowTheAreaByAreaWalk)
         const std::vector<std::pair<int, int>> byArea = Costs(finder, areas, areas - 1);
         finder.Search(start, false, areas);
         EXPECT_EQ(Costs(finder, areas, areas), byArea) << c.what;
-        std::vector<uint16_t> packed(static_cast<size_t>(areas));
+        // Left over from an earlier walk: a cost of 0 from direction 0 everywhere.
+        std::vector<uint16_t> packed(static_cast<size_t>(areas), 0);
         ASSERT_TRUE(finder.SearchPacked(start, areas, -1, false, packed.data())) << c.what;
-        EXPECT_EQ(PackedCosts(f.map.GetGrid(), packed), byArea) << c.what;
+        EXPECT_EQ(PackedCosts(f.map.GetGrid(), packed, finder.GetPackedRange()), byArea) << c.what;
         EXPECT_EQ(finder.GetNode(start), nullptr) << c.what << ": the packed walk is its only answer";
     }
 }
