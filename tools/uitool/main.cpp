@@ -7,6 +7,7 @@
 //                     "btn_close.png"; bundle/image_resource.xml lists both; the shape set
 //                     bundle/uishape.shp/.xml holds each picture's hit-test mask by the same name
 //     texture/*.svg   whole textures, written as bundle/image/<name>.png
+//     texture/bg/*.svg  the backdrops of stories and events, written as bundle/image/bg/<name>.png
 //   hexmarch_uitool atlas <source folder> <palette.txt> <bundle> <atlas name> <scale>
 //     *.svg           one picture each, rendered at the scale into bundle/<atlas name>.png and
 //                     .xml; an SVG's root attribute data-anchor="x,y" (in its own units) is the
@@ -151,13 +152,17 @@ int BuildPictures(const fs::path& sources, const fs::path& bundle)
             return Fail((bundle / "uishape").string(), "cannot be written");
     }
 
-    CRenderedSources textures = RenderAll(SvgFiles(sources / "texture"), *palette, 1.0);
-    if (!textures.failedFile.empty())
-        return Fail(textures.failedFile, textures.error);
-    for (const auto& [file, picture] : textures.pictures) {
-        const fs::path output = bundle / "image" / (file.stem().string() + ".png");
-        if (!WritePngFile(output.string(), picture.pixels, picture.width, picture.height))
-            return Fail(output.string(), "cannot be written");
+    // Textures keep their folder: texture/bg/x.svg is image/bg/x.png.
+    for (const std::string folder : {"", "bg"}) {
+        CRenderedSources textures = RenderAll(SvgFiles(sources / "texture" / folder), *palette, 1.0);
+        if (!textures.failedFile.empty())
+            return Fail(textures.failedFile, textures.error);
+        fs::create_directories(bundle / "image" / folder);
+        for (const auto& [file, picture] : textures.pictures) {
+            const fs::path output = bundle / "image" / folder / (file.stem().string() + ".png");
+            if (!WritePngFile(output.string(), picture.pixels, picture.width, picture.height))
+                return Fail(output.string(), "cannot be written");
+        }
     }
 
     const std::string catalogue = "<ImageResource>\n"
