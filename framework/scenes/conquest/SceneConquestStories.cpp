@@ -156,7 +156,7 @@ bool CSceneConquestVictory::OnEntry(const CVarSet& args)
         if (auto* title = GetControl<CLabel>("title_victory"))
             title->SetText(FormatString("title_victory_%s_%d", m_kind.c_str(), m_story));
         if (m_text)
-            m_text->SetText(FormatString("lbl_victory_%s_%d", m_kind.c_str(), m_story));
+            m_text->SetString(StoryText());
     }
     CElement* finish = GetControl<CElement>("btn_finish");
     CElement* close = GetControl<CElement>("btn_close");
@@ -178,6 +178,12 @@ bool CSceneConquestVictory::OnEntry(const CVarSet& args)
     return true;
 }
 
+std::string CSceneConquestVictory::StoryText() const
+{
+    // The typewriter reveals a literal text: the story is given as its words, not its key.
+    return GetKernel()->GetText(FormatString("lbl_victory_%s_%d", m_kind.c_str(), m_story));
+}
+
 void CSceneConquestVictory::Finish()
 {
     for (const auto& [id, enabled] : {std::pair{"btn_finish", false}, std::pair{"btn_close", true}}) {
@@ -195,7 +201,7 @@ void CSceneConquestVictory::GuiEvent_OnBtnFinish(CKernel* kernel, CElement*, CSc
         actions->RemoveActionsFromTarget(self->GetControl<CElement>("btn_finish"));
     }
     if (self->m_text && !self->m_kind.empty())
-        self->m_text->SetText(FormatString("lbl_victory_%s_%d", self->m_kind.c_str(), self->m_story));
+        self->m_text->SetString(self->StoryText());
     self->Finish();
 }
 

@@ -53,6 +53,7 @@ private:
     static void GuiEvent_OnBtnClose(CKernel* kernel, CElement* sender, CSceneBase* scene);
     // The whole text is shown: the close button takes over from the finish button.
     void Finish();
+    std::string StoryText() const;
 
     std::string m_kind;
     int m_story = 0;
