@@ -15,17 +15,18 @@
 #include "framework/mapview/HexCorners.h"
 #include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/conquest/ConquestSave.h"
-#include "gui/Element.h"
+#include "core/rkGraphics.h"
+#include "gui/Label.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
 #include "utility/rkFileUtils.h"
 
 namespace {
 
-// The form's title band, in layout points, is left to the form.
-constexpr float kTitleBand = 66;
-// A flag stands on its board just above the city.
-constexpr float kFlagLift = 26;
+// The flags stand above their cities, larger than the map's own so that they read when the whole
+// war is in view.
+constexpr float kFlagLift = 30;
+constexpr float kFlagScale = 2.5f;
 
 } // namespace
 
@@ -73,7 +74,8 @@ bool CSceneConquest::OnEntry(const CVarSet&)
         LogError("conquest map: there is no conquest %d", m_conquestId);
         return true;
     }
-    SetTitle(conquest->name);
+    if (auto* title = GetControl<CLabel>("lbl_title"))
+        title->SetText(conquest->name);
     if (CElement* load = GetControl<CElement>("btn_load"))
         load->SetVisible(JudgeConquestSave(*data, m_conquestId) == ConquestSaveState::Continuable);
     if (LoadMap())
@@ -119,9 +121,7 @@ void CSceneConquest::PlaceCamera()
     CKernel* kernel = GetKernel();
     const KernelSize design = kernel->GetDesignSize();
     m_camera->SetDesignSize(float(design.width), float(design.height));
-    const float ratio = kernel->GetPixelRatio();
-    const KernelSize screen = kernel->GetScreenSize();
-    m_camera->SetViewport(0, kTitleBand * ratio, float(screen.width), float(screen.height) - kTitleBand * ratio);
+    m_camera->ResetViewport();
     // The whole war at a glance: its region's middle, as far out as the map goes.
     const MapRect bounds = m_battle->GetWorld().map.GetMapBounds();
     m_camera->SetPositionAndZoom(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2, m_camera->GetMinZoom());
@@ -146,6 +146,9 @@ void CSceneConquest::Render(CKernel*)
 void CSceneConquest::DrawFlags()
 {
     const CBattleMapView& view = m_mapView->GetView();
+    // Upright on the screen, over the map's own drawing.
+    m_camera->ApplyMainView();
+    rkGraphics::GetInstance().SetViewTransform(0, 0, kFlagScale, kFlagScale);
     ForEachCell(view.GetMap(), view.GetVisibleRange(), [&](const CUnitArea& area) {
         const CUnitCountry* owner = area.GetOwner();
         if (!owner || area.GetBuildingType() != CUnitBuilding::TYPE_CITY)
@@ -153,9 +156,9 @@ void CSceneConquest::DrawFlags()
         float x = float(area.GetCenterX());
         float y = float(area.GetCenterY());
         view.WorldToScreen(x, y);
-        y -= kFlagLift;
-        m_resources->DrawCountryFlag(owner->GetCountryId(), x, y, 0);
+        m_resources->DrawCountryFlag(owner->GetCountryId(), x / kFlagScale, (y - kFlagLift) / kFlagScale, 0);
     });
+    rkGraphics::GetInstance().SetViewTransform(0, 0, 1, 1);
 }
 
 CUnitCountry* CSceneConquest::PlayableCountryOf(int areaId) const

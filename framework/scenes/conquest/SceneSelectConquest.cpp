@@ -3,10 +3,7 @@
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
-#include "framework/mapview/EntityCamera.h"
 #include "framework/scenes/PublicMethod.h"
-#include "framework/scenes/strategic/ListRow.h"
-#include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "gui/Form.h"
 #include "gui/GUIActionManager.h"
 #include "gui/Image.h"
@@ -24,7 +21,8 @@ constexpr float kWorldWidth = 5096;
 constexpr float kWorldHeight = 2000;
 constexpr float kWorldStrip = 1832;
 constexpr float kWorldStripInset = 70;
-constexpr float kOverviewSpeed = 30;
+// The whole world at a glance behind the list.
+constexpr float kWorldZoom = 0.4f;
 // The selected row's name button steps aside by this much; the others' enter buttons hide
 // behind their name buttons at this x.
 constexpr float kNameAside = -70;
@@ -33,22 +31,6 @@ constexpr float kNameSlide = 0.2f;
 constexpr float kEnterSlide = 0.4f;
 constexpr float kLoadFade = 0.2f;
 constexpr uint32_t kClosedTint = 0xFF969696;
-
-// How close the map comes to a conquest: the larger the war, the farther out.
-float ConquestZoom(int conquestId, bool tablet)
-{
-    switch (conquestId) {
-    case 1:
-        return tablet ? 0.7f : 0.6f;
-    case 2:
-        return tablet ? 0.6f : 0.5f;
-    case 3:
-    case 4:
-        return tablet ? 0.5f : 0.45f;
-    default:
-        return 0.5f;
-    }
-}
 
 CSceneSelectConquest* Self(CSceneBase* scene)
 {
@@ -79,9 +61,10 @@ bool CSceneSelectConquest::OnEntry(const CVarSet&)
     kernel->SetInt("BattleMode", kBattleModeConquest);
     SetTitle("conquest_select_title");
     CEntityFeatureMap* map = GetFeatureMap();
-    map->SetupCamera(kWorldWidth, kWorldHeight, 0.4f, 1.0f, 100, 0, 0);
+    map->SetupCamera(kWorldWidth, kWorldHeight, kWorldZoom, kWorldZoom, 100, 0, 0);
     AddMapStrips("", kWorldStrip, kWorldStripInset);
     map->SetTouchEnabled(false);
+    map->SetCameraPosition(kWorldWidth / 2, kWorldHeight / 2);
 
     const auto* reports = dynamic_cast<const CEntityWarReport*>(kernel->GetEntity("WarReport"));
     if (CElement* report = GetControl<CElement>("btn_report"))
@@ -100,15 +83,13 @@ bool CSceneSelectConquest::OnEntry(const CVarSet&)
     if (CElement* list = GetControl<CElement>("group_left_move"))
         list->SetVisible(!conquests.empty());
 
-    // The first open conquest is selected, placed at once rather than glided to.
+    // The first open conquest is selected.
     for (const ConquerSetting* conquest : conquests) {
         if (conquest->open) {
             SelectConquest(conquest->id);
             break;
         }
     }
-    if (CEntityCamera* camera = map->GetCamera())
-        camera->SetMoveSpeed(kOverviewSpeed);
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     ClaimVersionReward(kernel);
@@ -149,8 +130,8 @@ bool CSceneSelectConquest::SelectConquest(int conquestId)
     m_selectedId = conquestId;
     if (already)
         return true;
-    ShowOverview(conquestId, m_overview != nullptr);
     UpdateLoadButton();
+    GetKernel()->PlaySound("sfx_conquest.wav");
     return true;
 }
 
@@ -172,21 +153,6 @@ void CSceneSelectConquest::SlideRows(int selectedIndex)
         const bool selected = i == selectedIndex;
         actions->CreateMoveX(kNameSlide, name->GetX(), selected ? kNameAside : 0)->Run(name);
         actions->CreateMoveX(kEnterSlide, enter->GetX(), selected ? enterOut : kEnterHidden)->Run(enter);
-    }
-}
-
-void CSceneSelectConquest::ShowOverview(int conquestId, bool glide)
-{
-    CEntityFeatureMap* map = GetFeatureMap();
-    m_overview = ShowTacticalOverview(m_overview, conquestId, glide);
-    const float zoom = ConquestZoom(conquestId, GetKernel()->IsPadLayout());
-    float x = 0;
-    float y = 0;
-    if (glide && m_overview->GetElementPosition(x, y)) {
-        map->MoveCameraToAndZoom(x, y, zoom);
-        GetKernel()->PlaySound("sfx_conquest.wav");
-    } else if (CEntityCamera* camera = map->GetCamera()) {
-        camera->SetZoom(true, zoom);
     }
 }
 

@@ -3,14 +3,12 @@
 #include "framework/scenes/conquest/ConquestSave.h"
 #include "framework/scenes/strategic/SceneFeatureMap.h"
 
-class CMapTacticalFeature;
 class CRepeater;
 class CRepeaterItem;
 struct ConquerSetting;
 
-// The entry of the conquest mode: the world map with the chosen conquest's overview, and on the
-// left one row per conquest. A tap on a row selects its conquest (the map glides to it); its
-// enter button opens the conquest's map, where the player chooses a country. "btn_load"
+// The entry of the conquest mode: the world map, and on the left one row per conquest with its
+// picture. A tap on a row selects its conquest; its enter button opens the conquest's map, where the player chooses a country. "btn_load"
 // continues the conquest's running battle; a damaged save is not offered, the player is told and
 // may start anew from the conquest's map. "btn_report" opens the war course when there is one.
 class CSceneSelectConquest : public CSceneFeatureMap {
@@ -27,9 +25,8 @@ public:
     int GetSelectedConquestId() const { return m_selectedId; }
     int GetSelectedIndex() const { return m_selectedIndex; }
     ConquestSaveState GetSaveState() const { return m_saveState; }
-    const CMapTacticalFeature* GetOverview() const { return m_overview; }
 
-    // Selects the open conquest with the id: its row, its overview and its save. False for an
+    // Selects the open conquest with the id: its row and its save. False for an
     // id that is not listed or not open.
     bool SelectConquest(int conquestId);
 
@@ -45,11 +42,9 @@ private:
     void FillRow(CRepeaterItem& row, const ConquerSetting& conquest);
     // The rows slide: the selected one's name aside and its enter button out.
     void SlideRows(int selectedIndex);
-    void ShowOverview(int conquestId, bool glide);
     void UpdateLoadButton();
 
     CRepeater* m_rows = nullptr;
-    CMapTacticalFeature* m_overview = nullptr;
     int m_selectedId = 0;
     int m_selectedIndex = -1;
     ConquestSaveState m_saveState = ConquestSaveState::None;
