@@ -1,5 +1,6 @@
 #include "framework/scenes/conquest/SceneConquest.h"
 
+#include "core/rkGraphics.h"
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
@@ -15,7 +16,6 @@
 #include "framework/mapview/HexCorners.h"
 #include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/conquest/ConquestSave.h"
-#include "core/rkGraphics.h"
 #include "gui/Label.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
@@ -79,7 +79,7 @@ bool CSceneConquest::OnEntry(const CVarSet&)
     if (CElement* load = GetControl<CElement>("btn_load"))
         load->SetVisible(JudgeConquestSave(*data, m_conquestId) == ConquestSaveState::Continuable);
     if (LoadMap())
-        PlaceCamera();
+        FrameWholeConquest(m_mapView->GetView(), kernel->GetDesignSize(), kernel->IsPadLayout());
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     return true;
@@ -105,7 +105,6 @@ bool CSceneConquest::LoadMap()
     m_mapView = std::make_unique<CEntityMapView>(m_battle->GetWorld().map, *m_camera, *m_resources, nullptr);
     CBattleMapView& view = m_mapView->GetView();
     view.SetOverview(true);
-    view.SetUpCamera(kernel->IsPadLayout(), 1);
     CBattleMapView::Options options;
     options.lowResolution = kernel->IsLowMemory();
     options.terrain = data;
@@ -116,15 +115,15 @@ bool CSceneConquest::LoadMap()
     return true;
 }
 
-void CSceneConquest::PlaceCamera()
+void FrameWholeConquest(CBattleMapView& view, const KernelSize& design, bool tablet)
 {
-    CKernel* kernel = GetKernel();
-    const KernelSize design = kernel->GetDesignSize();
-    m_camera->SetDesignSize(float(design.width), float(design.height));
-    m_camera->ResetViewport();
+    CEntityCamera& camera = view.GetCamera();
+    camera.SetDesignSize(float(design.width), float(design.height));
+    camera.ResetViewport();
+    view.SetUpCamera(tablet, 1);
     // The whole war at a glance: its region's middle, as far out as the map goes.
-    const MapRect bounds = m_battle->GetWorld().map.GetMapBounds();
-    m_camera->SetPositionAndZoom(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2, m_camera->GetMinZoom());
+    const MapRect bounds = view.GetMap().GetMapBounds();
+    camera.SetPositionAndZoom(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2, camera.GetMinZoom());
 }
 
 void CSceneConquest::Update(CKernel*, float dt)

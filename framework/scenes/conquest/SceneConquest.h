@@ -5,12 +5,14 @@
 
 #include <memory>
 
+class CBattleMapView;
 class CCommonRes;
 class CEntityBattle;
 class CEntityCamera;
 class CEntityMapView;
 class CKernelGameContext;
 class CUnitCountry;
+struct KernelSize;
 
 // The map of one conquest before its battle: the battle file's map drawn as an overview with each
 // country's flag over its cities. The player drags and pinches the map; a tap on a country that
@@ -56,7 +58,6 @@ private:
     static void GuiEvent_OnBtnLoad(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
     bool LoadMap();
-    void PlaceCamera();
     void DrawFlags();
 
     // IBattleMapInputOwner: the map is only looked at; a tap asks for the area's country.
@@ -75,3 +76,7 @@ private:
     int m_conquestId = 0;
     int m_chosenCountryId = 0;
 };
+
+// The map's camera over the whole playing region of the conquest, as far out as the map goes, for
+// the screen's design size.
+void FrameWholeConquest(CBattleMapView& view, const KernelSize& design, bool tablet);
