@@ -9,7 +9,7 @@
 #include "gui/Image.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
-#include "gui/UIActionInstant.h"
+#include "gui/UIActionTween.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
 

@@ -17,6 +17,7 @@
 #include "framework/scenes/conquest/SceneConquestPopups.h"
 #include "framework/scenes/conquest/SceneConquestStories.h"
 #include "framework/scenes/conquest/SceneSelectConquest.h"
+#include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "tests/framework/scenes/BattleScreenTest.h"
 #include "tests/framework/scenes/ScenarioProgress.h"
