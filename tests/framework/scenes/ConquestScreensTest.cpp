@@ -28,6 +28,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,11 @@ struct DamageCase {
     // Turns a good save into a damaged one.
     std::string (*damage)(const std::string& good);
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DamagedConquestSaveTest : public ConquestScreensTest, public testing::WithParamInterface<DamageCase> {};
 
