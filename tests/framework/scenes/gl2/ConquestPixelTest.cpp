@@ -132,7 +132,7 @@ TEST_F(ConquestPixels, TheChoiceListsTheConquestsBesideTheWorldMap)
     auto* selection = dynamic_cast<CSceneSelectConquest*>(m_kernel->FindScene("SceneSelectConquest"));
     ASSERT_NE(selection, nullptr);
     ASSERT_TRUE(selection->SelectConquest(2));
-    const std::vector<uint8_t> frame = Settle("conquest_select.png");
+    const std::vector<uint8_t> frame = Settle("conquest_select");
     // The list's parchment panel on the left, the world map's land or sea on the right.
     EXPECT_TRUE(IsParchment(At(frame, 30, 400)));
 }
@@ -143,7 +143,7 @@ TEST_F(ConquestPixels, TheConquestsMapShowsItsLandsWithTheCountriesFlags)
     SwitchTo("SceneConquest", true);
     auto* map = dynamic_cast<CSceneConquest*>(m_kernel->FindScene("SceneConquest"));
     ASSERT_NE(map, nullptr);
-    const std::vector<uint8_t> frame = Settle("conquest_map.png");
+    const std::vector<uint8_t> frame = Settle("conquest_map");
     const KernelSize design = m_kernel->GetDesignSize();
     EXPECT_FALSE(IsDark(At(frame, float(design.width) / 2, float(design.height) / 2))) << "the map is drawn";
 }
@@ -160,7 +160,7 @@ TEST_F(ConquestPixels, TheCountryAndEventPopupsOverTheirScreens)
     chosen.AddPointer(country);
     chosen.AddInt(kNorthmarch);
     ASSERT_NE(m_kernel->OpenScene("SceneConquestCountry", chosen), nullptr);
-    const std::vector<uint8_t> countryFrame = Settle("conquest_country.png");
+    const std::vector<uint8_t> countryFrame = Settle("conquest_country");
     const KernelSize design = m_kernel->GetDesignSize();
     EXPECT_TRUE(IsParchment(At(countryFrame, float(design.width) / 2 - 180, float(design.height) / 2 + 100)));
     m_kernel->CloseSceneInstance(m_kernel->FindScene("SceneConquestCountry"));
@@ -169,7 +169,7 @@ TEST_F(ConquestPixels, TheCountryAndEventPopupsOverTheirScreens)
     CVarSet event;
     event.AddPointer(country);
     ASSERT_NE(m_kernel->OpenScene("SceneConquestEvent", event), nullptr);
-    const std::vector<uint8_t> eventFrame = Settle("conquest_event.png");
+    const std::vector<uint8_t> eventFrame = Settle("conquest_event");
     EXPECT_TRUE(IsParchment(At(eventFrame, float(design.width) / 2 + 200, float(design.height) / 2 + 80)));
 }
 
@@ -186,7 +186,7 @@ TEST_F(ConquestPixels, TheWarCourseAndTheClosingStory)
     reports->AddAction(2, WarReportAction::CITY_TAKEN, 3, 11);
     ASSERT_TRUE(reports->FinishReport(300, 2, 3));
     ASSERT_NE(m_kernel->OpenScene("SceneConquestWarCourse", CVarSet()), nullptr);
-    const std::vector<uint8_t> course = Settle("conquest_war_course.png");
+    const std::vector<uint8_t> course = Settle("conquest_war_course");
     const KernelSize design = m_kernel->GetDesignSize();
     EXPECT_TRUE(IsParchment(At(course, float(design.width) / 2 - 250, float(design.height) / 2 + 150)));
     m_kernel->CloseSceneInstance(m_kernel->FindScene("SceneConquestWarCourse"));
@@ -197,7 +197,7 @@ TEST_F(ConquestPixels, TheWarCourseAndTheClosingStory)
     story.AddInt(1);
     ASSERT_NE(m_kernel->OpenScene("SceneConquestVictory", story), nullptr);
     // Past the typing: the whole story and the close button.
-    const std::vector<uint8_t> victory = Settle("conquest_victory.png", 9 * 60);
+    const std::vector<uint8_t> victory = Settle("conquest_victory", 9 * 60);
     EXPECT_TRUE(IsParchment(At(victory, float(design.width) / 2, float(design.height) / 2 + 200)));
 }
 
