@@ -14,9 +14,12 @@
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/progress/EntityHeadquarters.h"
+#include "framework/progress/EntityProgress.h"
 #include "framework/scenes/conquest/SceneConquest.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "protobuf/Game.pb.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/image/ImageFiles.h"
 #include "utility/rkFile.h"
@@ -775,10 +778,34 @@ std::pair<int, int> PlayableCityOfFirstConquest(const std::string& documents)
     return point;
 }
 
+// A returning player's headquarters save: every tutorial is behind them, so the game opens on the
+// main menu.
+void SavePlayerPastTheTutorials(const std::string& documents)
+{
+    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
+    {
+        CKernel kernel(GameKernelRegistration(""));
+        kernel.Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
+        auto* progress = dynamic_cast<CEntityProgress*>(kernel.GetEntity("Progress"));
+        auto* headquarters = dynamic_cast<CEntityHeadquarters*>(kernel.GetEntity("Headquarters"));
+        ASSERT_NE(progress, nullptr);
+        ASSERT_NE(headquarters, nullptr);
+        Game::ProtoBuf::ProgressArgs record;
+        record.add_campaigns(1);
+        record.set_tutorialindex(0);
+        progress->Load(record);
+        ASSERT_EQ(progress->GetCurrentTutorialId(), 0);
+        headquarters->Save();
+    }
+    rkFileUtils::SetInstance(nullptr);
+}
+
 TEST_F(WindowSmoke, PlaysAConquestChosenFromTheMainMenu)
 {
     const std::pair<int, int> city = PlayableCityOfFirstConquest(Documents());
     ASSERT_GE(city.first, 0) << "the first conquest shows a country the player may lead";
+    SavePlayerPastTheTutorials(Documents());
+    ASSERT_TRUE(std::filesystem::is_regular_file(Documents() + "/headquarter.sav"));
 
     StartGame();
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
