@@ -287,6 +287,21 @@ TEST_F(ConquestScreensTest, ARunningConquestIsContinuedFromTheChoiceAndFromItsMa
     EXPECT_EQ(std::string(m_kernel->QueryString("LoadFileName")), "conquest3.sav");
 }
 
+TEST_F(ConquestScreensTest, ASaveOfAnOlderSaveCodeIsNeitherOfferedNorCalledDamaged)
+{
+    SaveRunningConquest(kNorthmarch, 2);
+    // A newer battle of the conquest began elsewhere (another device, a restart): the stage store
+    // signs with a new code, and the old save is no battle to continue.
+    dynamic_cast<CEntityStage*>(m_kernel->GetEntity("Stage"))->NewSaveCode(2, kNorthmarch);
+    CSceneSelectConquest* selection = OpenSelection();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(selection->SelectConquest(kNorthmarch));
+    Frame();
+    EXPECT_EQ(selection->GetSaveState(), ConquestSaveState::Closed);
+    EXPECT_FALSE(Visible(selection, "btn_load"));
+    EXPECT_EQ(m_kernel->GetTopScene(), selection) << "nothing to tell";
+}
+
 TEST_F(ConquestScreensTest, StartingAnewOverARunningConquestAsksFirstAndCancellingKeepsTheSave)
 {
     SaveRunningConquest(kNorthmarch, 2);
