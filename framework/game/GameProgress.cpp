@@ -56,10 +56,17 @@ void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, st
             loaded->SettleWithoutSignIn();
         }
     };
+    data.checkSaveCode = CheckStageSaveCode;
     data.saveHeadquarters = [](IEntity& headquarters) {
         if (auto* saved = dynamic_cast<CEntityHeadquarters*>(&headquarters))
             saved->Save();
     };
+}
+
+bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id)
+{
+    const auto* stages = dynamic_cast<const CEntityStage*>(&stage);
+    return stages && stages->CheckSaveCode(saveCode, mode, id);
 }
 
 CCorps* FindPlayerCorps(CKernel& kernel)

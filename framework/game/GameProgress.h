@@ -8,6 +8,7 @@ class CCorps;
 class IBattleStages;
 class CKernel;
 class CKernelGameContext;
+class IEntity;
 struct DataSystemHooks;
 struct GameSystemHooks;
 
@@ -39,6 +40,9 @@ private:
 
 // The player's corps of a running game (the headquarters' corps); null without one.
 CCorps* FindPlayerCorps(CKernel& kernel);
+// The data system's save check: a save is continued only when it was written under the current
+// save code of the stage store (the kernel's "Stage") for its battle.
+bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id);
 // The stage store a won battle settles with; null without one.
 IBattleStages* FindStageStore(CKernel& kernel);
 

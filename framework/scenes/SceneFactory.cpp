@@ -36,6 +36,10 @@
 #include "framework/scenes/SceneUnitInfo.h"
 #include "framework/scenes/SceneVictory.h"
 #include "framework/scenes/SceneWonder.h"
+#include "framework/scenes/conquest/SceneConquest.h"
+#include "framework/scenes/conquest/SceneConquestPopups.h"
+#include "framework/scenes/conquest/SceneConquestStories.h"
+#include "framework/scenes/conquest/SceneSelectConquest.h"
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
@@ -85,22 +89,22 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneUnlockIAP", nullptr},
     {"SceneMigration", nullptr},
     {"SceneKey", nullptr},
-    {"SceneSelectConquest", nullptr},
-    {"SceneConquest", nullptr},
-    {"SceneConquestCountry", nullptr},
+    {"SceneSelectConquest", MakeScene<CSceneSelectConquest>},
+    {"SceneConquest", MakeScene<CSceneConquest>},
+    {"SceneConquestCountry", MakeScene<CSceneConquestCountry>},
     {"SceneCountryEnterWar", MakeScene<CSceneCountryEnterWar>},
     {"SceneCountryDefeated", MakeScene<CSceneCountryDefeated>},
     {"SceneCountryDeclareWar", MakeScene<CSceneCountryDeclareWar>},
     {"SceneCountryAssistance", MakeScene<CSceneCountryAssistance>},
     {"SceneCountryAgreement", MakeScene<CSceneCountryAgreement>},
     {"SceneConquestAchievement", nullptr},
-    {"SceneConquestEvent", nullptr},
+    {"SceneConquestEvent", MakeScene<CSceneConquestEvent>},
     {"SceneDiplomacy", MakeScene<CSceneDiplomacy>},
     {"SceneExpedition", nullptr},
     {"SceneHelp", MakeScene<CSceneHelp>},
     {"SceneCountryMedal", nullptr},
-    {"SceneConquestWarCourse", nullptr},
-    {"SceneConquestVictory", nullptr},
+    {"SceneConquestWarCourse", MakeScene<CSceneConquestWarCourse>},
+    {"SceneConquestVictory", MakeScene<CSceneConquestVictory>},
     {"SceneBuildArmy", MakeScene<CSceneBuildArmy>},
     {"SceneBuildFortification", MakeScene<CSceneBuildFortification>},
     {"SceneBuildStructure", MakeScene<CSceneBuildStructure>},

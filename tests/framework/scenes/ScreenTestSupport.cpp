@@ -1,6 +1,7 @@
 #include "tests/framework/scenes/ScreenTestSupport.h"
 
 #include "framework/data/DataSystem.h"
+#include "framework/game/GameProgress.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
@@ -111,7 +112,12 @@ ScreenTest::ScreenTest()
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
     CKernelRegistration registration;
     registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-    registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
+    registration.AddSystem("DataSystem", [] {
+        // As the game judges saves.
+        DataSystemHooks hooks;
+        hooks.checkSaveCode = CheckStageSaveCode;
+        return std::make_unique<CDataSystem>(hooks);
+    })
         .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
         .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
         .AddSystem("SceneManager",

@@ -20,6 +20,7 @@
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/conquest/SceneConquest.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "protobuf/Game.pb.h"
@@ -856,6 +857,84 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();
+// The front door's way into a conquest, in the design's points of a first run's window: the menu's
+// conquest banner, the first conquest's enter button in the list, and the country pop-up's button.
+constexpr DesignPoint kConquestBanner{1200, 468};
+constexpr DesignPoint kFirstConquestEnter{496, 150};
+constexpr DesignPoint kLeadCountry{720, 572};
+
+// A city of a country the first conquest lets the player lead, where the conquest's map shows it
+// in the window (points), clear of the title band and the edges.
+std::pair<int, int> PlayableCityOfFirstConquest(const std::string& documents)
+{
+    std::pair<int, int> point{-1, -1};
+    {
+        CHeadlessGame game(documents);
+        CKernel& kernel = game.Kernel();
+        const CDataSystem& data = *CDataSystem::FromKernel(kernel);
+        CKernelGameContext context(kernel, data);
+        std::unique_ptr<CEntityBattle> battle = NewGameBattle(context);
+        battle->NewBattle(CEntityBattle::MODE_CONQUEST, 1);
+        EXPECT_TRUE(battle->LoadBattleFile(GetResourceFullPath("stage/conquest1.btl"), true));
+        CEntityCamera camera;
+        CCommonRes resources;
+        CBattleMapView view(battle->GetWorld().map, camera, resources, nullptr);
+        FrameWholeConquest(view, kernel.GetDesignSize(), true);
+        const CEntityMap& map = battle->GetWorld().map;
+        for (int id = 0; id < map.GetNumAreas() && point.first < 0; ++id) {
+            const CUnitArea* area = map.GetArea(id);
+            const CUnitCountry* owner = area && area->IsInPlay() && area->GetCityLink() == area ? area->GetOwner() : nullptr;
+            const ConquerCountrySetting* setting = owner ? data.GetConquerCountrySetting(1, owner->GetSettingId()) : nullptr;
+            if (!setting || setting->camp == 0 || setting->camp == -1)
+                continue;
+            float x = float(area->GetCenterX());
+            float y = float(area->GetCenterY());
+            camera.ProjectToScreen(x, y);
+            const int px = int(x / kDesignPerPoint);
+            const int py = int(y / kDesignPerPoint);
+            if (px > 100 && px < kWindowWidth - 100 && py > 120 && py < kWindowHeight - 100)
+                point = {px, py};
+        }
+    }
+    return point;
+}
+
+TEST_F(WindowSmoke, PlaysAConquestChosenFromTheMainMenu)
+{
+    const std::pair<int, int> city = PlayableCityOfFirstConquest(Documents());
+    ASSERT_GE(city.first, 0) << "the first conquest shows a country the player may lead";
+    SeedPlayerPastTheTutorials(Documents());
+
+    StartGame();
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
+        << Out() << Err();
+    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    ClickAtDesign(m_display, m_window, kConquestBanner.x, kConquestBanner.y);
+    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(120)));
+    const Frame choice = ReadWindow(m_display, m_window);
+    SaveFrame("conquest_choice", choice);
+    EXPECT_GE(DistinctColours(choice), 64) << "the conquests over the world map";
+
+    ClickAtDesign(m_display, m_window, kFirstConquestEnter.x, kFirstConquestEnter.y);
+    ASSERT_TRUE(m_counter->WaitFrames(180, std::chrono::seconds(180)));
+    SaveFrame("conquest_map", ReadWindow(m_display, m_window));
+    MoveTo(m_display, m_window, city.first, city.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    SaveFrame("conquest_country", ReadWindow(m_display, m_window));
+
+    ClickAtDesign(m_display, m_window, kLeadCountry.x, kLeadCountry.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(300), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    const Frame battle = ReadWindow(m_display, m_window);
+    SaveFrame("conquest_battle", battle);
+    EXPECT_GE(DistinctColours(battle), 64) << "the conquest's battle map";
+
+    AskToClose(m_display, m_window);
+    EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+    EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+    EXPECT_TRUE(std::filesystem::is_regular_file(Documents() + "/conquest1.sav")) << "the conquest is kept to continue";
 }
 
 } // namespace
