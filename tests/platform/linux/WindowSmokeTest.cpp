@@ -857,6 +857,8 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();
+}
+
 // The front door's way into a conquest, in the design's points of a first run's window: the menu's
 // conquest banner, the first conquest's enter button in the list, and the country pop-up's button.
 constexpr DesignPoint kConquestBanner{1200, 468};
