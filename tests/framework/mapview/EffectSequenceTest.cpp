@@ -5,7 +5,6 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/data/AnimationDefs.h"
-#include "framework/data/SettingsReport.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EffectSequence.h"
 #include "framework/mapview/MapAuras.h"
@@ -13,7 +12,6 @@
 #include "tests/framework/battle/SampleBattle.h"
 #include "tests/framework/data/SettingsText.h"
 #include "tests/support/graphics/RecordingGraphics.h"
-#include "utility/RapidXml.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +44,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_resources.Load());
-        CXmlDocument document;
-        ASSERT_TRUE(document.Parse(XmlText(kGroups)));
-        CSettingsReport report;
-        m_definitions.LoadElementAnimDefs(document, document.FirstChild(), report);
+        LoadXmlTable(m_definitions, &CAnimationDefs::LoadElementAnimDefs, kGroups);
     }
 
     int StrikeReferences() const { return m_resources.GetUnitLibrary("anim_strike")->GetRefCount(); }
@@ -73,13 +68,7 @@ protected:
 
     std::vector<rkBatchVertex> LayerVertices(const CEffectSequence& sequence, int layer)
     {
-        m_device.Forget();
-        sequence.Draw(layer);
-        m_device.Flush();
-        std::vector<rkBatchVertex> vertices;
-        for (const RecordingGraphics::Draw& run : m_device.Runs())
-            vertices.insert(vertices.end(), run.vertices.begin(), run.vertices.end());
-        return vertices;
+        return m_device.VerticesOf([&] { sequence.Draw(layer); });
     }
 
     TestGameFolders m_folders{HEXMARCH_BUNDLE_DIR};

@@ -865,6 +865,10 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
     play(0.1f);
     ASSERT_TRUE(fight.IsPlaying());
     EXPECT_EQ(enemy.GetArmy()->GetHP(), hp) << "nothing applied mid-attack";
+    // The two armies' boards lie flat while they fight; the others' stand.
+    EXPECT_TRUE(m_view->IsFighting(home));
+    EXPECT_TRUE(m_view->IsFighting(enemy));
+    EXPECT_FALSE(m_view->IsFighting(*home.GetNeighbour(3)));
     m_overlay = [&] { numbers.numbers.Render(&m_camera); };
     const std::vector<uint8_t> attack = Draw("mapview_figures_attack");
     const float ex = static_cast<float>(enemy.GetCenterX());
@@ -882,6 +886,7 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
         << "the white damage number over the struck cell";
     play(3);
     EXPECT_FALSE(fight.IsPlaying());
+    EXPECT_FALSE(m_view->IsFighting(home));
     EXPECT_LT(enemy.GetArmy()->GetHP(), hp) << "applied once played";
 
     // Mid-walk: the soldiers march between the two cells.

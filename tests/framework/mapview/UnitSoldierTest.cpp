@@ -232,14 +232,9 @@ TEST(ArmySoldierCount, FollowsTheStrengthStepsForAnyHitPoints)
 // The texture coordinates a figure's frame draws, in order.
 std::vector<std::pair<float, float>> DrawnPictures(RecordingGraphics& device, CUnitSoldier& soldier)
 {
-    device.Forget();
-    soldier.Draw();
-    device.Flush();
     std::vector<std::pair<float, float>> pictures;
-    for (const RecordingGraphics::Draw& run : device.Runs()) {
-        for (const rkBatchVertex& v : run.vertices)
-            pictures.emplace_back(v.u, v.v);
-    }
+    for (const rkBatchVertex& v : device.VerticesOf([&] { soldier.Draw(); }))
+        pictures.emplace_back(v.u, v.v);
     return pictures;
 }
 
