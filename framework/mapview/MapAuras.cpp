@@ -7,6 +7,7 @@
 #include "framework/data/CountryRecords.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 

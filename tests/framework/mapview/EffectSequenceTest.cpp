@@ -4,6 +4,7 @@
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/AnimationDefs.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EffectSequence.h"
