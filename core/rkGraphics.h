@@ -46,7 +46,9 @@ constexpr int kPrimitiveTriangles = 3;
 // y down), the projection maps the design area to the screen.
 class rkGraphics {
 public:
-    static constexpr int kMaxVertices = 4000;
+    // Room for a zoomed-out map's layers, each of thousands of quads, to go in a run or two
+    // instead of a flush every 666 quads.
+    static constexpr int kMaxVertices = 16384;
     static constexpr int kMaxCommands = 1000;
     static constexpr int kTextureUnits = 6;
 

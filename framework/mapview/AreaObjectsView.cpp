@@ -18,6 +18,7 @@
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/HexCorners.h"
+#include "framework/mapview/MapAuras.h"
 
 #include <string>
 
@@ -64,18 +65,30 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
     // rather than a change of view for every marked cell.
     camera.ApplyMainView();
     ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawMoveMark(area); });
+    // The dust of marches lies on the ground too.
+    if (const CArmyFigureSet* figures = m_view.GetArmyFigures())
+        figures->DrawDust();
     camera.ApplyRotatedView();
     // The rings of markers lie on the ground too; drawn before what stands on them, they share one
     // picture sheet instead of breaking the boards' run in every cell.
     ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawGroundMarkers(area); });
     m_walking.clear();
     m_rings.clear();
-    ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawArea(area); });
+    m_fightBoards.clear();
+    DrawCellObjects(cells);
+    // The boards of the armies in a fight lie flat over the cells, so that no figure hides their
+    // hit points as they drop.
+    if (!m_fightBoards.empty()) {
+        camera.ApplyMainView();
+        for (const Ring& board : m_fightBoards)
+            DrawFightBoard(board);
+        camera.ApplyRotatedView();
+    }
     // Walking armies pass over the cells around them.
     for (const CUnitArea* area : m_walking) {
-        const CUnitArmy& army = *area->GetIncomingArmy();
-        DrawArmy(army, static_cast<float>(area->GetCenterX()) + area->GetWalkOffsetX(),
-                 static_cast<float>(area->GetCenterY()) + area->GetWalkOffsetY(), kArmyLift, 1, false);
+        PutArmy(*area, *area->GetIncomingArmy(),
+                {static_cast<float>(area->GetCenterX()) + area->GetWalkOffsetX(),
+                 static_cast<float>(area->GetCenterY()) + area->GetWalkOffsetY(), kArmyLift, 1, false, false});
     }
     // The chosen army is never hidden behind the cells in front of it.
     const CUnitArea* selected = m_view.GetMap().GetSelectedArea();
@@ -147,46 +160,112 @@ int CAreaObjectsView::GetReadyMarkerKind(const CUnitArea& area) const
     return army->HasCorpsGeneral() ? 4 : 3;
 }
 
+void CAreaObjectsView::DrawCellObjects(const CellRange& cells)
+{
+    CEntityMap& map = m_view.GetMap();
+    m_order.Begin(map.GetNumAreas());
+    m_uprights.clear();
+    m_queueing = true;
+    ForEachCellUpright(map, cells, [this](const CUnitArea& area) { DrawArea(area); });
+    m_queueing = false;
+    const auto neighbours = [&map](int cell, int* out) {
+        int found = 0;
+        if (const CUnitArea* area = map.GetArea(cell)) {
+            for (int side = 0; side < 6; ++side) {
+                if (const CUnitArea* next = area->GetNeighbour(side))
+                    out[found++] = next->GetID();
+            }
+        }
+        return found;
+    };
+    for (const int index : m_order.Arrange(neighbours))
+        DrawUpright(m_uprights[static_cast<size_t>(index)]);
+}
+
+void CAreaObjectsView::Put(const Upright& object, Sheet sheet)
+{
+    if (!m_queueing) {
+        DrawUpright(object);
+        return;
+    }
+    m_order.Add(object.area->GetID(), sheet);
+    m_uprights.push_back(object);
+}
+
 void CAreaObjectsView::DrawArea(const CUnitArea& area)
 {
-    CCommonRes& resources = m_view.GetResources();
     const float cx = static_cast<float>(area.GetCenterX());
     const float cy = static_cast<float>(area.GetCenterY());
     const CUnitArmy* army = area.GetArmy();
     if (const CUnitBuilding* building = area.GetBuilding(); building && !building->IsUnderConstruction())
-        DrawBuilding(area, *building);
+        PutBuilding(area, *building);
     if (army && army->IsDefenseType())
         DrawStandingArmy(area);
     if (area.GetFireLevel() > 0)
-        resources.DrawFire(cx, cy, kFireAlpha);
+        Put({Upright::FIRE, 0, &area, nullptr, cx, cy, 0, kFireAlpha}, FIRE_SHEET);
     if (const CUnitArmy* dying = area.GetDyingArmy())
-        DrawArmy(*dying, cx, cy, kArmyLift, area.GetDyingFade(), false);
+        PutArmy(area, *dying, {cx, cy, kArmyLift, area.GetDyingFade(), false, false});
     if (army && !army->IsDefenseType())
         DrawStandingArmy(area);
     if (const CUnitArmy* drafted = area.GetDraftedArmy())
-        DrawArmy(*drafted, cx, cy, kArmyLift - area.GetDraftOffset(), 1, false);
+        PutArmy(area, *drafted, {cx, cy, kArmyLift - area.GetDraftOffset(), 1, false, false});
     if (area.GetFortificationId() > 0)
-        resources.DrawArrow(area.GetFortificationId(), cx + kFortificationX, cy + kFortificationY);
+        Put({Upright::ARROW, 0, &area, nullptr, cx + kFortificationX, cy + kFortificationY, 0, 1}, ATLAS_SHEET);
     if (army && army->GetBurning() > 0)
-        resources.DrawFire(cx, cy, kBurningAlpha);
+        Put({Upright::FIRE, 0, &area, nullptr, cx, cy, 0, kBurningAlpha}, FIRE_SHEET);
     if (area.GetIncomingArmy())
         m_walking.push_back(&area);
 }
 
-void CAreaObjectsView::DrawBuilding(const CUnitArea& area, const CUnitBuilding& building)
+void CAreaObjectsView::PutBuilding(const CUnitArea& area, const CUnitBuilding& building)
 {
-    CCommonRes& resources = m_view.GetResources();
-    const float cy = static_cast<float>(area.GetCenterY());
     const float bx = static_cast<float>(area.GetCenterX() + area.GetBuildingOffsetX());
     const float by = static_cast<float>(area.GetBuildingOffsetY());
-    if (rkSprite* picture = GetBuildingImage(building)) {
-        picture->SetDepth(-cy - by);
-        picture->Draw(bx, by);
-    }
+    const bool aura = m_view.GetAuras() && m_view.GetAuras()->FindBuilding(building);
+    if (aura)
+        Put({Upright::BUILDING_AURA, CMapAuras::UNDER, &area, nullptr, bx, by, 0, 1}, FIGURE_SHEET);
+    Put({Upright::BUILDING, 0, &area, nullptr, bx, by, 0, 1}, ATLAS_SHEET);
+    if (aura)
+        Put({Upright::BUILDING_AURA, CMapAuras::OVER, &area, nullptr, bx, by, 0, 1}, FIGURE_SHEET);
     const CUnitCountry* owner = area.GetOwner();
     if (!area.GetArmy() && !m_view.IsOverview() && owner && area.GetCityLink() &&
         area.GetCityLink()->GetOwner() == owner)
-        resources.DrawCountryFlag(owner->GetCountryId(), bx - 13 + 10, by - 22 + 10, -cy);
+        Put({Upright::FLAG, 0, &area, nullptr, bx - 13 + 10, by - 22 + 10, 0, 1}, ATLAS_SHEET);
+}
+
+void CAreaObjectsView::DrawUpright(const Upright& object)
+{
+    CCommonRes& resources = m_view.GetResources();
+    const CUnitArea& area = *object.area;
+    const float cy = static_cast<float>(area.GetCenterY());
+    switch (object.kind) {
+    case Upright::BUILDING:
+        if (rkSprite* picture = GetBuildingImage(*area.GetBuilding())) {
+            picture->SetDepth(-cy - object.y);
+            picture->Draw(object.x, object.y);
+        }
+        break;
+    case Upright::BUILDING_AURA:
+        m_view.GetAuras()->DrawBuilding(*area.GetBuilding(), object.x, object.y, -cy - object.y,
+                                        static_cast<CMapAuras::Layer>(object.layer));
+        break;
+    case Upright::FLAG:
+        resources.DrawCountryFlag(area.GetOwner()->GetCountryId(), object.x, object.y, -cy);
+        break;
+    case Upright::FIRE:
+        resources.DrawFire(object.x, object.y, object.alpha);
+        break;
+    case Upright::ARROW:
+        resources.DrawArrow(area.GetFortificationId(), object.x, object.y);
+        break;
+    case Upright::ARMY_AURA:
+        m_view.GetAuras()->DrawArmy(*object.army, object.x, kArmyLift - object.lift, -object.y,
+                                    static_cast<CMapAuras::Layer>(object.layer));
+        break;
+    case Upright::ARMY:
+        DrawArmyBody(*object.army, object.x, object.y, object.lift, object.alpha, object.blink, object.fighting);
+        break;
+    }
 }
 
 void CAreaObjectsView::DrawCitySmoke(const CUnitArea& area)
@@ -246,25 +325,46 @@ void CAreaObjectsView::DrawStandingArmy(const CUnitArea& area)
     const CUnitArmy& army = *area.GetArmy();
     const bool canAct =
         army.GetOwner() && army.GetOwner() == m_view.GetMap().GetCurrentCountry() && area.HasArmyReadyToAct();
-    DrawArmy(army, cx, cy, kArmyLift, 1, canAct);
+    PutArmy(area, army, {cx, cy, kArmyLift, 1, canAct, m_view.IsFighting(area)});
 }
 
-void CAreaObjectsView::DrawArmy(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink)
+void CAreaObjectsView::PutArmy(const CUnitArea& area, const CUnitArmy& army, const ArmyPlace& place)
 {
-    CCommonRes& resources = m_view.GetResources();
     // A burning army stands in its flames; more flicker over it once it is drawn.
     if (army.GetBurning() > 0)
-        resources.DrawFire(x, groundY, kFireAlpha);
+        Put({Upright::FIRE, 0, &area, nullptr, place.x, place.groundY, 0, kFireAlpha}, FIRE_SHEET);
+    const CMapAuras* auras = m_view.GetAuras();
+    const bool aura = auras && (auras->FindBuff(army) || auras->FindMorale(army));
+    Upright object{Upright::ARMY_AURA, CMapAuras::UNDER, &area,       &army,       place.x,
+                   place.groundY,      place.lift,       place.alpha, place.blink, place.fighting};
+    if (aura)
+        Put(object, FIGURE_SHEET);
+    const bool figures = m_view.GetArmyFigures() && m_view.GetArmyFigures()->Find(army);
+    object.kind = Upright::ARMY;
+    Put(object, figures ? FIGURE_SHEET : ATLAS_SHEET);
+    object.kind = Upright::ARMY_AURA;
+    object.layer = CMapAuras::OVER;
+    if (aura)
+        Put(object, FIGURE_SHEET);
+}
+
+void CAreaObjectsView::DrawArmyBody(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink,
+                                    bool fighting)
+{
     const Ring ring{&army, x + kRingX, -lift - kRingLift, -groundY, alpha, blink};
-    if (CArmyFigures* figures = m_view.GetArmyFigures() ? m_view.GetArmyFigures()->Find(army) : nullptr) {
+    CArmyFigures* figures = m_view.GetArmyFigures() ? m_view.GetArmyFigures()->Find(army) : nullptr;
+    if (figures)
         figures->Draw(x, groundY + kFigureGround, kArmyLift - lift, alpha);
-        // The rings of armies shown by their soldiers come after all of them, so that the
-        // soldiers' sheet is not broken by the boards' in every cell.
+    else
+        m_view.GetResources().DrawUnitIcon(army.GetType(), 1, x, -lift, -groundY, alpha);
+    // The rings of armies shown by their soldiers come after all of them, so that the soldiers'
+    // sheet is not broken by the boards' in every cell.
+    if (fighting)
+        m_fightBoards.push_back({&army, x + kRingX, groundY - kRingLift, 0, alpha, blink});
+    else if (figures)
         m_rings.push_back(ring);
-        return;
-    }
-    resources.DrawUnitIcon(army.GetType(), 1, x, -lift, -groundY, alpha);
-    DrawRing(ring);
+    else
+        DrawRing(ring);
 }
 
 void CAreaObjectsView::DrawRing(const Ring& ring)
@@ -273,6 +373,14 @@ void CAreaObjectsView::DrawRing(const Ring& ring)
     const CUnitCountry* owner = army.GetOwner();
     m_view.GetResources().DrawHpRing(owner ? owner->GetCountryId() : 0, GetBoardSide(owner), ring.depth, army.GetHP(),
                                      army.GetMaxHP(), army.GetLevel(), ring.x, ring.y, ring.alpha, ring.blink, false);
+}
+
+void CAreaObjectsView::DrawFightBoard(const Ring& board)
+{
+    const CUnitArmy& army = *board.army;
+    const CUnitCountry* owner = army.GetOwner();
+    m_view.GetResources().DrawHpRing(owner ? owner->GetCountryId() : 0, GetBoardSide(owner), 0, army.GetHP(),
+                                     army.GetMaxHP(), 0, board.x, board.y, 1, board.blink, false);
 }
 
 rkElement* CAreaObjectsView::GetGarrisonFigure(int armyType)

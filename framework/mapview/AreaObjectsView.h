@@ -1,8 +1,10 @@
 #pragma once
 
 #include "framework/battle/map/HexGrid.h"
+#include "framework/mapview/UprightOrder.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -43,16 +45,47 @@ public:
     int GetReadyMarkerKind(const CUnitArea& area) const;
 
 private:
+    // The picture sheets the upright objects come from.
+    enum Sheet : int { ATLAS_SHEET, FIGURE_SHEET, FIRE_SHEET };
+    // One upright object of a cell, drawn now or queued for its sheet's turn.
+    struct Upright {
+        enum Kind : uint8_t { BUILDING, BUILDING_AURA, FLAG, FIRE, ARROW, ARMY, ARMY_AURA };
+        Kind kind;
+        // The aura's layer.
+        int layer;
+        const CUnitArea* area;
+        const CUnitArmy* army;
+        // Where it stands: a building's or mark's point, or an army's ground point.
+        float x, y;
+        float lift;
+        float alpha;
+        bool blink = false;
+        bool fighting = false;
+    };
+    // An army's ground point (x, groundY), lifted by lift; its ring blinking while it may act,
+    // waiting for the flat pass while it fights.
+    struct ArmyPlace {
+        float x, groundY, lift, alpha;
+        bool blink, fighting;
+    };
+
+    // The objects of the visible cells, sheet by sheet where the painter's order allows.
+    void DrawCellObjects(const CellRange& cells);
     void DrawArea(const CUnitArea& area);
-    void DrawBuilding(const CUnitArea& area, const CUnitBuilding& building);
+    // Queued during the cells' pass, drawn at once otherwise.
+    void Put(const Upright& object, Sheet sheet);
+    void DrawUpright(const Upright& object);
+    void PutBuilding(const CUnitArea& area, const CUnitBuilding& building);
     // In the main view.
     void DrawMoveMark(const CUnitArea& area);
     // The target and ready rings on the ground.
     void DrawGroundMarkers(const CUnitArea& area);
     // The army standing in the area, its ring blinking while it may act.
     void DrawStandingArmy(const CUnitArea& area);
-    // The army's icon and ring standing on the ground point (x, groundY), lifted by lift.
-    void DrawArmy(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink);
+    // The army's flames, auras and soldiers (or icon) and its ring.
+    void PutArmy(const CUnitArea& area, const CUnitArmy& army, const ArmyPlace& place);
+    void DrawArmyBody(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink,
+                      bool fighting);
     // An army's hit-point ring, upright at (x, y) at the depth.
     struct Ring {
         const CUnitArmy* army;
@@ -60,6 +93,8 @@ private:
         bool blink;
     };
     void DrawRing(const Ring& ring);
+    // Flat on the map, beside the army's cell centre: the plain ring without level mark.
+    void DrawFightBoard(const Ring& board);
     void DrawGarrison(const CUnitArea& area, const CUnitArmy& garrison);
     // A city whose garrison is down to half its hit points smokes.
     void DrawCitySmoke(const CUnitArea& area);
@@ -74,6 +109,12 @@ private:
     std::array<bool, 6> m_garrisonLooked{};
     // Areas whose arriving army walks in this frame; kept between frames.
     std::vector<const CUnitArea*> m_walking;
+    CUprightOrder m_order;
+    // The queued objects, by their index in the order; kept between frames.
+    std::vector<Upright> m_uprights;
+    bool m_queueing = false;
     // The rings of the armies drawn by their soldiers this frame; kept between frames.
     std::vector<Ring> m_rings;
+    // The boards of the armies in the fight being played, drawn flat; kept between frames.
+    std::vector<Ring> m_fightBoards;
 };

@@ -55,6 +55,11 @@ void CArmyFigureSet::FollowArea(const CUnitArea& area)
     Follow(area.GetArmy(), Pose::Standing);
     Follow(area.GetDraftedArmy(), Pose::Standing);
     Follow(area.GetIncomingArmy(), Pose::Walking);
+    if (const CUnitArmy* walker = area.GetIncomingArmy()) {
+        if (CArmyFigures* figures = Find(*walker))
+            figures->FollowMarch(static_cast<float>(area.GetCenterX()) + area.GetWalkOffsetX(),
+                                 static_cast<float>(area.GetCenterY()) + area.GetWalkOffsetY());
+    }
     Follow(area.GetDyingArmy(), Pose::Falling);
 }
 
@@ -70,5 +75,13 @@ void CArmyFigureSet::Update(float dt)
     for (auto& [army, entry] : m_entries) {
         if (entry.figures)
             entry.figures->Update(dt);
+    }
+}
+
+void CArmyFigureSet::DrawDust() const
+{
+    for (const auto& [army, entry] : m_entries) {
+        if (entry.figures)
+            entry.figures->DrawDust();
     }
 }

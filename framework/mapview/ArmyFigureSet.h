@@ -25,6 +25,8 @@ public:
     // Null for an army without figures (not seen yet, or its kind has none).
     CArmyFigures* Find(const CUnitArmy& army) const;
     int GetArmyCount() const { return static_cast<int>(m_entries.size()); }
+    // The dust of every march, flat on the map.
+    void DrawDust() const;
 
 private:
     enum class Pose { Standing, Walking, Falling };

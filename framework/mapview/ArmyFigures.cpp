@@ -1,5 +1,7 @@
 #include "framework/mapview/ArmyFigures.h"
 
+#include "core/rkEffect.h"
+#include "core/rkEffectManager.h"
 #include "element/rkElementRes.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
@@ -7,13 +9,15 @@
 #include "framework/data/AnimationDefs.h"
 #include "framework/data/BattleDefRecords.h"
 #include "framework/data/BattleDefs.h"
+#include "framework/data/CountryRecords.h"
+#include "framework/data/CountrySettings.h"
 #include "framework/data/MilitaryRecords.h"
 #include "framework/mapview/CommonRes.h"
+#include "framework/mapview/LibraryName.h"
 #include "utility/Log.h"
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -44,12 +48,15 @@ std::unique_ptr<CArmyFigures> CArmyFigures::Create(const CUnitArmy& army, const 
     resources.shadow = motion->image.empty() ? nullptr : sources.resources->GetSprite(motion->image);
     resources.animations = sources.animations;
     resources.random = sources.random;
+    resources.sound = sources.sound;
+    WearInsignia(resources, *motion, army, sources.countries);
     const uint32_t coat = army.GetOwner() ? army.GetOwner()->GetColor() | 0xFF000000u : 0xFFFFFFFFu;
     auto figures = std::make_unique<CArmyFigures>(*motion, *formation, resources, coat, *sources.random);
     if (const ArmySetting* transport = army.GetTransportSetting()) {
         const MotionDef* ship = sources.motions->GetArmyMotionDef(*transport, nullptr);
         resources.library = ship ? SoldierLibrary(*sources.resources, *ship) : nullptr;
         if (resources.library) {
+            WearInsignia(resources, *ship, army, sources.countries);
             auto soldier = std::make_unique<CUnitSoldier>(*ship, resources, 0, coat);
             soldier->SetBaseScale(kMapScale);
             figures->GiveTransport(std::move(soldier));
@@ -63,12 +70,20 @@ std::unique_ptr<CArmyFigures> CArmyFigures::Create(const CUnitArmy& army, const 
 
 const rkLibrary* CArmyFigures::SoldierLibrary(const CCommonRes& resources, const MotionDef& motion)
 {
-    // A motion set names its library as the file or as the library.
-    constexpr std::string_view kSuffix = ".bin";
-    const std::string& res = motion.res;
-    const bool file = res.size() > kSuffix.size() && res.compare(res.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
-    const rkElementRes* library = resources.GetUnitLibrary(file ? res.substr(0, res.size() - kSuffix.size()) : res);
+    const rkElementRes* library = resources.GetUnitLibrary(LibraryName(motion.res));
     return library ? library->GetLibrary() : nullptr;
+}
+
+void CArmyFigures::WearInsignia(CSoldierResources& resources, const MotionDef& motion, const CUnitArmy& army,
+                                const CCountrySettings* countries)
+{
+    resources.insigniaWorn = resources.insigniaOwn = nullptr;
+    const CountrySetting* worn = countries && motion.logo > 0 ? countries->GetCountrySetting(motion.logo) : nullptr;
+    const CountrySetting* own = army.GetOwner() ? army.GetOwner()->GetCountrySetting() : nullptr;
+    if (worn && own) {
+        resources.insigniaWorn = &worn->name;
+        resources.insigniaOwn = &own->name;
+    }
 }
 
 int CArmyFigures::SoldierCount(const StrengthDef* strength, int hp, int maxHp)
@@ -99,6 +114,8 @@ CArmyFigures::CArmyFigures(const MotionDef& motion, const ArrayDef& formation, c
     m_formation.Init(formation.maxUnit);
 }
 
+CArmyFigures::~CArmyFigures() = default;
+
 void CArmyFigures::FollowHitPoints(const CUnitArmy& army, bool animate)
 {
     const int count = SoldierCount(army.GetStrengthDef(), army.GetHP(), army.GetMaxHP());
@@ -111,6 +128,36 @@ void CArmyFigures::Update(float dt)
     m_formation.Update(dt);
     if (m_transport)
         m_transport->Update(dt);
+    if (m_dust) {
+        m_dust->Update(dt);
+        if (!m_marching && !m_dust->IsAlive())
+            m_dust.reset();
+    }
+}
+
+void CArmyFigures::FollowMarch(float x, float y)
+{
+    if (!m_marching)
+        return;
+    if (m_atSea) {
+        if (m_dust)
+            m_dust->Stop(false);
+        return;
+    }
+    if (!m_dust) {
+        m_dust = rkEffectManager::GetInstance().CreateEffect(kDustEffect);
+        if (m_dust)
+            m_dust->Start(x, y, 1, 0);
+        return;
+    }
+    // The rising puffs stay where they rose: a trail.
+    m_dust->SetPosition(false, x, y);
+}
+
+void CArmyFigures::DrawDust() const
+{
+    if (m_dust)
+        m_dust->Draw();
 }
 
 void CArmyFigures::SetDirection(int direction)
@@ -130,6 +177,9 @@ void CArmyFigures::PlayAttack(int variant)
 
 void CArmyFigures::PlayMove()
 {
+    // A new march raises new dust.
+    m_dust.reset();
+    m_marching = true;
     m_formation.PlayMove(!ShowsTransport());
     if (m_transport)
         m_transport->PlayMove(m_atSea);
@@ -168,6 +218,9 @@ void CArmyFigures::Draw(float x, float groundY, float uprightY, float alpha)
 
 void CArmyFigures::PlayMoveEnd()
 {
+    m_marching = false;
+    if (m_dust)
+        m_dust->Stop(false);
     if (m_transport)
         m_transport->PlayMoveEnd();
     for (int index = 0; index < m_formation.GetFigureCount(); ++index) {

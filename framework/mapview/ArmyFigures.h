@@ -4,12 +4,15 @@
 #include "framework/mapview/UnitSoldier.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CAnimationDefs;
 class CBattleDefs;
 class CCommonRes;
+class CCountrySettings;
 class CUnitArmy;
+class rkEffect;
 struct MotionDef;
 struct StrengthDef;
 
@@ -24,6 +27,10 @@ public:
         CCommonRes* resources = nullptr;
         CEntityAnimation* animations = nullptr;
         CPresentationRandom* random = nullptr;
+        // The countries' names name their insignia; without them the figures wear the art's own.
+        const CCountrySettings* countries = nullptr;
+        // The marches' sounds; none without.
+        std::function<void(const char*)> sound;
     };
 
     // Null, logged, when the army's kind has no motion set, formation or soldier library: the
@@ -34,9 +41,18 @@ public:
     static int SoldierCount(const StrengthDef* strength, int hp, int maxHp);
     // The soldier library the motion set names, among the loaded ones; null when it is not.
     static const rkLibrary* SoldierLibrary(const CCommonRes& resources, const MotionDef& motion);
+    // The figures of the motion set wear the army's country's insignia instead of the art's.
+    static void WearInsignia(CSoldierResources& resources, const MotionDef& motion, const CUnitArmy& army,
+                             const CCountrySettings* countries);
+
+    // The dust a march on land raises.
+    static constexpr const char* kDustEffect = "effect/effect_moving1.xml";
 
     CArmyFigures(const MotionDef& motion, const ArrayDef& formation, const CSoldierResources& resources,
                  uint32_t coatColor, CPresentationRandom& random);
+    ~CArmyFigures();
+    CArmyFigures(const CArmyFigures&) = delete;
+    CArmyFigures& operator=(const CArmyFigures&) = delete;
 
     // As many soldiers as the army's hit points allow; with animate the surplus falls.
     void FollowHitPoints(const CUnitArmy& army, bool animate);
@@ -50,7 +66,14 @@ public:
     void SetDirection(int direction);
     void PlayAttack(int variant);
     void PlayMove();
+    // The march's dust stops rising; what rose settles on its own.
     void PlayMoveEnd();
+    // The marchers' ground point: on land the dust rises there and trails behind them, at sea it
+    // stops.
+    void FollowMarch(float x, float y);
+    // The dust flat on the map, in the map's main view.
+    void DrawDust() const;
+    const rkEffect* GetDust() const { return m_dust.get(); }
     void PlayDie();
 
     // The attack of the acting figure (the transport at sea, else the first standing soldier):
@@ -71,5 +94,7 @@ private:
     uint32_t m_coatColor;
     CUnitArray m_formation;
     std::unique_ptr<CUnitSoldier> m_transport;
+    std::unique_ptr<rkEffect> m_dust;
+    bool m_marching = false;
     bool m_atSea = false;
 };

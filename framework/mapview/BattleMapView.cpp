@@ -3,6 +3,8 @@
 #include "framework/mapview/WeatherView.h"
 
 #include "core/rkGraphics.h"
+#include "core/rkSprite.h"
+#include "framework/battle/combat/EntityFight.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
@@ -29,6 +31,7 @@ constexpr float kMapTilt = 30;
 constexpr float kMapMargin = 12;
 // Glide speed by the game speed setting 1..3.
 constexpr float kGlideSpeeds[] = {12, 15, 20};
+constexpr const char* kPointerSprite = "pointer.png";
 
 } // namespace
 
@@ -80,6 +83,7 @@ void CBattleMapView::Destroy()
 
 void CBattleMapView::Update(float dt)
 {
+    m_pointerBounce.Advance(dt);
     if (m_visible.lastColumn < 0 && m_visible.lastRow < 0)
         return;
     for (const std::unique_ptr<ILayer>& layer : m_layers) {
@@ -113,6 +117,7 @@ void CBattleMapView::Render()
     if (m_animations)
         m_animations->DrawLayer(0);
     DrawCardTargets();
+    DrawPointer();
     if (m_weather)
         m_weather->Render();
 }
@@ -124,6 +129,23 @@ void CBattleMapView::DrawCardTargets() const
             m_resources.DrawStatusAnim(m_map.GetCardMarkKind(), static_cast<float>(area->GetCenterX()),
                                        static_cast<float>(area->GetCenterY()));
     }
+}
+
+void CBattleMapView::DrawPointer() const
+{
+    const CUnitArea* area = m_map.GetPointerArea() >= 0 ? m_map.GetArea(m_map.GetPointerArea()) : nullptr;
+    rkSprite* pointer = area ? m_resources.GetSprite(kPointerSprite) : nullptr;
+    if (!pointer)
+        return;
+    // Upright over the area's centre, bobbing above it.
+    pointer->SetDepth(-static_cast<float>(area->GetCenterY()));
+    pointer->Draw(static_cast<float>(area->GetCenterX()), m_pointerBounce.GetOffset());
+}
+
+bool CBattleMapView::IsFighting(const CUnitArea& area) const
+{
+    return m_fight && m_fight->IsPlaying() && area.GetArmy() &&
+           (area.GetID() == m_fight->GetAttackerAreaId() || area.GetID() == m_fight->GetTargetAreaId());
 }
 
 uint32_t CBattleMapView::GetAreaOwnerColor(const CUnitArea& area)

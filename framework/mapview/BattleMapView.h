@@ -2,6 +2,7 @@
 
 #include "framework/battle/map/HexGrid.h"
 #include "framework/mapview/ILayer.h"
+#include "framework/mapview/PointerBounce.h"
 
 #include <array>
 #include <cstdint>
@@ -13,8 +14,10 @@ class CArmyFigureSet;
 class CCommonRes;
 class CEntityAnimation;
 class CEntityCamera;
+class CEntityFight;
 class CEntityMap;
 class CEntityMapText;
+class CMapAuras;
 class CMapDefs;
 class CUnitArea;
 class CUnitCountry;
@@ -63,11 +66,13 @@ public:
     // The layers over the cells drawn last (nothing before the first Render).
     void Update(float dt);
     // The visible cells, every layer in slot order, then, upright, the animations of animation
-    // layer 0 and the marks on the areas a card may target; last the weather.
+    // layer 0, the marks on the areas a card may target and the pointer over the map's pointer
+    // area; last the weather.
     void Render();
 
     CEntityMap& GetMap() const { return m_map; }
     CEntityCamera& GetCamera() const { return m_camera; }
+    float GetPointerOffset() const { return m_pointerBounce.GetOffset(); }
     CCommonRes& GetResources() const { return m_resources; }
     CEntityMapText* GetMapText() const { return m_mapText; }
     // The battle's running animations; without them none are drawn.
@@ -76,6 +81,13 @@ public:
     // The armies' soldier figures; without them armies show as icons.
     void SetArmyFigures(CArmyFigureSet* figures) { m_armyFigures = figures; }
     CArmyFigureSet* GetArmyFigures() const { return m_armyFigures; }
+    // The fight being played; its armies' boards are drawn flat over the map while it plays.
+    void SetFight(const CEntityFight* fight) { m_fight = fight; }
+    // Whether the army in the area takes part in the fight being played.
+    bool IsFighting(const CUnitArea& area) const;
+    // The auras of armies and buildings; none without.
+    void SetAuras(CMapAuras* auras) { m_auras = auras; }
+    CMapAuras* GetAuras() const { return m_auras; }
     // The weather over the map; none without.
     void SetWeatherView(const CWeatherView* weather) { m_weather = weather; }
     ILayer* GetLayer(int index) const { return m_layers[static_cast<size_t>(index)].get(); }
@@ -103,6 +115,7 @@ public:
 private:
     void ComputeVisibleRange();
     void DrawCardTargets() const;
+    void DrawPointer() const;
 
     CEntityMap& m_map;
     CEntityCamera& m_camera;
@@ -110,6 +123,8 @@ private:
     CEntityMapText* m_mapText;
     const CEntityAnimation* m_animations = nullptr;
     CArmyFigureSet* m_armyFigures = nullptr;
+    CMapAuras* m_auras = nullptr;
+    const CEntityFight* m_fight = nullptr;
     const CWeatherView* m_weather = nullptr;
     std::array<std::unique_ptr<ILayer>, LAYER_COUNT> m_layers;
     CellRange m_visible;
@@ -117,5 +132,6 @@ private:
     const CUnitCountry* m_playerCountry = nullptr;
     bool m_gridShown = false;
     bool m_overview = false;
+    CPointerBounce m_pointerBounce;
     std::function<std::string(int)> m_areaNames;
 };

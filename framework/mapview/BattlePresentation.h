@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/mapview/ArmyFigureSet.h"
+#include "framework/mapview/MapAuras.h"
 #include "framework/mapview/MapCardView.h"
 #include "framework/mapview/MapFightView.h"
 #include "framework/mapview/WeatherView.h"
@@ -32,6 +33,7 @@ public:
     CArmyFigureSet& GetFigures() { return m_figures; }
     CMapFightView& GetFightView() { return m_fightView; }
     CMapCardView& GetCardView() { return m_cardView; }
+    CMapAuras& GetAuras() { return m_auras; }
     const CWeatherView& GetWeatherView() const { return m_weatherView; }
 
 private:
@@ -39,6 +41,7 @@ private:
     CEntityBattle& m_battle;
     CPresentationRandom m_random;
     CArmyFigureSet m_figures;
+    CMapAuras m_auras;
     CMapFightView m_fightView;
     CMapCardView m_cardView;
     CWeatherView m_weatherView;

@@ -40,10 +40,10 @@ constexpr int kFirstResourceType = 11;
 constexpr const char* kBattleSprites[] = {
     "shield.png",        "flag_board.png", "hpbar_board.png",  "army_hp.png",       "army_board.png",
     "general_board.png", "city_hp.png",    "cityhp_board.png", "cityhp_board2.png", "icon_princess.png"};
-// The soldier libraries of every army kind and the strike flashes share one atlas, so that the
+// The soldier libraries of every army kind, the strike flashes and the auras share one atlas, so that the
 // soldiers of all armies draw as one run; the fire has its own.
 constexpr const char* kSharedAtlasUnits[] = {"unit_artillery", "unit_cavalry", "unit_infantry", "unit_defense",
-                                             "unit_navy",      "anim_strike"};
+                                             "unit_navy",      "anim_strike",  "anim_aura"};
 constexpr const char* kCommonAtlas = "anim_common";
 
 // Atlases of the battle pictures: name, and whether it is drawn at double resolution.

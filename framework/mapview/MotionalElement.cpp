@@ -45,6 +45,9 @@ void CMotionalElement::UpdateTransform(float parentX, float parentY, bool force)
 
 void RegisterMotionalElements(CGuiCreatorBase& factory)
 {
+    // Every windowed kernel registers them; one entry per tag is enough.
+    if (factory.IsRegistered("MotionalSoldier"))
+        return;
     factory.Register<CMotionalSoldier>("MotionalSoldier");
     factory.Register<CMotionalArmy>("MotionalArmy");
 }

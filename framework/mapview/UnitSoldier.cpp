@@ -55,6 +55,8 @@ std::unique_ptr<rkElement> CUnitSoldier::MakeElement(const MotionEntry& motion) 
         return nullptr;
     auto element = std::make_unique<rkElement>();
     element->Init(motion.name, library);
+    if (m_resources.insigniaWorn && m_resources.insigniaOwn)
+        element->ReplaceItemByName(*m_resources.insigniaWorn, *m_resources.insigniaOwn, library);
     element->SetColor(m_coatColor);
     element->Play();
     return element;
@@ -130,9 +132,11 @@ void CUnitSoldier::PlayDie()
     }
 }
 
-void CUnitSoldier::PlayMove(bool)
+void CUnitSoldier::PlayMove(bool withSound)
 {
-    StartAction(MOVE, 0);
+    // The march's sound, when its motion names one.
+    if (StartAction(MOVE, 0) && withSound && m_resources.sound && !m_currentMotion->effect.empty())
+        m_resources.sound(m_currentMotion->effect.c_str());
 }
 
 void CUnitSoldier::PlayMoveEnd()

@@ -3,7 +3,9 @@
 #include "framework/mapview/FormationFigure.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CEntityAnimation;
@@ -23,6 +25,12 @@ struct CSoldierResources {
     CEntityAnimation* animations = nullptr;
     // The idle variants and falls are drawn from it; without it a figure never idles.
     CPresentationRandom* random = nullptr;
+    // The insignia the art wears (the item named after its country) and the one the figure wears
+    // instead; both or neither.
+    const std::string* insigniaWorn = nullptr;
+    const std::string* insigniaOwn = nullptr;
+    // Plays a motion's sound; none plays without it.
+    std::function<void(const char*)> sound;
 };
 
 // One animated soldier figure: it plays the motions of its army kind's motion set (standing,

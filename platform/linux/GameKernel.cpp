@@ -17,8 +17,10 @@
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/MotionalElement.h"
 #include "platform/linux/DeviceIdentity.h"
 #include "framework/scenes/SceneFactory.h"
+#include "gui/ControlFactory.h"
 #include "platform/linux/UserLocale.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
 
@@ -57,6 +59,8 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
         registration.AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); });
     registration.AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); });
     if (windowed) {
+        // The game's own element kinds join the toolkit's before any layout is read.
+        RegisterMotionalElements(CControlFactory::Instance());
         registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
             .AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
     }

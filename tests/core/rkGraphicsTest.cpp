@@ -122,11 +122,13 @@ TEST_F(rkGraphicsBatch, AFullBatchFlushesBeforeTheShapeThatWouldOverflowIt)
         int triangles; // pending before the shape
         bool quad;
         bool flushesFirst;
-    } cases[] = {
-        {1331, true, false}, // 3993 + 6 = 3999
-        {1332, true, true},  // 3996 + 6 > 4000
-        {1332, false, false}, // 3996 + 3 = 3999
-        {1333, false, true},  // 3999 + 3 > 4000
+    };
+    constexpr int kFull = rkGraphics::kMaxVertices;
+    const Case cases[] = {
+        {(kFull - 6) / 3, true, false},    // the quad still fits
+        {(kFull - 6) / 3 + 1, true, true}, // it would overflow the batch
+        {(kFull - 3) / 3, false, false},
+        {(kFull - 3) / 3 + 1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.triangles << (c.quad ? " + quad" : " + triangle"));

@@ -29,6 +29,7 @@ uint32_t Hash(uint32_t x, uint32_t y)
 
 // A faint grain so that large fields do not look flat; two levels keep the pages small, and the
 // grain repeats with the tiles so that tiles of one terrain are alike and share their picture.
+// (x, y) is the map point, whatever the picture's scale.
 uint32_t Grain(uint32_t color, int x, int y)
 {
     const auto gx = static_cast<uint32_t>(x % CMapPainter::TILE) / 3;
@@ -43,19 +44,23 @@ uint32_t Grain(uint32_t color, int x, int y)
     return out;
 }
 
-// A band along the edge from corner a to corner b, reaching `inset` into the cell.
-std::vector<float> EdgeBand(float cx, float cy, int edge, float inset)
+// A band along the edge from corner a to corner b, reaching `inset` into the cell, in the pixels of
+// a picture `scale` times the map's size.
+std::vector<float> EdgeBand(float cx, float cy, int edge, float inset, float scale)
 {
     const auto& a = kCorners[static_cast<size_t>(edge)];
     const auto& b = kCorners[static_cast<size_t>((edge + 1) % 6)];
     const float s = 1 - inset / 36.0f;
-    return {cx + a[0], cy + a[1], cx + b[0], cy + b[1], cx + b[0] * s, cy + b[1] * s, cx + a[0] * s, cy + a[1] * s};
+    const float x = cx * scale, y = cy * scale;
+    return {x + a[0] * scale,     y + a[1] * scale,     x + b[0] * scale,     y + b[1] * scale,
+            x + b[0] * s * scale, y + b[1] * s * scale, x + a[0] * s * scale, y + a[1] * s * scale};
 }
 
 } // namespace
 
-CMapPainter::CMapPainter(const CMapFile& map, int width, int height)
-    : m_map(map), m_width(width), m_height(height), m_picture(static_cast<size_t>(width) * static_cast<size_t>(height)),
+CMapPainter::CMapPainter(const CMapFile& map, int width, int height, int scale)
+    : m_map(map), m_scale(std::max(scale, 1)), m_tile(TILE * m_scale), m_width(width * m_scale),
+      m_height(height * m_scale), m_picture(static_cast<size_t>(m_width) * static_cast<size_t>(m_height)),
       m_sea(m_picture.size(), 0)
 {
     PaintGround();
@@ -69,7 +74,10 @@ void CMapPainter::PaintGround()
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
             int column = 0, row = 0;
-            grid.PixelToCell(static_cast<float>(x), static_cast<float>(y), column, row);
+            // The middle of the pixel, on the map.
+            const float mapX = (static_cast<float>(x) + 0.5f) / static_cast<float>(m_scale) - 0.5f;
+            const float mapY = (static_cast<float>(y) + 0.5f) / static_cast<float>(m_scale) - 0.5f;
+            grid.PixelToCell(mapX, mapY, column, row);
             const int id = grid.GetAreaID(column, row);
             const int terrain = id >= 0 ? m_map.cells[static_cast<size_t>(id)].baseTerrain : kSea;
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
@@ -77,7 +85,7 @@ void CMapPainter::PaintGround()
                 m_picture[at] = kSeaColor;
                 m_sea[at] = terrain == kSea;
             } else {
-                m_picture[at] = Grain(kGround[static_cast<size_t>(terrain)], x, y);
+                m_picture[at] = Grain(kGround[static_cast<size_t>(terrain)], x / m_scale, y / m_scale);
             }
         }
     }
@@ -98,9 +106,9 @@ void CMapPainter::PaintShores()
             for (int side = 0; side < 6; ++side) {
                 const int neighbour = grid.GetAdjacentAreaID(id, side);
                 if (neighbour < 0 || m_map.cells[static_cast<size_t>(neighbour)].baseTerrain == kSea)
-                    canvas.FillPolygon(EdgeBand(cx, cy, side, 4), kBeach);
+                    canvas.FillPolygon(EdgeBand(cx, cy, side, 4, static_cast<float>(m_scale)), kBeach);
                 if (cell.landEdgeMask & (1 << side))
-                    canvas.FillPolygon(EdgeBand(cx, cy, side, 3), kRiver);
+                    canvas.FillPolygon(EdgeBand(cx, cy, side, 3, static_cast<float>(m_scale)), kRiver);
             }
         }
     }
@@ -109,8 +117,8 @@ void CMapPainter::PaintShores()
 
 void CMapPainter::CutTiles()
 {
-    const int columns = (m_width + TILE - 1) / TILE;
-    const int rows = (m_height + TILE - 1) / TILE;
+    const int columns = (m_width + m_tile - 1) / m_tile;
+    const int rows = (m_height + m_tile - 1) / m_tile;
     m_tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), -1);
     std::unordered_map<std::string, int32_t> known;
     // Tiles are numbered block by block of 4 x 4, so that a page holds neighbours and a view binds
@@ -128,27 +136,27 @@ void CMapPainter::CutTiles()
 void CMapPainter::CutTile(int column, int row, int columns, std::unordered_map<std::string, int32_t>& known)
 {
     bool allSea = true;
-    for (int y = row * TILE; y < std::min(m_height, (row + 1) * TILE) && allSea; ++y) {
-        for (int x = column * TILE; x < std::min(m_width, (column + 1) * TILE) && allSea; ++x)
+    for (int y = row * m_tile; y < std::min(m_height, (row + 1) * m_tile) && allSea; ++y) {
+        for (int x = column * m_tile; x < std::min(m_width, (column + 1) * m_tile) && allSea; ++x)
             allSea = m_sea[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] != 0;
     }
     if (allSea)
         return;
     // A tile like one already cut shares its picture.
-    const auto [found, added] = known.emplace(TilePixels(column * TILE, row * TILE), m_landTiles);
+    const auto [found, added] = known.emplace(TilePixels(column * m_tile, row * m_tile), m_landTiles);
     m_tiles[static_cast<size_t>(row * columns + column)] = found->second;
     if (added) {
         ++m_landTiles;
-        m_landOrigins.emplace_back(column * TILE, row * TILE);
+        m_landOrigins.emplace_back(column * m_tile, row * m_tile);
     }
 }
 
 std::string CMapPainter::TilePixels(int left, int top) const
 {
     std::string bytes;
-    bytes.reserve(TILE * TILE * 4);
-    for (int y = top; y < top + TILE; ++y) {
-        for (int x = left; x < left + TILE; ++x) {
+    bytes.reserve(static_cast<size_t>(m_tile) * static_cast<size_t>(m_tile) * 4);
+    for (int y = top; y < top + m_tile; ++y) {
+        for (int x = left; x < left + m_tile; ++x) {
             const uint32_t pixel = PixelOr(x, y, kSeaColor);
             bytes.append(reinterpret_cast<const char*>(&pixel), sizeof pixel);
         }
@@ -165,21 +173,24 @@ uint32_t CMapPainter::PixelOr(int x, int y, uint32_t outside) const
 
 std::vector<uint32_t> CMapPainter::MakePage(int page) const
 {
-    std::vector<uint32_t> pixels(static_cast<size_t>(PAGE) * PAGE, 0);
+    const int side = GetPageSide();
+    const int cell = kCell * m_scale;
+    std::vector<uint32_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
     for (int slot = 0; slot < 16; ++slot) {
         const int tile = page * 16 + slot;
         if (tile >= m_landTiles)
             break;
         const auto [ox, oy] = m_landOrigins[static_cast<size_t>(tile)];
-        const int px = (slot & 3) * 64;
-        const int py = ((slot >> 2) & 3) * 64;
-        // The 64 x 64 cell: the tile in the middle, its edge repeated into the border so that
+        const int px = (slot & 3) * cell;
+        const int py = ((slot >> 2) & 3) * cell;
+        // The cell: the tile in the middle, its edge repeated into the border (a point wide) so that
         // filtering at the tile's edge never reaches a neighbour on the page.
-        for (int y = 0; y < 64; ++y) {
-            const int sy = oy + std::min(std::max(y - 1, 0), TILE - 1);
-            for (int x = 0; x < 64; ++x) {
-                const int sx = ox + std::min(std::max(x - 1, 0), TILE - 1);
-                pixels[static_cast<size_t>(py + y) * PAGE + static_cast<size_t>(px + x)] = PixelOr(sx, sy, kSeaColor);
+        for (int y = 0; y < cell; ++y) {
+            const int sy = oy + std::min(std::max(y - m_scale, 0), m_tile - 1);
+            for (int x = 0; x < cell; ++x) {
+                const int sx = ox + std::min(std::max(x - m_scale, 0), m_tile - 1);
+                pixels[static_cast<size_t>(py + y) * static_cast<size_t>(side) + static_cast<size_t>(px + x)] =
+                    PixelOr(sx, sy, kSeaColor);
             }
         }
     }

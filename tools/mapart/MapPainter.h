@@ -10,23 +10,30 @@
 // Paints a battle map's ground from its cells (land by terrain, coasts and rivers; trees, hills and
 // peaks are the map's decorations) and cuts it into the background the game draws: 62-pixel
 // tiles, all-sea tiles left to the repeating sea picture, tiles alike sharing one picture, and the
-// pictures packed sixteen to a 256-pixel page, each inside a one-pixel border that repeats its
-// edge.
+// pictures packed sixteen to a 256-point page, each inside a one-point border that repeats its
+// edge. At scale 2 every length doubles in pixels: the double-resolution background.
 class CMapPainter {
 public:
     static constexpr int TILE = 62;
     static constexpr int PAGE = 256;
 
-    // A picture of width x height pixels over the map's cells (the grid of a map with a setting:
-    // row 0 lies one row above the picture's top).
-    CMapPainter(const CMapFile& map, int width, int height);
+    // A picture of width x height points over the map's cells (the grid of a map with a setting:
+    // row 0 lies one row above the picture's top), `scale` pixels to the point.
+    CMapPainter(const CMapFile& map, int width, int height, int scale = 1);
+
+    int GetScale() const { return m_scale; }
+    // In pixels: a tile's side, the picture's size and a page's side.
+    int GetTileSide() const { return m_tile; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    int GetPageSide() const { return PAGE * m_scale; }
 
     // Packed RGBA words (red in the lowest byte), rows top down.
     const std::vector<uint32_t>& GetPicture() const { return m_picture; }
     // Tile values row by row: -1 sea, else the land tile's number.
     const std::vector<int32_t>& GetTiles() const { return m_tiles; }
     int GetPageCount() const { return (m_landTiles + 15) / 16; }
-    // The 256 x 256 page (0-based) holding land tiles 16 x page ... 16 x page + 15.
+    // The page (0-based, GetPageSide() pixels square) holding land tiles 16 x page ... 16 x page + 15.
     std::vector<uint32_t> MakePage(int page) const;
     // The wash mask laid once over the whole map: white with a soft grain in its alpha.
     static std::vector<uint32_t> MakeMask(int width, int height);
@@ -40,7 +47,12 @@ private:
     // The tile's pixels as bytes, to find tiles alike.
     std::string TilePixels(int left, int top) const;
 
+    // A page's cell: a tile and its border, in points.
+    static constexpr int kCell = 64;
+
     const CMapFile& m_map;
+    int m_scale;
+    int m_tile;
     int m_width;
     int m_height;
     std::vector<uint32_t> m_picture;

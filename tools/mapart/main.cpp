@@ -4,8 +4,9 @@
 //
 // For each <map id file="map/<name>.map" w h>, the description <folder>/<name>.txt is painted at
 // w x h pixels and written as bundle/map<id>.bin (the tile values), bundle/map/map<id>_<page>.png
-// (the land tiles) and bundle/map<id>_mask.png (the country wash's texture). Any fault ends the
-// tool with "file: reason" and status 1.
+// (the land tiles) and bundle/map<id>_mask.png (the country wash's texture); and painted again at
+// double resolution as bundle/map<id>_hd.bin with its pages bundle/map/map<id>_<page>@2x.png, for
+// screens of content scale 2. Any fault ends the tool with "file: reason" and status 1.
 
 #include "framework/mapview/BackgroundFile.h"
 #include "tools/elementtool/AtlasWriter.h"
@@ -32,6 +33,26 @@ int Fail(const std::string& where, const std::string& reason)
     return 1;
 }
 
+// The tile values as <name><binSuffix>.bin and the pages as map/<name>_<page><pageSuffix>.png.
+int WriteBackground(const CMapPainter& painter, const fs::path& bundle, const std::string& name,
+                    const std::string& binSuffix, const std::string& pageSuffix)
+{
+    CBackgroundFile background;
+    background.width = painter.GetWidth();
+    background.height = painter.GetHeight();
+    background.tiles = painter.GetTiles();
+    const std::vector<uint8_t> bytes = background.Serialize();
+    const fs::path file = bundle / (name + binSuffix + ".bin");
+    if (!WriteFileAtomically(file.string(), bytes.data(), bytes.size()))
+        return Fail(file.string(), "cannot be written");
+    for (int page = 0; page < painter.GetPageCount(); ++page) {
+        const fs::path picture = bundle / "map" / (name + "_" + std::to_string(page + 1) + pageSuffix + ".png");
+        if (!WritePngFile(picture.string(), painter.MakePage(page), painter.GetPageSide(), painter.GetPageSide()))
+            return Fail(picture.string(), "cannot be written");
+    }
+    return 0;
+}
+
 int PaintMap(int id, const fs::path& source, int width, int height, const fs::path& bundle)
 {
     std::ifstream input(source, std::ios::binary);
@@ -41,22 +62,12 @@ int PaintMap(int id, const fs::path& source, int width, int height, const fs::pa
     const std::optional<CMapFile> map = CMapDescription::Parse(text, source.string());
     if (!map)
         return Fail(source.string(), "is not a map description");
-    const CMapPainter painter(*map, width, height);
-
-    CBackgroundFile background;
-    background.width = width;
-    background.height = height;
-    background.tiles = painter.GetTiles();
-    const std::vector<uint8_t> bytes = background.Serialize();
     const std::string name = "map" + std::to_string(id);
     fs::create_directories(bundle / "map");
-    if (!WriteFileAtomically((bundle / (name + ".bin")).string(), bytes.data(), bytes.size()))
-        return Fail((bundle / (name + ".bin")).string(), "cannot be written");
-    for (int page = 0; page < painter.GetPageCount(); ++page) {
-        const fs::path file = bundle / "map" / (name + "_" + std::to_string(page + 1) + ".png");
-        if (!WritePngFile(file.string(), painter.MakePage(page), CMapPainter::PAGE, CMapPainter::PAGE))
-            return Fail(file.string(), "cannot be written");
-    }
+    if (const int failed = WriteBackground(CMapPainter(*map, width, height), bundle, name, "", ""))
+        return failed;
+    if (const int failed = WriteBackground(CMapPainter(*map, width, height, 2), bundle, name, "_hd", "@2x"))
+        return failed;
     const int maskHeight = std::max(1, kMaskWidth * height / width);
     const fs::path mask = bundle / (name + "_mask.png");
     if (!WritePngFile(mask.string(), CMapPainter::MakeMask(kMaskWidth, maskHeight), kMaskWidth, maskHeight))

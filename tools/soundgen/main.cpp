@@ -88,6 +88,10 @@ std::vector<Sound> Effects()
         {"sfx_chaos.wav", 0.7, false,
          {Glide(0, 0.2, 300, 700, Wave::Saw, 0.3), Glide(0.15, 0.2, 650, 250, Wave::Saw, 0.3),
           Glide(0.3, 0.2, 280, 760, Wave::Saw, 0.3), Glide(0.45, 0.22, 700, 200, Wave::Saw, 0.3, 3)}},
+        // Boots on the road, four steps: a march's sound.
+        {"sfx_march.wav", 0.6, false,
+         {Hiss(0, 0.08, 500, 0.6, 30), Hiss(0.15, 0.08, 450, 0.5, 30), Hiss(0.3, 0.08, 500, 0.6, 30),
+          Hiss(0.45, 0.08, 450, 0.5, 30)}},
         {"sfx_draft.wav", 0.5, false,
          {Hiss(0.00, 0.05, 2500, 0.5, 40), Hiss(0.06, 0.05, 2500, 0.55, 40), Hiss(0.12, 0.05, 2500, 0.6, 40),
           Hiss(0.18, 0.05, 2500, 0.65, 40), Hiss(0.24, 0.05, 2500, 0.7, 40), Hiss(0.30, 0.15, 2000, 0.9, 15),

@@ -153,6 +153,7 @@ void CEntityMap::CreateGrid(int columns, int rows, const CMapFile* map)
 void CEntityMap::ForgetInteraction()
 {
     m_selectedArea = -1;
+    m_pointerArea = -1;
     m_moveList.clear();
     m_path.clear();
     m_walkPath.clear();

@@ -82,6 +82,9 @@ public:
     // the selection.
     void ClearMarks();
     CUnitArea* GetSelectedArea() const;
+    // The area the tutorial points the player at; -1 for none.
+    int GetPointerArea() const { return m_pointerArea; }
+    void SetPointerArea(int id) { m_pointerArea = id; }
     void UpdateTargetLists(CUnitArea* area);
     void GetAttackableAreaList(int id, std::vector<int>& areas) const;
     bool HasAttackTargets(int id) const;
@@ -193,6 +196,7 @@ private:
     BattleHooks m_hooks;
     // The selection is kept by id; -1 none.
     int m_selectedArea = -1;
+    int m_pointerArea = -1;
     int m_deepestStep = 0;
     int m_revealState = 0;
     float m_revealTimer = 0.0f;

@@ -213,4 +213,32 @@ TEST(StrikeName, FollowsTheStruckGroundTheAttackAndTheFacing)
     }
 }
 
+TEST_F(ArmyFigureSetTest, AMarchOnLandRaisesDustThatSettlesAfterIt)
+{
+    CArmyFigureSet set(Map(), Sources(m_battle.context.GetSettings()));
+    CUnitArea& home = Cell(4, 3);
+    CUnitArmy& army = *home.GetArmy();
+    CUnitArea& next = *home.GetNeighbour(3);
+    ASSERT_FALSE(next.IsSea());
+    set.Update(1.0f / 60);
+    CArmyFigures* figures = set.Find(army);
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->GetDust(), nullptr) << "standing raises none";
+    army.SetActed(false);
+    army.SetMovement(3);
+    ASSERT_TRUE(home.MoveArmy(next.GetID(), false));
+    set.Update(1.0f / 60);
+    ASSERT_EQ(next.GetIncomingArmy(), &army);
+    EXPECT_NE(figures->GetDust(), nullptr);
+    for (int frame = 0; frame < 60 && next.GetArmy() != &army; ++frame) {
+        Map().Update(1.0f / 60);
+        set.Update(1.0f / 60);
+    }
+    ASSERT_EQ(next.GetArmy(), &army);
+    ASSERT_NE(figures->GetDust(), nullptr) << "the last puffs still rise";
+    for (int frame = 0; frame < 90; ++frame)
+        set.Update(1.0f / 60);
+    EXPECT_EQ(figures->GetDust(), nullptr) << "settled and let go";
+}
+
 } // namespace

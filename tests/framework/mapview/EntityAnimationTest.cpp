@@ -42,13 +42,7 @@ protected:
     // The vertices animation layer `layer` draws.
     std::vector<rkBatchVertex> LayerVertices(int layer)
     {
-        m_device.Forget();
-        m_animations.DrawLayer(layer);
-        m_device.Flush();
-        std::vector<rkBatchVertex> vertices;
-        for (const RecordingGraphics::Draw& run : m_device.Runs())
-            vertices.insert(vertices.end(), run.vertices.begin(), run.vertices.end());
-        return vertices;
+        return m_device.VerticesOf([&] { m_animations.DrawLayer(layer); });
     }
 
     TestGameFolders m_folders{HEXMARCH_BUNDLE_DIR};

@@ -512,6 +512,47 @@ TEST_F(MapFrames, LoadingThePlainPagesOnADoubleResolutionScreenPutsTheContentSca
     EXPECT_EQ(after, 2);
 }
 
+// At content scale 2 the ground comes from the double-resolution background the map tool painted:
+// the same tiles in the same places, from pages twice as fine.
+TEST_F(MapFrames, AtContentScaleTwoTheGroundComesFromTheDoubleResolutionBackground)
+{
+    ASSERT_TRUE(m_battle.New(CEntityBattle::MODE_TEST, 0));
+    const std::optional<CBackgroundFile> plainFile =
+        CBackgroundFile::Load(rkFileUtils::GetInstance()->GetFullPath("map1.bin"), CLayerBackground::TILE);
+    const std::optional<CBackgroundFile> fineFile =
+        CBackgroundFile::Load(rkFileUtils::GetInstance()->GetFullPath("map1_hd.bin"), CLayerBackground::TILE * 2);
+    ASSERT_TRUE(plainFile);
+    ASSERT_TRUE(fineFile);
+    EXPECT_EQ(fineFile->width, plainFile->width * 2);
+    EXPECT_EQ(fineFile->columns, plainFile->columns);
+    EXPECT_EQ(fineFile->rows, plainFile->rows);
+
+    ASSERT_TRUE(Show());
+    LookAt(Cell(5, 4), 1.6f);
+    const std::vector<uint8_t> plain = DrawGround();
+    SaveFrame("mapview_ground_plain", plain, kFrameWidth, kFrameHeight);
+    m_view.reset();
+    const float saved = contentScale;
+    contentScale = 2;
+    const LogCapture log;
+    const bool loaded = Show();
+    contentScale = saved;
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(log.Reported("background")) << "every double-resolution page is there";
+    LookAt(Cell(5, 4), 1.6f);
+    const std::vector<uint8_t> fine = DrawGround();
+    SaveFrame("mapview_ground_double_resolution", fine, kFrameWidth, kFrameHeight);
+    int unlike = 0, probed = 0;
+    for (int y = 0; y < kFrameHeight; y += 8) {
+        for (int x = 0; x < kFrameWidth; x += 8, ++probed) {
+            const Pixel a = PixelAt(plain, kFrameWidth, x, y);
+            const Pixel b = PixelAt(fine, kFrameWidth, x, y);
+            unlike += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(unlike, probed / 25) << "the same ground, only finer";
+}
+
 // The test battle with a material bonus waiting in the player's capital.
 constexpr const char* kBonusBattle = R"({
   "map": 1, "mapSource": "riverbend", "victory": 1, "roundLimit": 30, "target": 10,
@@ -824,6 +865,10 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
     play(0.1f);
     ASSERT_TRUE(fight.IsPlaying());
     EXPECT_EQ(enemy.GetArmy()->GetHP(), hp) << "nothing applied mid-attack";
+    // The two armies' boards lie flat while they fight; the others' stand.
+    EXPECT_TRUE(m_view->IsFighting(home));
+    EXPECT_TRUE(m_view->IsFighting(enemy));
+    EXPECT_FALSE(m_view->IsFighting(*home.GetNeighbour(3)));
     m_overlay = [&] { numbers.numbers.Render(&m_camera); };
     const std::vector<uint8_t> attack = Draw("mapview_figures_attack");
     const float ex = static_cast<float>(enemy.GetCenterX());
@@ -841,6 +886,7 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
         << "the white damage number over the struck cell";
     play(3);
     EXPECT_FALSE(fight.IsPlaying());
+    EXPECT_FALSE(m_view->IsFighting(home));
     EXPECT_LT(enemy.GetArmy()->GetHP(), hp) << "applied once played";
 
     // Mid-walk: the soldiers march between the two cells.
@@ -937,6 +983,57 @@ TEST_F(MapFrames, ThePresentationPlaysFightsAndCardsOnlyWhileItIsInstalled)
     EXPECT_EQ(m_battle.battle.GetWorld().tacticalCards.GetView(), nullptr);
     fight.NormalAttack(home, enemy);
     EXPECT_TRUE(fight.PlayFight(false)) << "applied at once once the presentation is gone";
+}
+
+bool Goldish(Pixel p)
+{
+    return p.r > 200 && p.g > 150 && p.g < 215 && p.b < 110;
+}
+
+// The bright yellow of the stars of confusion.
+bool Starry(Pixel p)
+{
+    return p.r > 230 && p.g > 195 && p.b < 150;
+}
+
+TEST_F(MapFrames, ThePointerStandsOverItsAreaAndAurasPlayOverArmies)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CUnitArea& home = Cell(4, 3);
+    CUnitArea& enemy = Cell(5, 3);
+    CUnitArea& quiet = Cell(6, 5);
+    LookAt(enemy, 1.6f);
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    CBattlePresentation presentation(*m_view, m_battle.battle, animations, nullptr, 7);
+    presentation.Update(1.0f / 60);
+    const std::vector<uint8_t> plain = Draw("mapview_auras_none");
+    const auto around = [&](const std::vector<uint8_t>& frame, const CUnitArea& area, float top, float height,
+                            bool (*colour)(Pixel)) {
+        const float x = static_cast<float>(area.GetCenterX());
+        const float y = static_cast<float>(area.GetCenterY());
+        return ChangedPixels(plain, frame, x - 30, y + top, 60, height,
+                             [colour](Pixel now, Pixel was) { return colour(now) && !colour(was); });
+    };
+
+    // The tutorial points at a quiet cell: a gold arrow stands over it.
+    m_battle.battle.GetWorld().map.SetPointerArea(quiet.GetID());
+    const std::vector<uint8_t> pointed = Draw("mapview_pointer");
+    EXPECT_GT(around(pointed, quiet, -90, 90, Goldish), 40) << "the pointer over the cell";
+    EXPECT_EQ(around(pointed, home, -90, 90, Goldish), 0) << "nowhere else";
+    m_battle.battle.GetWorld().map.SetPointerArea(-1);
+
+    // A confused enemy: stars over its head; a poisoned army of the player's: a green ring at its
+    // feet and bubbles; each once its activation has played.
+    enemy.GetArmy()->SetChaosRounds(2);
+    home.GetArmy()->SetDamageOverTime(2, 10, 1);
+    for (int frame = 0; frame < 60; ++frame)
+        presentation.Update(1.0f / 60);
+    ASSERT_NE(presentation.GetAuras().FindBuff(*enemy.GetArmy()), nullptr);
+    const std::vector<uint8_t> auras = Draw("mapview_auras");
+    EXPECT_GT(around(auras, enemy, -60, 60, Starry), 10) << "the stars of confusion";
+    EXPECT_GT(around(auras, home, -30, 40, Greenish), 10) << "the poison's ring and bubbles";
+    EXPECT_EQ(around(auras, quiet, -90, 90, Goldish), 0) << "the pointer has gone";
 }
 
 } // namespace

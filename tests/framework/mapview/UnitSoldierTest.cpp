@@ -229,4 +229,54 @@ TEST(ArmySoldierCount, FollowsTheStrengthStepsForAnyHitPoints)
     EXPECT_EQ(CArmyFigures::SoldierCount(nullptr, 50, 100), -1);
 }
 
+// The texture coordinates a figure's frame draws, in order.
+std::vector<std::pair<float, float>> DrawnPictures(RecordingGraphics& device, CUnitSoldier& soldier)
+{
+    std::vector<std::pair<float, float>> pictures;
+    for (const rkBatchVertex& v : device.VerticesOf([&] { soldier.Draw(); }))
+        pictures.emplace_back(v.u, v.v);
+    return pictures;
+}
+
+TEST_F(UnitSoldier, FiguresWearTheirOwnCountrysInsigniaWhenTheArtHasIt)
+{
+    MotionDef motion;
+    motion.motions = {Motion("unit_infantry_standby", 0)};
+    const std::string valdren = "country_valdren", ostmark = "country_ostmark", nowhere = "country_nowhere";
+    CSoldierResources resources = Resources("unit_infantry");
+    CUnitSoldier artsOwn(motion, resources, 0, 0xFF0000FFu);
+    const auto plain = DrawnPictures(m_device, artsOwn);
+    ASSERT_FALSE(plain.empty());
+
+    resources.insigniaWorn = &valdren;
+    resources.insigniaOwn = &ostmark;
+    CUnitSoldier swapped(motion, resources, 0, 0xFF0000FFu);
+    const auto other = DrawnPictures(m_device, swapped);
+    EXPECT_EQ(other.size(), plain.size()) << "one badge for another";
+    EXPECT_NE(other, plain);
+
+    resources.insigniaOwn = &nowhere;
+    CUnitSoldier unknown(motion, resources, 0, 0xFF0000FFu);
+    EXPECT_EQ(DrawnPictures(m_device, unknown), plain) << "an insignia the art lacks keeps the art's";
+}
+
+TEST_F(UnitSoldier, AMarchSoundsItsMotionsSoundOnlyWhenAsked)
+{
+    std::vector<std::string> sounds;
+    MotionDef motion = Musketeer();
+    motion.motions[2].effect = "sfx_march.wav";
+    CSoldierResources resources = Resources("unit_infantry");
+    resources.sound = [&sounds](const char* sound) { sounds.emplace_back(sound); };
+    CUnitSoldier soldier(motion, resources, 0, 0xFF0000FFu);
+    soldier.PlayMove(false);
+    EXPECT_TRUE(sounds.empty());
+    soldier.PlayMove(true);
+    EXPECT_EQ(sounds, std::vector<std::string>{"sfx_march.wav"});
+    MotionDef silent = Musketeer();
+    silent.motions[2].effect.clear();
+    CUnitSoldier quiet(silent, resources, 0, 0xFF0000FFu);
+    quiet.PlayMove(true);
+    EXPECT_EQ(sounds.size(), 1u) << "a motion without a sound plays none";
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
+#include "gui/ControlFactory.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -77,6 +78,9 @@ TEST_F(GameKernelTest, TheWindowedKernelAddsTheDrawingSystemsInTheGamesOrder)
     for (const std::string& name : drawing)
         EXPECT_THAT(windowed.GetSystemNames(), testing::Contains(name));
     EXPECT_NE(windowed.GetGuiSystem(), nullptr);
+    // Layouts may place the animated troops.
+    for (const char* tag : {"MotionalSoldier", "MotionalArmy"})
+        EXPECT_TRUE(CControlFactory::Instance().IsRegistered(tag)) << tag;
     windowed.Shutdown();
     CKernel headless(GameKernelRegistration("NZ"));
     for (const std::string& name : drawing)

@@ -43,6 +43,18 @@ public:
     const std::vector<Draw>& Draws() const { return m_draws; }
     // Batch runs only.
     std::vector<Draw> Runs() const;
+    // The vertices of every batch run the drawing queues, flushed, in order (what was recorded
+    // before is forgotten).
+    template <typename Drawing> std::vector<rkBatchVertex> VerticesOf(Drawing&& drawing)
+    {
+        Forget();
+        drawing();
+        Flush();
+        std::vector<rkBatchVertex> vertices;
+        for (const Draw& run : Runs())
+            vertices.insert(vertices.end(), run.vertices.begin(), run.vertices.end());
+        return vertices;
+    }
     int FlushCount() const { return m_flushes; }
     void Forget() { m_draws.clear(); }
     rkGraphicsCaps& Caps() { return m_caps; }

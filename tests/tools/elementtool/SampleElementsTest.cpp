@@ -33,16 +33,22 @@ TEST(SampleElements, EveryNamedLibraryLoadsWithTheItemsTheGameAsksFor)
          {"choose_yellow", "choose_red", "anim_move_zoomin", "anim_move", "anim_attack", "card_target_green",
           "card_target_red", "target_white"}},
         {"unit_cavalry", {"unit_cavalry_standby", "unit_cavalry_move", "unit_cavalry_attack", "unit_cavalry_die"}},
-        {"unit_infantry", {"unit_infantry_standby", "unit_infantry_move", "unit_infantry_attack", "unit_infantry_die"}},
+        {"unit_infantry",
+         {"unit_infantry_standby", "unit_infantry_move", "unit_infantry_attack", "unit_infantry_die",
+          "country_valdren", "country_ostmark", "country_rebels"}},
         {"unit_artillery", {"unit_artillery_standby", "unit_artillery_attack", "unit_artillery_die"}},
         {"unit_defense", {"unit_defense_standby", "unit_defense_attack", "unit_defense_die"}},
         {"unit_navy", {"unit_navy_standby", "unit_navy_move", "unit_navy_attack", "unit_navy_die"}},
         {"anim_strike", {"strike_musket", "strike_cannon", "strike_sword"}},
+        {"anim_aura",
+         {"aura_poison", "aura_bleeding", "aura_chaos", "aura_march", "aura_activate", "morale_up", "morale_down",
+          "morale_down_twice", "confusion", "morale_change", "building_smoke", "building_flag"}},
     };
-    // The unit and strike libraries share the atlas anim_common.
+    // The unit, strike and aura libraries share the atlas anim_common.
     const std::map<std::string, std::string> atlasOf = {
         {"unit_infantry", "anim_common"}, {"unit_cavalry", "anim_common"}, {"unit_artillery", "anim_common"},
-        {"unit_defense", "anim_common"},  {"unit_navy", "anim_common"},    {"anim_strike", "anim_common"}};
+        {"unit_defense", "anim_common"},  {"unit_navy", "anim_common"},    {"anim_strike", "anim_common"},
+        {"anim_aura", "anim_common"}};
     std::set<std::string> found;
     for (const char* file : {"anim_fire.txt", "anim_status.txt", "anim_common.txt"}) {
         SCOPED_TRACE(file);
