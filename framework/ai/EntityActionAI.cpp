@@ -98,6 +98,9 @@ void CEntityActionAI::FollowTurn(int countryIndex)
         return;
     m_turnCountry = countryIndex;
     m_turnRound = round;
+    // A turn issues about one action per army and per area built in, and a late war fields armies
+    // in many of the map's areas: the list is grown to the map once, no decision grows it.
+    m_issued.reserve(size_t(2 * m_pEntMap->GetNumAreas()));
     m_issued.clear();
     m_skippedArmies.clear();
     m_productionBlocked = false;

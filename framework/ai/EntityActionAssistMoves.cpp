@@ -73,6 +73,8 @@ void CEntityActionAssist::ReserveWorkingLists()
                                    &m_path, &m_cityRanks, &m_cardTargets, &m_cardAreas})
         list->reserve(cells);
     m_grounds.reserve(cells);
+    // One candidate per area at most, whatever the armies' numbers grow to late in a war.
+    m_candidates.reserve(cells);
 }
 
 bool CEntityActionAssist::GenerateCandidates(const CUnitArea* area, bool full)

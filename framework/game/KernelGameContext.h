@@ -38,6 +38,7 @@ public:
     void FireEvent(const char* name, int value) override;
     CEntityWarReport* GetWarReport() override { return m_warReport; }
     IWeatherOutput* GetWeatherOutput() override { return &m_weatherOutput; }
+    CKernelWeatherOutput& GetKernelWeatherOutput() { return m_weatherOutput; }
     int64_t GetServerTime() const override;
     // The kernel's store "MedalLog"; 0 without one.
     int GetRechargeMedals(bool onlyMedalProducts) const override;

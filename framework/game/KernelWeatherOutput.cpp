@@ -15,6 +15,8 @@ constexpr float kAreaScreens = 1.5f;
 void CKernelWeatherOutput::StartEffect(const char* name)
 {
     StopEffect(false);
+    if (m_effectsOnMap)
+        return;
     IEffectBridge* bridge = m_kernel.GetEffectBridge();
     m_effect = m_kernel.AddEffect(kEffectLayer, name);
     if (!m_effect || !bridge)

@@ -12,9 +12,19 @@ CEntityMapView::CEntityMapView(CEntityMap& map, CEntityCamera& camera, CCommonRe
 
 CEntityMapView::~CEntityMapView() = default;
 
+void CEntityMapView::Present(CEntityBattle& battle, CEntityAnimation& animations, IFightNumbers* numbers)
+{
+    // The old one takes its views out of the map view as it goes, so it goes before the new one
+    // puts its own in.
+    m_presentation.reset();
+    m_presentation = std::make_unique<CBattlePresentation>(m_view, battle, animations, numbers);
+}
+
 void CEntityMapView::Update(CKernel*, float dt)
 {
     m_view.GetMap().Update(dt);
+    if (m_presentation)
+        m_presentation->Update(dt);
     m_view.Update(dt);
 }
 

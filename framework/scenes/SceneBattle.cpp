@@ -12,6 +12,7 @@
 #include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/AudioSystem.h"
+#include "framework/kernel/IFightNumbers.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityAnimation.h"
@@ -292,6 +293,11 @@ void CSceneBattle::CreateMapView()
             LogWarning("the map %d has no map text: its labels are not shown", map.GetMapID());
     }
     m_mapView->GetView().SetAnimations(m_animation);
+    if (m_animation) {
+        m_mapView->Present(*m_battle, *m_animation, dynamic_cast<IFightNumbers*>(kernel->GetSystem("MotionSystem")));
+        // The map's own weather follows the camera; the kernel's would fall a second time.
+        m_context->GetKernelWeatherOutput().SetEffectsOnMap(true);
+    }
     ApplyViewOptions();
     CBattleMapView::Options options;
     options.lowResolution = kernel->IsLowMemory();
@@ -597,8 +603,10 @@ void CSceneBattle::OnPlayerTurnReady()
             actions->CreateSequence(hop, actions->CreateFade(255, 0, true, kDiplomacyStep))->Run(diplomacy);
         }
     }
+    const int round = kernel->QueryInt("GameRound");
+    LogInfo("round %d: the player's turn", round);
     if (m_panel)
-        m_panel->SetRound(kernel->QueryInt("GameRound"));
+        m_panel->SetRound(round);
     int kind = m_battle->GetBattleKind();
     if (kind == kKindTest && m_battle->GetHeader().victoryType == kVictoryHoldOut)
         kind = kKindHoldOut;
@@ -671,7 +679,7 @@ void CSceneBattle::ShowDialogue(const DialogueDef& dialogue)
 {
     CKernel* kernel = GetKernel();
     ::ShowDialogue(kernel, dialogue.textIds, dialogue.commander);
-    // Until the talk screen exists the chain goes on at once, as if each dialogue had been read.
+    // A dialogue that cannot be spoken (its general has no settings row) must not hold the chain.
     if (!kernel->FindScene("SceneTalk"))
         m_dialogueToResume = true;
 }

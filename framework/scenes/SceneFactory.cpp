@@ -2,6 +2,10 @@
 
 #include "framework/kernel/SceneManager.h"
 #include "framework/scenes/SceneBattle.h"
+#include "framework/scenes/SceneBuildArmy.h"
+#include "framework/scenes/SceneBuildFortification.h"
+#include "framework/scenes/SceneBuildStructure.h"
+#include "framework/scenes/SceneCardScreens.h"
 #include "framework/scenes/SceneClaim.h"
 #include "framework/scenes/SceneDailyReward.h"
 #include "framework/scenes/SceneFailure.h"
@@ -16,7 +20,9 @@
 #include "framework/scenes/ScenePause.h"
 #include "framework/scenes/SceneRewardedVideo.h"
 #include "framework/scenes/SceneRound.h"
+#include "framework/scenes/SceneTalk.h"
 #include "framework/scenes/SceneTip.h"
+#include "framework/scenes/SceneUnitInfo.h"
 #include "framework/scenes/SceneVictory.h"
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
@@ -44,12 +50,12 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneDominationMap", nullptr},
     {"SceneDominationTest", nullptr},
     {"SceneDominationReset", nullptr},
-    {"SceneUnitInfo", nullptr},
+    {"SceneUnitInfo", MakeScene<CSceneUnitInfo>},
     {"SceneUpgradeSkill", nullptr},
     {"SceneLanguage", MakeScene<CSceneLanguage>},
     {"SceneOption", MakeScene<CSceneOption>},
     {"SceneRoundTurn", MakeScene<CSceneRound>},
-    {"SceneTalk", nullptr},
+    {"SceneTalk", MakeScene<CSceneTalk>},
     {"SceneLoading", MakeScene<CSceneLoading>},
     {"SceneBattle", MakeScene<CSceneBattle>},
     {"SceneMessageBox", MakeScene<CSceneMessageBox>},
@@ -82,12 +88,12 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneCountryMedal", nullptr},
     {"SceneConquestWarCourse", nullptr},
     {"SceneConquestVictory", nullptr},
-    {"SceneBuildArmy", nullptr},
-    {"SceneBuildFortification", nullptr},
-    {"SceneBuildStructure", nullptr},
-    {"SceneTactics", nullptr},
-    {"SceneUseTactics", nullptr},
-    {"SceneUseItem", nullptr},
+    {"SceneBuildArmy", MakeScene<CSceneBuildArmy>},
+    {"SceneBuildFortification", MakeScene<CSceneBuildFortification>},
+    {"SceneBuildStructure", MakeScene<CSceneBuildStructure>},
+    {"SceneTactics", MakeScene<CSceneTactics>},
+    {"SceneUseTactics", MakeScene<CSceneUseTactics>},
+    {"SceneUseItem", MakeScene<CSceneUseItem>},
     {"SceneCity", nullptr},
     {"SceneBuildFacility", nullptr},
     {"SceneGeneralInfo", nullptr},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // The record that lets the player take back the last move: where the army started and ended, the
@@ -12,6 +13,11 @@ public:
         int previousOwner = -1;
         bool operator==(const OwnerChange&) const = default;
     };
+
+    // A move takes the areas along its way and, with a city, the city's land: room for more than
+    // that from the start, so that a move records its owners without allocating.
+    static constexpr size_t kOwnerChangeRoom = 64;
+    CMoveUndo() { m_owners.reserve(kOwnerChangeRoom); }
 
     // A new record for a move from the start area, forgetting the last one.
     void Begin(int startArea, int burning, int burningCountry, int burningRounds);

@@ -404,9 +404,12 @@ void CUnitCountry::AddArea(CUnitArea* area)
 {
     if (!area || std::find(m_areas.begin(), m_areas.end(), area) != m_areas.end())
         return;
-    // Room for every area of the map at the first, so that taking areas never allocates.
-    if (m_areas.capacity() == 0 && area->GetMap())
+    // Room for every area of the map once the map is known, so that taking areas never allocates;
+    // the turn's copy of the list too, as a country may take its first turn late in the battle.
+    if (area->GetMap() && m_areas.capacity() < size_t(area->GetMap()->GetNumAreas())) {
         m_areas.reserve(size_t(area->GetMap()->GetNumAreas()));
+        m_turnAreas.reserve(m_areas.capacity());
+    }
     m_areas.push_back(area);
 }
 

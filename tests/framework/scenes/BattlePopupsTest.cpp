@@ -124,14 +124,13 @@ TEST_F(BattlePopupTest, ThePauseHoldsTheBattleAndShowsItsRound)
     EXPECT_EQ(m_kernel->QueryInt("GamePause"), 0);
 }
 
-TEST_F(BattlePopupTest, LeavingAStageWhoseMapIsNotBuiltGoesToTheMainMenu)
+TEST_F(BattlePopupTest, LeavingAStageGoesToItsCampaignsArea)
 {
     Battle();
     OpenAll({"SceneBattle", "ScenePause"});
     Click("btn_abort");
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
-    EXPECT_TRUE(m_logCapture.Noted("\"SceneScenarioArea\", which is not built yet"));
+    EXPECT_THAT(OpenNames(), ElementsAre("SceneScenarioArea"));
 }
 
 TEST_F(BattlePopupTest, AStageWithoutItsSettingsRowStillLeavesThePause)
@@ -440,8 +439,9 @@ TEST_F(BattlePopupTest, TheStarConditionsShowTheirProgressUnlessMet)
         const std::string text = static_cast<CLabel*>(row->FindChild("lbl_value"))->GetString();
         EXPECT_EQ(text, StarConditionText(m_kernel.get(), battle.GetHeader().stars[i]));
         EXPECT_EQ(text.find('%'), std::string::npos) << text;
-        if (battle.IsStarConditionMet(i))
+        if (battle.IsStarConditionMet(i)) {
             EXPECT_FALSE(row->FindChild("lbl_progress")->IsVisible());
+        }
     }
 }
 
@@ -462,7 +462,7 @@ TEST_F(BattlePopupTest, StarConditionTextsTellTheirTargets)
 
 // --- The result.
 
-TEST_F(BattlePopupTest, AWonBattleShowsItsStarsThenLeavesForTheMainMenuWhileItsMapIsNotBuilt)
+TEST_F(BattlePopupTest, AWonStageShowsItsStarsThenLeavesForItsCampaignsArea)
 {
     Battle();
     OpenAll({"SceneBattle"});
@@ -484,7 +484,7 @@ TEST_F(BattlePopupTest, AWonBattleShowsItsStarsThenLeavesForTheMainMenuWhileItsM
     Click("btn_close");
     Frame();
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre("SceneScenarioArea"));
 }
 
 struct ResultCase {
@@ -493,6 +493,9 @@ struct ResultCase {
     int ident;
     int stars;
     const char* screen;
+    // Where the battle is left for: the stage's campaign, or the main menu while the mode's own
+    // map is not built or the stage has no row.
+    const char* leadsTo;
 };
 
 void PrintTo(const ResultCase& c, std::ostream* os)
@@ -520,18 +523,18 @@ TEST_P(ResultWayOutTest, TheResultAlwaysLeadsOutOfTheBattle)
     m_kernel->CloseSceneInstance(m_kernel->GetTopScene());
     Frame();
     FinishLoading();
-    EXPECT_THAT(OpenNames(), ElementsAre("SceneMain"));
+    EXPECT_THAT(OpenNames(), ElementsAre(c.leadsTo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ResultWayOutTest,
-                         testing::Values(ResultCase{"stage_won", 1, 1, 2, "SceneVictory"},
-                                         ResultCase{"stage_lost", 1, 1, 0, "SceneFailure"},
-                                         ResultCase{"stage_row_missing_won", 1, 999, 3, "SceneVictory"},
-                                         ResultCase{"stage_row_missing_lost", 1, 999, 0, "SceneFailure"},
-                                         ResultCase{"conquest_won", 2, 1, 3, "SceneVictory"},
-                                         ResultCase{"expedition_lost", 3, 104, 0, "SceneFailure"},
-                                         ResultCase{"two_player_won", 4, 201, 1, "SceneVictory"},
-                                         ResultCase{"test_battle_lost", 5, 0, 0, "SceneFailure"}),
+                         testing::Values(ResultCase{"stage_won", 1, 1, 2, "SceneVictory", "SceneScenarioArea"},
+                                         ResultCase{"stage_lost", 1, 1, 0, "SceneFailure", "SceneScenarioArea"},
+                                         ResultCase{"stage_row_missing_won", 1, 999, 3, "SceneVictory", "SceneMain"},
+                                         ResultCase{"stage_row_missing_lost", 1, 999, 0, "SceneFailure", "SceneMain"},
+                                         ResultCase{"conquest_won", 2, 1, 3, "SceneVictory", "SceneMain"},
+                                         ResultCase{"expedition_lost", 3, 104, 0, "SceneFailure", "SceneMain"},
+                                         ResultCase{"two_player_won", 4, 201, 1, "SceneVictory", "SceneMain"},
+                                         ResultCase{"test_battle_lost", 5, 0, 0, "SceneFailure", "SceneMain"}),
                          [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
 
 struct GameOverCase {

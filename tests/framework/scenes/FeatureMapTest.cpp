@@ -50,7 +50,7 @@ struct Selections : IFeatureMapHandler {
     std::vector<std::pair<int, int>> seen;
 };
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kMapFrame = 1.0f / 60;
 
 class FeatureMapTest : public ::testing::Test {
 protected:
@@ -78,7 +78,7 @@ protected:
         camera().ScreenToWorld(sx, sy);
         return Add(id, layer, sx - half, sy - half, 2 * half, 2 * half);
     }
-    void Frame() { map->Update(&kernel, kFrame); }
+    void Frame() { map->Update(&kernel, kMapFrame); }
     // One finger down at (x, y), moved by (dx, dy) over a frame, lifted there.
     void Swipe(int id, float x, float y, float dx, float dy)
     {

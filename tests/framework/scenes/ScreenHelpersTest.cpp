@@ -231,10 +231,12 @@ TEST_F(ScreenHelpersTest, ADialogueOfAGeneralWithoutSettingsIsLoggedNotStarted)
     ShowDialogue(m_kernel.get(), {1, 2}, 0);
     ShowDialogue(m_kernel.get(), {1, 2}, 4321);
     EXPECT_TRUE(m_logCapture.Reported("the general 4321 has no row"));
-    ShowDialogue(m_kernel.get(), {1, 2}, 1);
-    EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneTalk\" is not built yet"));
     Frame();
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));
+    // A general with his row speaks.
+    ShowDialogue(m_kernel.get(), {1, 2}, 1);
+    Frame();
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "SceneTalk"));
 }
 
 TEST_F(ScreenHelpersTest, NavigationButtonsOpenTheirScreensAndClose)

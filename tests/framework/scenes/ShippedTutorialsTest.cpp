@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -332,20 +333,24 @@ std::string NameOf(const testing::TestParamInfo<ShippedTutorial>& info)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedTutorialTest, testing::ValuesIn(ReadTutorialRows()), NameOf);
 
-// Collects the ids under an element of a layout file.
-void CollectIds(const CXmlDocument& document, const CXmlNode& node, std::set<std::string>& ids)
+// Collects the ids under an element of a layout file, and the templates its place holders take.
+void CollectIds(const CXmlDocument& document, const CXmlNode& node, std::set<std::string>& ids,
+                std::set<std::string>& templates)
 {
     for (CXmlNode child = document.FirstChild(node); !child.IsNull(); child = document.NextElement(child)) {
         if (!child.IsElement())
             continue;
         ids.insert(child.GetString("id", ""));
-        CollectIds(document, child, ids);
+        if (const std::string used = child.GetString("templateid", ""); !used.empty())
+            templates.insert(used);
+        CollectIds(document, child, ids, templates);
     }
 }
 
 TEST(ShippedTutorialLayoutTest, FormsOfTheLayoutsHoldTheControlsTheTutorialsPress)
 {
     std::map<std::string, std::set<std::string>> forms;
+    std::map<std::string, std::set<std::string>> templatesOf;
     for (const auto& entry : std::filesystem::directory_iterator(kData + "/layout")) {
         if (entry.path().extension() != ".xml")
             continue;
@@ -353,10 +358,22 @@ TEST(ShippedTutorialLayoutTest, FormsOfTheLayoutsHoldTheControlsTheTutorialsPres
         ASSERT_TRUE(document.Load(entry.path().c_str()));
         const CXmlNode layouts = document.FirstChild("Layouts");
         for (CXmlNode form = document.FirstChild(layouts); !form.IsNull(); form = document.NextElement(form)) {
-            if (form.IsElement())
-                CollectIds(document, form, forms[form.GetString("id", "")]);
+            if (!form.IsElement())
+                continue;
+            const std::string id = form.GetString("id", "");
+            CollectIds(document, form, forms[id], templatesOf[id]);
         }
     }
+    // A place holder's controls are its template's, and those of the templates it takes in turn.
+    const std::function<void(const std::string&, std::set<std::string>&)> addTemplates =
+        [&](const std::string& id, std::set<std::string>& ids) {
+            for (const std::string& name : templatesOf[id]) {
+                ids.insert(forms[name].begin(), forms[name].end());
+                addTemplates(name, ids);
+            }
+        };
+    for (auto& [id, ids] : forms)
+        addTemplates(id, ids);
     ASSERT_FALSE(forms.empty());
     for (const StandInScreen& screen : StandInScreens()) {
         const auto form = forms.find(screen.form);

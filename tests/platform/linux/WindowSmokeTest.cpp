@@ -336,6 +336,12 @@ protected:
         ASSERT_TRUE(XTestQueryExtension(m_display, &event, &error, &major, &minor));
         std::filesystem::create_directories(Documents());
     }
+    void PressEscape()
+    {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), True, CurrentTime);
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), False, CurrentTime);
+        XFlush(m_display);
+    }
     void TearDown() override
     {
         m_game.reset();
@@ -546,6 +552,8 @@ constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
 
 // The end-turn button in the lower right corner of the battle form, in window points.
 constexpr std::pair<int, int> kEndTurnButton{1220, 742};
+// What the game logs when the player's turn begins (and the turn-start screen opens).
+constexpr const char* kPlayersTurn = "the player's turn";
 
 int Mentions(const std::string& text, const std::string& word)
 {
@@ -629,9 +637,22 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     }
 
     StartGame({"--battle", "stage1"});
-    // The player's first turn is handed to the turn-start screen once the battle is revealed.
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), "SceneRoundTurn"); }))
+    // The stage opens with its general's words (the back key reads on), then the player's first
+    // turn is handed to the turn-start screen, which the back key closes.
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
         << Out() << Err();
+    for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
+        ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
+        if (OutputHas(Err(), kPlayersTurn))
+            break;
+        if (line == 0)
+            SaveFrame("battle_window_talk", ReadWindow(m_display, m_window));
+        PressEscape();
+    }
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    SaveFrame("battle_turn_start", ReadWindow(m_display, m_window));
+    PressEscape();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     const Frame start = ReadWindow(m_display, m_window);
     SaveFrame("battle_start", start);
@@ -653,16 +674,19 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
 
     // The end-turn button asks first while an army can still act; yes hands the turn to the
     // computer, which plays its round until the player's next turn.
-    const int turnStarts = Mentions(Err(), "SceneRoundTurn");
+    const int turnStarts = Mentions(Err(), kPlayersTurn);
     MoveTo(m_display, m_window, kEndTurnButton.first, kEndTurnButton.second);
     Click(m_display, Button1);
     XFlush(m_display);
     ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
     SaveFrame("battle_end_turn_box", ReadWindow(m_display, m_window));
     ClickAtDesign(m_display, m_window, kExitConfirm.x, kExitConfirm.y);
-    WaitFor(std::chrono::seconds(60), [&] { return Mentions(Err(), "SceneRoundTurn") >= 2 * turnStarts; });
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return Mentions(Err(), kPlayersTurn) > turnStarts; }))
+        << Err();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     SaveFrame("battle_next_turn", ReadWindow(m_display, m_window));
+    PressEscape();
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
 
     // A drag that is no tap, then the wheel: the view moves and zooms without selecting.
     MoveTo(m_display, m_window, kWindowWidth / 2, kWindowHeight / 2);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 using namespace CombatIds;
@@ -68,6 +70,11 @@ TEST_P(FightPlayback, ShowsEachSideWhenItsBlowLandsAndAppliesTheResultAtTheEnd)
     EXPECT_LT(target.GetHP(), 1000) << "applied at the end";
     EXPECT_FALSE(f.fight.IsPlaying());
     EXPECT_FALSE(f.fight.UpdateFight(kFrame)) << "no fight plays after the end";
+}
+
+void PrintTo(const PlaybackCase& playback, std::ostream* out)
+{
+    *out << playback.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,10 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/GameBattle.h"
 #include "framework/game/KernelGameContext.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
+#include "framework/scenes/PublicMethod.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "utility/Var.h"
 
@@ -141,6 +145,72 @@ TEST_F(BattlePopupPixels, TheDefeatBreaksTheSword)
     const std::vector<uint8_t> frame = Settle("battle_defeat", 150);
     EXPECT_TRUE(failure->GetControl<CElement>("btn_close")->IsVisible());
     EXPECT_TRUE(IsPaper(At(frame, failure->GetForm(), 0.03f, 0.5f)));
+}
+
+// --- The build, unit and talk pop-ups over the player's first city and army.
+
+// The player's city (with, for the structures, a free area of it) and army of the stage.
+struct PlayerPlaces {
+    CUnitArea* city = nullptr;
+    CUnitArea* site = nullptr;
+    CUnitArea* army = nullptr;
+};
+
+PlayerPlaces FindPlayerPlaces(CBattleWorld& world)
+{
+    PlayerPlaces places;
+    const CUnitCountry* player = world.countries.GetPlayerCountry();
+    for (int id = 0; id < world.areas.GetAreaCount(); ++id) {
+        CUnitArea* area = world.areas.GetArea(id);
+        if (!area || !area->IsInPlay())
+            continue;
+        if (!places.city && area->GetOwner() == player && area->GetBuildingType() == CUnitBuilding::TYPE_CITY)
+            places.city = area;
+        if (!places.army && area->GetArmy() && area->GetArmy()->GetOwner() == player)
+            places.army = area;
+    }
+    for (int id = 0; places.city && id < world.areas.GetAreaCount(); ++id) {
+        CUnitArea* area = world.areas.GetArea(id);
+        if (!places.site && area && area->GetCityLink() == places.city && !area->GetBuilding() && !area->IsSea())
+            places.site = area;
+    }
+    return places;
+}
+
+TEST_F(BattlePopupPixels, TheBuildPopUpsListTheirChoicesOnPaper)
+{
+    const PlayerPlaces places = FindPlayerPlaces(m_battle->GetWorld());
+    ASSERT_NE(places.city, nullptr);
+    ASSERT_NE(places.site, nullptr);
+    ASSERT_NE(places.army, nullptr);
+    struct Case {
+        const char* scene;
+        const char* frame;
+        void* argument;
+    };
+    const Case cases[] = {{"SceneBuildArmy", "battle_build_army", places.city},
+                          {"SceneBuildStructure", "battle_build_structure", places.site},
+                          {"SceneBuildFortification", "battle_build_fortification", places.army},
+                          {"SceneUnitInfo", "battle_unit_info", places.army->GetArmy()}};
+    for (const Case& c : cases) {
+        CVarSet args;
+        args.AddPointer(c.argument);
+        CSceneFormBase* screen = Open(c.scene, args);
+        ASSERT_NE(screen, nullptr) << c.scene;
+        const std::vector<uint8_t> frame = Settle(c.frame);
+        EXPECT_TRUE(IsPaper(At(frame, screen->GetControl<CElement>("inner_background"), 0.01f, 0.5f))) << c.scene;
+        m_kernel->CloseSceneInstance(screen);
+        Settle("battle_build_closing", 10);
+    }
+}
+
+TEST_F(BattlePopupPixels, TheTalkBoxSpeaksAtTheFootOfTheScreen)
+{
+    ShowDialogue(m_kernel.get(), {1001, 1002}, 1);
+    auto* talk = dynamic_cast<CSceneFormBase*>(m_kernel->FindScene("SceneTalk"));
+    ASSERT_NE(talk, nullptr);
+    const std::vector<uint8_t> frame = Settle("battle_talk");
+    EXPECT_TRUE(IsPaper(At(frame, talk->GetControl<CElement>("gbox_talk"), 0.5f, 0.05f)));
 }
 
 } // namespace

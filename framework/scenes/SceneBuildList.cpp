@@ -1,0 +1,191 @@
+#include "framework/scenes/SceneBuildList.h"
+
+#include "framework/battle/IGameContext.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitBuilding.h"
+#include "framework/data/SettingsTables.h"
+#include "framework/scenes/BattlePanels.h"
+#include "framework/scenes/ControlFill.h"
+#include "framework/scenes/PublicMethod.h"
+#include "gui/Label.h"
+#include "gui/Repeater.h"
+#include "utility/Assert.h"
+#include "utility/Log.h"
+#include "utility/Utility.h"
+#include "utility/Var.h"
+
+const char* RefusalKey(const CUnitCountry* player, const CUnitArea& area, const BuildCost& cost)
+{
+    if (!player)
+        return "refused_no_player";
+    if (area.GetOwner() != player)
+        return "refused_not_yours";
+    if (!player->CanAfford({cost.material, cost.industry}) || player->GetKnowledge() < cost.knowledge)
+        return "refused_resources";
+    return "refused_rules";
+}
+
+void AddTitleCounter(CElement* form, const char* id, const std::string& text)
+{
+    CElement* title = FindIn(form, "inner_win_title");
+    if (!title)
+        return;
+    auto* label = new CLabel();
+    label->InitWithText(id, {0, 0, 40, 0}, "font_text_4", text, false);
+    label->SetSize(80, 40);
+    label->SetHAlign(GUI_ALIGN_RIGHT);
+    label->SetVAlign(GUI_ALIGN_CENTER);
+    label->SetHTextAlign(GUI_ALIGN_RIGHT);
+    title->AddChild(label, true);
+}
+
+bool CSceneBuildList::Init(CKernel* kernel)
+{
+    CEntityBattle* battle = FindBattle(kernel);
+    m_player = battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+    if (!m_player)
+        LogInfo("%s: no player's country in this battle, the pop-up is read-only", GetName().c_str());
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_item", GuiEvent_OnBtnItem);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_build", GuiEvent_OnBtnBuild);
+    return true;
+}
+
+void CSceneBuildList::RegisterUnitTips()
+{
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_feat_tip_trigger", ShowFeatTip);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_basic_tip_trigger", ShowUnitAttributeTip);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_atk_tip_trigger", ShowCombatTypeTip);
+}
+
+bool CSceneBuildList::OnEntry(const CVarSet& args)
+{
+    RK_ASSERT(args.Count() == 1);
+    m_area = static_cast<CUnitArea*>(args.GetPointer(0));
+    RK_ASSERT(m_area);
+    if (!LoadForm(m_formId, true))
+        return true;
+    m_desc = FindIn(GetForm(), "group_desc");
+    m_cost = FindIn(GetForm(), "group_cost");
+    m_list = dynamic_cast<CRepeater*>(GetForm()->FindChild(m_listId));
+    m_build = FindIn(m_cost, "btn_build");
+    if (!m_list) {
+        LogError("%s: the form has no list \"%s\"", GetName().c_str(), m_listId.c_str());
+        return true;
+    }
+    FillList();
+    if (m_list->GetItemCount() > 0)
+        Select(0);
+    return true;
+}
+
+const CUnitCountry* CSceneBuildList::Shown() const
+{
+    return m_player ? m_player : m_area->GetOwner();
+}
+
+CElement* CSceneBuildList::RowPart(int index, const char* id) const
+{
+    if (!m_list || index < 0 || index >= m_list->GetItemCount())
+        return nullptr;
+    return FindIn(m_list->GetItem(index), id);
+}
+
+void CSceneBuildList::ShowCityLevelLock(CElement* row, int cityLevel) const
+{
+    const FacilitySetting* hall = Shown() ? Shown()->GetContext().GetSettings().GetFacilitySetting(CUnitBuilding::FACILITY_CITY_CENTRE, cityLevel)
+                                          : nullptr;
+    if (!hall) {
+        LogError("%s: no town hall of level %d in the facility settings", GetName().c_str(), cityLevel);
+        SetLabelOf(FindIn(row, "lbl_lock"), "-");
+        return;
+    }
+    if (auto* lock = dynamic_cast<CLabel*>(FindIn(row, "lbl_lock")))
+        lock->SetText(hall->name);
+}
+
+void CSceneBuildList::Select(int index)
+{
+    if (!m_list || index < 0 || index >= m_list->GetItemCount())
+        return;
+    ShowElement(RowPart(m_selected, "img_selected"), false);
+    ShowElement(RowPart(index, "img_selected"), true);
+    m_selected = index;
+    ShowEntry(index);
+    if (ShowsCost()) {
+        const BuildCost cost = CostOf(index);
+        SetResourceCost(GetKernel(), m_cost, cost.material, cost.industry, cost.knowledge);
+    }
+    UpdateBuildButton();
+}
+
+void CSceneBuildList::UpdateBuildButton()
+{
+    const bool allowed = m_selected >= 0 && m_player && CanBuild(m_selected);
+    if (m_build)
+        m_build->SetEnabled(allowed);
+    ShowElement(FindIn(m_cost, "lbl_refused"), false);
+    if (!allowed && m_selected >= 0)
+        ShowRefusal(RefusalOf(m_selected));
+}
+
+void CSceneBuildList::ShowRefusal(const char* key)
+{
+    CElement* refused = FindIn(m_cost, "lbl_refused");
+    ShowElement(refused, true);
+    if (auto* label = dynamic_cast<CLabel*>(refused))
+        label->SetText(key);
+}
+
+const char* CSceneBuildList::RefusalOf(int index) const
+{
+    return RefusalKey(m_player, *m_area, CostOf(index));
+}
+
+bool CSceneBuildList::Issue(int type, int id)
+{
+    BattleCommand command;
+    command.type = type;
+    command.a = command.b = m_area->GetID();
+    command.c = id;
+    return m_player->ExecuteCommand(command, false, false);
+}
+
+void CSceneBuildList::FireSelectArea()
+{
+    GetKernel()->FireEvent("SelectArea", m_area->GetID());
+}
+
+void CSceneBuildList::Build()
+{
+    if (!m_area || m_selected < 0 || IsClosing())
+        return;
+    if (!m_player || !CanBuild(m_selected)) {
+        // A click that arrives past the disabled button: checked again, refused, nothing changes.
+        ShowRefusal(RefusalOf(m_selected));
+        return;
+    }
+    if (!Carry(m_selected)) {
+        // The battle did not take it (another command still runs): nothing was spent.
+        ShowRefusal("refused_busy");
+        return;
+    }
+    GetKernel()->CloseSceneInstance(this);
+}
+
+void CSceneBuildList::GuiEvent_OnBtnItem(CKernel*, CElement* sender, CSceneBase* scene)
+{
+    auto& self = static_cast<CSceneBuildList&>(*scene);
+    for (CElement* part = sender; part; part = part->GetParent()) {
+        if (auto* row = dynamic_cast<CRepeaterItem*>(part)) {
+            self.Select(row->GetIndex());
+            return;
+        }
+    }
+}
+
+void CSceneBuildList::GuiEvent_OnBtnBuild(CKernel*, CElement*, CSceneBase* scene)
+{
+    static_cast<CSceneBuildList&>(*scene).Build();
+}
