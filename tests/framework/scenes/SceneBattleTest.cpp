@@ -42,6 +42,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,7 +101,8 @@ std::string ReadLayouts(const std::string& path)
 
 class BattleScreen : public testing::Test {
 protected:
-    BattleScreen()
+    // The screens named open as the game builds them; the other screens of the list stand in.
+    explicit BattleScreen(std::vector<std::string> builtScreens = {}) : m_builtScreens(std::move(builtScreens))
     {
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
@@ -124,6 +126,8 @@ protected:
                            return std::make_unique<CSceneManager>([this](CSceneManager& manager) {
                                RegisterSceneCreators(manager);
                                for (const char* name : kStandIns) {
+                                   if (std::ranges::find(m_builtScreens, name) != m_builtScreens.end())
+                                       continue;
                                    manager.RegisterScene(name, [this, name] {
                                        return std::make_unique<CStandInScreen>(name, m_opened);
                                    });
@@ -301,6 +305,7 @@ protected:
     }
 
     RecordingGraphics m_graphics;
+    std::vector<std::string> m_builtScreens;
     TempDirectory m_documents;
     LogCapture m_logCapture;
     std::vector<std::string> m_opened;
@@ -674,49 +679,110 @@ TEST_F(BattleScreen, ATutorialStageHooksItsScriptIntoTheTouchesUntilTheScreenLea
     EXPECT_EQ(m_kernel->QueryInt("Tutorial"), 0);
 }
 
-// The recruit pop-up is a stand-in without a form: the script's step on its build button can never
-// be done, so the first tutorial ends there, logged, and lets the battle go on without it.
-TEST_F(BattleScreen, TheFirstTutorialLeadsThroughTheMapToTheRecruitScreenAndThenLetsGo)
+// The first tutorial's steps on the map: the pointer on the army, a tap elsewhere swallowed, the
+// army selected and moved to the ford, then the capital chosen and the hand on its recruit button,
+// which the player presses.
+class FirstTutorial : public BattleScreen {
+protected:
+    using BattleScreen::BattleScreen;
+
+    void PlayToTheRecruitScreen()
+    {
+        OpenStage(true);
+        const int infantry = m_screen->FindArea(4, 3);
+        const int ford = m_screen->FindArea(5, 4);
+        const int capital = m_screen->FindArea(3, 2);
+        ASSERT_GE(infantry, 0);
+        ASSERT_GE(ford, 0);
+        ASSERT_GE(capital, 0);
+        EXPECT_EQ(m_screen->FindArea(-1, 0), -1);
+
+        ASSERT_TRUE(RunTutorialUntil([&] { return Map().GetPointerArea() == infantry; }))
+            << "the map points at the army to select";
+        Tap(*Map().GetArea(capital));
+        EXPECT_EQ(SelectedId(), -1) << "a tap on another area is swallowed";
+        Tap(*Map().GetArea(infantry));
+        EXPECT_EQ(SelectedId(), infantry);
+        EXPECT_EQ(Map().GetPointerArea(), -1);
+
+        ASSERT_TRUE(RunTutorialUntil([&] { return Map().GetPointerArea() == ford; }));
+        Tap(*Map().GetArea(ford));
+        ASSERT_TRUE(RunTutorialUntil([&] { return SelectedId() == capital; }))
+            << "after the move the capital is chosen";
+        ASSERT_NE(Map().GetArea(ford)->GetArmy(), nullptr) << "the army marched to the ford";
+        EXPECT_EQ(Map().GetArea(infantry)->GetArmy(), nullptr);
+
+        ASSERT_TRUE(PressWhenTheHandPointsAt(*m_screen->GetForm(), "btn_recruit_army"));
+        Frames(1);
+        EXPECT_NE(m_kernel->FindScene("SceneBuildArmy"), nullptr);
+    }
+
+    // Runs the tutorial until the hand points at the shown control, then presses it.
+    bool PressWhenTheHandPointsAt(CElement& form, const char* id)
+    {
+        CElement* control = form.FindChild(id);
+        if (!control)
+            return false;
+        const bool pointed = RunTutorialUntil([&] {
+            const CImage* hand = m_screen->GetTutorial() ? m_screen->GetTutorial()->GetHand() : nullptr;
+            return control->IsVisible() && hand && hand->IsVisible();
+        });
+        if (pointed)
+            Press(*control);
+        return pointed;
+    }
+
+    void ExpectTheTutorialLetGo()
+    {
+        EXPECT_EQ(m_screen->GetTutorial(), nullptr);
+        EXPECT_EQ(m_kernel->GetTouchHook(), nullptr);
+        EXPECT_EQ(m_kernel->QueryInt("Tutorial"), 0);
+    }
+};
+
+// Here the recruit pop-up is a stand-in without a form: the script's step on its build button can
+// never be done, so the first tutorial ends there, logged, and lets the battle go on without it.
+TEST_F(FirstTutorial, EndsLoggedWhenTheRecruitScreenShowsNoBuildButton)
 {
-    OpenStage(true);
-    const int infantry = m_screen->FindArea(4, 3);
-    const int ford = m_screen->FindArea(5, 4);
-    const int capital = m_screen->FindArea(3, 2);
-    ASSERT_GE(infantry, 0);
-    ASSERT_GE(ford, 0);
-    ASSERT_GE(capital, 0);
-    EXPECT_EQ(m_screen->FindArea(-1, 0), -1);
-
-    ASSERT_TRUE(RunTutorialUntil([&] { return Map().GetPointerArea() == infantry; }))
-        << "the map points at the army to select";
-    Tap(*Map().GetArea(capital));
-    EXPECT_EQ(SelectedId(), -1) << "a tap on another area is swallowed";
-    Tap(*Map().GetArea(infantry));
-    EXPECT_EQ(SelectedId(), infantry);
-    EXPECT_EQ(Map().GetPointerArea(), -1);
-
-    ASSERT_TRUE(RunTutorialUntil([&] { return Map().GetPointerArea() == ford; }));
-    Tap(*Map().GetArea(ford));
-    ASSERT_TRUE(RunTutorialUntil([&] { return SelectedId() == capital; })) << "after the move the capital is chosen";
-    ASSERT_NE(Map().GetArea(ford)->GetArmy(), nullptr) << "the army marched to the ford";
-    EXPECT_EQ(Map().GetArea(infantry)->GetArmy(), nullptr);
-
-    CElement* recruit = m_screen->GetForm()->FindChild("btn_recruit_army");
-    ASSERT_NE(recruit, nullptr);
-    ASSERT_TRUE(RunTutorialUntil([&] {
-        const CImage* hand = m_screen->GetTutorial()->GetHand();
-        return recruit->IsVisible() && hand && hand->IsVisible();
-    })) << "the hand points at the recruit button";
-    Press(*recruit);
-    Frames(1);
-    ASSERT_FALSE(m_opened.empty());
-    EXPECT_EQ(m_opened.back(), "SceneBuildArmy");
-
+    PlayToTheRecruitScreen();
+    ASSERT_FALSE(HasFatalFailure());
     const float waitFrames = (CTutorialsExecutor::kMissingControlTimeout + 2) / kScreenFrame;
     ASSERT_TRUE(RunTutorialUntil([&] { return m_screen->GetTutorial() == nullptr; }, static_cast<int>(waitFrames)));
     EXPECT_TRUE(m_logCapture.Reported("the tutorial first_battle.xml ends at step"));
-    EXPECT_EQ(m_kernel->GetTouchHook(), nullptr);
-    EXPECT_EQ(m_kernel->QueryInt("Tutorial"), 0);
+    ExpectTheTutorialLetGo();
+}
+
+class FirstTutorialWithTheRecruitScreen : public FirstTutorial {
+protected:
+    FirstTutorialWithTheRecruitScreen() : FirstTutorial({"SceneBuildArmy"}) {}
+};
+
+// With the game's recruit pop-up the tutorial is played to its end: the recruit, the end of the
+// turn it held back until then, and the last words.
+TEST_F(FirstTutorialWithTheRecruitScreen, IsPlayedToItsEnd)
+{
+    PlayToTheRecruitScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* recruit = dynamic_cast<CSceneFormBase*>(m_kernel->FindScene("SceneBuildArmy"));
+    ASSERT_NE(recruit, nullptr);
+    const CUnitArea& capital = *Map().GetArea(m_screen->FindArea(3, 2));
+    ASSERT_EQ(capital.GetArmy(), nullptr) << "recruiting needs an empty city";
+    CElement* end = m_screen->GetForm()->FindChild("btn_end");
+    ASSERT_NE(end, nullptr);
+    EXPECT_FALSE(end->IsEnabled()) << "the turn may not end before the recruit";
+
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*recruit->GetForm(), "btn_build"));
+    ASSERT_TRUE(RunTutorialUntil([&] { return m_kernel->FindScene("SceneBuildArmy") == nullptr; }))
+        << "the pop-up closes after the recruit";
+
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*m_screen->GetForm(), "btn_end"));
+    EXPECT_NE(capital.GetArmy(), nullptr) << "the recruit rose in the capital before the turn could end";
+    EXPECT_TRUE(end->IsEnabled());
+    ASSERT_TRUE(RunTutorialUntil([&] { return m_screen->GetTutorial() == nullptr; }))
+        << "the tutorial finishes after the turn";
+    EXPECT_FALSE(m_logCapture.Reported("the tutorial first_battle.xml ends at step"));
+    EXPECT_GE(m_kernel->QueryInt("GameRound"), 2) << "the turn was ended";
+    ExpectTheTutorialLetGo();
 }
 
 } // namespace
