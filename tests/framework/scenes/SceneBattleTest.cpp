@@ -22,6 +22,7 @@
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/SceneOption.h"
+#include "framework/scenes/TutorialScript.h"
 #include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GuiManager.h"
 #include "gui/Image.h"
@@ -275,15 +276,21 @@ protected:
     }
 
     // Frames of the tutorial until the condition holds; the dialogue and turn-start stand-ins close
-    // as the player would close them.
+    // as the player would close them, and a step that waits for a tap gets one.
     bool RunTutorialUntil(const std::function<bool()>& done, int frames = 3000)
     {
         for (int i = 0; i < frames; ++i) {
             if (done())
                 return true;
             const CSceneBase* top = m_kernel->GetTopScene();
-            if (top != m_screen && (top->GetName() == "SceneTalk" || top->GetName() == "SceneRoundTurn"))
+            const bool standIn = std::ranges::find(m_builtScreens, top->GetName()) == m_builtScreens.end();
+            if (top != m_screen && standIn && (top->GetName() == "SceneTalk" || top->GetName() == "SceneRoundTurn"))
                 m_kernel->CloseScene(top->GetName());
+            else if (top->GetName() == "SceneRoundTurn" && !static_cast<const CSceneFormBase*>(top)->IsClosing())
+                PressOk(*static_cast<const CSceneFormBase*>(top));
+            if (const CTutorialsExecutor* tutorial = m_screen->GetTutorial(); tutorial && tutorial->IsRunning() &&
+                tutorial->GetSteps()[size_t(tutorial->GetStepIndex())].command == TutorialCommand::WaitTouch)
+                Touch(++m_touchId, 600, 300, 600, 300);
             m_kernel->Update(kScreenFrame);
         }
         return done();
@@ -296,6 +303,13 @@ protected:
         const float x = rect.x + rect.w / 2;
         const float y = rect.y + rect.h / 2;
         Touch(++m_touchId, x, y, x, y);
+    }
+
+    // The turn start's OK, tapped when it shows.
+    void PressOk(const CSceneFormBase& screen)
+    {
+        if (CElement* ok = screen.GetForm() ? screen.GetForm()->FindVisibleChild("btn_ok") : nullptr)
+            Press(*ok);
     }
 
     int SelectedId() const
@@ -754,7 +768,7 @@ TEST_F(FirstTutorial, EndsLoggedWhenTheRecruitScreenShowsNoBuildButton)
 
 class FirstTutorialWithTheRecruitScreen : public FirstTutorial {
 protected:
-    FirstTutorialWithTheRecruitScreen() : FirstTutorial({"SceneBuildArmy"}) {}
+    FirstTutorialWithTheRecruitScreen() : FirstTutorial({"SceneBuildArmy", "SceneTalk", "SceneRoundTurn"}) {}
 };
 
 // With the game's recruit pop-up the tutorial is played to its end: the recruit, the end of the
