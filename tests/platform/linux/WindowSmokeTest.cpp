@@ -8,12 +8,14 @@
 #include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/GameBattle.h"
+#include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/progress/EntityProgress.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/TempDirectory.h"
@@ -308,6 +310,11 @@ int FramesDrawn(const std::string& out)
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + marker.size());
 }
 
+// The window of a first run: 1280 x 800 points, laid out in the tablet layout as 1440 x 900.
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 800;
+constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
+
 // The real program over the bundle in a window of an X server of its own, with a fresh documents
 // folder; its output lands in files of the test's folder.
 class WindowSmoke : public testing::Test {
@@ -379,6 +386,22 @@ protected:
         EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
         EXPECT_EQ(Err().find("[error]"), std::string::npos) << "the windowed game starts and runs on a complete bundle\n"
                                                             << Err();
+    }
+
+    // A player who has played the first tutorial, so the logo leads to the main menu: the game's
+    // kernel over the documents folder marks it done and saves, as the tutorial's end does.
+    void FinishFirstTutorial()
+    {
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, Documents()}));
+        {
+            CKernel kernel(GameKernelRegistration(""));
+            kernel.Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
+            auto* progress = dynamic_cast<CEntityProgress*>(kernel.GetEntity("Progress"));
+            ASSERT_NE(progress, nullptr);
+            ASSERT_TRUE(progress->AdvanceTutorial(progress->GetCurrentTutorialId()));
+            SaveAll(kernel);
+        }
+        rkFileUtils::SetInstance(nullptr);
     }
 
     // A kernel over the documents folder, with the settings the game saved laid over the defaults.
@@ -477,6 +500,7 @@ bool OutputHas(const std::string& out, const char* line)
 
 TEST_F(WindowSmoke, GoesFromTheLogoToTheMenuSetsTheMusicAndQuitsFromTheMenu)
 {
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     StartGame();
     // The program says when its menu has come in.
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
@@ -545,13 +569,10 @@ int ChangedInTheMiddle(const Frame& before, const Frame& after)
     return changed;
 }
 
-// The window of a first run: 1280 x 800 points, laid out in the tablet layout as 1440 x 900.
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 800;
-constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
-
 // The end-turn button in the lower right corner of the battle form, in window points.
 constexpr std::pair<int, int> kEndTurnButton{1220, 742};
+// The turn start's button that closes it ("To Battle"), in window points.
+constexpr std::pair<int, int> kTurnStartOk{906, 562};
 // What the game logs when the player's turn begins (and the turn-start screen opens).
 constexpr const char* kPlayersTurn = "the player's turn";
 
@@ -563,12 +584,12 @@ int Mentions(const std::string& text, const std::string& word)
     return count;
 }
 
-// The first stage over the bundle as the game holds it, in a headless kernel of the window's size
-// over the documents folder: the battle anew or from its save, and the camera as the battle screen
-// sets it up.
-class CStageOne {
+// A stage over the bundle as the game holds it, in a headless kernel of the window's size over the
+// documents folder: the battle anew or from its save, and the camera as the battle screen sets it
+// up.
+class CStage {
 public:
-    explicit CStageOne(const std::string& documents)
+    CStage(const std::string& documents, int stageId) : m_stageId(stageId)
     {
         rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
         m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
@@ -576,7 +597,7 @@ public:
         m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
         m_battle = NewGameBattle(*m_context);
     }
-    ~CStageOne()
+    ~CStage()
     {
         m_battle.reset();
         m_kernel.reset();
@@ -585,7 +606,7 @@ public:
 
     bool New()
     {
-        m_battle->NewBattle(CEntityBattle::MODE_STAGE, 1);
+        m_battle->NewBattle(CEntityBattle::MODE_STAGE, m_stageId);
         return m_battle->InitBattle();
     }
     bool Load(const std::string& saveName) { return m_battle->LoadGame(saveName) && m_battle->InitBattle(); }
@@ -593,8 +614,9 @@ public:
     CEntityMap& Map() const { return m_battle->GetWorld().map; }
     CUnitCountry& Player() const { return *m_battle->GetWorld().countries.GetPlayerCountry(); }
 
-    // The window point of the area's centre with the camera over the player's strongest army.
-    std::pair<int, int> WindowPoint(const CUnitArea& area)
+    // The window point of the area's centre with the camera over the player's strongest army, or
+    // brought to the focus area when one is given.
+    std::pair<int, int> WindowPoint(const CUnitArea& area, const CUnitArea* focus = nullptr)
     {
         const KernelSize design = m_kernel->GetDesignSize();
         m_camera.SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
@@ -604,6 +626,8 @@ public:
         const CUnitArea* strongest = Map().GetArea(Player().GetStrongestArmyArea());
         m_camera.SetPositionAndZoom(static_cast<float>(strongest->GetCenterX()),
                                     static_cast<float>(strongest->GetCenterY()), 1.0f);
+        if (focus)
+            m_camera.SetPosition(false, static_cast<float>(focus->GetCenterX()), static_cast<float>(focus->GetCenterY()));
         float x = static_cast<float>(area.GetCenterX());
         float y = static_cast<float>(area.GetCenterY());
         m_camera.ProjectToScreen(x, y);
@@ -611,6 +635,7 @@ public:
     }
 
 private:
+    int m_stageId;
     std::unique_ptr<CKernel> m_kernel;
     std::unique_ptr<CKernelGameContext> m_context;
     std::unique_ptr<CEntityBattle> m_battle;
@@ -618,14 +643,20 @@ private:
     CCommonRes m_resources;
 };
 
+// A stage without a tutorial (the first one runs its tutorial, played by the test below), by a
+// player past the first tutorial, so the logo leads to the menu and the asked battle opens.
+constexpr int kPlainStage = 3;
+constexpr const char* kPlainStageName = "stage3";
+
 TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
 {
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     // The player's army that opens the stage, and the first cell it may move to.
     std::pair<int, int> armyPoint;
     std::pair<int, int> targetPoint;
     int target = -1;
     {
-        CStageOne stage(Documents());
+        CStage stage(Documents(), kPlainStage);
         ASSERT_TRUE(stage.New());
         CUnitArea* army = stage.Player().FindAreaWithReadyArmy();
         ASSERT_NE(army, nullptr);
@@ -636,8 +667,8 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
         targetPoint = stage.WindowPoint(*stage.Map().GetArea(target));
     }
 
-    StartGame({"--battle", "stage1"});
-    // The stage opens with its general's words (the back key reads on), then the player's first
+    StartGame({"--battle", kPlainStageName});
+    // Any words of the stage.s general are read on by the back key, then the player's first
     // turn is handed to the turn-start screen, which the back key closes.
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
         << Out() << Err();
@@ -706,7 +737,7 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     ASSERT_TRUE(std::filesystem::is_regular_file(save)) << "closing the window saves the battle\n" << Err();
     const std::string closed = SaveState(save);
     {
-        CStageOne stage(Documents());
+        CStage stage(Documents(), kPlainStage);
         ASSERT_TRUE(stage.Load("campaign.sav"));
         BattleSaveHeader header;
         ASSERT_TRUE(ReadBattleSaveHeader("campaign.sav", &header));
@@ -728,6 +759,64 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
     EXPECT_EQ(Err().find("cannot be played"), std::string::npos) << Err();
     EXPECT_EQ(SaveState(save), closed) << "the resumed battle is the battle that was left";
+}
+
+// A new player's first start: the logo leads into the first tutorial's battle. Its gate holds every
+// click but the one it asks for: a click reads on its talk, a click on another area is held, then
+// the army it points at is selected and marched to the ford it marks.
+TEST_F(WindowSmoke, ANewPlayerLandsInTheTutorialBattleAndSelectsAndMovesByClicks)
+{
+    std::pair<int, int> armyPoint;
+    std::pair<int, int> fordPoint;
+    std::pair<int, int> capitalPoint;
+    {
+        CStage stage(Documents(), 1);
+        ASSERT_TRUE(stage.New());
+        const CUnitArea* army = stage.Map().GetAreaByCell(4, 3);
+        const CUnitArea* ford = stage.Map().GetAreaByCell(5, 4);
+        const CUnitArea* capital = stage.Map().GetAreaByCell(3, 2);
+        ASSERT_TRUE(army && ford && capital);
+        ASSERT_NE(army->GetArmy(), nullptr);
+        // The tutorial brings the army's area into view first.
+        armyPoint = stage.WindowPoint(*army, army);
+        fordPoint = stage.WindowPoint(*ford, army);
+        capitalPoint = stage.WindowPoint(*capital, army);
+    }
+    const auto clickAt = [&](std::pair<int, int> point) {
+        MoveTo(m_display, m_window, point.first, point.second);
+        Click(m_display, Button1);
+        XFlush(m_display);
+    };
+
+    StartGame();
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    EXPECT_FALSE(OutputHas(Out(), "main menu shown after")) << "the tutorial comes before the menu";
+    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    SaveFrame("tutorial_turn_start", ReadWindow(m_display, m_window));
+    clickAt(kTurnStartOk);
+    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    SaveFrame("tutorial_talk", ReadWindow(m_display, m_window));
+    clickAt({kWindowWidth / 2, kWindowHeight / 3});
+    ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
+    const Frame pointed = ReadWindow(m_display, m_window);
+    SaveFrame("tutorial_points_at_the_army", pointed);
+
+    clickAt(capitalPoint);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    clickAt(armyPoint);
+    ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
+    const Frame selected = ReadWindow(m_display, m_window);
+    SaveFrame("tutorial_selected", selected);
+    clickAt(fordPoint);
+    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
+    const Frame moved = ReadWindow(m_display, m_window);
+    SaveFrame("tutorial_moved", moved);
+    EXPECT_GE(ChangedInTheMiddle(selected, moved), 500) << "the army marched";
+
+    AskToClose(m_display, m_window);
+    EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+    EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+    EXPECT_FALSE(OutputHas(Err(), "ends at step")) << "the tutorial went on\n" << Err();
 }
 
 } // namespace
