@@ -8,16 +8,15 @@
 #include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/GameBattle.h"
-#include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
-#include "framework/progress/EntityProgress.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "tests/platform/linux/ReturningPlayer.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/image/ImageFiles.h"
 #include "utility/rkFile.h"
@@ -310,11 +309,6 @@ int FramesDrawn(const std::string& out)
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + marker.size());
 }
 
-// The window of a first run: 1280 x 800 points, laid out in the tablet layout as 1440 x 900.
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 800;
-constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
-
 // The real program over the bundle in a window of an X server of its own, with a fresh documents
 // folder; its output lands in files of the test's folder.
 class WindowSmoke : public testing::Test {
@@ -388,21 +382,8 @@ protected:
                                                             << Err();
     }
 
-    // A player who has played the first tutorial, so the logo leads to the main menu: the game's
-    // kernel over the documents folder marks it done and saves, as the tutorial's end does.
-    void FinishFirstTutorial()
-    {
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, Documents()}));
-        {
-            CKernel kernel(GameKernelRegistration(""));
-            kernel.Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
-            auto* progress = dynamic_cast<CEntityProgress*>(kernel.GetEntity("Progress"));
-            ASSERT_NE(progress, nullptr);
-            ASSERT_TRUE(progress->AdvanceTutorial(progress->GetCurrentTutorialId()));
-            SaveAll(kernel);
-        }
-        rkFileUtils::SetInstance(nullptr);
-    }
+    // A player past the first tutorial, so the logo leads to the main menu.
+    void FinishFirstTutorial() { ASSERT_TRUE(PrepareReturningPlayer(HEXMARCH_BUNDLE_DIR, Documents())); }
 
     // A kernel over the documents folder, with the settings the game saved laid over the defaults.
     template <typename Check> void CheckSavedSettings(const Check& check)
@@ -425,6 +406,7 @@ protected:
 
 TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 {
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     StartGame();
     ASSERT_TRUE(m_counter->WaitFrames(100, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
     const Frame start = ReadWindow(m_display, m_window);
@@ -568,6 +550,11 @@ int ChangedInTheMiddle(const Frame& before, const Frame& after)
     }
     return changed;
 }
+
+// The window of a first run: 1280 x 800 points, laid out in the tablet layout as 1440 x 900.
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 800;
+constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
 
 // The end-turn button in the lower right corner of the battle form, in window points.
 constexpr std::pair<int, int> kEndTurnButton{1220, 742};
