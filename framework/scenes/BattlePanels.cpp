@@ -243,16 +243,19 @@ void SetGeneralNameCard(CKernel* kernel, CElement* plate, const GeneralSetting* 
     SetImageOf(FindIn(plate, "img_armytype"), general ? FormatString("icon_armytype_%d.png", general->armyType) : "");
 }
 
+std::string CountryNameKey(const CUnitCountry& country)
+{
+    // The country's row names its text key; a country without one falls back to its id's key.
+    const CountrySetting* setting = country.GetCountrySetting();
+    return setting ? setting->name : "country_" + std::to_string(country.GetSettingId());
+}
+
 void SetCountryHeader(CKernel* kernel, CElement* panel, const CUnitCountry& country)
 {
     if (!panel)
         return;
-    const int id = country.GetSettingId();
-    SetImageOf(FindIn(panel, "img_flag"), FormatString("flag_%d.png", id));
-    // The country's row names its text key; a country without one falls back to its id's key.
-    const CountrySetting* setting = country.GetCountrySetting();
-    const std::string nameKey = setting ? setting->name : std::string(FormatString("country_%d", id));
-    SetLabelOf(FindIn(panel, "lbl_country_name"), kernel->GetText(nameKey.c_str()));
+    SetImageOf(FindIn(panel, "img_flag"), "flag_" + std::to_string(country.GetSettingId()) + ".png");
+    SetLabelOf(FindIn(panel, "lbl_country_name"), kernel->GetText(CountryNameKey(country).c_str()));
     const int stars = country.GetConquestStar();
     if (stars == 2) {
         ShowElement(FindIn(panel, "star_2"), true);
@@ -280,7 +283,9 @@ void SetCountryRoundInfo(CKernel* kernel, CElement* panel, const CUnitCountry& c
     auto* bar = dynamic_cast<CProgressBar*>(FindIn(panel, "prog_sfx"));
     ShowElement(bar, joins);
     ShowElement(FindIn(panel, "bar_background"), joins);
+    // The counter shows only with its icon: a country in the war has no rounds to count.
     ShowElement(FindIn(panel, "icon_round"), joins && roundsLeft > 0);
+    ShowElement(FindIn(panel, "lbl_round"), joins && roundsLeft > 0);
     if (!bar)
         return;
     const int relation = country.GetCampRelation(reference);

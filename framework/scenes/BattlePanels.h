@@ -47,6 +47,8 @@ void UpdateGeneralPhoto(CElement* image, const CGeneral& general);
 // The name plate of a general by quality; null shows the plain plate without a name.
 void SetGeneralNameCard(CKernel* kernel, CElement* plate, const GeneralSetting* general);
 
+// The text key of a country's name.
+std::string CountryNameKey(const CUnitCountry& country);
 // A country's flag, name and conquest stars.
 void SetCountryHeader(CKernel* kernel, CElement* panel, const CUnitCountry& country);
 // The header and the flag of the country's camp.

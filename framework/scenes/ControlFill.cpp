@@ -2,11 +2,19 @@
 
 #include "gui/Image.h"
 #include "gui/Label.h"
+#include "gui/Repeater.h"
 
 void ShowElement(CElement* element, bool shown)
 {
     if (element)
         element->SetVisible(shown);
+}
+
+void ShowTextKeyOn(CElement* label, const std::string& key)
+{
+    ShowElement(label, true);
+    if (auto* control = dynamic_cast<CLabel*>(label))
+        control->SetText(key);
 }
 
 void SetLabelOf(CElement* label, const std::string& text)
@@ -30,4 +38,12 @@ void SetTextureOf(CElement* image, const std::string& file)
 CElement* FindIn(CElement* parent, const char* id)
 {
     return parent ? parent->FindChild(id) : nullptr;
+}
+
+int RowIndexOf(CElement* control)
+{
+    for (CElement* part = control; part; part = part->GetParent())
+        if (auto* row = dynamic_cast<CRepeaterItem*>(part))
+            return row->GetIndex();
+    return -1;
 }

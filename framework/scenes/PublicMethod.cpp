@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kGoldType = 101;
-constexpr int kMedalType = 102;
 constexpr int kDefenceTypes = 5;
 constexpr int kAttackTypes = 7;
 
@@ -42,20 +40,20 @@ CSceneBase* OpenTip(CKernel* kernel)
 // A reward type shows as an item when the settings know it as an item or an equipment.
 bool IsKnownReward(const CDataSystem* data, int type)
 {
-    if (type == kGoldType || type == kMedalType)
+    if (type == kRewardGoldType || type == kRewardMedalType)
         return true;
     return data && (data->GetItemSetting(type) || data->GetEquipmentSetting(type));
 }
 
 void FillRewardItem(CElement* item, int type, int count)
 {
-    const bool asset = type == kGoldType || type == kMedalType;
+    const bool asset = type == kRewardGoldType || type == kRewardMedalType;
     ShowElement(item->FindChild("gbox_asset"), asset);
     ShowElement(item->FindChild("gbox_item"), !asset);
     const std::string number = std::to_string(count);
     if (asset) {
         if (auto* icon = dynamic_cast<CImage*>(item->FindChild("img_assetType")))
-            icon->SetImage(type == kGoldType ? "icon_gold.png" : "icon_res_medal.png");
+            icon->SetImage(type == kRewardGoldType ? "icon_gold.png" : "icon_res_medal.png");
         if (auto* value = dynamic_cast<CLabel*>(item->FindChild("lbl_assetValue")))
             value->SetString(number);
         return;

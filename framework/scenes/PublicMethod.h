@@ -14,6 +14,9 @@ class IScreenProgress;
 // reward lists, the tips of the unit panels, and handlers of buttons several screens carry.
 
 using RewardList = std::vector<std::pair<int, int>>; // (item type, count)
+// The types of a reward list that are values, not items.
+constexpr int kRewardGoldType = 101;
+constexpr int kRewardMedalType = 102;
 
 // The one way into a battle: the battle's mode, its id and whether it starts anew (2 continues
 // the save named by "LoadFileName"), then the battle screen through the loading form.

@@ -132,10 +132,7 @@ void CSceneBuildList::UpdateBuildButton()
 
 void CSceneBuildList::ShowRefusal(const char* key)
 {
-    CElement* refused = FindIn(m_cost, "lbl_refused");
-    ShowElement(refused, true);
-    if (auto* label = dynamic_cast<CLabel*>(refused))
-        label->SetText(key);
+    ShowTextKeyOn(FindIn(m_cost, "lbl_refused"), key);
 }
 
 const char* CSceneBuildList::RefusalOf(int index) const
@@ -176,13 +173,7 @@ void CSceneBuildList::Build()
 
 void CSceneBuildList::GuiEvent_OnBtnItem(CKernel*, CElement* sender, CSceneBase* scene)
 {
-    auto& self = static_cast<CSceneBuildList&>(*scene);
-    for (CElement* part = sender; part; part = part->GetParent()) {
-        if (auto* row = dynamic_cast<CRepeaterItem*>(part)) {
-            self.Select(row->GetIndex());
-            return;
-        }
-    }
+    static_cast<CSceneBuildList&>(*scene).Select(RowIndexOf(sender));
 }
 
 void CSceneBuildList::GuiEvent_OnBtnBuild(CKernel*, CElement*, CSceneBase* scene)

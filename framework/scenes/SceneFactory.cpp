@@ -7,7 +7,12 @@
 #include "framework/scenes/SceneBuildStructure.h"
 #include "framework/scenes/SceneCardScreens.h"
 #include "framework/scenes/SceneClaim.h"
+#include "framework/scenes/SceneCountryAgreement.h"
+#include "framework/scenes/SceneCountryAssistance.h"
+#include "framework/scenes/SceneCountryDeclareWar.h"
+#include "framework/scenes/SceneCountryNotices.h"
 #include "framework/scenes/SceneDailyReward.h"
+#include "framework/scenes/SceneDiplomacy.h"
 #include "framework/scenes/SceneFailure.h"
 #include "framework/scenes/SceneGameResult.h"
 #include "framework/scenes/SceneHelp.h"
@@ -18,12 +23,16 @@
 #include "framework/scenes/SceneMessageBox.h"
 #include "framework/scenes/SceneOption.h"
 #include "framework/scenes/ScenePause.h"
+#include "framework/scenes/SceneRepairWonder.h"
+#include "framework/scenes/SceneReward.h"
 #include "framework/scenes/SceneRewardedVideo.h"
 #include "framework/scenes/SceneRound.h"
+#include "framework/scenes/SceneSelectPrincess.h"
 #include "framework/scenes/SceneTalk.h"
 #include "framework/scenes/SceneTip.h"
 #include "framework/scenes/SceneUnitInfo.h"
 #include "framework/scenes/SceneVictory.h"
+#include "framework/scenes/SceneWonder.h"
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
@@ -68,21 +77,21 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneFailure", MakeScene<CSceneFailure>},
     {"ScenePurchase", nullptr},
     {"SceneHintNewHead", nullptr},
-    {"SceneHintResource", nullptr},
+    {"SceneHintResource", MakeScene<CSceneHintResource>},
     {"SceneUnlockIAP", nullptr},
     {"SceneMigration", nullptr},
     {"SceneKey", nullptr},
     {"SceneSelectConquest", nullptr},
     {"SceneConquest", nullptr},
     {"SceneConquestCountry", nullptr},
-    {"SceneCountryEnterWar", nullptr},
-    {"SceneCountryDefeated", nullptr},
-    {"SceneCountryDeclareWar", nullptr},
-    {"SceneCountryAssistance", nullptr},
-    {"SceneCountryAgreement", nullptr},
+    {"SceneCountryEnterWar", MakeScene<CSceneCountryEnterWar>},
+    {"SceneCountryDefeated", MakeScene<CSceneCountryDefeated>},
+    {"SceneCountryDeclareWar", MakeScene<CSceneCountryDeclareWar>},
+    {"SceneCountryAssistance", MakeScene<CSceneCountryAssistance>},
+    {"SceneCountryAgreement", MakeScene<CSceneCountryAgreement>},
     {"SceneConquestAchievement", nullptr},
     {"SceneConquestEvent", nullptr},
-    {"SceneDiplomacy", nullptr},
+    {"SceneDiplomacy", MakeScene<CSceneDiplomacy>},
     {"SceneExpedition", nullptr},
     {"SceneHelp", MakeScene<CSceneHelp>},
     {"SceneCountryMedal", nullptr},
@@ -97,16 +106,16 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneCity", nullptr},
     {"SceneBuildFacility", nullptr},
     {"SceneGeneralInfo", nullptr},
-    {"SceneReward", nullptr},
+    {"SceneReward", MakeScene<CSceneReward>},
     {"SceneMission", nullptr},
     {"SceneChallenge", nullptr},
     {"SceneHQTechnique", nullptr},
     {"SceneHQGeneralBank", nullptr},
-    {"SceneWonder", nullptr},
-    {"SceneLookWonder", nullptr},
-    {"SceneRepairWonder", nullptr},
+    {"SceneWonder", MakeScene<CSceneWonder>},
+    {"SceneLookWonder", MakeScene<CSceneLookWonder>},
+    {"SceneRepairWonder", MakeScene<CSceneRepairWonder>},
     {"SceneSelectGeneral", nullptr},
-    {"SceneSelectPrincess", nullptr},
+    {"SceneSelectPrincess", MakeScene<CSceneSelectPrincess>},
     {"SceneUpgradeRank", nullptr},
     {"SceneUpgradeNobility", nullptr},
     {"SceneCountryTechnology", nullptr},

@@ -6,7 +6,9 @@
 //                     at half size, "ui_sd" (phones), named by file: "btn_close.svg" is
 //                     "btn_close.png"; bundle/image_resource.xml lists both; the shape set
 //                     bundle/uishape.shp/.xml holds each picture's hit-test mask by the same name
-//     texture/*.svg   whole textures, written as bundle/image/<name>.png
+//     aliases.txt     "alias picture" lines: more names for a picture of the folder
+//     texture/*.svg   whole textures, written as bundle/image/<name>.png, and texture/<folder>/*.svg
+//                     as bundle/image/<folder>/<name>.png
 //   hexmarch_uitool atlas <source folder> <palette.txt> <bundle> <atlas name> <scale>
 //     *.svg           one picture each, rendered at the scale into bundle/<atlas name>.png and
 //                     .xml; an SVG's root attribute data-anchor="x,y" (in its own units) is the
@@ -123,64 +125,6 @@ CRenderedSources RenderAll(const std::vector<fs::path>& files, const CPalette& p
     return result;
 }
 
-int BuildPictures(const fs::path& sources, const fs::path& bundle)
-{
-    const fs::path paletteFile = sources / "palette.txt";
-    const std::optional<CPalette> palette = LoadPalette(paletteFile);
-    if (!palette)
-        return 1;
-
-    fs::create_directories(bundle / "image");
-    const std::pair<const char*, double> atlases[] = {{"ui", 1.0}, {"ui_sd", kPhoneScale}};
-    for (const auto& [name, scale] : atlases) {
-        CRenderedSources rendered = RenderAll(SvgFiles(sources), *palette, scale);
-        if (!rendered.failedFile.empty())
-            return Fail(rendered.failedFile, rendered.error);
-        std::vector<CAtlasImage> images;
-        for (auto& [file, picture] : rendered.pictures)
-            images.push_back({file.stem().string(), CImageCanvas(picture.width, picture.height, picture.pixels)});
-        if (!CAtlasWriter(images).Write((bundle / "image").string(), name))
-            return Fail((bundle / "image" / name).string(), "cannot be written");
-        // The masks are in design units: the full-size pictures.
-        if (scale != 1.0)
-            continue;
-        std::vector<std::pair<std::string, CShapeMask>> masks;
-        for (const auto& [file, picture] : rendered.pictures)
-            masks.emplace_back(file.stem().string() + ".png", MakeShapeMask(picture));
-        if (!WriteShapeSet(bundle.string(), "uishape", masks))
-            return Fail((bundle / "uishape").string(), "cannot be written");
-    }
-
-    CRenderedSources textures = RenderAll(SvgFiles(sources / "texture"), *palette, 1.0);
-    if (!textures.failedFile.empty())
-        return Fail(textures.failedFile, textures.error);
-    for (const auto& [file, picture] : textures.pictures) {
-        const fs::path output = bundle / "image" / (file.stem().string() + ".png");
-        if (!WritePngFile(output.string(), picture.pixels, picture.width, picture.height))
-            return Fail(output.string(), "cannot be written");
-    }
-
-    const std::string catalogue = "<ImageResource>\n"
-                                  "  <HD><F name=\"ui.xml\"/></HD>\n"
-                                  "  <SD><F name=\"ui_sd.xml\"/></SD>\n"
-                                  "</ImageResource>\n";
-    if (!WriteText(bundle / "image_resource.xml", catalogue))
-        return Fail((bundle / "image_resource.xml").string(), "cannot be written");
-    return 0;
-}
-
-// The anchor an SVG names in its root's data-anchor="x,y", or its centre.
-std::pair<double, double> ReadAnchor(const std::string& svg, const CRenderedPicture& picture, double scale)
-{
-    const std::string key = "data-anchor=\"";
-    const std::string::size_type at = svg.find(key);
-    double x = picture.width / scale / 2;
-    double y = picture.height / scale / 2;
-    if (at != std::string::npos)
-        std::sscanf(svg.c_str() + at + key.size(), "%lf,%lf", &x, &y);
-    return {x * scale, y * scale};
-}
-
 // The alias lines of the folder: each gives a picture one more name in the atlas description.
 bool AddAliases(const fs::path& aliasFile, const fs::path& atlasFile)
 {
@@ -209,6 +153,77 @@ bool AddAliases(const fs::path& aliasFile, const fs::path& atlasFile)
     }
     xml->insert(xml->rfind("</Images>"), added);
     return WriteText(atlasFile, *xml);
+}
+
+int BuildPictures(const fs::path& sources, const fs::path& bundle)
+{
+    const fs::path paletteFile = sources / "palette.txt";
+    const std::optional<CPalette> palette = LoadPalette(paletteFile);
+    if (!palette)
+        return 1;
+
+    fs::create_directories(bundle / "image");
+    const std::pair<const char*, double> atlases[] = {{"ui", 1.0}, {"ui_sd", kPhoneScale}};
+    for (const auto& [name, scale] : atlases) {
+        CRenderedSources rendered = RenderAll(SvgFiles(sources), *palette, scale);
+        if (!rendered.failedFile.empty())
+            return Fail(rendered.failedFile, rendered.error);
+        std::vector<CAtlasImage> images;
+        for (auto& [file, picture] : rendered.pictures)
+            images.push_back({file.stem().string(), CImageCanvas(picture.width, picture.height, picture.pixels)});
+        if (!CAtlasWriter(images).Write((bundle / "image").string(), name))
+            return Fail((bundle / "image" / name).string(), "cannot be written");
+        if (!AddAliases(sources / "aliases.txt", bundle / "image" / (std::string(name) + ".xml")))
+            return Fail((bundle / "image" / (std::string(name) + ".xml")).string(), "the aliases cannot be added");
+        // The masks are in design units: the full-size pictures.
+        if (scale != 1.0)
+            continue;
+        std::vector<std::pair<std::string, CShapeMask>> masks;
+        for (const auto& [file, picture] : rendered.pictures)
+            masks.emplace_back(file.stem().string() + ".png", MakeShapeMask(picture));
+        if (!WriteShapeSet(bundle.string(), "uishape", masks))
+            return Fail((bundle / "uishape").string(), "cannot be written");
+    }
+
+    // The textures, then those of each folder of texture/ into the same folder under image/.
+    std::vector<fs::path> textureFolders{sources / "texture"};
+    if (fs::is_directory(sources / "texture"))
+        for (const fs::directory_entry& entry : fs::directory_iterator(sources / "texture"))
+            if (entry.is_directory())
+                textureFolders.push_back(entry.path());
+    std::sort(textureFolders.begin() + 1, textureFolders.end());
+    for (const fs::path& folder : textureFolders) {
+        CRenderedSources textures = RenderAll(SvgFiles(folder), *palette, 1.0);
+        if (!textures.failedFile.empty())
+            return Fail(textures.failedFile, textures.error);
+        const fs::path target = bundle / "image" / fs::relative(folder, sources / "texture");
+        fs::create_directories(target);
+        for (const auto& [file, picture] : textures.pictures) {
+            const fs::path output = target / (file.stem().string() + ".png");
+            if (!WritePngFile(output.string(), picture.pixels, picture.width, picture.height))
+                return Fail(output.string(), "cannot be written");
+        }
+    }
+
+    const std::string catalogue = "<ImageResource>\n"
+                                  "  <HD><F name=\"ui.xml\"/></HD>\n"
+                                  "  <SD><F name=\"ui_sd.xml\"/></SD>\n"
+                                  "</ImageResource>\n";
+    if (!WriteText(bundle / "image_resource.xml", catalogue))
+        return Fail((bundle / "image_resource.xml").string(), "cannot be written");
+    return 0;
+}
+
+// The anchor an SVG names in its root's data-anchor="x,y", or its centre.
+std::pair<double, double> ReadAnchor(const std::string& svg, const CRenderedPicture& picture, double scale)
+{
+    const std::string key = "data-anchor=\"";
+    const std::string::size_type at = svg.find(key);
+    double x = picture.width / scale / 2;
+    double y = picture.height / scale / 2;
+    if (at != std::string::npos)
+        std::sscanf(svg.c_str() + at + key.size(), "%lf,%lf", &x, &y);
+    return {x * scale, y * scale};
 }
 
 int BuildAtlas(const fs::path& sources, const fs::path& paletteFile, const fs::path& bundle, const std::string& name,

@@ -68,12 +68,7 @@ protected:
     // The first area in play that satisfies the test.
     CUnitArea* FindArea(const std::function<bool(const CUnitArea&)>& test) const
     {
-        for (int id = 0; id < world->areas.GetAreaCount(); ++id) {
-            CUnitArea* area = world->areas.GetArea(id);
-            if (area && area->IsInPlay() && test(*area))
-                return area;
-        }
-        return nullptr;
+        return FindAreaWhere(*world, test);
     }
     // The owner's city, one without an army when the owner has such.
     CUnitArea* City(const CUnitCountry* owner) const
@@ -89,10 +84,7 @@ protected:
     {
         return FindArea([owner](const CUnitArea& a) { return a.GetArmy() && a.GetArmy()->GetOwner() == owner; });
     }
-    CUnitCountry* Enemy() const
-    {
-        return FindArea([this](const CUnitArea& a) { return a.GetOwner() && a.GetOwner() != player; })->GetOwner();
-    }
+    CUnitCountry* Enemy() const { return OtherOwner(*world, player); }
     void Rich() const
     {
         player->SetMaterial(9999);
@@ -103,18 +95,6 @@ protected:
         player->SetMaterial(0);
         player->SetIndustry(0);
     }
-    template <class T> T* OpenOn(const char* name, void* pointer)
-    {
-        CVarSet args;
-        args.AddPointer(pointer);
-        return OpenWith<T>(name, args);
-    }
-    // The reason shown, as its text key's text; empty while none shows.
-    std::string Refusal(const CSceneBase* scene) const
-    {
-        return Visible(scene, "lbl_refused") ? Key(scene, "lbl_refused") : "";
-    }
-    std::string Says(const char* key) const { return m_kernel->GetText(key); }
 
     CBattleWorld* world = nullptr;
     CUnitCountry* player = nullptr;

@@ -1,8 +1,27 @@
 #include "tests/framework/scenes/BattleScreenTest.h"
 
+#include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/map/UnitArea.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/GameBattle.h"
 #include "gui/Label.h"
+
+CUnitArea* FindAreaWhere(const CBattleWorld& world, const std::function<bool(const CUnitArea&)>& test)
+{
+    for (int id = 0; id < world.areas.GetAreaCount(); ++id) {
+        CUnitArea* area = world.areas.GetArea(id);
+        if (area && area->IsInPlay() && test(*area))
+            return area;
+    }
+    return nullptr;
+}
+
+CUnitCountry* OtherOwner(const CBattleWorld& world, const CUnitCountry* country)
+{
+    const CUnitArea* area =
+        FindAreaWhere(world, [country](const CUnitArea& a) { return a.GetOwner() && a.GetOwner() != country; });
+    return area ? area->GetOwner() : nullptr;
+}
 
 BattlePopupTest::~BattlePopupTest()
 {

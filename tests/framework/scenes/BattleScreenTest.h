@@ -3,11 +3,19 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/game/KernelGameContext.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
+#include "utility/Var.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
-class CVarSet;
+class CUnitArea;
+class CUnitCountry;
+
+// The first area in play of the world that satisfies the test; null when none does.
+CUnitArea* FindAreaWhere(const CBattleWorld& world, const std::function<bool(const CUnitArea&)>& test);
+// The country of the first area in play owned by another country than the one given.
+CUnitCountry* OtherOwner(const CBattleWorld& world, const CUnitCountry* country);
 
 // The screens over a running battle of the sample set, registered as the kernel's "Battle" as the
 // game holds it; no battle screen.
@@ -24,6 +32,19 @@ protected:
         Frame();
         return screen;
     }
+    // Opened with the one pointer argument.
+    template <class T> T* OpenOn(const char* name, void* pointer)
+    {
+        CVarSet args;
+        args.AddPointer(pointer);
+        return OpenWith<T>(name, args);
+    }
+    // The reason a pop-up shows in its "lbl_refused", as its text key's text; empty while none shows.
+    std::string Refusal(const CSceneBase* scene) const
+    {
+        return Visible(scene, "lbl_refused") ? Key(scene, "lbl_refused") : "";
+    }
+    std::string Says(const char* key) const { return m_kernel->GetText(key); }
     // Frames of dt until the seconds have passed.
     void Run(float seconds, float dt);
     bool IsOpen(const std::string& name) const { return m_kernel->FindScene(name) != nullptr; }

@@ -1,5 +1,6 @@
 // The battle's pop-ups over the first campaign stage as the game draws them: the turn start, the
-// pause with its auto switch, the victory with its stars and the defeat. Each frame is kept in
+// pause with its auto switch, the victory with its stars and the defeat, the build pop-ups, the
+// wonders' carousel over the blurred battle and the wonder, princess and outcome pop-ups. Each frame is kept in
 // HEXMARCH_FRAME_DIR to be looked at and checked for the colours that make it readable.
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/data/DataSystem.h"
@@ -8,13 +9,22 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
+#include "framework/battle/objects/UnitCountry.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/EntityDomination.h"
+#include "framework/progress/PrincessBank.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/SceneReward.h"
+#include "framework/scenes/SceneWonder.h"
+#include "gui/BlurryBox.h"
+#include "gui/SlideList.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -191,7 +201,9 @@ TEST_F(BattlePopupPixels, TheBuildPopUpsListTheirChoicesOnPaper)
     const Case cases[] = {{"SceneBuildArmy", "battle_build_army", places.city},
                           {"SceneBuildStructure", "battle_build_structure", places.site},
                           {"SceneBuildFortification", "battle_build_fortification", places.army},
-                          {"SceneUnitInfo", "battle_unit_info", places.army->GetArmy()}};
+                          {"SceneUnitInfo", "battle_unit_info", places.army->GetArmy()},
+                          {"SceneTactics", "battle_build_tactics", places.city},
+                          {"SceneUseItem", "battle_use_item", places.army}};
     for (const Case& c : cases) {
         CVarSet args;
         args.AddPointer(c.argument);
@@ -211,6 +223,183 @@ TEST_F(BattlePopupPixels, TheTalkBoxSpeaksAtTheFootOfTheScreen)
     ASSERT_NE(talk, nullptr);
     const std::vector<uint8_t> frame = Settle("battle_talk");
     EXPECT_TRUE(IsPaper(At(frame, talk->GetControl<CElement>("gbox_talk"), 0.5f, 0.05f)));
+}
+
+// The pop-ups about other countries over the first conquest, played by its first country.
+TEST_F(BattlePopupPixels, TheDiplomacyPopUpsShowTheCountriesOnPaper)
+{
+    StartBattle(CEntityBattle::MODE_CONQUEST, 1);
+    CEntityCountry& countries = m_battle->GetWorld().countries;
+    CUnitCountry* player = countries.FindCountry(1);
+    ASSERT_NE(player, nullptr);
+    player->SetAIControlled(false);
+    player->SetMaterial(1200);
+    player->SetIndustry(800);
+    CUnitCountry* neutral = countries.FindCountry(3);
+    CUnitCountry* ally = countries.FindCountry(5);
+    struct Case {
+        const char* scene;
+        const char* frame;
+        CUnitCountry* country;
+        int second;
+    };
+    const Case cases[] = {{"SceneDiplomacy", "battle_diplomacy", player, 1},
+                          {"SceneCountryDeclareWar", "battle_country_declarewar", neutral, -1},
+                          {"SceneCountryAssistance", "battle_country_assistance", ally, -1},
+                          {"SceneCountryAgreement", "battle_country_agreement", neutral, 1},
+                          {"SceneCountryEnterWar", "battle_country_enterwar", countries.FindCountry(6), -1},
+                          {"SceneCountryDefeated", "battle_country_defeated", countries.FindCountry(2), -1}};
+    for (const Case& c : cases) {
+        CVarSet args;
+        args.AddPointer(c.country);
+        if (c.second >= 0)
+            args.AddInt(c.second);
+        CSceneFormBase* screen = Open(c.scene, args);
+        ASSERT_NE(screen, nullptr) << c.scene;
+        const std::vector<uint8_t> frame = Settle(c.frame);
+        ASSERT_NE(screen->GetForm(), nullptr) << c.scene;
+        EXPECT_TRUE(IsPaper(At(frame, screen->GetControl<CElement>("inner_background"), 0.01f, 0.5f))) << c.scene;
+        m_kernel->CloseSceneInstance(screen);
+        Settle("battle_country_closing", 10);
+    }
+// --- The wonders, the princess and the outcome pop-ups.
+
+// A wonder on each free area next to the player's first city, as many as asked.
+std::vector<CUnitArea*> BuildWonders(CBattleWorld& world, IGameContext& context, int count)
+{
+    std::vector<CUnitArea*> sites;
+    const CUnitArea* city = FindPlayerPlaces(world).city;
+    for (int id = 0; city && id < world.areas.GetAreaCount() && int(sites.size()) < count; ++id) {
+        CUnitArea* area = world.areas.GetArea(id);
+        if (!area || area->GetCityLink() != city || area->GetBuilding() || area->IsSea() || area->GetArmy())
+            continue;
+        auto building = std::make_unique<CUnitBuilding>(context);
+        if (!building->Init(41, area))
+            continue;
+        area->SetOwner(city->GetOwner());
+        city->GetOwner()->AddArea(area);
+        building->SetWonderById(int(sites.size()) + 1);
+        area->SetBuilding(std::move(building));
+        sites.push_back(area);
+    }
+    return sites;
+}
+
+// Counts the kernel's update passes: a snapshot that stepped the world would count twice.
+class CUpdateCounter : public IEntity {
+public:
+    explicit CUpdateCounter(int& updates) : m_updates(updates) {}
+    bool Init(CKernel*) override { return true; }
+    bool Exit(CKernel*) override { return true; }
+    void Update(CKernel*, float) override { ++m_updates; }
+
+private:
+    int& m_updates;
+};
+
+TEST_F(BattlePopupPixels, TheWonderCardsTurnOnACarouselOverTheBlurredBattle)
+{
+    ASSERT_GE(BuildWonders(m_battle->GetWorld(), *m_context, 3).size(), 3u);
+    auto* screen = dynamic_cast<CSceneWonder*>(Open("SceneWonder", CVarSet()));
+    ASSERT_NE(screen, nullptr);
+    std::vector<uint8_t> frame = Settle("battle_wonder");
+    const CBlurryBox* blur = screen->GetControl<CBlurryBox>("blur_main");
+    ASSERT_NE(blur, nullptr);
+    EXPECT_NE(blur->GetSnapshot(), nullptr) << "the battle behind was captured";
+    // The centred card (550 units tall in the middle of its strip): a navy title band left of its
+    // name, above the picture.
+    const GuiRect& strip = screen->GetCarousel()->GetScreenRectangle();
+    const float bandX = strip.x + strip.w / 2 - 150;
+    const float bandY = strip.y + strip.h / 2 - 550.0f / 2 + 22;
+    const Pixel band = PixelAt(frame, kPixelWidth, int(bandX * kPixelWidth / m_kernel->GetDesignSize().width),
+                               int(bandY * kPixelHeight / m_kernel->GetDesignSize().height));
+    EXPECT_GT(band.b, band.r) << "navy title band";
+    EXPECT_TRUE(screen->GetControl<CElement>("btn_sel")->IsEnabled());
+
+    screen->OnCardTap(1);
+    Settle("battle_wonder_sliding", 6);
+    frame = Settle("battle_wonder_slid", 90);
+    EXPECT_EQ(screen->GetCarousel()->GetCentre()->index, 1);
+    // The third card has slid away from the right edge, where the hidden fourth leaves the
+    // backdrop bare: no frozen copy of the cards shows there.
+    const Pixel bare = PixelAt(frame, kPixelWidth, kPixelWidth * 89 / 100, kPixelHeight * 37 / 100);
+    const Pixel below = PixelAt(frame, kPixelWidth, kPixelWidth * 89 / 100, kPixelHeight * 75 / 100);
+    EXPECT_NEAR(bare.r, below.r, 12);
+    EXPECT_NEAR(bare.g, below.g, 12);
+    EXPECT_NEAR(bare.b, below.b, 12);
+    screen->GetControl<CElement>("btn_sel")->Notify(GUI_NOTIFY_CLICK, 0);
+    Settle("battle_wonder_used", 8);
+}
+
+TEST_F(BattlePopupPixels, TheBlurredBackdropIsDrawnWithoutSteppingTheWorldAgain)
+{
+    int updates = 0;
+    m_kernel->AddEntity("TestUpdateCounter", std::make_unique<CUpdateCounter>(updates));
+    ASSERT_GE(BuildWonders(m_battle->GetWorld(), *m_context, 1).size(), 1u);
+    auto* screen = dynamic_cast<CSceneWonder*>(Open("SceneWonder", CVarSet()));
+    ASSERT_NE(screen, nullptr);
+    const int round = m_kernel->QueryInt("GameRound");
+    updates = 0;
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_NE(screen->GetControl<CBlurryBox>("blur_main")->GetSnapshot(), nullptr);
+    EXPECT_EQ(updates, 10) << "one world step a frame, the snapshot's included";
+    EXPECT_EQ(m_kernel->QueryInt("GameRound"), round);
+    m_kernel->ReleaseEntity("TestUpdateCounter");
+}
+
+TEST_F(BattlePopupPixels, TheWonderPrincessAndOutcomePopUpsAreReadableOnPaper)
+{
+    const std::vector<CUnitArea*> sites = BuildWonders(m_battle->GetWorld(), *m_context, 1);
+    ASSERT_EQ(sites.size(), 1u);
+    sites[0]->GetBuilding()->DamageWonder();
+    CUnitCountry* player = m_battle->GetWorld().countries.GetPlayerCountry();
+    player->SetMaterial(120);
+    player->SetIndustry(900);
+    CCorps corps;
+    corps.Init(m_context.get(), false);
+    m_context->SetCorps(&corps);
+    for (int id : {11, 22, 33})
+        ASSERT_TRUE(corps.GetPrincessBank()->AddPrincess(id));
+    player->AddPlacedPrincess(2);
+    CUnitArea* city = FindPlayerPlaces(m_battle->GetWorld()).city;
+    city->GetBuilding()->SetFacilityLevel(5, 1);
+    m_battle->GetWorld().map.SelectAreaByID(city->GetID());
+
+    CVarSet look;
+    look.AddInt(5);
+    CVarSet repair;
+    repair.AddPointer(sites[0]);
+    CVarSet hint;
+    hint.AddInt(13);
+    hint.AddInt(150);
+    struct Case {
+        const char* scene;
+        const char* frame;
+        const CVarSet& args;
+        int frames;
+    };
+    const Case cases[] = {{"SceneLookWonder", "battle_wonder_look", look, 60},
+                          {"SceneRepairWonder", "battle_wonder_repair", repair, 60},
+                          {"SceneSelectPrincess", "battle_select_princess", CVarSet(), 60},
+                          {"SceneReward", "battle_mission_reward", CVarSet(), 120},
+                          {"SceneHintResource", "battle_hint_resource", hint, 60}};
+    for (const Case& c : cases) {
+        CSceneFormBase* screen = Open(c.scene, c.args);
+        ASSERT_NE(screen, nullptr) << c.scene;
+        if (auto* reward = dynamic_cast<CSceneReward*>(screen)) {
+            CRewardInfo info;
+            info.gold = 800;
+            info.medals = 12;
+            info.AddItem(601, 2);
+            reward->SetReward(info);
+        }
+        const std::vector<uint8_t> frame = Settle(c.frame, c.frames);
+        EXPECT_TRUE(IsPaper(At(frame, screen->GetControl<CElement>("inner_background"), 0.01f, 0.5f))) << c.scene;
+        m_kernel->CloseSceneInstance(screen);
+        Settle("battle_wonder_closing", 10);
+    }
+    m_context->SetCorps(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// The pictures the battle's build pop-ups and the army's pop-up ask for by name: every army,
+// card kind, building, fortification and battle item of the settings has its picture in the
+// bundle's interface atlas, so no row of those pop-ups shows an empty place.
+#include "framework/data/DataSystem.h"
+#include "framework/scenes/SceneCardScreens.h"
+#include "gui/LayoutCheck.h"
+#include "tests/framework/scenes/ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Building kinds whose rows show other pictures: the city itself, the wonder site (the wonder's
+// own picture) and the field hospital (one picture per building style).
+constexpr int kCityKind = 9;
+constexpr int kWonderSiteKind = 4;
+constexpr int kHospitalKind = 5;
+
+std::set<std::string> AtlasPictures()
+{
+    std::ifstream list(HEXMARCH_BUNDLE_DIR "/image/ui.xml");
+    return CLayoutCheck::ReadImageNames(std::string(std::istreambuf_iterator<char>(list), {}));
+}
+
+class BattlePicturesTest : public ScreenTest {
+protected:
+    // The names among the wanted ones that the atlas lacks.
+    static std::vector<std::string> Missing(const std::set<std::string>& wanted)
+    {
+        const std::set<std::string> atlas = AtlasPictures();
+        std::vector<std::string> missing;
+        for (const std::string& name : wanted)
+            if (!atlas.count(name))
+                missing.push_back(name);
+        return missing;
+    }
+    const CSettingsTables& Settings() const { return *CDataSystem::FromKernel(*m_kernel); }
+};
+
+TEST_F(BattlePicturesTest, EveryArmyHasItsPictureMarkAndCombatTypes)
+{
+    std::set<std::string> wanted;
+    for (const auto& [id, army] : Settings().GetArmySettings()) {
+        wanted.insert("unit_" + std::to_string(id) + ".png");
+        wanted.insert("unit_icon_" + std::to_string(army->type) + std::to_string(army->quality) + ".png");
+        if (army->attackMode > 0)
+            wanted.insert("attack_type_" + std::to_string(army->attackMode) + ".png");
+        wanted.insert("defense_type_" + std::to_string(army->defenseMode) + ".png");
+    }
+    ASSERT_GT(wanted.size(), 30u);
+    EXPECT_EQ(Missing(wanted), std::vector<std::string>{});
+}
+
+TEST_F(BattlePicturesTest, EveryCardKindBuildingFortificationAndBattleItemHasItsPicture)
+{
+    std::set<std::string> wanted;
+    for (const auto& [id, card] : Settings().GetCardSettings())
+        wanted.insert("tactic_" + std::to_string(card->type) + ".png");
+    for (const auto& [id, building] : Settings().GetBuildingSettings()) {
+        if (building->type == kCityKind || building->type == kWonderSiteKind)
+            continue;
+        if (building->type == kHospitalKind) {
+            for (int style : {1, 2})
+                wanted.insert("building_" + std::to_string(kHospitalKind) + "_" + std::to_string(style) + ".png");
+            continue;
+        }
+        wanted.insert("building_" + std::to_string(building->type) + ".png");
+    }
+    for (const auto& [id, fortification] : Settings().GetFortificationSettings())
+        wanted.insert("fortification_" + std::to_string(id) + ".png");
+    for (int item : CSceneUseItem::kItems)
+        wanted.insert("Equipment_" + std::to_string(item) + ".png");
+    ASSERT_GT(wanted.size(), 15u);
+    EXPECT_EQ(Missing(wanted), std::vector<std::string>{});
+}
+
+} // namespace
