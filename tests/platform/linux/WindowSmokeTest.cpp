@@ -655,19 +655,11 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     }
 
     StartGame({"--battle", kPlainStageName});
-    // Any words of the stage.s general are read on by the back key, then the player's first
-    // turn is handed to the turn-start screen, which the back key closes.
+    // The stage has no opening words: the player's first turn is handed to the turn-start screen,
+    // which the back key closes.
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
         << Out() << Err();
-    for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
-        ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
-        if (OutputHas(Err(), kPlayersTurn))
-            break;
-        if (line == 0)
-            SaveFrame("battle_window_talk", ReadWindow(m_display, m_window));
-        PressEscape();
-    }
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     SaveFrame("battle_turn_start", ReadWindow(m_display, m_window));
     PressEscape();
