@@ -1,13 +1,15 @@
 // How fast the game shows itself: the real program started in a window, on the X server of the
 // desktop or, without one, on an Xvfb of its own (Mesa's software renderer either way under Xvfb),
-// over the bundle and a fresh documents folder, until its main menu is fully shown; then it is
-// asked to end (SIGTERM, which saves). The program measures itself from its process's start and
-// says so on its output.
+// over the bundle and the documents folder of a player past the first tutorial (a new player's logo
+// leads into the tutorial's battle instead), copied anew for each run, until its main menu is fully
+// shown; then it is asked to end (SIGTERM, which saves). The program measures itself from its
+// process's start and says so on its output.
 // - BM_StartToMainMenu: the time to the main menu fully shown (manual time). Counters:
 //   first_frame_s (the first frame shown), main_menu_s, and menu_beyond_timings_s, the main menu's
 //   time less the fixed timings it waits through (the logo's phase, the loading screen's cover and
 //   reveal, the menu's entrance).
 #include "bench/PrivateDisplay.h"
+#include "tests/platform/linux/ReturningPlayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,12 +52,12 @@ struct StartRun {
     double mainMenu = -1;
 };
 
-StartRun RunOnce(const std::filesystem::path& folder)
+StartRun RunOnce(const std::filesystem::path& folder, const std::filesystem::path& player)
 {
     const std::string documents = folder / "documents";
     const std::string out = folder / "out";
     std::filesystem::remove_all(documents);
-    std::filesystem::create_directories(documents);
+    std::filesystem::copy(player, documents, std::filesystem::copy_options::recursive);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -87,10 +89,17 @@ void BM_StartToMainMenu(benchmark::State& state)
     CPrivateDisplay display;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("hexmarch-bench-start-" + std::to_string(::getpid()));
+    const std::filesystem::path player = folder / "player";
+    std::filesystem::create_directories(player);
+    if (!PrepareReturningPlayer(HEXMARCH_BUNDLE_DIR, player)) {
+        state.SkipWithError("no save of a player past the first tutorial could be made");
+        std::filesystem::remove_all(folder);
+        return;
+    }
     double firstFrames = 0;
     double mainMenus = 0;
     for (auto _ : state) {
-        const StartRun run = RunOnce(folder);
+        const StartRun run = RunOnce(folder, player);
         if (run.mainMenu < 0 || run.firstFrame < 0) {
             state.SkipWithError("the game did not show its main menu within a minute");
             break;

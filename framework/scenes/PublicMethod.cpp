@@ -1,7 +1,9 @@
 #include "framework/scenes/PublicMethod.h"
 
+#include "framework/battle/flow/EntityBattle.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/progress/EntityProgress.h"
 #include "framework/scenes/IScreenProgress.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/ITalkScene.h"
@@ -16,6 +18,7 @@
 #include "utility/Utility.h"
 #include "utility/Var.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -70,6 +73,20 @@ void FillRewardItem(CElement* item, int type, int count)
     }
 }
 
+constexpr const char* kBattleScene = "SceneBattle";
+constexpr int kNewBattle = 1;
+
+// The tutorial the player is at, from the game's progression or a stand-in that answers the
+// screens; empty without either.
+std::optional<int> CurrentTutorialId(CKernel* kernel)
+{
+    if (const auto* progress = dynamic_cast<const CEntityProgress*>(kernel->GetEntity("Progress")))
+        return progress->GetCurrentTutorialId();
+    if (const IScreenProgress* screens = FindScreenProgress(kernel))
+        return screens->GetCurrentTutorialId();
+    return std::nullopt;
+}
+
 void OpenAnimated(CKernel* kernel, CSceneBase* scene, const char* name)
 {
     CSceneTmpForm::OpenSceneAnimated(kernel, name, scene, CVarSet());
@@ -109,11 +126,11 @@ void ClaimVersionReward(CKernel* kernel)
 
 bool GotoProgressScene(CKernel* kernel)
 {
-    IScreenProgress* progress = FindScreenProgress(kernel);
     const CDataSystem* data = CDataSystem::FromKernel(*kernel);
-    if (!progress || !data)
+    const std::optional<int> current = CurrentTutorialId(kernel);
+    if (!current || !data)
         return false;
-    const int tutorialId = progress->GetCurrentTutorialId();
+    const int tutorialId = *current;
     if (tutorialId == 0)
         return false;
     const TutorialDef* tutorial = data->GetTutorialDef(tutorialId);
@@ -123,6 +140,11 @@ bool GotoProgressScene(CKernel* kernel)
     }
     if (!tutorial->mandatory)
         return false;
+    // A battle tutorial is played on its stage, started anew.
+    if (tutorial->scene == kBattleScene) {
+        StartBattle(kernel, CEntityBattle::MODE_STAGE, tutorial->stageId, kNewBattle, "");
+        return true;
+    }
     // A screen that cannot open is refused (and logged) by the switch: the current one stays.
     return kernel->ShowLoading(tutorial->scene, CVarSet(), false);
 }

@@ -24,6 +24,7 @@
 #include "framework/scenes/GameFuncPanel.h"
 #include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/SceneOption.h"
+#include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GUIActionManager.h"
 #include "gui/UIActionSequence.h"
 #include "gui/UIActionTween.h"
@@ -33,7 +34,6 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -51,12 +51,6 @@ constexpr int kKindHoldOut = 3;
 constexpr int kVictoryHoldOut = 4;
 // Each step of the diplomacy button's leave.
 constexpr float kDiplomacyStep = 0.1f;
-
-CSceneBattle::TutorialScriptMaker& ScriptMaker()
-{
-    static CSceneBattle::TutorialScriptMaker maker;
-    return maker;
-}
 
 // The names of the map's areas by their name index, looked up once: the labels ask every frame.
 std::vector<std::string> AreaNames(CKernel& kernel, const CEntityMap& map)
@@ -82,11 +76,6 @@ CSceneBattle* Self(void* userData)
 }
 
 } // namespace
-
-void CSceneBattle::SetTutorialScriptMaker(TutorialScriptMaker maker)
-{
-    ScriptMaker() = std::move(maker);
-}
 
 CSceneBattle::CSceneBattle() : CSceneFormBase("SceneBattle") {}
 
@@ -398,6 +387,9 @@ void CSceneBattle::Update(CKernel* kernel, float dt)
     // The options' bit changes without a property notice.
     if (m_mapView)
         m_mapView->GetView().SetGridShown(kernel->TestPropBit(CSceneOption::kGridFlags, CSceneOption::kGridBit));
+    // The camera keeps the tutorial's text band clear while one runs.
+    if (m_camera)
+        m_camera->SetTutorialRunning(kernel->QueryInt("Tutorial") != 0);
     if (m_paused || !m_battle)
         return;
     const CUnitCountry* current = GetCurrentCountry();
@@ -737,21 +729,12 @@ void CSceneBattle::StartTutorial()
         kernel->SetInt("Tutorial", 0);
         return;
     }
+    kernel->SetInt("Tutorial", tutorial->id);
     if (m_tutorial) {
-        kernel->SetInt("Tutorial", tutorial->id);
         m_tutorial->Restart();
         return;
     }
-    const TutorialScriptMaker& maker = ScriptMaker();
-    m_tutorial = maker ? maker(*kernel, *this, tutorial->id) : nullptr;
-    if (!m_tutorial) {
-        // Without its script the stage is a plain battle (and keeps its save).
-        LogInfo("the tutorial %d of stage %d has no script runner: the stage is played without it", tutorial->id,
-                m_ident);
-        kernel->SetInt("Tutorial", 0);
-        return;
-    }
-    kernel->SetInt("Tutorial", tutorial->id);
+    m_tutorial = std::make_unique<CTutorialsExecutor>(kernel, this, tutorial->id);
     kernel->SetTouchHook(m_tutorial.get());
 }
 
@@ -759,9 +742,68 @@ void CSceneBattle::StopTutorial()
 {
     if (!m_tutorial)
         return;
+    // The kernel deletes a hook still installed when it shuts down: take it back before deleting.
     if (CKernel* kernel = GetKernel(); kernel && kernel->GetTouchHook() == m_tutorial.get())
         kernel->SetTouchHook(nullptr);
     m_tutorial.reset();
+}
+
+bool CSceneBattle::HasMap() const
+{
+    return m_mapView != nullptr;
+}
+
+bool CSceneBattle::IsCameraMoving() const
+{
+    return m_mapView && m_mapView->IsCameraMoving();
+}
+
+int CSceneBattle::FindArea(int column, int row) const
+{
+    const CEntityMap* map = GetMap();
+    const CUnitArea* area = map ? map->GetAreaByCell(column, row) : nullptr;
+    return area ? area->GetID() : -1;
+}
+
+int CSceneBattle::GetAreaAtScreen(float x, float y) const
+{
+    return m_mapView ? m_mapView->GetAreaAtScreen(x, y) : -1;
+}
+
+bool CSceneBattle::ProjectArea(int areaId, float& x, float& y, float& zoom) const
+{
+    const CUnitArea* area = m_mapView ? m_mapView->GetMap().GetArea(areaId) : nullptr;
+    if (!area)
+        return false;
+    x = static_cast<float>(area->GetCenterX());
+    y = static_cast<float>(area->GetCenterY());
+    m_mapView->GetView().WorldToScreen(x, y);
+    zoom = m_mapView->GetCamera().GetZoom();
+    return true;
+}
+
+void CSceneBattle::FocusArea(int areaId)
+{
+    if (m_mapView)
+        m_mapView->FocusArea(areaId);
+}
+
+int CSceneBattle::GetPointerArea() const
+{
+    const CEntityMap* map = GetMap();
+    return map ? map->GetPointerArea() : -1;
+}
+
+void CSceneBattle::SetPointerArea(int areaId)
+{
+    if (CEntityMap* map = GetMap())
+        map->SetPointerArea(areaId);
+}
+
+bool CSceneBattle::IsPlayerReady() const
+{
+    const CUnitCountry* current = GetCurrentCountry();
+    return current && current->IsPlayerControlled() && current->IsCommandDone();
 }
 
 // ---- Helpers ----

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "framework/battle/flow/IBattleScreen.h"
-#include "framework/kernel/ITouch.h"
 #include "framework/scenes/BattleMapInput.h"
 #include "framework/scenes/SceneFormBase.h"
+#include "framework/scenes/TutorialPorts.h"
 
-#include <functional>
 #include <memory>
 
 struct BattleCommand;
@@ -19,17 +18,8 @@ class CEntityMapView;
 class CGameFuncPanel;
 class CKernelGameContext;
 class CUnitArea;
+class CTutorialsExecutor;
 class CUnitCountry;
-
-// A running tutorial script: it sees every touch before the GUI does (as the kernel's touch hook)
-// and is stepped by the battle screen each frame.
-class ITutorialScript : public ITouch {
-public:
-    // Arms the script again from its start.
-    virtual void Restart() = 0;
-    // One frame; true once the script has ended.
-    virtual bool Update(float dt) = 0;
-};
 
 // The screen every battle is played on ("SceneBattle"). The kernel properties "BattleMode",
 // "BattleIdent" and "NewGame" (1 new, 2 the save "LoadFileName", 0 the battle the entities hold)
@@ -37,19 +27,17 @@ public:
 // "MapText", "Battle" and the map's view "MapView" over the kernel's "Camera" and "Resource"),
 // drives the turns each frame at the game speed, turns taps, drags and pinches on the map into
 // selections, camera moves and battle commands, answers its head-up display and message boxes,
-// hands the player's turn start, the pause and the result to their screens, and saves the battle
-// when it leaves.
-class CSceneBattle : public CSceneFormBase, public IBattleScreen, private IBattleMapInputOwner {
+// hands the player's turn start, the pause and the result to their screens, runs the tutorial of a
+// tutorial stage and saves the battle when it leaves.
+class CSceneBattle : public CSceneFormBase,
+                     public IBattleScreen,
+                     public ITutorialBattle,
+                     private IBattleMapInputOwner {
 public:
     // Message boxes the screen opens ("MsgBoxId").
     static constexpr int BOX_END_TURN = 2;
     static constexpr int BOX_DESTROY = 3;
     static constexpr int BOX_PLAYER_LEFT = 6;
-
-    // Makes the tutorial script of a tutorial id; null when none can run.
-    using TutorialScriptMaker = std::function<std::unique_ptr<ITutorialScript>(CKernel&, CSceneBattle&, int)>;
-    // Until one is set no tutorial script runs: the stage is played without its tutorial.
-    static void SetTutorialScriptMaker(TutorialScriptMaker maker);
 
     CSceneBattle();
     ~CSceneBattle() override;
@@ -73,7 +61,7 @@ public:
     bool CanPlayerAct() const override;
     // Selects the area and shows its function buttons; a new selection forgets the undo of the
     // move that ended in the area selected so far.
-    void SelectArea(int areaId);
+    void SelectArea(int areaId) override;
     void ClearSelection() override;
     // A tap on the area: select, move, attack or play the armed card.
     void OnAreaClicked(int areaId) override;
@@ -86,6 +74,19 @@ public:
     void ShowGameResult() override;
     // Looks for the tutorial of this stage and runs its script.
     void StartTutorial();
+    // Null while no tutorial runs.
+    CTutorialsExecutor* GetTutorial() const { return m_tutorial.get(); }
+
+    // ITutorialBattle, over the map view's camera and hit test.
+    bool HasMap() const override;
+    bool IsCameraMoving() const override;
+    int FindArea(int column, int row) const override;
+    int GetAreaAtScreen(float x, float y) const override;
+    bool ProjectArea(int areaId, float& x, float& y, float& zoom) const override;
+    void FocusArea(int areaId) override;
+    int GetPointerArea() const override;
+    void SetPointerArea(int areaId) override;
+    bool IsPlayerReady() const override;
 
     // IBattleScreen.
     bool IsBattleOnTop() const override;
@@ -166,7 +167,7 @@ private:
     CEntityCamera* m_camera = nullptr;
     CCommonRes* m_resources = nullptr;
     std::unique_ptr<CGameFuncPanel> m_panel;
-    std::unique_ptr<ITutorialScript> m_tutorial;
+    std::unique_ptr<CTutorialsExecutor> m_tutorial;
     CBattleMapInput m_input{*this};
     bool m_paused = false;
     bool m_resultShown = false;

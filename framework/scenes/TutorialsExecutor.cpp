@@ -9,7 +9,9 @@
 #include "utility/Utility.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -26,6 +28,18 @@ constexpr float kHandHeight = 94;
 
 const char* const kSceneTalk = "SceneTalk";
 const char* const kSceneBattle = "SceneBattle";
+
+// Screens the battle opens by itself that wait for the player: the turn start, a country entering
+// the war or defeated, the result. Over them the player must be able to answer, and the script
+// waits until they close.
+constexpr std::array<std::string_view, 5> kBattlesOwnScreens{"SceneRoundTurn", "SceneCountryEnterWar",
+                                                             "SceneCountryDefeated", "SceneConquestEvent",
+                                                             "SceneGameResult"};
+
+bool IsBattlesOwnScreen(const std::string& name)
+{
+    return std::find(kBattlesOwnScreens.begin(), kBattlesOwnScreens.end(), name) != kBattlesOwnScreens.end();
+}
 
 // "%d" in a control name stands for the counter; the name is never used as a format.
 std::string WithCounter(const std::string& name, int counter)
@@ -105,6 +119,8 @@ bool CTutorialsExecutor::Run(float dt)
     AnimatePointers(dt);
     ITutorialBattle* battle = m_ports.battle;
     if (battle && battle->HasMap() && battle->IsCameraMoving())
+        return false;
+    if (IsBattlesOwnScreen(TopSceneName()))
         return false;
     Perform(m_steps[size_t(m_stepIndex)], dt);
     return false;
@@ -425,7 +441,7 @@ std::optional<bool> CTutorialsExecutor::CommonGate(float x, float y) const
         return false;
     // The pause and the options always answer, so the player can leave the tutorial.
     const std::string& top = TopSceneName();
-    if (top == "ScenePause" || top == "SceneOption")
+    if (top == "ScenePause" || top == "SceneOption" || IsBattlesOwnScreen(top))
         return false;
     if (top == kSceneBattle && HitsControl("btn_pause", x, y))
         return false;

@@ -21,6 +21,9 @@ struct GuiRect;
 // the touches the step does not ask for. Its owner (the battle screen) installs it as the
 // kernel's touch hook, calls Update every frame until it answers true and deletes it.
 //
+// The pause, the options and the screens the battle opens by itself (the turn start, the result)
+// always answer the player; while one of the battle's own is on top the script waits.
+//
 // A script that cannot be used does not hold the player: a damaged file, an unknown command or
 // screen is refused when it loads (no step runs), a step that names a missing area or whose
 // control does not show up within a while ends the tutorial, logged.

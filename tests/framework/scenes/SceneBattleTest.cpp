@@ -22,7 +22,10 @@
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/SceneOption.h"
+#include "framework/scenes/TutorialScript.h"
+#include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GuiManager.h"
+#include "gui/Image.h"
 #include "gui/Label.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
@@ -35,15 +38,17 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kScreenFrame = 1.0f / 60;
 
 // The head-up display's controls, for a bundle whose layouts do not carry the battle form yet.
 constexpr char kBattleForm[] = R"(
@@ -97,7 +102,8 @@ std::string ReadLayouts(const std::string& path)
 
 class BattleScreen : public testing::Test {
 protected:
-    BattleScreen()
+    // The screens named open as the game builds them; the other screens of the list stand in.
+    explicit BattleScreen(std::vector<std::string> builtScreens = {}) : m_builtScreens(std::move(builtScreens))
     {
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
@@ -121,6 +127,8 @@ protected:
                            return std::make_unique<CSceneManager>([this](CSceneManager& manager) {
                                RegisterSceneCreators(manager);
                                for (const char* name : kStandIns) {
+                                   if (std::ranges::find(m_builtScreens, name) != m_builtScreens.end())
+                                       continue;
                                    manager.RegisterScene(name, [this, name] {
                                        return std::make_unique<CStandInScreen>(name, m_opened);
                                    });
@@ -148,9 +156,10 @@ protected:
 
     // The battle anew, revealed, run until the player's first turn is ready: the first stage, or
     // the sample conquest, whose large map leaves the camera room to move and zoom.
-    void OpenStage() { OpenBattle(CEntityBattle::MODE_STAGE, 1); }
+    // The first stage runs its tutorial only when asked: the other tests play it as a plain battle.
+    void OpenStage(bool withTutorial = false) { OpenBattle(CEntityBattle::MODE_STAGE, 1, withTutorial); }
     void OpenConquest() { OpenBattle(CEntityBattle::MODE_CONQUEST, 1); }
-    void OpenBattle(int mode, int id)
+    void OpenBattle(int mode, int id, bool withTutorial = false)
     {
         m_kernel->SetInt("PlayerCountryID", 1);
         m_kernel->SetInt("NewGame", 1);
@@ -159,6 +168,9 @@ protected:
         m_screen = dynamic_cast<CSceneBattle*>(m_kernel->OpenScene("SceneBattle", CVarSet()));
         ASSERT_NE(m_screen, nullptr);
         ASSERT_NE(m_screen->GetMapView(), nullptr);
+        // The reveal of a battle already begun starts no tutorial.
+        if (!withTutorial)
+            m_kernel->SetInt("NewGame", 0);
         m_screen->OnLoadingFinished();
         ASSERT_TRUE(RunToPlayerTurn());
     }
@@ -171,7 +183,7 @@ protected:
                 m_kernel->CloseScene("");
             else if (m_screen->CanPlayerAct())
                 return true;
-            m_kernel->Update(kFrame);
+            m_kernel->Update(kScreenFrame);
         }
         return false;
     }
@@ -179,7 +191,7 @@ protected:
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            m_kernel->Update(kFrame);
+            m_kernel->Update(kScreenFrame);
     }
 
     CEntityBattle& Battle() const { return *m_screen->GetBattle(); }
@@ -263,6 +275,43 @@ protected:
         Frames(1);
     }
 
+    // Frames of the tutorial until the condition holds; the dialogue and turn-start stand-ins close
+    // as the player would close them, and a step that waits for a tap gets one.
+    bool RunTutorialUntil(const std::function<bool()>& done, int frames = 3000)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done())
+                return true;
+            const CSceneBase* top = m_kernel->GetTopScene();
+            const bool standIn = std::ranges::find(m_builtScreens, top->GetName()) == m_builtScreens.end();
+            if (top != m_screen && standIn && (top->GetName() == "SceneTalk" || top->GetName() == "SceneRoundTurn"))
+                m_kernel->CloseScene(top->GetName());
+            else if (top->GetName() == "SceneRoundTurn" && !static_cast<const CSceneFormBase*>(top)->IsClosing())
+                PressOk(*static_cast<const CSceneFormBase*>(top));
+            if (const CTutorialsExecutor* tutorial = m_screen->GetTutorial(); tutorial && tutorial->IsRunning() &&
+                tutorial->GetSteps()[size_t(tutorial->GetStepIndex())].command == TutorialCommand::WaitTouch)
+                Touch(++m_touchId, 600, 300, 600, 300);
+            m_kernel->Update(kScreenFrame);
+        }
+        return done();
+    }
+
+    // A finger down and up in the middle of the control, as the shell delivers it.
+    void Press(CElement& control)
+    {
+        const GuiRect& rect = control.GetAbsoluteRect();
+        const float x = rect.x + rect.w / 2;
+        const float y = rect.y + rect.h / 2;
+        Touch(++m_touchId, x, y, x, y);
+    }
+
+    // The turn start's OK, tapped when it shows.
+    void PressOk(const CSceneFormBase& screen)
+    {
+        if (CElement* ok = screen.GetForm() ? screen.GetForm()->FindVisibleChild("btn_ok") : nullptr)
+            Press(*ok);
+    }
+
     int SelectedId() const
     {
         const CUnitArea* area = Map().GetSelectedArea();
@@ -270,6 +319,7 @@ protected:
     }
 
     RecordingGraphics m_graphics;
+    std::vector<std::string> m_builtScreens;
     TempDirectory m_documents;
     LogCapture m_logCapture;
     std::vector<std::string> m_opened;
@@ -285,7 +335,7 @@ TEST_F(BattleScreen, StartsTheStageAndHandsThePlayersFirstTurnToTheTurnStartScre
     ASSERT_FALSE(m_opened.empty());
     EXPECT_EQ(m_opened.front(), "SceneRoundTurn 1") << "the stage's kind goes with the turn start";
     EXPECT_TRUE(m_screen->GetForm()->IsVisible());
-    // Stage 1 has a tutorial, but without a script runner it is played as a plain battle.
+    // Opened without its tutorial, stage 1 is a plain battle.
     EXPECT_EQ(m_kernel->QueryInt("Tutorial"), 0);
     EXPECT_EQ(m_kernel->GetEntity("MapView"), m_screen->GetMapView());
 }
@@ -625,6 +675,128 @@ TEST_F(BattleScreen, LeavingSavesTheBattleAndAFreshScreenResumesItAtTheSameState
     ASSERT_NE(Map().GetArea(moved)->GetArmy(), nullptr) << "the army stands where it was moved to";
     EXPECT_EQ(Map().GetArea(moved)->GetOwner(), &Player());
     EXPECT_TRUE(m_screen->CanPlayerAct()) << "the player's turn goes on";
+}
+
+// ---- The tutorial of a tutorial stage ----
+
+TEST_F(BattleScreen, ATutorialStageHooksItsScriptIntoTheTouchesUntilTheScreenLeaves)
+{
+    OpenStage(true);
+    EXPECT_EQ(m_kernel->QueryInt("Tutorial"), 1);
+    ASSERT_NE(m_screen->GetTutorial(), nullptr);
+    EXPECT_EQ(m_kernel->GetTouchHook(), m_screen->GetTutorial()) << "the script sees every touch first";
+    EXPECT_TRUE(m_screen->GetTutorial()->IsRunning());
+
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+    EXPECT_EQ(m_kernel->GetTouchHook(), nullptr) << "the kernel must not delete the script a second time";
+    EXPECT_EQ(m_kernel->QueryInt("Tutorial"), 0);
+}
+
+// The first tutorial's steps on the map: the pointer on the army, a tap elsewhere swallowed, the
+// army selected and moved to the ford, then the capital chosen and the hand on its recruit button,
+// which the player presses.
+class FirstTutorial : public BattleScreen {
+protected:
+    using BattleScreen::BattleScreen;
+
+    void PlayToTheRecruitScreen()
+    {
+        OpenStage(true);
+        const int infantry = m_screen->FindArea(4, 3);
+        const int ford = m_screen->FindArea(5, 4);
+        const int capital = m_screen->FindArea(3, 2);
+        ASSERT_GE(infantry, 0);
+        ASSERT_GE(ford, 0);
+        ASSERT_GE(capital, 0);
+        EXPECT_EQ(m_screen->FindArea(-1, 0), -1);
+
+        ASSERT_TRUE(RunTutorialUntil([&] { return Map().GetPointerArea() == infantry; }))
+            << "the map points at the army to select";
+        Tap(*Map().GetArea(capital));
+        EXPECT_EQ(SelectedId(), -1) << "a tap on another area is swallowed";
+        Tap(*Map().GetArea(infantry));
+        EXPECT_EQ(SelectedId(), infantry);
+        EXPECT_EQ(Map().GetPointerArea(), -1);
+
+        ASSERT_TRUE(RunTutorialUntil([&] { return Map().GetPointerArea() == ford; }));
+        Tap(*Map().GetArea(ford));
+        ASSERT_TRUE(RunTutorialUntil([&] { return SelectedId() == capital; }))
+            << "after the move the capital is chosen";
+        ASSERT_NE(Map().GetArea(ford)->GetArmy(), nullptr) << "the army marched to the ford";
+        EXPECT_EQ(Map().GetArea(infantry)->GetArmy(), nullptr);
+
+        ASSERT_TRUE(PressWhenTheHandPointsAt(*m_screen->GetForm(), "btn_recruit_army"));
+        Frames(1);
+        EXPECT_NE(m_kernel->FindScene("SceneBuildArmy"), nullptr);
+    }
+
+    // Runs the tutorial until the hand points at the shown control, then presses it.
+    bool PressWhenTheHandPointsAt(CElement& form, const char* id)
+    {
+        CElement* control = form.FindChild(id);
+        if (!control)
+            return false;
+        const bool pointed = RunTutorialUntil([&] {
+            const CImage* hand = m_screen->GetTutorial() ? m_screen->GetTutorial()->GetHand() : nullptr;
+            return control->IsVisible() && hand && hand->IsVisible();
+        });
+        if (pointed)
+            Press(*control);
+        return pointed;
+    }
+
+    void ExpectTheTutorialLetGo()
+    {
+        EXPECT_EQ(m_screen->GetTutorial(), nullptr);
+        EXPECT_EQ(m_kernel->GetTouchHook(), nullptr);
+        EXPECT_EQ(m_kernel->QueryInt("Tutorial"), 0);
+    }
+};
+
+// Here the recruit pop-up is a stand-in without a form: the script's step on its build button can
+// never be done, so the first tutorial ends there, logged, and lets the battle go on without it.
+TEST_F(FirstTutorial, EndsLoggedWhenTheRecruitScreenShowsNoBuildButton)
+{
+    PlayToTheRecruitScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    const float waitFrames = (CTutorialsExecutor::kMissingControlTimeout + 2) / kScreenFrame;
+    ASSERT_TRUE(RunTutorialUntil([&] { return m_screen->GetTutorial() == nullptr; }, static_cast<int>(waitFrames)));
+    EXPECT_TRUE(m_logCapture.Reported("the tutorial first_battle.xml ends at step"));
+    ExpectTheTutorialLetGo();
+}
+
+class FirstTutorialWithTheRecruitScreen : public FirstTutorial {
+protected:
+    FirstTutorialWithTheRecruitScreen() : FirstTutorial({"SceneBuildArmy", "SceneTalk", "SceneRoundTurn"}) {}
+};
+
+// With the game's recruit pop-up the tutorial is played to its end: the recruit, the end of the
+// turn it held back until then, and the last words.
+TEST_F(FirstTutorialWithTheRecruitScreen, IsPlayedToItsEnd)
+{
+    PlayToTheRecruitScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* recruit = dynamic_cast<CSceneFormBase*>(m_kernel->FindScene("SceneBuildArmy"));
+    ASSERT_NE(recruit, nullptr);
+    const CUnitArea& capital = *Map().GetArea(m_screen->FindArea(3, 2));
+    ASSERT_EQ(capital.GetArmy(), nullptr) << "recruiting needs an empty city";
+    CElement* end = m_screen->GetForm()->FindChild("btn_end");
+    ASSERT_NE(end, nullptr);
+    EXPECT_FALSE(end->IsEnabled()) << "the turn may not end before the recruit";
+
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*recruit->GetForm(), "btn_build"));
+    ASSERT_TRUE(RunTutorialUntil([&] { return m_kernel->FindScene("SceneBuildArmy") == nullptr; }))
+        << "the pop-up closes after the recruit";
+
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*m_screen->GetForm(), "btn_end"));
+    EXPECT_NE(capital.GetArmy(), nullptr) << "the recruit rose in the capital before the turn could end";
+    EXPECT_TRUE(end->IsEnabled());
+    ASSERT_TRUE(RunTutorialUntil([&] { return m_screen->GetTutorial() == nullptr; }))
+        << "the tutorial finishes after the turn";
+    EXPECT_FALSE(m_logCapture.Reported("the tutorial first_battle.xml ends at step"));
+    EXPECT_GE(m_kernel->QueryInt("GameRound"), 2) << "the turn was ended";
+    ExpectTheTutorialLetGo();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "gui/GuiManager.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
+#include "tests/framework/scenes/ScenarioProgress.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
 #include "utility/Var.h"
 
@@ -125,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
                     TutorialCase{"MissingRow", 99, false, "the tutorial 99 has no row"},
                     TutorialCase{"Optional", 2, false, ""}, TutorialCase{"Mandatory", 1, true, ""}),
     [](const testing::TestParamInfo<TutorialCase>& info) { return info.param.name; });
+
+// The game's own progression: a new player is sent into the tutorial's stage, started anew; once
+// the tutorial is done it is not played again.
+TEST_F(ScreenHelpersTest, ANewPlayerIsSentIntoTheTutorialBattleUntilItIsDone)
+{
+    OpenAll({"TestMenu"});
+    CScenarioProgress scenario(*m_kernel);
+    auto& progress = dynamic_cast<CEntityProgress&>(*m_kernel->GetEntity("Progress"));
+    ASSERT_TRUE(GotoProgressScene(m_kernel.get()));
+    EXPECT_EQ(m_kernel->QueryInt("BattleMode"), 1);
+    EXPECT_EQ(m_kernel->QueryInt("BattleIdent"), 1) << "the tutorial's stage";
+    EXPECT_EQ(m_kernel->QueryInt("NewGame"), 1);
+    FinishLoading();
+    FinishLoading();
+    EXPECT_THAT(OpenNames(), ElementsAre("SceneBattle"));
+
+    ASSERT_TRUE(progress.AdvanceTutorial(1));
+    EXPECT_FALSE(GotoProgressScene(m_kernel.get())) << "the next tutorial is not mandatory";
+    m_kernel->ReleaseEntity("Progress");
+}
 
 TEST_F(ScreenHelpersTest, TheVersionRewardIsClaimedOnceGrantedAndListsOnlyKnownItems)
 {

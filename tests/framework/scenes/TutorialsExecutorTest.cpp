@@ -279,6 +279,29 @@ TEST_F(TutorialTest, ThePauseAlwaysAnswersAndAGlidingCameraHoldsEverything)
     EXPECT_TRUE(rig.host->Called("sound:sfx_click.wav"));
 }
 
+// The battle opens these by itself, and each waits for the player's tap: under a gate that held
+// it the player would be stuck.
+TEST_F(TutorialTest, TheBattlesOwnScreensAnswerAndHoldTheScriptUntilTheyClose)
+{
+    for (const char* screen : {"SceneRoundTurn", "SceneCountryEnterWar", "SceneCountryDefeated", "SceneConquestEvent",
+                               "SceneGameResult"}) {
+        Start(std::string(kHold) + "<step name=\"show text\" commander=\"1\" textid=\"7\"/>" + kHold);
+        rig.host->Push(screen, nullptr);
+        EXPECT_FALSE(rig.Tap(500, 500)) << screen << " takes the tap";
+        EXPECT_EQ(rig.Step(), 0) << screen;
+        rig.host->Pop(screen);
+        EXPECT_TRUE(rig.Tap(500, 500)) << screen;
+        ASSERT_EQ(rig.Step(), 1) << screen;
+        rig.host->Push(screen, nullptr);
+        rig.Frames(3);
+        EXPECT_EQ(rig.Step(), 1) << "no step runs under " << screen;
+        EXPECT_FALSE(rig.host->Called("talk:1:7")) << screen;
+        rig.host->Pop(screen);
+        rig.Frames(1);
+        EXPECT_EQ(rig.Step(), 2) << screen;
+    }
+}
+
 TEST_F(TutorialTest, WaitTouchIgnoresTheCloseButtonOfAWindow)
 {
     CElement* popup = rig.gui.AddForm("form_popup");

@@ -15,7 +15,6 @@
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
-#include "framework/progress/EntityProgress.h"
 #include "framework/scenes/strategic/EntityFeatureMap.h"
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
@@ -23,7 +22,7 @@
 #include "framework/scenes/conquest/SceneConquest.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
-#include "protobuf/Game.pb.h"
+#include "tests/platform/linux/ReturningPlayer.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/image/ImageFiles.h"
 #include "utility/rkFile.h"
@@ -389,6 +388,9 @@ protected:
                                                             << Err();
     }
 
+    // A player past the first tutorial, so the logo leads to the main menu.
+    void FinishFirstTutorial() { ASSERT_TRUE(PrepareReturningPlayer(HEXMARCH_BUNDLE_DIR, Documents())); }
+
     // A kernel over the documents folder, with the settings the game saved laid over the defaults.
     template <typename Check> void CheckSavedSettings(const Check& check)
     {
@@ -410,6 +412,7 @@ protected:
 
 TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 {
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     StartGame();
     ASSERT_TRUE(m_counter->WaitFrames(100, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
     const Frame start = ReadWindow(m_display, m_window);
@@ -485,6 +488,7 @@ bool OutputHas(const std::string& out, const char* line)
 
 TEST_F(WindowSmoke, GoesFromTheLogoToTheMenuSetsTheMusicAndQuitsFromTheMenu)
 {
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     StartGame();
     // The program says when its menu has come in.
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
@@ -560,6 +564,8 @@ constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
 
 // The end-turn button in the lower right corner of the battle form, in window points.
 constexpr std::pair<int, int> kEndTurnButton{1220, 742};
+// The turn start's button that closes it ("To Battle"), in window points.
+constexpr std::pair<int, int> kTurnStartOk{906, 562};
 // What the game logs when the player's turn begins (and the turn-start screen opens).
 constexpr const char* kPlayersTurn = "the player's turn";
 
@@ -591,12 +597,12 @@ private:
     std::unique_ptr<CKernel> m_kernel;
 };
 
-// The first stage over the bundle as the game holds it, in a headless kernel of the window's size
-// over the documents folder: the battle anew or from its save, and the camera as the battle screen
-// sets it up.
-class CStageOne {
+// A stage over the bundle as the game holds it, in a headless kernel of the window's size over the
+// documents folder: the battle anew or from its save, and the camera as the battle screen sets it
+// up.
+class CStage {
 public:
-    explicit CStageOne(const std::string& documents) : m_game(documents)
+    CStage(const std::string& documents, int stageId) : m_game(documents), m_stageId(stageId)
     {
         m_context = std::make_unique<CKernelGameContext>(m_game.Kernel(), *CDataSystem::FromKernel(m_game.Kernel()));
         m_battle = NewGameBattle(*m_context);
@@ -604,7 +610,7 @@ public:
 
     bool New()
     {
-        m_battle->NewBattle(CEntityBattle::MODE_STAGE, 1);
+        m_battle->NewBattle(CEntityBattle::MODE_STAGE, m_stageId);
         return m_battle->InitBattle();
     }
     bool Load(const std::string& saveName) { return m_battle->LoadGame(saveName) && m_battle->InitBattle(); }
@@ -612,8 +618,9 @@ public:
     CEntityMap& Map() const { return m_battle->GetWorld().map; }
     CUnitCountry& Player() const { return *m_battle->GetWorld().countries.GetPlayerCountry(); }
 
-    // The window point of the area's centre with the camera over the player's strongest army.
-    std::pair<int, int> WindowPoint(const CUnitArea& area)
+    // The window point of the area's centre with the camera over the player's strongest army, or
+    // brought to the focus area when one is given.
+    std::pair<int, int> WindowPoint(const CUnitArea& area, const CUnitArea* focus = nullptr)
     {
         const KernelSize design = m_game.Kernel().GetDesignSize();
         m_camera.SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
@@ -623,6 +630,8 @@ public:
         const CUnitArea* strongest = Map().GetArea(Player().GetStrongestArmyArea());
         m_camera.SetPositionAndZoom(static_cast<float>(strongest->GetCenterX()),
                                     static_cast<float>(strongest->GetCenterY()), 1.0f);
+        if (focus)
+            m_camera.SetPosition(false, static_cast<float>(focus->GetCenterX()), static_cast<float>(focus->GetCenterY()));
         float x = static_cast<float>(area.GetCenterX());
         float y = static_cast<float>(area.GetCenterY());
         m_camera.ProjectToScreen(x, y);
@@ -631,20 +640,27 @@ public:
 
 private:
     CHeadlessGame m_game;
+    int m_stageId;
     std::unique_ptr<CKernelGameContext> m_context;
     std::unique_ptr<CEntityBattle> m_battle;
     CEntityCamera m_camera;
     CCommonRes m_resources;
 };
 
+// A stage without a tutorial (the first one runs its tutorial, played by the test below), by a
+// player past the first tutorial, so the logo leads to the menu and the asked battle opens.
+constexpr int kPlainStage = 3;
+constexpr const char* kPlainStageName = "stage3";
+
 TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
 {
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     // The player's army that opens the stage, and the first cell it may move to.
     std::pair<int, int> armyPoint;
     std::pair<int, int> targetPoint;
     int target = -1;
     {
-        CStageOne stage(Documents());
+        CStage stage(Documents(), kPlainStage);
         ASSERT_TRUE(stage.New());
         CUnitArea* army = stage.Player().FindAreaWithReadyArmy();
         ASSERT_NE(army, nullptr);
@@ -655,20 +671,12 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
         targetPoint = stage.WindowPoint(*stage.Map().GetArea(target));
     }
 
-    StartGame({"--battle", "stage1"});
-    // The stage opens with its general's words (the back key reads on), then the player's first
-    // turn is handed to the turn-start screen, which the back key closes.
+    StartGame({"--battle", kPlainStageName});
+    // The stage has no opening words: the player's first turn is handed to the turn-start screen,
+    // which the back key closes.
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
         << Out() << Err();
-    for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
-        ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
-        if (OutputHas(Err(), kPlayersTurn))
-            break;
-        if (line == 0)
-            SaveFrame("battle_window_talk", ReadWindow(m_display, m_window));
-        PressEscape();
-    }
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     SaveFrame("battle_turn_start", ReadWindow(m_display, m_window));
     PressEscape();
@@ -725,7 +733,7 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     ASSERT_TRUE(std::filesystem::is_regular_file(save)) << "closing the window saves the battle\n" << Err();
     const std::string closed = SaveState(save);
     {
-        CStageOne stage(Documents());
+        CStage stage(Documents(), kPlainStage);
         ASSERT_TRUE(stage.Load("campaign.sav"));
         BattleSaveHeader header;
         ASSERT_TRUE(ReadBattleSaveHeader("campaign.sav", &header));
@@ -747,20 +755,6 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
     EXPECT_EQ(Err().find("cannot be played"), std::string::npos) << Err();
     EXPECT_EQ(SaveState(save), closed) << "the resumed battle is the battle that was left";
-}
-
-// A player who has played the tutorials: the start leads to the main menu.
-void SeedPlayerPastTheTutorials(const std::string& documents)
-{
-    CHeadlessGame game(documents);
-    auto* progress = dynamic_cast<CEntityProgress*>(game.Kernel().GetEntity("Progress"));
-    ASSERT_NE(progress, nullptr);
-    Game::ProtoBuf::ProgressArgs record;
-    progress->Save(record);
-    record.set_tutorialindex(0);
-    progress->Load(record);
-    SaveAll(game.Kernel());
-    ASSERT_TRUE(std::filesystem::is_regular_file(documents + "/headquarter.sav"));
 }
 
 // The window point over the middle of the first campaign's area as the world map opens: the map
@@ -810,7 +804,7 @@ bool IsPaper(const Frame& frame, DesignPoint at)
 
 TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
 {
-    SeedPlayerPastTheTutorials(Documents());
+    FinishFirstTutorial();
     const std::pair<int, int> area = FirstCampaignOnTheWorldMap(Documents());
     ASSERT_GE(area.first, 0);
     ASSERT_GE(area.second, 0);
@@ -905,7 +899,7 @@ TEST_F(WindowSmoke, PlaysAConquestChosenFromTheMainMenu)
 {
     const std::pair<int, int> city = PlayableCityOfFirstConquest(Documents());
     ASSERT_GE(city.first, 0) << "the first conquest shows a country the player may lead";
-    SeedPlayerPastTheTutorials(Documents());
+    FinishFirstTutorial();
 
     StartGame();
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
@@ -937,6 +931,64 @@ TEST_F(WindowSmoke, PlaysAConquestChosenFromTheMainMenu)
     EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
     EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
     EXPECT_TRUE(std::filesystem::is_regular_file(Documents() + "/conquest1.sav")) << "the conquest is kept to continue";
+}
+
+// A new player's first start: the logo leads into the first tutorial's battle. Its gate holds every
+// click but the one it asks for: a click reads on its talk, a click on another area is held, then
+// the army it points at is selected and marched to the ford it marks.
+TEST_F(WindowSmoke, ANewPlayerLandsInTheTutorialBattleAndSelectsAndMovesByClicks)
+{
+    std::pair<int, int> armyPoint;
+    std::pair<int, int> fordPoint;
+    std::pair<int, int> capitalPoint;
+    {
+        CStage stage(Documents(), 1);
+        ASSERT_TRUE(stage.New());
+        const CUnitArea* army = stage.Map().GetAreaByCell(4, 3);
+        const CUnitArea* ford = stage.Map().GetAreaByCell(5, 4);
+        const CUnitArea* capital = stage.Map().GetAreaByCell(3, 2);
+        ASSERT_TRUE(army && ford && capital);
+        ASSERT_NE(army->GetArmy(), nullptr);
+        // The tutorial brings the army's area into view first.
+        armyPoint = stage.WindowPoint(*army, army);
+        fordPoint = stage.WindowPoint(*ford, army);
+        capitalPoint = stage.WindowPoint(*capital, army);
+    }
+    const auto clickAt = [&](std::pair<int, int> point) {
+        MoveTo(m_display, m_window, point.first, point.second);
+        Click(m_display, Button1);
+        XFlush(m_display);
+    };
+
+    StartGame();
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    EXPECT_FALSE(OutputHas(Out(), "main menu shown after")) << "the tutorial comes before the menu";
+    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    SaveFrame("tutorial_turn_start", ReadWindow(m_display, m_window));
+    clickAt(kTurnStartOk);
+    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    SaveFrame("tutorial_talk", ReadWindow(m_display, m_window));
+    clickAt({kWindowWidth / 2, kWindowHeight / 3});
+    ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
+    const Frame pointed = ReadWindow(m_display, m_window);
+    SaveFrame("tutorial_points_at_the_army", pointed);
+
+    clickAt(capitalPoint);
+    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    clickAt(armyPoint);
+    ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
+    const Frame selected = ReadWindow(m_display, m_window);
+    SaveFrame("tutorial_selected", selected);
+    clickAt(fordPoint);
+    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
+    const Frame moved = ReadWindow(m_display, m_window);
+    SaveFrame("tutorial_moved", moved);
+    EXPECT_GE(ChangedInTheMiddle(selected, moved), 500) << "the army marched";
+
+    AskToClose(m_display, m_window);
+    EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+    EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+    EXPECT_FALSE(OutputHas(Err(), "ends at step")) << "the tutorial went on\n" << Err();
 }
 
 } // namespace
