@@ -165,7 +165,6 @@ void CEntityMap::ForgetInteraction()
     m_undo.Clear();
     m_lastAttacker = -1;
     m_lastTarget = -1;
-    m_pointerArea = -1;
 }
 
 void CEntityMap::Clear()

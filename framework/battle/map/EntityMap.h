@@ -134,9 +134,6 @@ public:
     int GetLastAttacker() const { return m_lastAttacker; }
     int GetLastTarget() const { return m_lastTarget; }
 
-    // The area a tutorial points the player at; -1 for none.
-    int GetPointerArea() const { return m_pointerArea; }
-    void SetPointerArea(int id) { m_pointerArea = id; }
 
     // Undo of the player's last move.
     void RecordUndoMove(int startId);
@@ -214,7 +211,6 @@ private:
     CMoveUndo m_undo;
     int m_lastAttacker = -1;
     int m_lastTarget = -1;
-    int m_pointerArea = -1;
     CHexGrid m_grid;
     PlayableRegion m_region;
     bool m_hasMapSetting = false;
