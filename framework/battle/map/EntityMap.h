@@ -134,7 +134,6 @@ public:
     int GetLastAttacker() const { return m_lastAttacker; }
     int GetLastTarget() const { return m_lastTarget; }
 
-
     // Undo of the player's last move.
     void RecordUndoMove(int startId);
     void RecordUndoOwner(int id, const CUnitCountry* previousOwner);

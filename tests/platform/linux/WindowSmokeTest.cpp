@@ -15,6 +15,7 @@
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/progress/EntityStage.h"
 #include "framework/scenes/strategic/EntityFeatureMap.h"
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
@@ -780,11 +781,12 @@ std::pair<int, int> FirstCampaignOnTheWorldMap(const std::string& documents)
     return {static_cast<int>(x / kDesignPerPoint), static_cast<int>(y / kDesignPerPoint)};
 }
 
-// Design points of the campaign's way in and out: the main menu's campaign banner, the first
-// stage's enter button on the campaign screen (the stage a new player has open), and the pause's
-// leave button.
+// Design points of the campaign's way in and out: the main menu's campaign banner, the third
+// stage's enter button on the campaign screen (the last stage open is chosen, and the list's rows
+// are 110 points apart), the battle's pause button and the pause's leave button.
 constexpr DesignPoint kCampaignBanner{1150, 352};
-constexpr DesignPoint kFirstStageEnter{345, 139};
+constexpr DesignPoint kThirdStageEnter{345, 139 + 2 * 110};
+constexpr DesignPoint kPauseButton{1387, 45};
 constexpr DesignPoint kPauseLeave{960, 318};
 // A point of the campaign screen's stage list, parchment there and open map elsewhere.
 constexpr DesignPoint kStageListPaper{30, 600};
@@ -802,9 +804,20 @@ bool IsPaper(const Frame& frame, DesignPoint at)
     return r > 200 && g > 180 && r > b + 20;
 }
 
+// Opens the first campaign's third stage, which has no tutorial, to a player's saved progress.
+void UnlockThirdStage(const std::string& documents)
+{
+    CHeadlessGame game(documents);
+    auto* stages = dynamic_cast<CEntityStage*>(game.Kernel().GetEntity("Stage"));
+    ASSERT_NE(stages, nullptr);
+    ASSERT_TRUE(stages->UnlockStage(3));
+    SaveAll(game.Kernel());
+}
+
 TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
 {
     FinishFirstTutorial();
+    UnlockThirdStage(Documents());
     const std::pair<int, int> area = FirstCampaignOnTheWorldMap(Documents());
     ASSERT_GE(area.first, 0);
     ASSERT_GE(area.second, 0);
@@ -831,7 +844,7 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     ASSERT_TRUE(IsPaper(shown(120, "campaign_area"), kStageListPaper)) << "the campaign's stage list\n" << Err();
 
     // Its battle opens with the general's words, read on with the back key up to the player's turn.
-    ClickAtDesign(m_display, m_window, kFirstStageEnter.x, kFirstStageEnter.y);
+    ClickAtDesign(m_display, m_window, kThirdStageEnter.x, kThirdStageEnter.y);
     for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
         ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(120)));
         if (OutputHas(Err(), kPlayersTurn))
@@ -840,11 +853,11 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     }
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
-    // The back key closes the turn's screen, then opens the pause, whose leave button goes back to
-    // the campaign.
+    // The back key closes the turn's screen; the pause button, which the stage's tutorial lets
+    // through, opens the pause, whose leave button goes back to the campaign.
     PressEscape();
     EXPECT_FALSE(IsPaper(shown(30, "campaign_battle"), kStageListPaper)) << "the battle's map over the campaign screen";
-    PressEscape();
+    ClickAtDesign(m_display, m_window, kPauseButton.x, kPauseButton.y);
     shown(45, "campaign_pause");
     ClickAtDesign(m_display, m_window, kPauseLeave.x, kPauseLeave.y);
     EXPECT_TRUE(IsPaper(shown(150, "campaign_back"), kStageListPaper)) << "back on the campaign's screen\n" << Err();
