@@ -32,8 +32,7 @@ CUnitCountry* CSceneCountryPopup::BattleCountry(const CVarSet& args, int index) 
 
 CUnitCountry* CSceneCountryPopup::PlayerCountry() const
 {
-    CEntityBattle* battle = FindBattle(GetKernel());
-    return battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+    return FindPlayerCountry(GetKernel());
 }
 
 bool CSceneCountryPopup::OpenOver(const char* formId, const CUnitCountry* country)

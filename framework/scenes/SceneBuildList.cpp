@@ -42,8 +42,7 @@ void AddTitleCounter(CElement* form, const char* id, const std::string& text)
 
 bool CSceneBuildList::Init(CKernel* kernel)
 {
-    CEntityBattle* battle = FindBattle(kernel);
-    m_player = battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+    m_player = FindPlayerCountry(kernel);
     if (!m_player)
         LogInfo("%s: no player's country in this battle, the pop-up is read-only", GetName().c_str());
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);

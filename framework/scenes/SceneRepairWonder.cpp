@@ -74,8 +74,7 @@ bool CSceneLookWonder::OnTouchOutsideForm(CKernel* kernel)
 
 bool CSceneRepairWonder::Init(CKernel* kernel)
 {
-    CEntityBattle* battle = FindBattle(kernel);
-    m_player = battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+    m_player = FindPlayerCountry(kernel);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_repair", GuiEvent_OnBtnRepair);
     return true;

@@ -49,8 +49,7 @@ bool CSceneUnitInfo::Init(CKernel* kernel)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_basic_tip_trigger", ShowUnitAttributeTip);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_unit_atk_tip_trigger", ShowCombatTypeTip);
     RegisterEvent("EventSelectGeneral", OnEventSelectGeneral);
-    CEntityBattle* battle = FindBattle(kernel);
-    m_pUnitCountry = battle ? battle->GetWorld().countries.GetPlayerCountry() : nullptr;
+    m_pUnitCountry = FindPlayerCountry(kernel);
     return true;
 }
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr float kWorldWidth = 5096;
-constexpr float kWorldHeight = 2000;
-constexpr float kWorldStrip = 1832;
-constexpr float kWorldStripInset = 70;
 // The whole world at a glance behind the list.
 constexpr float kWorldZoom = 0.4f;
 // The selected row's name button steps aside by this much; the others' enter buttons hide
@@ -61,10 +57,9 @@ bool CSceneSelectConquest::OnEntry(const CVarSet&)
     kernel->SetInt("BattleMode", kBattleModeConquest);
     SetTitle("conquest_select_title");
     CEntityFeatureMap* map = GetFeatureMap();
-    map->SetupCamera(kWorldWidth, kWorldHeight, kWorldZoom, kWorldZoom, 100, 0, 0);
-    AddMapStrips("", kWorldStrip, kWorldStripInset);
+    ShowFullWorldMap(kWorldZoom, kWorldZoom);
     map->SetTouchEnabled(false);
-    map->SetCameraPosition(kWorldWidth / 2, kWorldHeight / 2);
+    map->SetCameraPosition(kFullWorldWidth / 2, kFullWorldHeight / 2);
 
     const auto* reports = dynamic_cast<const CEntityWarReport*>(kernel->GetEntity("WarReport"));
     if (CElement* report = GetControl<CElement>("btn_report"))

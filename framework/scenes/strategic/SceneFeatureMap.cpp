@@ -88,6 +88,14 @@ void CSceneFeatureMap::AddMapStrips(const char* suffix, float stripWidth, float 
     }
 }
 
+void CSceneFeatureMap::ShowFullWorldMap(float minZoom, float maxZoom)
+{
+    constexpr float kFullStrip = 1832;
+    constexpr float kFullInset = 70;
+    GetFeatureMap()->SetupCamera(kFullWorldWidth, kFullWorldHeight, minZoom, maxZoom, 100, 0, 0);
+    AddMapStrips("", kFullStrip, kFullInset);
+}
+
 CMapTacticalFeature* CSceneFeatureMap::ShowTacticalOverview(CMapTacticalFeature* overview, int stageId, bool glide)
 {
     CEntityFeatureMap* map = GetFeatureMap();

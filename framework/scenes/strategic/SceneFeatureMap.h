@@ -39,6 +39,10 @@ public:
     // "FeatureMap", or "FeatureMap#n" for a map opened while another is registered.
     const std::string& GetFeatureMapName() const { return m_featureMapName; }
 
+    // The world map at full size, in map points.
+    static constexpr float kFullWorldWidth = 5096;
+    static constexpr float kFullWorldHeight = 2000;
+
 protected:
     explicit CSceneFeatureMap(std::string name) : CSceneTmpForm(std::move(name)) {}
 
@@ -48,6 +52,8 @@ protected:
     // Three strips of the world map on layer 0: "smap<k><suffix>.png" at k x stripWidth, each with
     // inset texels cut away at its sides.
     void AddMapStrips(const char* suffix, float stripWidth, float inset);
+    // The world map at full size (its three strips), the camera zooming between the two limits.
+    void ShowFullWorldMap(float minZoom, float maxZoom);
     // A stage's tactical overview on layer 2, in the given feature or a new one, washing in; the
     // camera goes to it (gliding when asked). The feature that shows it.
     CMapTacticalFeature* ShowTacticalOverview(CMapTacticalFeature* overview, int stageId, bool glide);

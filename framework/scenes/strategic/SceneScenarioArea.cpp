@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr float kFullStrip = 1832;
-constexpr float kFullInset = 70;
 constexpr int kCoverSaveBox = 0;
 
 std::string Numbered(const char* prefix, int id)
@@ -43,8 +41,7 @@ bool CSceneScenarioArea::OnEntry(const CVarSet& args)
     if (!LoadForm("form_scenarioArea", true))
         return true;
     CEntityFeatureMap* map = GetFeatureMap();
-    map->SetupCamera(kMapWidth, kMapHeight, 1, 1, 100, 0, 0);
-    AddMapStrips("", kFullStrip, kFullInset);
+    ShowFullWorldMap(1, 1);
     map->SetTouchEnabled(false);
     const CDataSystem* data = CDataSystem::FromKernel(*GetKernel());
     m_campaign = m_domination && args.Count() >= 1 ? m_domination->GetCampaign(args.GetInt(0)) : nullptr;

@@ -18,8 +18,6 @@ struct CDominationStage;
 // this campaign selected.
 class CSceneScenarioArea : public CSceneFeatureMap {
 public:
-    static constexpr float kMapWidth = 5096;
-    static constexpr float kMapHeight = 2000;
     // A list of more stages than this scrolls to the last unlocked one.
     static constexpr int kVisibleStages = 6;
     static constexpr float kStageRowHeight = 110;

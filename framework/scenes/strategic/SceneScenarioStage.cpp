@@ -22,8 +22,7 @@ bool CSceneScenarioStage::OnEntry(const CVarSet& args)
     const int stageId = args.Count() >= 1 ? args.GetInt(0) : 0;
     m_stage = domination ? domination->GetDominationStage(stageId) : nullptr;
     CEntityFeatureMap* map = GetFeatureMap();
-    map->SetupCamera(5096, 2000, 1, 1, 100, 0, 0);
-    AddMapStrips("", 1832, 70);
+    ShowFullWorldMap(1, 1);
     map->SetTouchEnabled(false);
     if (!m_stage) {
         LogError("stage screen: no stage %d to show", stageId);
