@@ -122,6 +122,16 @@ public:
         }
         return !m_exited;
     }
+    // What became of the process, for a failure's message.
+    std::string Describe()
+    {
+        if (Running())
+            return "still running (process " + std::to_string(m_pid) + ")";
+        if (WIFSIGNALED(m_status))
+            return "killed by signal " + std::to_string(WTERMSIG(m_status));
+        return "exited with code " + std::to_string(WEXITSTATUS(m_status));
+    }
+    pid_t Pid() const { return m_pid; }
     // The exit code, or -1 for a signal or a process still running after the wait.
     int Wait(std::chrono::seconds limit)
     {
@@ -148,6 +158,24 @@ bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+// Whether the program printed the line.
+bool OutputHas(const std::string& out, const char* line)
+{
+    return out.find(line) != std::string::npos;
+}
+
+// Every thread's stack of a running process, as the debugger reads them (bounded, as the debugger
+// may itself wait on a stuck process); says so when there is no debugger.
+std::string ThreadStacks(pid_t pid, const std::string& file)
+{
+    CChildProcess debugger({"/usr/bin/timeout", "60", "gdb", "-batch", "-nx", "-p", std::to_string(pid), "-ex",
+                            "thread apply all bt"},
+                           {}, {}, file, file);
+    if (!debugger.Started() || debugger.Wait(std::chrono::seconds(90)) != 0)
+        return "(no stacks: gdb did not run)\n" + ReadWholeFile(file);
+    return ReadWholeFile(file);
 }
 
 // The display the X server chose and wrote to the pipe ("-displayfd"); empty when it wrote none in
@@ -359,6 +387,21 @@ protected:
     }
 
     std::string Documents() const { return m_folder.File("documents"); }
+    // What the game printed and what became of it, with its threads' stacks when it still runs: a
+    // wait that runs out says where the game was.
+    std::string GameReport()
+    {
+        std::string report = Out() + Err() + "\nthe game: " + m_game->Describe() + "\n";
+        if (m_game->Running())
+            report += ThreadStacks(m_game->Pid(), m_folder.File("stacks"));
+        return report;
+    }
+    // The program says when its menu has come in.
+    void WaitForMainMenu()
+    {
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
+            << GameReport();
+    }
     std::string Out() const { return ReadWholeFile(m_folder.File("out")); }
     std::string Err() const { return ReadWholeFile(m_folder.File("err")); }
 
@@ -374,8 +417,8 @@ protected:
                        m_folder.File("out"), m_folder.File("err"));
         ASSERT_TRUE(m_game->Started());
         ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] {
-            return m_game->Running() && (m_window = FindWindow(m_display, DefaultRootWindow(m_display), "Hexmarch"));
-        })) << Out() << Err();
+            return !m_game->Running() || (m_window = FindWindow(m_display, DefaultRootWindow(m_display), "Hexmarch"));
+        }) && m_window) << GameReport();
         m_counter.emplace(m_display, m_window);
         ASSERT_TRUE(m_counter->Works()) << "the X server has no DAMAGE extension";
     }
@@ -414,7 +457,7 @@ protected:
 TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 {
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
-    StartGame();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_TRUE(m_counter->WaitFrames(100, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
     const Frame start = ReadWindow(m_display, m_window);
     SaveFrame("window_start", start);
@@ -482,18 +525,11 @@ void ClickAtDesign(Display* display, Window window, float x, float y)
     XFlush(display);
 }
 
-bool OutputHas(const std::string& out, const char* line)
-{
-    return out.find(line) != std::string::npos;
-}
-
 TEST_F(WindowSmoke, GoesFromTheLogoToTheMenuSetsTheMusicAndQuitsFromTheMenu)
 {
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
-    StartGame();
-    // The program says when its menu has come in.
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
-        << Out() << Err();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     ASSERT_TRUE(m_counter->WaitFrames(2, std::chrono::seconds(60)));
     const Frame menu = ReadWindow(m_display, m_window);
     SaveFrame("main_menu", menu);
@@ -672,12 +708,11 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
         targetPoint = stage.WindowPoint(*stage.Map().GetArea(target));
     }
 
-    StartGame({"--battle", kPlainStageName});
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--battle", kPlainStageName}));
     // The stage has no opening words: the player's first turn is handed to the turn-start screen,
     // which the back key closes.
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
-        << Out() << Err();
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     SaveFrame("battle_turn_start", ReadWindow(m_display, m_window));
     PressEscape();
@@ -745,9 +780,8 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     }
 
     // The save continues where the battle was left; closing again writes the same battle.
-    StartGame({"--save", "campaign.sav"});
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
-        << Out() << Err();
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--save", "campaign.sav"}));
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(120)));
     const Frame resumed = ReadWindow(m_display, m_window);
     SaveFrame("battle_resumed", resumed);
@@ -816,8 +850,8 @@ void UnlockThirdStage(const std::string& documents)
 
 TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
 {
-    FinishFirstTutorial();
-    UnlockThirdStage(Documents());
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    ASSERT_NO_FATAL_FAILURE(UnlockThirdStage(Documents()));
     const std::pair<int, int> area = FirstCampaignOnTheWorldMap(Documents());
     ASSERT_GE(area.first, 0);
     ASSERT_GE(area.second, 0);
@@ -828,9 +862,8 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
         SaveFrame(name, frame);
         return frame;
     };
-    StartGame();
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
-        << Out() << Err();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     // The banners slide in before they take clicks.
     shown(90, "campaign_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
@@ -851,7 +884,7 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
             break;
         PressEscape();
     }
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     // The back key closes the turn's screen; the pause button, which the stage's tutorial lets
     // through, opens the pause, whose leave button goes back to the campaign.
@@ -912,11 +945,10 @@ TEST_F(WindowSmoke, PlaysAConquestChosenFromTheMainMenu)
 {
     const std::pair<int, int> city = PlayableCityOfFirstConquest(Documents());
     ASSERT_GE(city.first, 0) << "the first conquest shows a country the player may lead";
-    FinishFirstTutorial();
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
 
-    StartGame();
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
-        << Out() << Err();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
     ClickAtDesign(m_display, m_window, kConquestBanner.x, kConquestBanner.y);
     ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(120)));
@@ -934,7 +966,7 @@ TEST_F(WindowSmoke, PlaysAConquestChosenFromTheMainMenu)
     SaveFrame("conquest_country", ReadWindow(m_display, m_window));
 
     ClickAtDesign(m_display, m_window, kLeadCountry.x, kLeadCountry.y);
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(300), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(300), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     const Frame battle = ReadWindow(m_display, m_window);
     SaveFrame("conquest_battle", battle);
@@ -973,8 +1005,8 @@ TEST_F(WindowSmoke, ANewPlayerLandsInTheTutorialBattleAndSelectsAndMovesByClicks
         XFlush(m_display);
     };
 
-    StartGame();
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << Out() << Err();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
     EXPECT_FALSE(OutputHas(Out(), "main menu shown after")) << "the tutorial comes before the menu";
     ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
     SaveFrame("tutorial_turn_start", ReadWindow(m_display, m_window));
