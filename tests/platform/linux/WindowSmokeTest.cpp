@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -406,19 +407,32 @@ protected:
     std::string Err() const { return ReadWholeFile(m_folder.File("err")); }
 
     // Starts the game with the extra arguments and waits for its window; then counts its frames.
+    // A start still without its window after two minutes is reported (with the game's stacks) and
+    // made once more: one such stall was seen on a loaded CI machine, inside the window system's
+    // and graphics driver's own start, with nothing logged. A game that exits fails at once.
     void StartGame(const std::vector<std::string>& extra = {})
     {
         std::vector<std::string> arguments{HEXMARCH_PROGRAM, "--bundle", HEXMARCH_BUNDLE_DIR, "--documents", Documents()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        // The tests' own EGL platform has no windows; the program picks X11's.
-        m_game.emplace(arguments,
-                       std::vector<std::string>{"DISPLAY=" + m_displayName},
-                       std::vector<std::string>{"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-                       m_folder.File("out"), m_folder.File("err"));
-        ASSERT_TRUE(m_game->Started());
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] {
-            return !m_game->Running() || (m_window = FindWindow(m_display, DefaultRootWindow(m_display), "Hexmarch"));
-        }) && m_window) << GameReport();
+        constexpr int kStarts = 2;
+        for (int start = 1; start <= kStarts; ++start) {
+            // The tests' own EGL platform has no windows; the program picks X11's.
+            m_game.emplace(arguments,
+                           std::vector<std::string>{"DISPLAY=" + m_displayName},
+                           std::vector<std::string>{"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                           m_folder.File("out"), m_folder.File("err"));
+            ASSERT_TRUE(m_game->Started());
+            const bool shown = WaitFor(std::chrono::seconds(120), [&] {
+                return !m_game->Running() ||
+                       (m_window = FindWindow(m_display, DefaultRootWindow(m_display), "Hexmarch"));
+            }) && m_window;
+            if (shown)
+                break;
+            const std::string report = GameReport();
+            ASSERT_TRUE(m_game->Running() && start < kStarts) << report;
+            std::fprintf(stderr, "[warning] the game showed no window in two minutes; starting it again\n%s\n",
+                         report.c_str());
+        }
         m_counter.emplace(m_display, m_window);
         ASSERT_TRUE(m_counter->Works()) << "the X server has no DAMAGE extension";
     }
