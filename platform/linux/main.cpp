@@ -200,12 +200,15 @@ int main(int argc, char** argv)
 
     std::unique_ptr<CGameWindow> window;
     if (!command.headless) {
-        // The sound device opens while the window does; the audio system takes it.
-        rkALContext::StartOpening();
         std::string reason;
         window = CGameWindow::Open("Hexmarch", &reason);
         if (!window && !options.quiet)
             std::fprintf(stderr, "hexmarch: %s: playing the battle headless\n", reason.c_str());
+        // The sound device opens while the kernel starts; the audio system takes it. Not sooner:
+        // SDL's start may fork a helper (the session bus's launcher when there is no bus), and a
+        // fork while another thread holds a lock can leave that helper, and SDL waiting on it,
+        // stuck for good.
+        rkALContext::StartOpening();
     }
 
     // The logo screen, opened while the kernel starts, installs the window's keyboard.
