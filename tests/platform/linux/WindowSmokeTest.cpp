@@ -407,9 +407,9 @@ protected:
     std::string Err() const { return ReadWholeFile(m_folder.File("err")); }
 
     // Starts the game with the extra arguments and waits for its window; then counts its frames.
-    // A start still without its window after two minutes is reported (with the game's stacks) and
-    // made once more: one such stall was seen on a loaded CI machine, inside the window system's
-    // and graphics driver's own start, with nothing logged. A game that exits fails at once.
+    // A start still without its window after two minutes is reported with the game's stacks (the
+    // way a stuck fork in SDL's start was found) and made once more, so that one stall on a loaded
+    // machine shows in the log without failing the run. A game that exits fails at once.
     void StartGame(const std::vector<std::string>& extra = {})
     {
         std::vector<std::string> arguments{HEXMARCH_PROGRAM, "--bundle", HEXMARCH_BUNDLE_DIR, "--documents", Documents()};
