@@ -132,6 +132,10 @@ void rkGraphics::SetLineWidth(float)
 void rkGraphics::LoadStockShaders()
 {
     for (int index = 0; index < kStockShaderCount; ++index) {
+        // Once for the device's life (until Release): every resize initialises the device again,
+        // and linking the programs anew each time only made the first frame and resizes wait.
+        if (m_stockShaders[index])
+            continue;
         const StockShaderEntry& entry = kStockShaders[index];
         rkShader* shader = GetShader(entry.name);
         if (shader) {

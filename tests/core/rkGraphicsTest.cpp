@@ -296,6 +296,46 @@ TEST(rkGraphicsShaders, StockShadersAreLoadedByNameInIndexOrder)
     EXPECT_EQ(device.GetCurrentShader(), nullptr);
 }
 
+class LinkCountingShader : public rkShader {
+public:
+    explicit LinkCountingShader(int* links) : m_links(links) {}
+    bool Link() override
+    {
+        ++*m_links;
+        return rkShader::Link();
+    }
+
+private:
+    int* m_links;
+};
+
+class LinkCountingGraphics : public RecordingGraphics {
+public:
+    rkShader* CreateShader(const std::string& name) override
+    {
+        auto* shader = new LinkCountingShader(&links);
+        shader->Load(name);
+        return shader;
+    }
+    int links = 0;
+};
+
+// The device is initialised again on every resize: its stock programs stay linked meanwhile.
+TEST(rkGraphicsShaders, StockShadersLinkOnceUntilTheDeviceIsReleased)
+{
+    LinkCountingGraphics device;
+    device.Release();
+    device.LoadStockShaders();
+    EXPECT_EQ(device.links, kStockShaderCount);
+    rkShader* normal = device.GetStockShader(kShaderSpriteNormal);
+    device.LoadStockShaders();
+    EXPECT_EQ(device.links, kStockShaderCount);
+    EXPECT_EQ(device.GetStockShader(kShaderSpriteNormal), normal);
+    device.Release();
+    device.LoadStockShaders();
+    EXPECT_EQ(device.links, 2 * kStockShaderCount);
+}
+
 class rkGraphicsTextures : public ::testing::Test {
 protected:
     void SetUp() override
