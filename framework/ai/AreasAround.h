@@ -11,15 +11,11 @@
 // every list the planner collects around an area.
 template <class Visit> void ForEachCellAround(const CHexGrid& grid, int column, int row, int radius, Visit&& visit)
 {
-    CellRange box{column - radius, column + radius, row - radius, row + radius};
-    grid.ClampCellRange(box);
-    for (int r = box.firstRow; r <= box.lastRow; ++r) {
-        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
-            const int distance = CHexGrid::GetCellDistance(column, row, c, r);
-            if (distance >= 1 && distance <= radius)
-                visit(grid.GetAreaID(c, r), distance, c, r);
-        }
-    }
+    grid.VisitCellsWithin(column, row, radius, [&](int id, int distance, int cellColumn, int cellRow) {
+        if (distance >= 1)
+            visit(id, distance, cellColumn, cellRow);
+        return true;
+    });
 }
 
 // Calls visit(id, area, distance) for every area in play among those cells around the centre.
