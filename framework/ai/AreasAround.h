@@ -6,26 +6,22 @@
 
 // What the planner looks at around an area.
 
-// Calls visit(id, distance) for every cell of the grid at distance 1..radius of the cell at the
-// column and row, row by row and columns left to right: the order of every list the planner
-// collects around an area.
+// Calls visit(id, distance, cellColumn, cellRow) for every cell of the grid at distance
+// 1..radius of the cell at the column and row, row by row and columns left to right: the order of
+// every list the planner collects around an area.
 template <class Visit> void ForEachCellAround(const CHexGrid& grid, int column, int row, int radius, Visit&& visit)
 {
-    CellRange box{column - radius, column + radius, row - radius, row + radius};
-    grid.ClampCellRange(box);
-    for (int r = box.firstRow; r <= box.lastRow; ++r) {
-        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
-            const int distance = CHexGrid::GetCellDistance(column, row, c, r);
-            if (distance >= 1 && distance <= radius)
-                visit(grid.GetAreaID(c, r), distance);
-        }
-    }
+    grid.VisitCellsWithin(column, row, radius, [&](int id, int distance, int cellColumn, int cellRow) {
+        if (distance >= 1)
+            visit(id, distance, cellColumn, cellRow);
+        return true;
+    });
 }
 
 // Calls visit(id, area, distance) for every area in play among those cells around the centre.
 template <class Visit> void ForEachAreaAround(const CEntityMap& map, const CUnitArea& centre, int radius, Visit&& visit)
 {
-    ForEachCellAround(map.GetGrid(), centre.GetColumn(), centre.GetRow(), radius, [&](int id, int distance) {
+    ForEachCellAround(map.GetGrid(), centre.GetColumn(), centre.GetRow(), radius, [&](int id, int distance, int, int) {
         const CUnitArea* area = map.GetArea(id);
         if (area && area->IsInPlay())
             visit(id, *area, distance);
@@ -35,11 +31,15 @@ template <class Visit> void ForEachAreaAround(const CEntityMap& map, const CUnit
 // Of the areas offered, keeps the first of those nearest to one area.
 class CNearestArea {
 public:
-    CNearestArea(const CHexGrid& grid, int to) : m_grid(grid), m_to(to) {}
-
-    void Offer(int id)
+    CNearestArea(const CHexGrid& grid, int to) : m_grid(grid), m_toColumn(grid.GetColumn(to)), m_toRow(grid.GetRow(to))
     {
-        const int distance = m_grid.GetAreaDistance(id, m_to);
+    }
+
+    void Offer(int id) { Offer(id, m_grid.GetColumn(id), m_grid.GetRow(id)); }
+    // The area of the cell at the column and row, which the caller knows already.
+    void Offer(int id, int column, int row)
+    {
+        const int distance = CHexGrid::GetCellDistance(column, row, m_toColumn, m_toRow);
         if (m_nearest < 0 || distance < m_distance) {
             m_nearest = id;
             m_distance = distance;
@@ -50,7 +50,8 @@ public:
 
 private:
     const CHexGrid& m_grid;
-    int m_to;
+    int m_toColumn;
+    int m_toRow;
     int m_nearest = -1;
     int m_distance = 0;
 };

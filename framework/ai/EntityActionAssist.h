@@ -181,6 +181,8 @@ private:
     // The first of the areas nearest (in cells) to the area; with reachedOnly, among those the
     // planner's last search reached. -1 when none.
     int NearestArea(const std::vector<int>& areas, int to, bool reachedOnly) const;
+    // The free areas the army standing in the area can step on this turn, in m_reachable.
+    const std::vector<int>& MovableAreas(int area);
     // Where the strategic march steps this turn; -1 when nowhere. Reads the planner's last search.
     int ChooseStrategicStep(int area, int goalArea, int approach);
     // The deciding country plays a conquest battle.
@@ -209,6 +211,8 @@ private:
     uint64_t m_groundsRevision = 0;
     std::vector<int> m_enemies;
     std::vector<int> m_reachable;
+    // The area whose army's steps m_reachable holds while the candidates are listed, -1 for none.
+    int m_reachableFrom = -1;
     std::vector<int> m_attackable;
     std::vector<int> m_steps;
     std::vector<int> m_path;

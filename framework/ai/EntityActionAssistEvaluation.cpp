@@ -128,10 +128,11 @@ int CEntityActionAssist::NearestAreaAround(const CUnitArea& centre, int filter, 
     }
     const uint8_t wanted = GroundBits(filter);
     CNearestArea nearest(m_pEntMap->GetGrid(), to);
-    ForEachCellAround(m_pEntMap->GetGrid(), centre.GetColumn(), centre.GetRow(), radius, [&](int id, int) {
-        if ((m_grounds[size_t(id)] & wanted) == wanted)
-            nearest.Offer(id);
-    });
+    ForEachCellAround(m_pEntMap->GetGrid(), centre.GetColumn(), centre.GetRow(), radius,
+                      [&](int id, int, int column, int row) {
+                          if ((m_grounds[size_t(id)] & wanted) == wanted)
+                              nearest.Offer(id, column, row);
+                      });
     return nearest.Get();
 }
 

@@ -85,10 +85,21 @@ bool CEntityActionAssist::GenerateCandidates(const CUnitArea* area, bool full)
 {
     // Nothing changes the map while the candidates are listed: the threat found first is kept.
     m_threatCentre = -1;
+    m_reachableFrom = -1;
     m_threatKept = true;
     const bool listed = ListCandidates(area, full);
     m_threatKept = false;
+    m_reachableFrom = -1;
     return listed;
+}
+
+const std::vector<int>& CEntityActionAssist::MovableAreas(int area)
+{
+    // While the candidates are listed nothing changes the map: the army's steps are searched once.
+    if (!m_threatKept || m_reachableFrom != area)
+        m_pEntMap->GetMovableAreaList(area, m_reachable, true);
+    m_reachableFrom = m_threatKept ? area : -1;
+    return m_reachable;
 }
 
 bool CEntityActionAssist::ListCandidates(const CUnitArea* area, bool full)
@@ -260,7 +271,7 @@ void CEntityActionAssist::AddMoveCandidates(int area)
     if (!army || !army->GetOwner())
         return;
     const int homeValue = GetAreaValue(here);
-    m_pEntMap->GetMovableAreaList(area, m_reachable, true);
+    MovableAreas(area);
     const CHexGrid& grid = m_pEntMap->GetGrid();
 
     // Plain move. In a conquest battle the walk starts somewhere at random, so that equal goals
@@ -470,7 +481,7 @@ int CEntityActionAssist::ChooseStrategicStep(int area, int goalArea, int approac
 
     // The free areas it could step on this turn: no fire, no ally's area unless next door and
     // open, and only next door for the most cautious mode.
-    m_pEntMap->GetMovableAreaList(area, m_reachable, true);
+    MovableAreas(area);
     m_steps.clear();
     for (int d : m_reachable) {
         const CUnitArea* there = m_pEntMap->GetArea(d);
@@ -559,7 +570,7 @@ void CEntityActionAssist::AddApproachCandidate(int area)
     }
     if (position < 0)
         return;
-    m_pEntMap->GetMovableAreaList(area, m_reachable, true);
+    MovableAreas(area);
     m_steps.clear();
     for (int k : m_reachable) {
         if (!m_pEntMap->GetArea(k)->GetArmy())
@@ -577,7 +588,7 @@ void CEntityActionAssist::AddRetreatCandidate(int area)
     if (!here || !here->GetArmy())
         return;
     const int side = SideOfOwner(here->GetOwner());
-    m_pEntMap->GetMovableAreaList(area, m_reachable, true);
+    MovableAreas(area);
     AICandidate best{area, -1, 0};
     for (int d : m_reachable) {
         if (m_pEntMap->GetArea(d)->GetArmy())

@@ -40,8 +40,9 @@ private:
         uint64_t lastUse = 0;
         bool used = false;
     };
-    // Places are looked up in sets of this many.
-    static constexpr size_t kWays = 4;
+    // Places are looked up in sets of this many: wide sets keep the walks an army comes back to
+    // after many rounds (a thousand walks fewer in the sample conquest than sets of four).
+    static constexpr size_t kWays = 16;
 
     // The packed walk of a place.
     uint16_t* PackedOf(const Place& place);

@@ -31,7 +31,8 @@ bool CKernelGameContext::IsDefined(const char* name) const
 
 int CKernelGameContext::QueryInt(const char* name) const
 {
-    return IsDefined(name) ? m_kernel.QueryInt(name) : 0;
+    // One look-up: the battle asks for the round and the play mode every frame.
+    return m_kernel.GetProperties().GetInt(name);
 }
 
 void CKernelGameContext::SetInt(const char* name, int value)

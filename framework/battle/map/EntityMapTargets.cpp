@@ -158,26 +158,17 @@ template <typename Visit> bool VisitAttackableAreas(const CEntityMap& map, int i
     // every army they weigh, and every army's arrival asks whether there is anything to strike.
     const CHexGrid& grid = map.GetGrid();
     const int minRange = attacker->GetMinRange();
-    const int maxRange = attacker->GetMaxRange();
-    const int column = grid.GetColumn(id);
-    const int row = grid.GetRow(id);
-    CellRange box{column - maxRange, column + maxRange, row - maxRange, row + maxRange};
-    grid.ClampCellRange(box);
-    for (int r = box.firstRow; r <= box.lastRow; ++r) {
-        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
-            const int distance = CHexGrid::GetCellDistance(column, row, c, r);
-            if (distance > maxRange || distance < minRange)
-                continue;
-            const int cell = r * grid.GetColumns() + c;
-            const CUnitArea* target = map.GetArea(cell);
-            const CUnitArmy* army = target->GetArmy();
-            const CUnitArmy* garrison = target->GetLiveCityGarrison();
-            if (((army && owner->IsEnemy(army->GetOwner())) || (garrison && owner->IsEnemy(garrison->GetOwner()))) &&
-                !visit(cell))
-                return false;
-        }
-    }
-    return true;
+    return grid.VisitCellsWithin(grid.GetColumn(id), grid.GetRow(id), attacker->GetMaxRange(),
+                                 [&](int cell, int distance, int, int) {
+                                     if (distance < minRange)
+                                         return true;
+                                     const CUnitArea* target = map.GetArea(cell);
+                                     const CUnitArmy* army = target->GetArmy();
+                                     const CUnitArmy* garrison = target->GetLiveCityGarrison();
+                                     return !((army && owner->IsEnemy(army->GetOwner())) ||
+                                              (garrison && owner->IsEnemy(garrison->GetOwner()))) ||
+                                            visit(cell);
+                                 });
 }
 
 } // namespace

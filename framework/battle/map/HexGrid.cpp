@@ -3,6 +3,7 @@
 #include "utility/Assert.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -122,21 +123,53 @@ bool CHexGrid::CheckAdjacent(int a, int b) const
     return GetAdjacentDirection(a, b) >= 0;
 }
 
+std::span<const CHexGrid::CellOffset> CHexGrid::GetCellsWithin(int columnParity, int radius)
+{
+    // Every list one after the other, by parity and then by radius: radius r holds 3r(r + 1) + 1
+    // cells.
+    constexpr size_t kCellsPerParity = [] {
+        size_t cells = 0;
+        for (int r = 0; r <= kMaxListedRadius; ++r)
+            cells += size_t(3 * r * (r + 1) + 1);
+        return cells;
+    }();
+    struct Lists {
+        std::array<CellOffset, 2 * kCellsPerParity> offsets{};
+        std::array<std::array<size_t, kMaxListedRadius + 2>, 2> starts{};
+    };
+    static const Lists lists = [] {
+        Lists made;
+        size_t next = 0;
+        for (int parity = 0; parity < 2; ++parity) {
+            for (int radius = 0; radius <= kMaxListedRadius; ++radius) {
+                made.starts[size_t(parity)][size_t(radius)] = next;
+                for (int dr = -radius; dr <= radius; ++dr) {
+                    for (int dc = -radius; dc <= radius; ++dc) {
+                        const int distance = GetCellDistance(parity, 0, parity + dc, dr);
+                        if (distance <= radius)
+                            made.offsets[next++] = {int8_t(dc), int8_t(dr), uint8_t(distance)};
+                    }
+                }
+            }
+            made.starts[size_t(parity)][kMaxListedRadius + 1] = next;
+        }
+        return made;
+    }();
+    RK_ASSERT(radius >= 0 && radius <= kMaxListedRadius);
+    const std::array<size_t, kMaxListedRadius + 2>& starts = lists.starts[size_t(columnParity)];
+    return {lists.offsets.data() + starts[size_t(radius)], lists.offsets.data() + starts[size_t(radius) + 1]};
+}
+
 template <typename Keep> int CHexGrid::CollectAreas(int centerId, int reach, Keep&& keep, std::vector<int>& ids) const
 {
     ids.clear();
     if (!IsValidID(centerId) || reach < 0)
         return 0;
-    const int column = GetColumn(centerId);
-    const int row = GetRow(centerId);
-    CellRange box{column - reach, column + reach, row - reach, row + reach};
-    ClampCellRange(box);
-    for (int r = box.firstRow; r <= box.lastRow; ++r) {
-        for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
-            if (keep(GetCellDistance(column, row, c, r)))
-                ids.push_back(r * m_columns + c);
-        }
-    }
+    VisitCellsWithin(GetColumn(centerId), GetRow(centerId), reach, [&](int id, int distance, int, int) {
+        if (keep(distance))
+            ids.push_back(id);
+        return true;
+    });
     return int(ids.size());
 }
 

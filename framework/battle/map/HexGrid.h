@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 // Number of sides of a cell; directions run 0..5 clockwise from the top, and the side opposite
@@ -103,6 +105,34 @@ public:
     {
         return GetCellDistance(GetColumn(id1), GetRow(id1), GetColumn(id2), GetRow(id2));
     }
+    // Calls visit(id, distance, cellColumn, cellRow) for every cell of the grid within the radius
+    // of the cell at the column and row, the cell itself included, row by row and columns left to
+    // right, until visit answers false; false when it did. The computer players and the battle
+    // look around areas this way many times a decision.
+    template <typename Visit> bool VisitCellsWithin(int column, int row, int radius, Visit&& visit) const
+    {
+        if (radius < 0)
+            return true;
+        if (radius <= kMaxListedRadius) {
+            for (const CellOffset& offset : GetCellsWithin(column % 2, radius)) {
+                const int c = column + offset.column;
+                const int r = row + offset.row;
+                if (c >= 0 && c < m_columns && r >= 0 && r < m_rows && !visit(r * m_columns + c, int(offset.distance), c, r))
+                    return false;
+            }
+            return true;
+        }
+        CellRange box{column - radius, column + radius, row - radius, row + radius};
+        ClampCellRange(box);
+        for (int r = box.firstRow; r <= box.lastRow; ++r) {
+            for (int c = box.firstColumn; c <= box.lastColumn; ++c) {
+                const int distance = GetCellDistance(column, row, c, r);
+                if (distance <= radius && !visit(r * m_columns + c, distance, c, r))
+                    return false;
+            }
+        }
+        return true;
+    }
     // Ids of the cells whose distance from the centre is at most (or exactly) the distance, row
     // by row, columns left to right. Nothing for an invalid centre or a negative distance.
     int GetAreasInRadius(int centerId, int radius, std::vector<int>& ids) const;
@@ -119,6 +149,17 @@ public:
                               float topRightY) const;
 
 private:
+    // Where a cell lies from another and how far.
+    struct CellOffset {
+        int8_t column;
+        int8_t row;
+        uint8_t distance;
+    };
+    // The largest radius whose cells are listed; farther looks walk the square around the cell.
+    static constexpr int kMaxListedRadius = 10;
+    // The cells within the radius of a cell of a column of that parity (distance depends only on
+    // the parity and the offsets), in the order rows then columns.
+    static std::span<const CellOffset> GetCellsWithin(int columnParity, int radius);
     template <typename Keep> int CollectAreas(int centerId, int reach, Keep&& keep, std::vector<int>& ids) const;
 
     int m_columns = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -231,6 +232,48 @@ TEST(HexGrid, AreasInRadiusAndAtDistance)
     EXPECT_EQ(grid.GetAreasInRadius(0, -1, ids), 0);
     EXPECT_EQ(grid.GetAreasInRadius(-1, 1, ids), 0);
     EXPECT_EQ(grid.GetAreasAtDistance(0, 0, ids), 1);
+}
+
+// Looks around a cell visit what a scan of the whole grid in id order (rows, then columns) finds
+// within the radius, distances and cells included, near the edges and corners too, for radii
+// small and large enough to leave the kept lists of nearby cells.
+TEST(HexGrid, CellsWithinARadiusAreThoseOfAScanOfTheWholeGrid)
+{
+    const CHexGrid grid(27, 23, false);
+    struct Visited {
+        int id, distance, column, row;
+        bool operator==(const Visited&) const = default;
+    };
+    for (int centre = 0; centre < grid.GetNumAreas(); ++centre) {
+        for (int radius = -1; radius <= 13; ++radius) {
+            std::vector<Visited> expected;
+            for (int id = 0; id < grid.GetNumAreas(); ++id) {
+                const int distance = grid.GetAreaDistance(centre, id);
+                if (distance <= radius)
+                    expected.push_back({id, distance, grid.GetColumn(id), grid.GetRow(id)});
+            }
+            std::vector<Visited> visited;
+            EXPECT_TRUE(grid.VisitCellsWithin(grid.GetColumn(centre), grid.GetRow(centre), radius,
+                                              [&](int id, int distance, int column, int row) {
+                                                  visited.push_back({id, distance, column, row});
+                                                  return true;
+                                              }));
+            ASSERT_EQ(visited, expected) << "centre " << centre << ", radius " << radius;
+        }
+    }
+}
+
+TEST(HexGrid, AVisitOfCellsStopsWhenTheVisitorSaysSo)
+{
+    const CHexGrid grid(12, 10, false);
+    for (const int radius : {2, 12}) {
+        std::vector<int> ids;
+        EXPECT_FALSE(grid.VisitCellsWithin(5, 4, radius, [&](int id, int, int, int) {
+            ids.push_back(id);
+            return ids.size() < 3;
+        })) << radius;
+        EXPECT_EQ(ids.size(), 3u) << radius;
+    }
 }
 
 } // namespace
