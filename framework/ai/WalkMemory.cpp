@@ -1,6 +1,7 @@
 #include "framework/ai/WalkMemory.h"
 
 #include "framework/battle/map/EntityMap.h"
+#include "utility/ResidentMemory.h"
 
 #include <algorithm>
 
@@ -41,8 +42,10 @@ void CWalkMemory::Reserve()
     m_areas = areas;
     const size_t places = std::max(kMemoryBytes / (areas * sizeof(uint16_t)) / kWays, size_t(1)) * kWays;
     m_places.assign(places, Place());
-    // Left unwritten: a page takes memory when a walk is first kept in it.
+    // Taken whole now, while the map is prepared: a page first written by a walk would fault in the
+    // middle of a decision.
     m_packed = std::make_unique_for_overwrite<uint16_t[]>(places * areas);
+    MakeResident(m_packed.get(), places * areas * sizeof(uint16_t));
     m_finder.Reserve();
 }
 

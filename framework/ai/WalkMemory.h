@@ -53,8 +53,7 @@ private:
     const CEntityMap& m_map;
     CAreaPathFinder& m_finder;
     std::vector<Place> m_places;
-    // Every place's walk, area by area; taken whole when the memory is reserved and left
-    // unwritten, so that only the places in use take memory.
+    // Every place's walk, area by area; taken whole, and resident, when the memory is reserved.
     std::unique_ptr<uint16_t[]> m_packed;
     size_t m_areas = 0;
     uint64_t m_uses = 0;
