@@ -47,9 +47,18 @@ void CEntityActionAI::Reset()
     m_largeConquestMap = false;
     m_turnCountry = -1;
     m_turnRound = -1;
+    // Grown here for the map the battle has loaded, so that its first decision does not.
+    ReserveIssued();
     m_issued.clear();
     m_skippedArmies.clear();
     m_productionBlocked = false;
+}
+
+void CEntityActionAI::ReserveIssued()
+{
+    // A turn issues about one action per army and per area built in, and a late war fields armies
+    // in many of the map's areas: the list is grown to the map once, no decision grows it.
+    m_issued.reserve(size_t(2 * m_pEntMap->GetNumAreas()));
 }
 
 bool CEntityActionAI::Think(int turnCursor, int mode, BattleAction& action)
@@ -98,9 +107,7 @@ void CEntityActionAI::FollowTurn(int countryIndex)
         return;
     m_turnCountry = countryIndex;
     m_turnRound = round;
-    // A turn issues about one action per army and per area built in, and a late war fields armies
-    // in many of the map's areas: the list is grown to the map once, no decision grows it.
-    m_issued.reserve(size_t(2 * m_pEntMap->GetNumAreas()));
+    ReserveIssued();
     m_issued.clear();
     m_skippedArmies.clear();
     m_productionBlocked = false;

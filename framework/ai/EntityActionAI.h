@@ -86,6 +86,7 @@ private:
     IssuedAction Describe() const;
     // A new turn (another country or round) forgets what was issued and given up.
     void FollowTurn(int countryIndex);
+    void ReserveIssued();
     bool IsSkipped(uint64_t army) const;
 
     CEntityMap* m_pEntMap;

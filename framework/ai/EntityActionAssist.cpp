@@ -36,6 +36,8 @@ bool CEntityActionAssist::Exit(CKernel*)
 void CEntityActionAssist::PrepareForMap()
 {
     ReserveWorkingLists();
+    // The map's own searches answer the planner's reachable areas: sized now, not in a decision.
+    m_pEntMap->ReserveSearches();
     if (m_walks)
         m_walks->Reserve();
 }

@@ -158,6 +158,9 @@ public:
     void SetHooks(const BattleHooks& hooks) { m_hooks = hooks; }
 
     CAreaPathFinder& GetPathFinder() { return *m_pathFinder; }
+    // Sizes the map's own searches to its grid, so that the first search of a battle allocates
+    // nothing.
+    void ReserveSearches();
     // The area entity; asking before the map found one is a programming error.
     CEntityArea& GetAreas() const;
     // The country entity; null before the map found one.

@@ -253,6 +253,12 @@ bool CEntityMap::IsCardTargetArea(int id) const
     return Contains(m_cardTargetList, id);
 }
 
+void CEntityMap::ReserveSearches()
+{
+    m_pathFinder->Reserve();
+    m_rangeFinder->Reserve();
+}
+
 void CEntityMap::GetMovableAreaList(int id, std::vector<int>& areas, bool avoidLeaningCamps) const
 {
     areas.clear();

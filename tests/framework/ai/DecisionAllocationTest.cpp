@@ -79,10 +79,11 @@ TEST(ActionAIAllocations, ADecisionOnAPreparedPositionAllocatesNothing)
     }
 }
 
-// The battle's own computer players and the countries' own commands, counting from the second
-// round on (the first grows the lists and tables to the map) what the decisions allocate and what
-// the frames between two decisions allocate when they only move, fight and pass turns. Commands
-// that make something (an army, a building, a card) allocate it.
+// The battle's own computer players and the countries' own commands, counting what every
+// decision allocates (the players are prepared for the map when the battle resets them) and, from
+// the second round on (the first grows the battle's own lists), what the frames between two
+// decisions allocate when they only move, fight and pass turns. Commands that make something (an
+// army, a building, a card) allocate it.
 class CountedPlay : public IBattleActions, public CCountryCommands {
 public:
     explicit CountedPlay(SampleBattle& m) : m_battle(m.battle), m_context(m.context), m_host(m.host)
@@ -101,7 +102,7 @@ public:
         m_notices = m_host.GetNotices().size();
         m_context.events.clear();
         g_allocations = 0;
-        g_counting = counted;
+        g_counting = true;
         const bool decided = ComputerPlayersOf(m_battle).actionAI.Think(turnCursor, mode, action);
         g_counting = false;
         decisionAllocations += g_allocations;
@@ -113,7 +114,7 @@ public:
         g_counting = counted;
         return decided;
     }
-    void Reset() override { ComputerPlayersOf(m_battle).actionAI.Reset(); }
+    void Reset() override { ComputerPlayersOf(m_battle).Reset(); }
 
     void Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations) override
     {
