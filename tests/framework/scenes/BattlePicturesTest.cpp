@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -78,6 +79,18 @@ TEST_F(BattlePicturesTest, EveryCardKindBuildingFortificationAndBattleItemHasIts
         wanted.insert("Equipment_" + std::to_string(item) + ".png");
     ASSERT_GT(wanted.size(), 15u);
     EXPECT_EQ(Missing(wanted), std::vector<std::string>{});
+}
+
+// The start of a turn in a conquest or a two-player battle shows the battle's illustration under
+// the victory conditions; without the file the panel stays blank.
+TEST_F(BattlePicturesTest, EveryConquestAndTheTwoPlayerBattleHaveTheirTurnIllustration)
+{
+    std::vector<std::string> wanted{"image/illustrations/multiplayer.png"};
+    for (const ConquerSetting* conquest : Settings().GetConquerList())
+        wanted.push_back("image/illustrations/conquest_" + std::to_string(conquest->id) + ".png");
+    ASSERT_GT(wanted.size(), 3u);
+    for (const std::string& path : wanted)
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(HEXMARCH_BUNDLE_DIR) + "/" + path)) << path;
 }
 
 } // namespace
