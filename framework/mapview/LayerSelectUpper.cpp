@@ -43,7 +43,7 @@ void CLayerSelectUpper::Render(const CellRange& cells)
     const float cy = static_cast<float>(selected->GetCenterY());
     if (ring)
         ring->Draw({0.5f, 0, 0, 0.5f, cx, 0}, -cy);
-    rkElement* attack = m_attackMark;
+    rkElement* attack = resources.GetStatusAnimation(CCommonRes::ATTACK_MARK);
     if (!attack)
         return;
     for (const int id : map.GetAttackList()) {

@@ -3,7 +3,6 @@
 #include "framework/mapview/ILayer.h"
 
 class CBattleMapView;
-class rkElement;
 
 // Layer 5, above the area objects in the rotated view: the ring on the selected area (red when a
 // country of another side than the player's owns it) and the marks on the areas the selected army
@@ -20,5 +19,4 @@ public:
 
 private:
     CBattleMapView& m_view;
-    rkElement* m_attackMark;
 };
