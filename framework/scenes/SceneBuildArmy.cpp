@@ -86,9 +86,9 @@ void CSceneBuildArmy::ShowEntry(int index)
         desc->SetText(FormatString("unit_desc_%d", army.type));
 }
 
-bool CSceneBuildArmy::CanBuild(int index) const
+CommandRefusal CSceneBuildArmy::Check(int index) const
 {
-    return Player()->CanRecruitArmy(m_armyIds[size_t(index)], Area().GetID(), true);
+    return Player()->CheckRecruitArmy(m_armyIds[size_t(index)], Area().GetID(), true);
 }
 
 BuildCost CSceneBuildArmy::CostOf(int index) const

@@ -8,23 +8,13 @@
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/RefusalTexts.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 #include "utility/Var.h"
-
-const char* RefusalKey(const CUnitCountry* player, const CUnitArea& area, const BuildCost& cost)
-{
-    if (!player)
-        return "refused_no_player";
-    if (area.GetOwner() != player)
-        return "refused_not_yours";
-    if (!player->CanAfford({cost.material, cost.industry}) || player->GetKnowledge() < cost.knowledge)
-        return "refused_resources";
-    return "refused_rules";
-}
 
 void AddTitleCounter(CElement* form, const char* id, const std::string& text)
 {
@@ -141,7 +131,7 @@ void CSceneBuildList::ShowRefusal(const char* key)
 
 const char* CSceneBuildList::RefusalOf(int index) const
 {
-    return RefusalKey(m_player, *m_area, CostOf(index));
+    return m_player ? RefusalTextKey(Check(index)) : "refused_no_player";
 }
 
 bool CSceneBuildList::Issue(int type, int id)

@@ -191,7 +191,7 @@ TEST_P(RefusedFacilityTest, ARefusedBuildSendsNothingAndTellsWhy)
         player->SetAIControlled(true);
     const int type = area->GetBuilding()->GetFacilityLevel(1) == 0 ? 1 : FreeFacilityType();
     ASSERT_GT(type, 0);
-    if (why == "refused_rules")
+    if (why == "refused_upgraded")
         area->GetBuilding()->SetFacilityUpgraded(type, true);
     const int material = player->GetMaterial();
     auto* popup = OpenFacility(Settings().GetFacilitySetting(type, 1), area);
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Facility, RefusedFacilityTest,
                          testing::Values(RefusedOrder{"poor", "refused_resources"},
                                          RefusedOrder{"enemy_city", "refused_not_yours"},
                                          RefusedOrder{"no_player", "refused_no_player"},
-                                         RefusedOrder{"raised_this_turn", "refused_rules"}),
+                                         RefusedOrder{"raised_this_turn", "refused_upgraded"}),
                          RefusedOrderName);
 
 TEST_F(CityScreensTest, TheFirstLevelIsComparedWithNothingAndTheHallListsOnlyWhatGrows)
