@@ -6,6 +6,7 @@
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/scenes/BattlePanels.h"
+#include "framework/scenes/CityScreenStates.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/RefusalTexts.h"
@@ -90,8 +91,8 @@ void CSceneBuildList::ShowCityLevelLock(CElement* row, int cityLevel) const
         SetLabelOf(FindIn(row, "lbl_lock"), "-");
         return;
     }
-    if (auto* lock = dynamic_cast<CLabel*>(FindIn(row, "lbl_lock")))
-        lock->SetText(hall->name);
+    // The level asked for, not the hall's bare name.
+    SetLabelOf(FindIn(row, "lbl_lock"), FacilityName(GetKernel(), *hall, true));
 }
 
 void CSceneBuildList::Select(int index)
