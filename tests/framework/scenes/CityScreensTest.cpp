@@ -364,6 +364,29 @@ TEST_F(CityScreensTest, ATipNamesTheBuiltFacilitysValueAndFades)
     EXPECT_FALSE(tip->IsVisible());
 }
 
+// The tip of a facility the city has not built: the invitation while it may build it, else why
+// not, instead of an invitation with no way to follow it.
+TEST_F(CityScreensTest, TheTipOfAnUnbuiltFacilityTellsWhyItCannotBeBuilt)
+{
+    CUnitBuilding& building = Building();
+    const int free = FreeFacilityType();
+    ASSERT_GT(free, 0);
+    const auto tipOf = [&](int type) {
+        CSceneCity* screen = OpenCity(city);
+        screen->FacilityGroup(type)->FindChild("btn_tip_trigger")->Notify(GUI_NOTIFY_CLICK, 0);
+        Frame();
+        const std::string text = Text(screen, "lbl_facility_desc");
+        m_kernel->CloseSceneInstance(screen);
+        Frame();
+        return text;
+    };
+    EXPECT_EQ(tipOf(free), Says(("facility_" + std::to_string(free) + "_build_tip").c_str()));
+    for (int type = 1; building.GetFacilityCount() < building.GetMaxFacilityCount(); ++type)
+        if (type != free && building.GetFacilityLevel(type) == 0)
+            building.SetFacilityLevel(type, 1);
+    EXPECT_EQ(tipOf(free), Says("facility_tip_no_slot"));
+}
+
 // --- The technology screen.
 
 TEST_F(CityScreensTest, ResearchSendsCommandThirteenAndTheRowTurnsToItsCountdown)
