@@ -83,7 +83,7 @@ void CSceneBuildArmy::ShowEntry(int index)
     SetBattleUnitInfo(FindIn(GetForm(), "group_stats"), army, *Shown());
     SetLabelOf(FindIn(Desc(), "lbl_unit_name"), army.name);
     if (auto* desc = dynamic_cast<CLabel*>(FindIn(Desc(), "lbl_unit_desc")))
-        desc->SetText(FormatString("unit_desc_%d", army.type));
+        desc->SetText(FormatString("unit_desc_%d", army.id));
 }
 
 CommandRefusal CSceneBuildArmy::Check(int index) const
