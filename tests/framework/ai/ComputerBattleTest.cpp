@@ -73,7 +73,7 @@ TEST(ComputerBattle, TheSameSeedPlaysTheSameBattle)
     EXPECT_EQ(first.transcript, second.transcript);
 }
 
-// Stage 4 grants country 1 an infantry army in its capital (3, 2) and a bombardment from round 2;
+// Stage 4 grants country 1 an infantry army in its capital (2, 5) and a bombardment from round 2;
 // here it is also granted a march behind the bombardment. The computer plays country 1 and the
 // player, country 2, does nothing. The army is deployed by the command that takes it from the
 // capital's list; the bombardment finds no enemy city or work within the capital's reach and is
@@ -102,7 +102,7 @@ TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
         m.battle.SetCommands(nullptr);
         ASSERT_GE(m.context.QueryInt("GameRound"), 2);
 
-        const int city = world.map.GetGrid().GetAreaID(3, 2);
+        const int city = world.map.GetGrid().GetAreaID(2, 5);
         const CEntityReinforcement& lists = world.reinforcements;
         EXPECT_TRUE(commands.Issued(1, BattleCommand::RECRUIT, BattleCommand::RECRUIT_AREA_LIST, 1));
         EXPECT_TRUE(!lists.FindAreaList(city) || lists.FindAreaList(city)->GetCount() == 0);
