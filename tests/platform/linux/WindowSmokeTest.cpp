@@ -528,7 +528,7 @@ constexpr float kMusicTrackWidth = 340;
 constexpr float kMusicTrackY = 288;
 constexpr DesignPoint kOptionOk{720, 666};
 constexpr DesignPoint kLanguageButton{480, 828};
-constexpr DesignPoint kLanguageClose{954, 234};
+constexpr DesignPoint kLanguageClose{486, 234};
 constexpr DesignPoint kExitConfirm{825, 548};
 
 // A click at a point of the design.
