@@ -8,7 +8,8 @@
 //   hexmarch_pack check BUNDLE
 //       Loads every settings table of BUNDLE as the game does and runs the data check; any
 //       problem (a broken row, a key of the wrong type, a reference to a missing row, a missing
-//       required row) is printed and fails the build.
+//       required row) is printed and fails the build. So does a battle file of BUNDLE/stage/ that
+//       does not parse or places an army that does not start with 0 < hp <= max hp.
 //   hexmarch_pack battles BUNDLE [BATTLE_FILE...]
 //       Copies each battle file to BUNDLE/stage/ and writes BUNDLE/ch_battle.bin with their
 //       digests. Battle files are named stage<id>.btl or conquest<id>.btl; the test battle
@@ -18,6 +19,7 @@
 
 #include "framework/data/SettingsCheck.h"
 #include "framework/data/SettingsReport.h"
+#include "tools/pack/BattleFilesCheck.h"
 #include "tools/pack/SettingsSubset.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/data/format/BattleDigestIndex.h"
@@ -184,10 +186,9 @@ int PackBattles(const std::filesystem::path& bundle, const std::vector<std::stri
     return WriteOutput(bundle / kBattleDigestFileName, index.data(), index.size()) ? 0 : 1;
 }
 
-int CheckBundle(const std::filesystem::path& bundle)
+// The bundle's sealed tables, loaded as the game loads them.
+void LoadBundleTables(const std::filesystem::path& bundle, CSettingsTables& tables, CSettingsReport& report)
 {
-    CSettingsTables tables;
-    CSettingsReport report;
     tables.LoadTables(
         [&](const char* logicalName) -> std::unique_ptr<char[]> {
             const std::optional<std::string> stored = ReadSource((bundle / StoredSettingsName(logicalName)).string());
@@ -197,9 +198,17 @@ int CheckBundle(const std::filesystem::path& bundle)
                                         stored->size(), GameSettingsCipher());
         },
         report);
+}
+
+int CheckBundle(const std::filesystem::path& bundle)
+{
+    CSettingsTables tables;
+    CSettingsReport report;
+    LoadBundleTables(bundle, tables, report);
     CheckSettingsTables(tables, report);
-    if (!report.Empty()) {
-        std::fprintf(stderr, "%s: the data check found %zu problems\n", bundle.c_str(), report.Problems().size());
+    const size_t problems = report.Problems().size() + size_t(CheckBattleFiles(bundle));
+    if (problems > 0) {
+        std::fprintf(stderr, "%s: the data check found %zu problems\n", bundle.c_str(), problems);
         return 1;
     }
     return 0;
