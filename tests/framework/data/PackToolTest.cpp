@@ -189,6 +189,25 @@ TEST(PackTool, TheDataCheckRefusesABattleWhoseArmiesDoNotStartStanding)
     EXPECT_EQ(RunTool(bundle, {"check", bundle.Path()}).exitCode, 1) << "a battle file that does not parse";
 }
 
+TEST(PackTool, TheBuiltBundleHasEveryNameItsDataAndCodeUse)
+{
+    // The check the build runs, over the bundle it built and the game's code: a text key or a
+    // picture named and missing (the cards' descriptions, the feats' pictures once were) fails it.
+    TempDirectory scratch;
+    const std::filesystem::path root = std::filesystem::path(HEXMARCH_DATA_DIR).parent_path();
+    std::vector<std::string> arguments = {"names", HEXMARCH_BUNDLE_DIR};
+    for (const char* folder : {"framework", "gui", "core", "element", "platform"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".cpp" || extension == ".h")
+                arguments.push_back(entry.path().string());
+        }
+    }
+    ASSERT_GT(arguments.size(), 200u);
+    const ToolRun run = RunTool(scratch, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(PackTool, TheBuiltBundleHoldsEveryDataSource)
 {
     // The build packs data/ into the bundle beside the program; each table reads back as its source.
