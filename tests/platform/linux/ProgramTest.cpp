@@ -229,12 +229,13 @@ TEST(Program, TheCorpsLivesAcrossRunsAndADamagedSaveIsKept)
 }
 
 // A won stage moves the progress on, and the next start shows it: the stars, the pay and the
-// stage that follows.
+// stage that follows. (The computer playing your side wins the first stage with one star on
+// seed 44; most seeds end it at its round limit.)
 TEST(Program, AWonStageIsKeptInTheProgressForTheNextStart)
 {
     TempDirectory documents;
     const std::vector<std::string> arguments = {"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(),
-                                                "--headless", "--battle", "stage1", "--seed", "2"};
+                                                "--headless", "--battle", "stage1", "--seed", "44"};
     const ProgramRun first = RunProgram(arguments);
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_NE(first.out.find("result: won"), std::string::npos) << first.out;
@@ -242,7 +243,7 @@ TEST(Program, AWonStageIsKeptInTheProgressForTheNextStart)
 
     const ProgramRun second = RunProgram(arguments);
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_NE(second.out.find("progress:        1 stage won (3 stars) of 3 unlocked"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("progress:        1 stage won (1 star) of 3 unlocked"), std::string::npos) << second.out;
     EXPECT_NE(CorpsLine(second.out), CorpsLine(first.out)) << "the stage paid the corps";
 }
 

@@ -155,6 +155,17 @@ TEST_F(DamagedBattleTest, RefusesBodiesThatNameWhatIsNotThere)
          },
          "no garrison"},
         {"a marked area that is none", [](CBattleBody& b) { b.markedAreas.push_back(-4); }, "marked area"},
+        // A battle starts with every army standing: 0 < hp <= max hp.
+        {"an army without strength",
+         [](CBattleBody& b) {
+             PutU16(b.armies[2].data(), 12, 0);
+             PutU16(b.armies[2].data(), 14, 0);
+         },
+         "hit points 0 of 0"},
+        {"a garrison without strength", [](CBattleBody& b) { PutU16(b.armies[0].data(), 12, 0); },
+         "kind 41 on area 27 starts with hit points 0 of"},
+        {"an army above its maximum", [](CBattleBody& b) { PutU16(b.armies[3].data(), 12, 30000); },
+         "hit points 30000 of"},
     };
     for (const auto& c : cases) {
         CBattleBody body = m_body;
