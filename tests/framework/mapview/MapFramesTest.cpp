@@ -1,4 +1,5 @@
 #include "core/ContentScale.h"
+#include "core/ImageResource.h"
 #include "core/rkFontManager.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
@@ -79,6 +80,7 @@ protected:
         m_view.reset();
         m_mapText.ClearLabels();
         m_resources.ReleaseAll();
+        CImageResource::Instance().UnloadAll();
         rkFontManager::GetInstance().UnloadAll();
     }
 
@@ -999,6 +1001,8 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
 {
     ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
     ASSERT_TRUE(Show());
+    // The flash's picture is the interface's.
+    ASSERT_TRUE(CImageResource::Instance().Load(false, true, "en"));
     CUnitArea& here = Cell(5, 3);
     LookAt(here, 1.0f);
     const std::vector<uint8_t> dry = Draw("mapview_weather_dry");
@@ -1031,7 +1035,8 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
     EXPECT_GT(streaks(dryThere, rainThere, static_cast<float>(there.GetCenterX()), static_cast<float>(there.GetCenterY())),
               40);
 
-    // A lightning flash lights the whole screen.
+    // A lightning flash lights the whole screen with the interface's picture, brighter at the
+    // edges than in the middle.
     for (int tries = 0; tries < 20 && !weather.IsFlashOn(); ++tries)
         weather.Thunder();
     ASSERT_TRUE(weather.IsFlashOn());
@@ -1040,6 +1045,10 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
     const Pixel corner = PixelAt(flash, kFrameWidth, 5, 5);
     const Pixel darkCorner = PixelAt(rainThere, kFrameWidth, 5, 5);
     EXPECT_GT(Brightness(corner), Brightness(darkCorner) + 30) << "even the black around the board";
+    const auto lift = [&](int x, int y) {
+        return Brightness(PixelAt(flash, kFrameWidth, x, y)) - Brightness(PixelAt(rainThere, kFrameWidth, x, y));
+    };
+    EXPECT_GT(lift(kFrameWidth / 2, 3), lift(kFrameWidth / 2, kFrameHeight / 2)) << "the edge's glow";
 }
 
 TEST_F(MapFrames, ThePresentationPlaysFightsAndCardsOnlyWhileItIsInstalled)
