@@ -51,6 +51,7 @@ public:
         m_log.Add("gui:resized " + std::to_string(kernel->GetResourceSize().width));
     }
     CGUIActionManager* GetActionManager() const override { return nullptr; }
+    void PostNotification(int value) override { m_log.Add("gui:notification " + std::to_string(value)); }
 
     bool takesTouches = false;
     IEventReceiver* receiver = nullptr;
