@@ -268,6 +268,7 @@ void CSceneBattle::CreateMapView()
     if (kernel->GetEntity(kMapViewEntity))
         kernel->ReleaseEntity(kMapViewEntity);
     m_mapView = nullptr;
+    m_battle->SetMapAdvancedByView(false);
     m_input.SetView(nullptr);
     if (!m_resources) {
         LogError("no battle pictures (\"Resource\"): the map is not shown");
@@ -276,6 +277,9 @@ void CSceneBattle::CreateMapView()
     CEntityMap& map = m_battle->GetWorld().map;
     m_mapView = static_cast<CEntityMapView*>(kernel->AddEntity(
         kMapViewEntity, std::make_unique<CEntityMapView>(map, *m_camera, *m_resources, m_mapText)));
+    // The map view moves the map on every frame, paused or not; the battle's commands must not
+    // move it a second time.
+    m_battle->SetMapAdvancedByView(true);
     BattleHooks hooks = map.GetHooks();
     hooks.camera = m_mapView;
     map.SetHooks(hooks);

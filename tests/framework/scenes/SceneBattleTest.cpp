@@ -3,6 +3,7 @@
 // their openings), the camera and the battle pictures. Touches, clicks and message-box answers are
 // injected as the shell and the GUI deliver them.
 #include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/AreaPathFinder.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
@@ -478,6 +479,60 @@ TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
     m_screen->EndTurn();
     m_screen->Update(m_kernel.get(), 0);
     EXPECT_FLOAT_EQ(m_kernel->GetTimeScale(), 2.0f) << "a computer country's turn at speed 5";
+}
+
+// A walk takes 0.2 s a cell at the battle's time scale: 12 frames a cell at 60 frames a second, 6
+// at speed 5 in auto play. The map advances once a frame, whoever in the window moves it on.
+TEST_F(BattleScreen, AWalkTakesTheFramesTheBattleSpeedSays)
+{
+    struct Case {
+        int speed;
+        int playMode;
+        int framesPerCell;
+    };
+    for (const Case& c : {Case{1, 0, 12}, Case{5, 1, 6}}) {
+        OpenStage();
+        CUnitArea& from = ReadyArmy();
+        // The farthest cell the army reaches.
+        Map().SelectAreaByID(from.GetID());
+        CUnitArea* target = nullptr;
+        int cells = 0;
+        for (const int id : Map().GetMoveList()) {
+            const PathNode* node = Map().GetPathFinder().GetNode(id);
+            if (node && node->depth > cells) {
+                cells = node->depth;
+                target = Map().GetArea(id);
+            }
+        }
+        Map().UnselectArea();
+        ASSERT_NE(target, nullptr);
+        ASSERT_GE(cells, 2) << "a walk of more than one cell";
+        Tap(from);
+        Tap(*target);
+        m_kernel->SetInt("GameSpeed", c.speed);
+        m_kernel->SetInt("PlayMode", c.playMode);
+        const auto walking = [this] {
+            for (int id = 0; id < Map().GetNumAreas(); ++id) {
+                if (Map().GetArea(id)->GetIncomingArmy())
+                    return true;
+            }
+            return false;
+        };
+        int frames = 0;
+        for (int i = 0; i < 2000 && !walking(); ++i)
+            Frames(1);
+        while (walking() && frames < 2000) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_NE(target->GetArmy(), nullptr) << "the army arrived";
+        // A step snaps to its end within a frame, so its last frame may come one early or late.
+        EXPECT_LE(frames, cells * (c.framesPerCell + 1)) << "speed " << c.speed;
+        EXPECT_GE(frames, cells * (c.framesPerCell - 1)) << "speed " << c.speed;
+        m_kernel->SetInt("PlayMode", 0);
+        m_kernel->CloseScene("SceneBattle");
+        Frames(1);
+    }
 }
 
 // The options screen may be opened over the battle: its switches reach the map at once.
