@@ -32,9 +32,9 @@ constexpr float kArmyLift = 6;
 constexpr float kFigureGround = 6;
 constexpr float kRingX = 14;
 constexpr float kRingLift = 24;
-// The unit icon stands on the other side of the soldiers, its board's foot level with the ring's.
-constexpr float kIconX = -16;
-constexpr float kIconLift = 12;
+// The unit icon stands on the ring, clear of the soldiers and of the cells beside.
+constexpr float kIconX = kRingX;
+constexpr float kIconLift = 34;
 // A destroyed army's markers go with it at once; its figures fall on alone.
 constexpr float kMarkerSeconds = 0.16f;
 constexpr float kMarkerScale = 0.9f;

@@ -100,9 +100,9 @@ private:
     void DrawRing(const Ring& ring);
     // A land army's unit icon of its kind and quality, upright at (x, y) at the depth.
     struct UnitIcon {
-        const CUnitArmy* army;
-        float x, y, depth, alpha;
-        int quality;
+        const CUnitArmy* army = nullptr;
+        float x = 0, y = 0, depth = 0, alpha = 1;
+        int quality = 0;
     };
     // Flat on the map, beside the army's cell centre: the plain ring without level mark.
     void DrawFightBoard(const Ring& board);

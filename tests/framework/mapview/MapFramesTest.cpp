@@ -941,6 +941,9 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
     const std::vector<uint8_t> standing = Draw("mapview_figures_standing");
     EXPECT_GT(coats(standing, home, Reddish), 30) << "red coats on the player's cell";
     EXPECT_GT(coats(standing, enemy, Bluish), 30) << "blue coats on the computer's cell";
+    // The soldiers' unit icon, its light board, stands on their ring.
+    const auto board = [](Pixel now, Pixel) { return now.r > 200 && now.g > 190 && now.b > 160; };
+    EXPECT_GT(ChangedAbove(icons, standing, home, 10, -92, 24, 26, board), 60) << "the unit icon";
 
     // Mid-attack: the attacker's blow has landed and the strike flashes on the struck cell.
     fight.NormalAttack(home.GetID(), enemy.GetID());
