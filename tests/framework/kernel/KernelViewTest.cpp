@@ -163,6 +163,12 @@ TEST_F(KernelViewTest, TheGameSystemReceivesTheGuisNotificationsWhileItRuns)
     EXPECT_TRUE(cleared < guiExit) << testing::PrintToString(lines);
 }
 
+TEST_F(KernelViewTest, APostedGuiEventGoesThroughTheGui)
+{
+    m_kernel.PostGuiEvent(10006);
+    EXPECT_THAT(m_log.With("gui:notification "), ElementsAre("10006"));
+}
+
 TEST_F(KernelViewTest, AResizeWorksTheMetricsOutAgainAndTheDeviceAndGuiFollow)
 {
     m_kernel.Resize(1000, 640);
