@@ -792,6 +792,12 @@ CGUIActionManager* CKernel::GetActionManager() const
     return m_pGuiSystem ? m_pGuiSystem->GetActionManager() : nullptr;
 }
 
+void CKernel::PostGuiEvent(int value)
+{
+    if (m_pGuiSystem)
+        m_pGuiSystem->PostNotification(value);
+}
+
 void CKernel::ShowFightNumber(const char* text, uint32_t colour, float x, float y, float delay)
 {
     if (auto* numbers = dynamic_cast<IFightNumbers*>(m_pMotionSystem))

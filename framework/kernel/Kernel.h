@@ -117,6 +117,9 @@ public:
     CEntityProperty* GetPropertyEntity() const { return m_pPropertyEntity; }
     // Null in a kernel that draws nothing.
     IGuiSystem* GetGuiSystem() const { return m_pGuiSystem; }
+    // A notification of code 9 with the value and no sender through the GUI, which the top screen
+    // answers by the value's decimal text; nothing without a GUI system.
+    void PostGuiEvent(int value);
     // The screens' UI animations; null without a GUI system.
     CGUIActionManager* GetActionManager() const;
     // A damage or gain number rising over the map at (x, y) after delay seconds; nothing without a

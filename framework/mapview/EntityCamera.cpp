@@ -34,6 +34,8 @@ bool CEntityCamera::Init(CKernel* kernel)
 {
     const KernelSize size = kernel->GetDesignSize();
     SetDesignSize(static_cast<float>(size.width), static_cast<float>(size.height));
+    // The screens hear through the GUI that a glide has ended.
+    SetMoveEndHandler([kernel](int value) { kernel->PostGuiEvent(value); });
     return true;
 }
 

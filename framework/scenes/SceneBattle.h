@@ -132,6 +132,8 @@ private:
     // Opens the screen with the selected area as its argument.
     void OpenWithArea(const char* sceneName, CUnitArea& area);
     void FocusReadyArmy();
+    // The soldiers of every country on the winning side stand afresh in formation.
+    void ResetWinnersFormations();
     void ShowPopulationTip(CElement* button);
 
     // Scene events and property callbacks.

@@ -61,6 +61,9 @@ public:
     void SetActions(IBattleActions* actions) { m_actions = actions; }
     // Who carries out the commands; null: the countries themselves.
     void SetCommands(IBattleCommands* commands) { m_commands = commands; }
+    // A view that advances the map every frame itself (the window's map view): the countries'
+    // commands then leave the map to it.
+    void SetMapAdvancedByView(bool byView) { m_countryCommands.SetAdvancesMap(!byView); }
     void SetServices(const BattleServices& services) { m_services = services; }
     // The two-player session of a two-player battle, set before the battle loads; null: none.
     void SetSession(ITwoPlayerSession* session) { m_session = session; }

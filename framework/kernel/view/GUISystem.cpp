@@ -97,6 +97,11 @@ void CGUISystem::SetEventReceiver(IEventReceiver* receiver)
     CGuiManager::Instance()->SetEventReceiver(receiver);
 }
 
+void CGUISystem::PostNotification(int value)
+{
+    CGuiManager::Instance()->OnEvent(CGuiEvent::Notify(nullptr, GUI_NOTIFY_CODE, value));
+}
+
 void CGUISystem::OnScreenResized(CKernel* kernel)
 {
     CGuiManager::Instance()->SetDesignSize(GuiDesignSize(*kernel));

@@ -1,4 +1,5 @@
 #include "core/ContentScale.h"
+#include "core/ImageResource.h"
 #include "core/rkFontManager.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
@@ -7,12 +8,14 @@
 #include "framework/battle/flow/EntityWeather.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/EntityCountry.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/ai/ComputerPlayers.h"
 #include "framework/kernel/IFightNumbers.h"
 #include "framework/kernel/view/FightNumbers.h"
+#include "framework/mapview/AreaObjectsView.h"
 #include "framework/mapview/BackgroundFile.h"
 #include "framework/mapview/BattlePresentation.h"
 #include "framework/mapview/BattleMapView.h"
@@ -77,6 +80,7 @@ protected:
         m_view.reset();
         m_mapText.ClearLabels();
         m_resources.ReleaseAll();
+        CImageResource::Instance().UnloadAll();
         rkFontManager::GetInstance().UnloadAll();
     }
 
@@ -169,6 +173,27 @@ protected:
         for (int y = static_cast<int>(std::min(y0, y1)); y <= static_cast<int>(std::max(y0, y1)); ++y) {
             for (int x = static_cast<int>(std::min(x0, x1)); x <= static_cast<int>(std::max(x0, x1)); ++x) {
                 if (changed(PixelAt(after, kFrameWidth, x, y), PixelAt(before, kFrameWidth, x, y)))
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    // Pixels that changed between two frames in the screen rectangle at (dx, dy) from where the
+    // ground point shows: for what stands upright on it.
+    template <typename Changed>
+    int ChangedAbove(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, const CUnitArea& area,
+                     int dx, int dy, int width, int height, Changed&& changed) const
+    {
+        float x = static_cast<float>(area.GetCenterX());
+        float y = static_cast<float>(area.GetCenterY());
+        m_camera.ProjectToScreen(x, y);
+        int count = 0;
+        for (int row = dy; row < dy + height; ++row) {
+            for (int column = dx; column < dx + width; ++column) {
+                const int px = static_cast<int>(x) + column;
+                const int py = static_cast<int>(y) + row;
+                if (changed(PixelAt(after, kFrameWidth, px, py), PixelAt(before, kFrameWidth, px, py)))
                     ++count;
             }
         }
@@ -666,6 +691,42 @@ TEST_F(MapFrames, MarkersFortificationsFireAndBonusesShowWhereTheyStand)
     EXPECT_GT(changed, 60) << "the material board over the city board";
 }
 
+// An army's ring blinks while it may act and its country is played here; a computer country's
+// ring stays steady, on its own turn too.
+TEST_F(MapFrames, OnlyTheArmiesOfTheCountryPlayedHereBlink)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
+    ASSERT_TRUE(Show());
+    LookAt(Cell(5, 3), 1.6f);
+    CUnitArea& player = Cell(4, 3);
+    CUnitArea& enemy = Cell(6, 3);
+    player.SetArmyActed(true);
+    enemy.SetArmyActed(true);
+    ASSERT_TRUE(player.HasArmyReadyToAct());
+    ASSERT_TRUE(enemy.HasArmyReadyToAct());
+    CEntityCountry& countries = m_battle.battle.GetWorld().countries;
+    for (int i = 0; i < countries.GetCountryCount(); ++i) {
+        if (countries.GetCountry(i) == enemy.GetOwner())
+            countries.SetCurrentIndex(i);
+    }
+    ASSERT_EQ(m_battle.battle.GetWorld().map.GetCurrentCountry(), enemy.GetOwner());
+    const CAreaObjectsView objects(*m_view);
+    EXPECT_TRUE(objects.CanActNow(player));
+    EXPECT_FALSE(objects.CanActNow(enemy));
+
+    // A blinking ring changes from frame to frame as the pulse swings; a steady one does not.
+    const std::vector<uint8_t> first = Draw("mapview_blink_first");
+    m_resources.Advance(0.3f);
+    const std::vector<uint8_t> second = Draw("mapview_blink_second");
+    // At zoom 1.6 the ring stands about 40 points over the ground point and 20 to its right.
+    const auto ringChanges = [&](const CUnitArea& area) {
+        return ChangedAbove(first, second, area, 4, -58, 32, 34,
+                            [](Pixel now, Pixel was) { return std::abs(Brightness(now) - Brightness(was)) > 24; });
+    };
+    EXPECT_GT(ringChanges(player), 20);
+    EXPECT_EQ(ringChanges(enemy), 0);
+}
+
 TEST_F(MapFrames, ArmiesRiseWalkAndFadeOut)
 {
     ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
@@ -722,6 +783,32 @@ TEST_F(MapFrames, ArmiesRiseWalkAndFadeOut)
     const int half = boardPixels(gone, fading, ex, ey);
     EXPECT_GT(full, 40);
     EXPECT_LT(half, full) << "fainter as it falls";
+}
+
+// A destroyed army's ring goes with it within a sixth of a second; the army itself fades on.
+TEST_F(MapFrames, ADestroyedArmysRingGoesAtOnceAndItsBodyFadesOn)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
+    ASSERT_TRUE(Show());
+    LookAt(Cell(5, 3), 1.6f);
+    CUnitArea& enemy = Cell(6, 3);
+    ASSERT_TRUE(enemy.DamageArmy(100000, nullptr));
+    Play(0.1f);
+    const std::vector<uint8_t> fallen = Draw("mapview_dying_marked");
+    Play(0.1f);
+    ASSERT_NE(enemy.GetDyingArmy(), nullptr);
+    const std::vector<uint8_t> falling = Draw("mapview_dying_unmarked");
+    Play(1.0f);
+    ASSERT_EQ(enemy.GetDyingArmy(), nullptr);
+    const std::vector<uint8_t> gone = Draw("mapview_dying_gone");
+    const auto differs = [](Pixel now, Pixel was) { return std::abs(Brightness(now) - Brightness(was)) > 30; };
+    // At zoom 1.6, right of the army's board, where only its ring stands; and the board.
+    const auto ring = [&](const std::vector<uint8_t>& frame) {
+        return ChangedAbove(gone, frame, enemy, 22, -55, 12, 19, differs);
+    };
+    EXPECT_GT(ring(fallen), 20) << "the ring as it falls";
+    EXPECT_EQ(ring(falling), 0) << "no ring after a sixth of a second";
+    EXPECT_GT(ChangedAbove(gone, falling, enemy, -16, -40, 32, 30, differs), 20) << "its body still fades";
 }
 
 TEST_F(MapFrames, TheMoveRangeGrowsOutwardFromTheSelectedArmy)
@@ -854,6 +941,9 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
     const std::vector<uint8_t> standing = Draw("mapview_figures_standing");
     EXPECT_GT(coats(standing, home, Reddish), 30) << "red coats on the player's cell";
     EXPECT_GT(coats(standing, enemy, Bluish), 30) << "blue coats on the computer's cell";
+    // The soldiers' unit icon, its light board, stands on their ring.
+    const auto board = [](Pixel now, Pixel) { return now.r > 200 && now.g > 190 && now.b > 160; };
+    EXPECT_GT(ChangedAbove(icons, standing, home, 10, -92, 24, 26, board), 60) << "the unit icon";
 
     // Mid-attack: the attacker's blow has landed and the strike flashes on the struck cell.
     fight.NormalAttack(home.GetID(), enemy.GetID());
@@ -914,6 +1004,8 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
 {
     ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
     ASSERT_TRUE(Show());
+    // The flash's picture is the interface's.
+    ASSERT_TRUE(CImageResource::Instance().Load(false, true, "en"));
     CUnitArea& here = Cell(5, 3);
     LookAt(here, 1.0f);
     const std::vector<uint8_t> dry = Draw("mapview_weather_dry");
@@ -946,7 +1038,8 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
     EXPECT_GT(streaks(dryThere, rainThere, static_cast<float>(there.GetCenterX()), static_cast<float>(there.GetCenterY())),
               40);
 
-    // A lightning flash lights the whole screen.
+    // A lightning flash lights the whole screen with the interface's picture, brighter at the
+    // edges than in the middle.
     for (int tries = 0; tries < 20 && !weather.IsFlashOn(); ++tries)
         weather.Thunder();
     ASSERT_TRUE(weather.IsFlashOn());
@@ -955,6 +1048,10 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
     const Pixel corner = PixelAt(flash, kFrameWidth, 5, 5);
     const Pixel darkCorner = PixelAt(rainThere, kFrameWidth, 5, 5);
     EXPECT_GT(Brightness(corner), Brightness(darkCorner) + 30) << "even the black around the board";
+    const auto lift = [&](int x, int y) {
+        return Brightness(PixelAt(flash, kFrameWidth, x, y)) - Brightness(PixelAt(rainThere, kFrameWidth, x, y));
+    };
+    EXPECT_GT(lift(kFrameWidth / 2, 3), lift(kFrameWidth / 2, kFrameHeight / 2)) << "the edge's glow";
 }
 
 TEST_F(MapFrames, ThePresentationPlaysFightsAndCardsOnlyWhileItIsInstalled)

@@ -3,6 +3,7 @@
 // their openings), the camera and the battle pictures. Touches, clicks and message-box answers are
 // injected as the shell and the GUI deliver them.
 #include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/AreaPathFinder.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
@@ -16,9 +17,13 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/kernel/view/GUISystem.h"
+#include "framework/mapview/ArmyFigures.h"
+#include "framework/mapview/BattlePresentation.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/EntityMapView.h"
+#include "framework/mapview/UnitSoldier.h"
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/SceneOption.h"
@@ -88,6 +93,13 @@ public:
                                          ? " " + std::to_string(args.GetInt(0))
                                          : std::string()));
         return true;
+    }
+    // The GUI's coded notifications that reach it on top.
+    bool OnGuiEvent(const CGuiEvent& event) override
+    {
+        if (event.type == GUI_EVENT_NOTIFY && event.code == GUI_NOTIFY_CODE)
+            m_log.push_back(GetName() + " hears " + std::to_string(event.value));
+        return CSceneFormBase::OnGuiEvent(event);
     }
 
 private:
@@ -480,6 +492,60 @@ TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
     EXPECT_FLOAT_EQ(m_kernel->GetTimeScale(), 2.0f) << "a computer country's turn at speed 5";
 }
 
+// A walk takes 0.2 s a cell at the battle's time scale: 12 frames a cell at 60 frames a second, 6
+// at speed 5 in auto play. The map advances once a frame, whoever in the window moves it on.
+TEST_F(BattleScreen, AWalkTakesTheFramesTheBattleSpeedSays)
+{
+    struct Case {
+        int speed;
+        int playMode;
+        int framesPerCell;
+    };
+    for (const Case& c : {Case{1, 0, 12}, Case{5, 1, 6}}) {
+        OpenStage();
+        CUnitArea& from = ReadyArmy();
+        // The farthest cell the army reaches.
+        Map().SelectAreaByID(from.GetID());
+        CUnitArea* target = nullptr;
+        int cells = 0;
+        for (const int id : Map().GetMoveList()) {
+            const PathNode* node = Map().GetPathFinder().GetNode(id);
+            if (node && node->depth > cells) {
+                cells = node->depth;
+                target = Map().GetArea(id);
+            }
+        }
+        Map().UnselectArea();
+        ASSERT_NE(target, nullptr);
+        ASSERT_GE(cells, 2) << "a walk of more than one cell";
+        Tap(from);
+        Tap(*target);
+        m_kernel->SetInt("GameSpeed", c.speed);
+        m_kernel->SetInt("PlayMode", c.playMode);
+        const auto walking = [this] {
+            for (int id = 0; id < Map().GetNumAreas(); ++id) {
+                if (Map().GetArea(id)->GetIncomingArmy())
+                    return true;
+            }
+            return false;
+        };
+        int frames = 0;
+        for (int i = 0; i < 2000 && !walking(); ++i)
+            Frames(1);
+        while (walking() && frames < 2000) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_NE(target->GetArmy(), nullptr) << "the army arrived";
+        // A step snaps to its end within a frame, so its last frame may come one early or late.
+        EXPECT_LE(frames, cells * (c.framesPerCell + 1)) << "speed " << c.speed;
+        EXPECT_GE(frames, cells * (c.framesPerCell - 1)) << "speed " << c.speed;
+        m_kernel->SetInt("PlayMode", 0);
+        m_kernel->CloseScene("SceneBattle");
+        Frames(1);
+    }
+}
+
 // The options screen may be opened over the battle: its switches reach the map at once.
 TEST_F(BattleScreen, TheOptionsGridSwitchAndGameSpeedReachTheMap)
 {
@@ -675,6 +741,108 @@ TEST_F(BattleScreen, LeavingSavesTheBattleAndAFreshScreenResumesItAtTheSameState
     ASSERT_NE(Map().GetArea(moved)->GetArmy(), nullptr) << "the army stands where it was moved to";
     EXPECT_EQ(Map().GetArea(moved)->GetOwner(), &Player());
     EXPECT_TRUE(m_screen->CanPlayerAct()) << "the player's turn goes on";
+}
+
+// A battle file may say its map shows no labels: a battle loaded from it shows none, even after
+// a battle whose map had them.
+TEST_F(BattleScreen, ABattleWhoseFileSaysNoMapTextLoadsNoLabels)
+{
+    OpenStage();
+    const auto* mapText = dynamic_cast<const CEntityMapText*>(m_kernel->GetEntity("MapText"));
+    ASSERT_NE(mapText, nullptr);
+    ASSERT_GT(mapText->GetLabelCount(0) + mapText->GetLabelCount(1), 0u) << "the first stage's map has names";
+    EXPECT_FALSE(m_screen->GetMapView()->GetView().GetOptions().noMapText);
+    const auto [armyArea, target] = ArmyAndTarget();
+    ASSERT_NE(target, nullptr);
+    Tap(*armyArea);
+    Tap(*target);
+    Frames(600);
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+
+    // The battle's header follows the save's own; the flag is its byte 93.
+    const std::string save = m_documents.Path() + "/campaign.sav";
+    std::string bytes = ReadLayouts(save);
+    ASSERT_GT(bytes.size(), 84u + 93u);
+    bytes[84 + 93] = 1;
+    std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes;
+    m_kernel->SetInt("NewGame", 2);
+    m_kernel->SetString("LoadFileName", "campaign.sav");
+    m_screen = dynamic_cast<CSceneBattle*>(m_kernel->OpenScene("SceneBattle", CVarSet()));
+    ASSERT_NE(m_screen, nullptr);
+    ASSERT_EQ(Battle().GetHeader().noMapText, 1);
+    mapText = dynamic_cast<const CEntityMapText*>(m_kernel->GetEntity("MapText"));
+    ASSERT_NE(mapText, nullptr);
+    EXPECT_EQ(mapText->GetLabelCount(0) + mapText->GetLabelCount(1), 0u);
+    EXPECT_TRUE(m_screen->GetMapView()->GetView().GetOptions().noMapText);
+}
+
+// When the battle is over the winners' soldiers stand in formation again; the losers' go on as
+// they were.
+TEST_F(BattleScreen, TheResultStandsTheWinningSidesSoldiersInFormation)
+{
+    OpenStage();
+    CBattlePresentation* presentation = m_screen->GetMapView()->GetPresentation();
+    ASSERT_NE(presentation, nullptr);
+    Frames(1);
+    const CUnitCountry& player = Player();
+    CArmyFigures* mine = nullptr;
+    CArmyFigures* theirs = nullptr;
+    for (int id = 0; id < Map().GetNumAreas(); ++id) {
+        const CUnitArmy* army = Map().GetArea(id)->GetArmy();
+        CArmyFigures* figures = army ? presentation->GetFigures().Find(*army) : nullptr;
+        if (!figures || !army->GetOwner() || army->IsStationaryType())
+            continue;
+        CArmyFigures*& side = army->GetOwner()->GetSide() == player.GetSide() ? mine : theirs;
+        side = side ? side : figures;
+    }
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    const auto attacking = [presentation, this](bool players) {
+        for (int id = 0; id < Map().GetNumAreas(); ++id) {
+            const CUnitArmy* army = Map().GetArea(id)->GetArmy();
+            const CArmyFigures* figures = army ? presentation->GetFigures().Find(*army) : nullptr;
+            if (figures && army->GetOwner() && (army->GetOwner()->GetSide() == Player().GetSide()) == players &&
+                figures->GetFormation().FirstSoldier() &&
+                static_cast<const CUnitSoldier*>(figures->GetFormation().FirstSoldier())->GetAction() ==
+                    IFormationFigure::ATTACK)
+                return true;
+        }
+        return false;
+    };
+    mine->PlayAttack(0);
+    theirs->PlayAttack(0);
+    ASSERT_TRUE(attacking(true));
+    ASSERT_TRUE(attacking(false));
+    // Past the round limit of a stage that is no defence: lost, so the other sides won.
+    m_kernel->SetInt("GameRound", Battle().GetHeader().roundLimit + 1);
+    ASSERT_TRUE(Battle().CheckGameOver());
+    ASSERT_FALSE(Battle().IsWon());
+    m_screen->ShowGameResult();
+    EXPECT_TRUE(attacking(true)) << "the losers' soldiers go on";
+    EXPECT_FALSE(attacking(false)) << "the winners stand";
+}
+
+// The camera's glide ends with the GUI event 10006 to the screen on top; a jump posts none.
+TEST_F(BattleScreen, TheEndOfACameraGlideReachesTheTopScreen)
+{
+    OpenConquest();
+    LookAtTheMiddle();
+    m_kernel->OpenScene("SceneTalk", CVarSet());
+    Frames(1);
+    ASSERT_EQ(m_kernel->GetTopScene()->GetName(), "SceneTalk");
+    const std::string heard = "SceneTalk hears " + std::to_string(CEntityCamera::MOVE_ENDED_EVENT);
+    Camera().SetPositionAndZoom(Camera().GetCenterX() + 300, Camera().GetCenterY(), 1);
+    Frames(2);
+    EXPECT_EQ(std::ranges::count(m_opened, heard), 0);
+    Camera().MoveTo(false, Camera().GetCenterX() - 300, Camera().GetCenterY());
+    ASSERT_TRUE(Camera().IsMoving());
+    for (int i = 0; i < 600 && Camera().IsMoving(); ++i) {
+        EXPECT_EQ(std::ranges::count(m_opened, heard), 0) << "not while it glides";
+        Frames(1);
+    }
+    EXPECT_FALSE(Camera().IsMoving());
+    EXPECT_EQ(std::ranges::count(m_opened, heard), 1);
 }
 
 // ---- The tutorial of a tutorial stage ----
