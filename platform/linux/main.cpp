@@ -3,6 +3,7 @@
 #include "framework/game/GameProgress.h"
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/GameProperties.h"
+#include "framework/kernel/IGuiSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityCampaign.h"
@@ -245,6 +246,12 @@ int main(int argc, char** argv)
         if (const CCorps* corps = FindPlayerCorps(kernel))
             std::printf("corps:           %s\n", DescribeCorps(*corps).c_str());
         std::printf("progress:        %s\n", DescribeProgress(kernel).c_str());
+    }
+    // Every screen is a form of the layout file: without it the window would show nothing to play.
+    if (const IGuiSystem* gui = kernel.GetGuiSystem(); gui && !gui->GetLayoutFault().empty()) {
+        const std::string fault = gui->GetLayoutFault();
+        CKernel::DestroyInstance();
+        return Refuse(fault + "; the game does not start on a damaged bundle");
     }
     // A battle on refused tables would play by rules the data does not hold: the game does not start.
     if (problems) {

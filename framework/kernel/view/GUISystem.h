@@ -24,6 +24,7 @@ public:
     void SetEventReceiver(IEventReceiver* receiver) override;
     void OnScreenResized(CKernel* kernel) override;
     CGUIActionManager* GetActionManager() const override { return m_actions.get(); }
+    std::string GetLayoutFault() const override;
 
 private:
     std::unique_ptr<CGUIActionManager> m_actions;

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <poll.h>
@@ -1048,6 +1049,44 @@ TEST_F(WindowSmoke, ANewPlayerLandsInTheTutorialBattleAndSelectsAndMovesByClicks
     EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
     EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
     EXPECT_FALSE(OutputHas(Err(), "ends at step")) << "the tutorial went on\n" << Err();
+}
+
+// A bundle whose layout file does not load: the windowed game ends its start with status 1 and the
+// file's name, never with an assertion or a crash (a truncated file once stopped it with an
+// assertion; one nested fifty thousand levels deep overflowed the reader's stack).
+TEST_F(WindowSmoke, ALayoutFileThatDoesNotLoadEndsTheStartNamingTheFile)
+{
+    std::string deep = "<Layouts>";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<Form>";
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i)
+        garbage += static_cast<char>((i * 7919 + 13) % 256);
+    const std::string layout = ReadWholeFile(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"truncated", layout.substr(0, layout.size() / 2), "cannot parse XML"},
+        {"nested fifty thousand levels", deep, "nest deeper than 256 levels at line 1"},
+        {"binary garbage", garbage, "cannot parse XML"},
+    };
+    const std::string bundle = m_folder.File("bundle");
+    std::filesystem::copy(HEXMARCH_BUNDLE_DIR, bundle, std::filesystem::copy_options::recursive);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(bundle + "/layout.xml", std::ios::binary | std::ios::trunc) << c.text;
+        CChildProcess game({HEXMARCH_PROGRAM, "--bundle", bundle, "--documents", Documents()},
+                           {"DISPLAY=" + m_displayName}, {"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                           m_folder.File("out"), m_folder.File("err"));
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(std::chrono::seconds(240)), 1) << game.Describe() << "\n" << Err();
+        EXPECT_NE(Err().find(bundle + "/layout.xml"), std::string::npos) << Err();
+        EXPECT_NE(Err().find(c.reason), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("Assert"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+    }
 }
 
 } // namespace
