@@ -80,7 +80,8 @@ std::string BundleFolderFault(const std::string& bundle)
     return {};
 }
 
-// Set by SIGINT and SIGTERM during the headless battle, which then stops, saves and shuts down.
+// Set by SIGINT and SIGTERM: the headless battle stops after its round, the window closes, and
+// either saves and shuts down.
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int)
@@ -170,6 +171,11 @@ void OpenAskedBattle(CKernel& kernel, const BattleRunOptions& options)
 
 int main(int argc, char** argv)
 {
+    // First of all: a SIGINT or SIGTERM that comes while the game starts (the bundle, the
+    // settings tables, the window) must still end it the promised way, saved, not kill it. SDL
+    // then leaves these signals to the program.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     // Lines reach a pipe as they are printed, in order with the log on standard error.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const GameCommandLine command = ParseCommandLine({argv + 1, argv + argc}, DefaultGameFolders());
@@ -268,6 +274,7 @@ int main(int argc, char** argv)
         CBattleMapInput::SetTouchCounter([] { return rkTouchRegistry::Instance().GetCount(); });
         // An asked battle opens once the front door has started the game (the menu is in).
         bool battleOpened = !command.battleAsked;
+        windowed->SetStopFlag(&g_interrupted);
         windowed->SetFrameObserver([&times, &kernel, &battleOpened, &options] {
             const bool menuShown = IsMainMenuShown(kernel);
             times.OnFrame(menuShown);
@@ -286,8 +293,6 @@ int main(int argc, char** argv)
         return kExitOk;
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     BattleRunOptions headless = options;
     headless.interrupted = &g_interrupted;
     const auto start = std::chrono::steady_clock::now();

@@ -312,6 +312,34 @@ private:
     int m_status = -1;
 };
 
+// A SIGTERM that comes while the game still starts (here as soon as it has printed its first
+// line, while its kernel loads the settings) ends it the way the README promises: the battle
+// stops before a round, the game saves and shuts down with status 0. It used to die of the signal.
+TEST(Program, ASigtermDuringTheStartStillSavesAndShutsDown)
+{
+    TempDirectory documents;
+    TempDirectory streams;
+    CRunningProgram program({"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(), "--battle", "conquest1",
+                             "--seed", "3"},
+                            streams);
+    ASSERT_GT(program.Pid(), 0);
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadWholeFile(streams.File("out")).find("Hexmarch ") == std::string::npos &&
+           std::chrono::steady_clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
+    const int status = program.Wait(std::chrono::seconds(300));
+    const std::string out = ReadWholeFile(streams.File("out"));
+    const std::string err = ReadWholeFile(streams.File("err"));
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                                            : std::string("still running"))
+                                   << "\n" << out << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out << err;
+    EXPECT_NE(out.find("result: interrupted"), std::string::npos) << out;
+    EXPECT_NE(out.find("saved and shut down"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_regular_file(documents.File("headquarter.sav")));
+}
+
 // What may stand where the game reads or writes a file, or at the temporary name it writes
 // through, instead of the file.
 enum class Squatter { Fifo, Folder, LinkToAnotherSave, DanglingLink };
