@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CGUIActionManager;
 class CKernel;
 class IEventReceiver;
@@ -20,6 +22,9 @@ public:
     virtual void OnScreenResized(CKernel* kernel) = 0;
     // The running UI animations of the screens; null before Init and after Exit.
     virtual CGUIActionManager* GetActionManager() const = 0;
+    // Why the layout file gave no layouts, naming the file; empty when it loaded. Without layouts
+    // no screen has a form, so the game opens none.
+    virtual std::string GetLayoutFault() const { return {}; }
 
 protected:
     ~IGuiSystem() = default;

@@ -25,6 +25,7 @@
 #include "framework/progress/GeneralBank.h"
 #include "framework/scenes/GameFuncPanel.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/SceneMain.h"
 #include "framework/scenes/SceneOption.h"
 #include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GUIActionManager.h"
@@ -189,9 +190,7 @@ bool CSceneBattle::OnEntry(const CVarSet&)
     kernel->SetInt("Tutorial", 0);
     if (!m_battle || !StartOrResume()) {
         LogError("the battle %d of mode %d cannot be played: back to the main menu", m_ident, m_mode);
-        CVarSet args;
-        args.AddInt(0);
-        kernel->ShowLoading("SceneMain", args, false);
+        GiveWayToTheMenu();
         return true;
     }
     m_panel->UpdateResources();
@@ -200,6 +199,21 @@ bool CSceneBattle::OnEntry(const CVarSet&)
     kernel->SetSceneMode(kSceneModeBattle);
     RegisterSceneEvents();
     return true;
+}
+
+void CSceneBattle::GiveWayToTheMenu()
+{
+    CKernel* kernel = GetKernel();
+    CVarSet args;
+    args.AddString(CSceneMain::kUnplayableBattleNotice);
+    if (!kernel->IsLoading()) {
+        kernel->ShowLoading("SceneMain", args, false);
+        return;
+    }
+    // Opened by the loading screen, which still covers everything: the menu takes this screen's
+    // place before any of it is shown, and the loading screen reveals the menu instead.
+    kernel->CloseScene(GetName());
+    kernel->OpenScene("SceneMain", args);
 }
 
 bool CSceneBattle::StartOrResume()

@@ -149,6 +149,8 @@ private:
     // Set-up.
     bool AddBattleEntities(CKernel& kernel);
     bool StartOrResume();
+    // A battle that cannot be played gives way to the main menu, which tells the player.
+    void GiveWayToTheMenu();
     void CreateMapView();
     void ApplyViewOptions();
     void SetPanelForLoadedTurn();

@@ -17,6 +17,7 @@
 #include "gui/UIActionSpawn.h"
 #include "gui/UIActionTargeted.h"
 #include "gui/UIActionTween.h"
+#include "utility/Log.h"
 #include "utility/Var.h"
 
 #include <array>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kExitBox = 1;
+constexpr int kNoticeBox = 2;
 
 struct ButtonTarget {
     const char* control;
@@ -161,9 +163,11 @@ bool CSceneMain::Init(CKernel* kernel)
     return true;
 }
 
-bool CSceneMain::OnEntry(const CVarSet&)
+bool CSceneMain::OnEntry(const CVarSet& args)
 {
     CKernel* kernel = GetKernel();
+    if (args.Count() > 0 && args.GetType(0) == VAR_TYPE_STRING)
+        m_notice = args.GetString(0);
     kernel->SetSceneMode(1);
     if (!LoadForm("form_main", true))
         return true;
@@ -247,6 +251,11 @@ void CSceneMain::OnLoadingFinished()
     m_actions->CreateSequence(all, m_actions->CreateCallFunc([this] { m_fullyShown = true; }))->Run(GetForm());
     RefreshAccount();
     RefreshDailyReward();
+    if (!m_notice.empty()) {
+        LogInfo("the main menu tells the player: %s", m_notice.c_str());
+        ShowMessageBox(kNoticeBox, "remind", m_notice.c_str(), true);
+        m_notice.clear();
+    }
 }
 
 CUIAction* CSceneMain::ModeEntrance(const char* id, float duration)

@@ -2,6 +2,8 @@
 
 #include "framework/scenes/SceneFormBase.h"
 
+#include <string>
+
 class CGUIActionManager;
 class CUIAction;
 
@@ -19,13 +21,16 @@ public:
     static constexpr float kAnimationWidth = 1500;
     // Where the homepage button leads.
     static constexpr const char* kHomepage = "https://hexmarch.org/";
+    // The text the menu shows when a battle it was asked to open cannot be played.
+    static constexpr const char* kUnplayableBattleNotice = "battle_unplayable";
 
     CSceneMain() : CSceneFormBase("SceneMain") {}
 
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel*) override { return true; }
+    // A text key as the first argument is a notice for the player, shown once the menu is in.
     bool OnEntry(const CVarSet& args) override;
-    // The entrance: banners and buttons come in.
+    // The entrance: banners and buttons come in, and the notice, if any, shows over them.
     void OnLoadingFinished() override;
     // Asks whether to leave the game; the menu stays.
     bool OnBack(CKernel* kernel) override;
@@ -48,4 +53,5 @@ private:
 
     CGUIActionManager* m_actions = nullptr;
     bool m_fullyShown = false;
+    std::string m_notice;
 };

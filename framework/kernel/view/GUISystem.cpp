@@ -58,6 +58,11 @@ bool CGUISystem::Init(CKernel* kernel)
     return true;
 }
 
+std::string CGUISystem::GetLayoutFault() const
+{
+    return CGuiManager::HasInstance() ? CGuiManager::Instance()->GetLayoutFault() : std::string();
+}
+
 bool CGUISystem::Exit(CKernel*)
 {
     CGuiManager* gui = CGuiManager::Instance();

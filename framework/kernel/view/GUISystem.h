@@ -25,6 +25,7 @@ public:
     void PostNotification(int value) override;
     void OnScreenResized(CKernel* kernel) override;
     CGUIActionManager* GetActionManager() const override { return m_actions.get(); }
+    std::string GetLayoutFault() const override;
 
 private:
     std::unique_ptr<CGUIActionManager> m_actions;

@@ -254,12 +254,14 @@ TEST_F(FrontDoor, TheLogoStartsTheTestBattleInsteadOfTheMenuInBattleModeFive)
     for (int frame = 0; frame < 50; ++frame)
         Frame(kStep);
     // A new test battle is asked for: the loading screen switches to the battle screen, never to
-    // the menu.
+    // the menu. This kernel holds no battle data, so the battle screen, once open, says that it
+    // cannot play and gives way to the menu.
     EXPECT_EQ(Kernel().QueryInt("NewGame"), 1);
     EXPECT_TRUE(Kernel().IsLoading());
+    LogCapture log;
     for (int frame = 0; frame < 600 && Kernel().IsLoading(); ++frame)
         Frame(kStep);
-    EXPECT_EQ(TopName(), "SceneBattle");
+    EXPECT_TRUE(log.Reported("of mode 5 cannot be played")) << "the battle screen was opened";
 }
 
 // The main menu -------------------------------------------------------------------------------

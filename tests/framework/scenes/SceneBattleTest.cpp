@@ -9,6 +9,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
+#include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
@@ -24,6 +25,7 @@
 #include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/EntityMapView.h"
 #include "framework/mapview/UnitSoldier.h"
+#include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/SceneOption.h"
@@ -46,10 +48,13 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -965,6 +970,117 @@ TEST_F(FirstTutorialWithTheRecruitScreen, IsPlayedToItsEnd)
     EXPECT_FALSE(m_logCapture.Reported("the tutorial first_battle.xml ends at step"));
     EXPECT_GE(m_kernel->QueryInt("GameRound"), 2) << "the turn was ended";
     ExpectTheTutorialLetGo();
+}
+
+// ---- A battle that cannot be played ----
+
+void PutInt32(std::string& bytes, size_t offset, int32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+// What the documents folder holds: each name with its bytes, or what stands there instead.
+std::map<std::string, std::string> FolderState(const std::string& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::filesystem::file_status status = entry.symlink_status();
+        const std::string name = entry.path().filename().string();
+        if (std::filesystem::is_symlink(status))
+            state[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (std::filesystem::is_regular_file(status))
+            state[name] = ReadWholeFile(entry.path().string());
+        else
+            state[name] = std::filesystem::is_directory(status) ? "a folder" : "a special file";
+    }
+    return state;
+}
+
+struct UnplayableSave {
+    const char* what;
+    // Puts what stands at "campaign.sav", given the path and a sound save of a running stage.
+    std::function<void(const std::string& path, std::string sound)> place;
+};
+
+std::function<void(const std::string&, std::string)> Bytes(std::function<void(std::string&)> damage)
+{
+    return [damage](const std::string& path, std::string bytes) {
+        damage(bytes);
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+}
+
+std::function<void(std::string&)> SetInt(size_t offset, int32_t value)
+{
+    return [offset, value](std::string& bytes) { PutInt32(bytes, offset, value); };
+}
+
+// A save that cannot be continued, opened the way the game opens one (through the loading screen
+// and its form, as the campaign's continue and "--save" do): the main menu takes the battle's place while the
+// screen is covered, so no empty battle is ever shown, and a message tells the player. Nothing in
+// the documents folder changes, the save least of all, also when the battle is then saved as on
+// the way out. The menu used to refuse to come ("a loading screen is already shown"), and the
+// empty battle then replaced the save.
+TEST_F(BattleScreen, ASaveThatCannotBeContinuedGivesWayToTheMenuAndChangesNoFile)
+{
+    OpenStage();
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+    const std::string path = m_documents.File("campaign.sav");
+    const std::string sound = ReadWholeFile(path);
+    ASSERT_GT(sound.size(), kSavedRoundLimitOffset + 4);
+    const int32_t limit = 25;
+    const UnplayableSave cases[] = {
+        {"empty", Bytes([](std::string& b) { b.clear(); })},
+        {"cut in its header", Bytes([](std::string& b) { b.resize(40); })},
+        {"its header alone", Bytes([](std::string& b) { b.resize(kBattleSaveHeaderSize); })},
+        {"cut in its body", Bytes([](std::string& b) { b.resize(b.size() / 2); })},
+        {"one byte short", Bytes([](std::string& b) { b.pop_back(); })},
+        {"one byte more", Bytes([](std::string& b) { b.push_back('\0'); })},
+        {"a flipped mark", Bytes([](std::string& b) { b[1] = static_cast<char>(b[1] ^ 0x20); })},
+        {"a newer version", Bytes(SetInt(4, 5))},
+        {"a mode that keeps no save", Bytes(SetInt(12, 9))},
+        {"a conquest's mode", Bytes(SetInt(12, 2))},
+        {"a stage the settings do not know", Bytes(SetInt(8, 999))},
+        {"a round past the limit", Bytes([limit](std::string& b) {
+             PutInt32(b, kSavedRoundLimitOffset, limit);
+             PutInt32(b, 40, limit + 1);
+         })},
+        {"a negative round", Bytes(SetInt(40, -3))},
+        {"the turn of a country past the list", Bytes(SetInt(36, 50))},
+        {"a war report larger than the file", Bytes(SetInt(52, 1 << 24))},
+        {"a count gone wrong in the body", Bytes(SetInt(kBattleSaveHeaderSize + 36, 5))},
+        {"a battle that is over", Bytes([](std::string& b) { b[77] = 1; })},
+        {"a folder", [](const std::string& p, std::string) { std::filesystem::create_directories(p + "/inside"); }},
+        {"a FIFO", [](const std::string& p, std::string) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to itself", [](const std::string& p, std::string) { std::filesystem::create_symlink(p, p); }},
+    };
+    for (const UnplayableSave& c : cases) {
+        std::filesystem::remove_all(path);
+        c.place(path, sound);
+        const std::map<std::string, std::string> before = FolderState(m_documents.Path());
+        LogCapture log;
+        // The campaign's continue button, past its look at the save (the "--save" option goes the same
+        // way with the name it is given).
+        CDataSystem::FromKernel(*m_kernel)->SetLoadGame(CEntityBattle::MODE_STAGE, 0);
+        StartBattle(m_kernel.get(), CEntityBattle::MODE_STAGE, 0, 2, "");
+        ASSERT_TRUE(m_kernel->IsLoading()) << c.what;
+        for (int frame = 0; frame < 600 && m_kernel->IsLoading(); ++frame) {
+            EXPECT_EQ(m_kernel->FindScene("SceneBattle") && !m_kernel->IsLoading(), false) << c.what;
+            Frames(1);
+        }
+        Frames(1);
+        std::vector<std::string> open;
+        for (const CSceneBase* scene : m_kernel->GetSceneList())
+            open.push_back(scene->GetName());
+        EXPECT_EQ(open, (std::vector<std::string>{"SceneMain", "SceneMessageBox"})) << c.what;
+        EXPECT_TRUE(log.Reported("cannot be played: back to the main menu")) << c.what;
+        EXPECT_FALSE(log.Reported("a loading screen is already shown")) << c.what;
+        if (CDataSystem* data = CDataSystem::FromKernel(*m_kernel))
+            data->SaveBattle();
+        EXPECT_EQ(FolderState(m_documents.Path()), before) << c.what;
+    }
 }
 
 } // namespace

@@ -36,12 +36,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -1048,6 +1051,97 @@ TEST_F(WindowSmoke, ANewPlayerLandsInTheTutorialBattleAndSelectsAndMovesByClicks
     EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
     EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
     EXPECT_FALSE(OutputHas(Err(), "ends at step")) << "the tutorial went on\n" << Err();
+}
+
+// The battle saves of the documents folder, each with its bytes or what stands there instead.
+std::map<std::string, std::string> BattleSaves(const std::string& documents)
+{
+    std::map<std::string, std::string> saves;
+    for (const auto& entry : std::filesystem::directory_iterator(documents)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("campaign.sav") != 0 && name.find("conquest") != 0 && name.find("expedition.sav") != 0)
+            continue;
+        const std::filesystem::file_status status = entry.symlink_status();
+        saves[name] = std::filesystem::is_regular_file(status) ? ReadWholeFile(entry.path().string())
+                      : std::filesystem::is_directory(status)  ? "a folder"
+                                                               : "a special file";
+    }
+    return saves;
+}
+
+// "--save" on a battle save that cannot be continued: the window goes back to the main menu and
+// says why, and closing it then saves no empty battle over the save, nor any other battle save.
+// The window used to stay on an empty battle screen ("a loading screen is already shown") and
+// wrote that empty battle over the damaged save when closed.
+TEST_F(WindowSmoke, ASaveThatCannotBeContinuedLeavesTheWindowOnTheMenuAndTheSaveAsItWas)
+{
+    const struct {
+        const char* what;
+        const char* frame;
+        void (*place)(const std::string& path);
+    } cases[] = {
+        {"a save cut in its header", "cut", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "QORV\4\0\0"; }},
+        {"a FIFO", "fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Documents() + "/campaign.sav");
+        c.place(Documents() + "/campaign.sav");
+        const std::map<std::string, std::string> before = BattleSaves(Documents());
+        ASSERT_NO_FATAL_FAILURE(StartGame({"--save", "campaign.sav"}));
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] {
+            return OutputHas(Err(), "cannot be played: back to the main menu");
+        })) << GameReport();
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "the main menu tells the player"); }))
+            << GameReport();
+        ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+        SaveFrame(std::string("unplayable_save_") + c.frame, ReadWindow(m_display, m_window));
+        AskToClose(m_display, m_window);
+        EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+        EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("Assert"), std::string::npos) << Err();
+        EXPECT_FALSE(OutputHas(Err(), "a loading screen is already shown")) << Err();
+        EXPECT_EQ(BattleSaves(Documents()), before);
+    }
+}
+
+// A bundle whose layout file does not load: the windowed game ends its start with status 1 and the
+// file's name, never with an assertion or a crash (a truncated file once stopped it with an
+// assertion; one nested fifty thousand levels deep overflowed the reader's stack).
+TEST_F(WindowSmoke, ALayoutFileThatDoesNotLoadEndsTheStartNamingTheFile)
+{
+    std::string deep = "<Layouts>";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<Form>";
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i)
+        garbage += static_cast<char>((i * 7919 + 13) % 256);
+    const std::string layout = ReadWholeFile(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"truncated", layout.substr(0, layout.size() / 2), "cannot parse XML"},
+        {"nested fifty thousand levels", deep, "nest deeper than 256 levels at line 1"},
+        {"binary garbage", garbage, "cannot parse XML"},
+    };
+    const std::string bundle = m_folder.File("bundle");
+    std::filesystem::copy(HEXMARCH_BUNDLE_DIR, bundle, std::filesystem::copy_options::recursive);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(bundle + "/layout.xml", std::ios::binary | std::ios::trunc) << c.text;
+        CChildProcess game({HEXMARCH_PROGRAM, "--bundle", bundle, "--documents", Documents()},
+                           {"DISPLAY=" + m_displayName}, {"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                           m_folder.File("out"), m_folder.File("err"));
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(std::chrono::seconds(240)), 1) << game.Describe() << "\n" << Err();
+        EXPECT_NE(Err().find(bundle + "/layout.xml"), std::string::npos) << Err();
+        EXPECT_NE(Err().find(c.reason), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("Assert"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+    }
 }
 
 } // namespace

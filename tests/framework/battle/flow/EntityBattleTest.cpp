@@ -256,6 +256,26 @@ TEST(EntityBattle, OnlyBattlesThatKeepASaveAreSaved)
     }
 }
 
+// A save whose header holds but whose battle does not load leaves no battle: saving then writes
+// nothing, so the save that failed is never replaced by an empty battle (past its round limit of 0).
+TEST(EntityBattle, ABattleThatFailedToLoadIsNeverSaved)
+{
+    SampleBattle sample;
+    ASSERT_TRUE(sample.New(CEntityBattle::MODE_STAGE, 2));
+    sample.host.Start();
+    ASSERT_TRUE(sample.battle.SaveGame("campaign.sav"));
+    std::string bytes = ReadWholeFile(sample.folders.Document("campaign.sav"));
+    bytes.resize(bytes.size() / 2);
+
+    SampleBattle again;
+    again.folders.WriteDocument("campaign.sav", bytes);
+    ASSERT_TRUE(again.battle.LoadGame("campaign.sav")) << "the header holds";
+    EXPECT_FALSE(again.battle.InitBattle());
+    again.context.ints["GameRound"] = 4;
+    EXPECT_TRUE(again.battle.SaveGame("campaign.sav"));
+    EXPECT_EQ(ReadWholeFile(again.folders.Document("campaign.sav")), bytes);
+}
+
 TEST(EntityBattle, TheSaveHeaderNamesTheBattleAndItsCode)
 {
     SampleBattle sample;
