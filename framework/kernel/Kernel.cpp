@@ -213,6 +213,8 @@ void CKernel::Resize(int screenWidth, int screenHeight)
         m_pFrameDevice->OnScreenResized(this);
     if (m_pGuiSystem)
         m_pGuiSystem->OnScreenResized(this);
+    if (m_pGameSystem)
+        m_pGameSystem->OnScreenResized(this);
 }
 
 void CKernel::Shutdown()
