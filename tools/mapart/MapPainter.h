@@ -56,10 +56,10 @@ private:
 
     const CMapFile& m_map;
     MapRect m_rect;
-    int m_scale;
-    int m_tile;
-    int m_width;
-    int m_height;
+    int m_scale = 1;
+    int m_tile = TILE;
+    int m_width = 0;
+    int m_height = 0;
     std::vector<uint32_t> m_picture;
     std::vector<uint8_t> m_sea;
     std::vector<int32_t> m_tiles;
