@@ -118,6 +118,14 @@ void CGameSystem::OnResume(CKernel* kernel)
     }
 }
 
+void CGameSystem::OnScreenResized(CKernel* kernel)
+{
+    if (m_pSceneManager) {
+        for (CSceneBase* scene : m_pSceneManager->GetSceneList())
+            scene->OnScreenResized(kernel);
+    }
+}
+
 IEvent* CGameSystem::GetTopScene() const
 {
     return m_pSceneManager ? m_pSceneManager->GetTopScene() : nullptr;

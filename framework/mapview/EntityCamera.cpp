@@ -51,6 +51,23 @@ void CEntityCamera::SetDesignSize(float width, float height)
     SetBounds(0, 0, width, height, 0);
 }
 
+void CEntityCamera::FollowDesignSize(float width, float height)
+{
+    if (width == m_designWidth && height == m_designHeight)
+        return;
+    const bool wholeScreen =
+        m_viewportX == 0 && m_viewportY == 0 && m_viewportWidth == m_designWidth && m_viewportHeight == m_designHeight;
+    m_designWidth = width;
+    m_designHeight = height;
+    if (wholeScreen)
+        ResetViewport();
+    // The zoom that covered the old screen may not cover the new one.
+    SetZoom(false, m_zoom);
+    SetTilt(false, m_tilt);
+    Limit(GetLimits(false), m_centerX, m_centerY);
+    UpdateTransform();
+}
+
 void CEntityCamera::SetBounds(float x, float y, float width, float height, float tilt)
 {
     m_boundsX = x;

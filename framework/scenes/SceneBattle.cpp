@@ -460,6 +460,14 @@ bool CSceneBattle::CanPlayerAct() const
 
 // ---- Map input ----
 
+void CSceneBattle::OnScreenResized(CKernel* kernel)
+{
+    if (!m_camera)
+        return;
+    const KernelSize design = kernel->GetDesignSize();
+    m_camera->FollowDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
+}
+
 void CSceneBattle::OnZoom(CKernel*, float, float delta)
 {
     m_input.Zoom(delta);

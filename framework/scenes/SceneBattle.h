@@ -56,6 +56,8 @@ public:
     // The map takes every touch that misses the head-up display.
     bool OnTouchOutsideForm(CKernel*) override { return false; }
     bool OnBack(CKernel* kernel) override;
+    // The map is drawn and picked over the new screen, from where it was.
+    void OnScreenResized(CKernel* kernel) override;
 
     // The player may act on the map now.
     bool CanPlayerAct() const override;

@@ -171,16 +171,8 @@ bool CSceneMain::OnEntry(const CVarSet& args)
     kernel->SetSceneMode(1);
     if (!LoadForm("form_main", true))
         return true;
-    // Positions are known before the first frame.
-    CForm::UpdateLayout(GetForm());
-    FitBackground();
-    if (auto* animation = GetControl<CAnimation>("anim_mainui"))
-        animation->SetAnimScale(static_cast<float>(kernel->GetResourceSize().width) / kAnimationWidth);
-    const KernelSize design = kernel->GetDesignSize();
-    if (design.width >= 2 * design.height) {
-        for (const ButtonTarget& mode : kModes)
-            GetControl<CElement>(mode.control)->SetWidth(kWideModeWidth);
-    }
+    m_modeWidth = GetControl<CElement>(kModes[0].control)->GetWidth();
+    FitToScreen();
     if (CElement* test = GetControl<CElement>("btn_build_test"))
         test->SetVisible(false);
     kernel->SetMusicScale(100);
@@ -194,6 +186,26 @@ bool CSceneMain::OnEntry(const CVarSet& args)
     EnableModes();
     RefreshDailyReward();
     return true;
+}
+
+void CSceneMain::OnScreenResized(CKernel*)
+{
+    if (GetForm())
+        FitToScreen();
+}
+
+void CSceneMain::FitToScreen()
+{
+    CKernel* kernel = GetKernel();
+    const KernelSize design = kernel->GetDesignSize();
+    // Narrower banners on a very wide screen.
+    for (const ButtonTarget& mode : kModes)
+        GetControl<CElement>(mode.control)->SetWidth(design.width >= 2 * design.height ? kWideModeWidth : m_modeWidth);
+    // Positions are known before the next frame.
+    CForm::UpdateLayout(GetForm());
+    FitBackground();
+    if (auto* animation = GetControl<CAnimation>("anim_mainui"))
+        animation->SetAnimScale(static_cast<float>(kernel->GetResourceSize().width) / kAnimationWidth);
 }
 
 void CSceneMain::FitBackground()

@@ -34,6 +34,8 @@ public:
     void OnLoadingFinished() override;
     // Asks whether to leave the game; the menu stays.
     bool OnBack(CKernel* kernel) override;
+    // The background, the sky and the banners' width follow the new screen.
+    void OnScreenResized(CKernel* kernel) override;
 
     // True once the entrance has ended with everything in place.
     bool IsFullyShown() const { return m_fullyShown; }
@@ -44,6 +46,8 @@ public:
     void RefreshDailyReward();
 
 private:
+    void FitToScreen();
+    // Covers the screen, keeping the picture's aspect.
     void FitBackground();
     void ShowLanguage();
     void EnableModes();
@@ -52,6 +56,8 @@ private:
     CUIAction* BottomEntrance(const char* id, float duration);
 
     CGUIActionManager* m_actions = nullptr;
+    // The banners' width as the layout gives it.
+    float m_modeWidth = 0;
     bool m_fullyShown = false;
     std::string m_notice;
 };

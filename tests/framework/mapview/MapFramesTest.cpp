@@ -107,6 +107,13 @@ protected:
         return setting && m_mapText.LoadMapText(setting->textPos);
     }
 
+    // The window's shape in design points, drawn into the same frame.
+    void UseScreen(float width, float height)
+    {
+        m_device.Init(static_cast<int>(width), static_cast<int>(height), 0, kFrameWidth, kFrameHeight, false, true);
+        m_camera.FollowDesignSize(width, height);
+    }
+
     void LookAt(const CUnitArea& area, float zoom)
     {
         m_camera.SetPositionAndZoom(static_cast<float>(area.GetCenterX()), static_cast<float>(area.GetCenterY()), zoom);
@@ -462,6 +469,97 @@ std::string CellColouredPage(int page, int colourType)
     return EncodePng({kSide, kSide, colourType, 8, samples});
 }
 
+// The cells of the battle's region along its four edges, each once.
+std::vector<const CUnitArea*> EdgeCells(const CEntityMap& map)
+{
+    std::vector<const CUnitArea*> cells;
+    const PlayableRegion& region = map.GetPlayableRegion();
+    for (int row = region.startRow; row < region.startRow + region.rowCount; ++row) {
+        for (int column = region.startColumn; column < region.startColumn + region.columnCount; ++column) {
+            const bool edge = row == region.startRow || row == region.startRow + region.rowCount - 1 ||
+                              column == region.startColumn || column == region.startColumn + region.columnCount - 1;
+            if (edge)
+                cells.push_back(map.GetAreaByCell(column, row));
+        }
+    }
+    return cells;
+}
+
+// Pixels no picture lies on: the cleared screen, as the void behind the map shows.
+int VoidPixels(const std::vector<uint8_t>& frame)
+{
+    int count = 0;
+    for (size_t at = 0; at + 3 < frame.size(); at += 4)
+        count += frame[at] < 8 && frame[at + 1] < 8 && frame[at + 2] < 8 ? 1 : 0;
+    return count;
+}
+
+struct EdgeBattle {
+    const char* name;
+    int mode;
+    int id;
+};
+// The first battle's map whole, and a conquest on the large map's north-west corner: between them
+// every edge of a grid and the cut edges of a region.
+constexpr EdgeBattle kEdgeBattles[] = {{"test", CEntityBattle::MODE_TEST, 0},
+                                       {"conquest3", CEntityBattle::MODE_CONQUEST, 3}};
+
+TEST_F(MapFrames, EveryCellAlongTheRegionsEdgesStandsOnPaintedGround)
+{
+    for (const EdgeBattle& battle : kEdgeBattles) {
+        SCOPED_TRACE(battle.name);
+        m_battle.context.ints["PlayerCountryID"] = 1;
+        ASSERT_TRUE(m_battle.New(battle.mode, battle.id));
+        ASSERT_TRUE(Show());
+        for (const CUnitArea* cell : EdgeCells(m_battle.battle.GetWorld().map)) {
+            LookAt(*cell, 1.0f);
+            const std::vector<uint8_t> ground = DrawGround();
+            const float x = static_cast<float>(cell->GetCenterX());
+            const float y = static_cast<float>(cell->GetCenterY());
+            // The middle and towards each side of the hexagon.
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {0, -24}, {0, 24}, {-24, 0}, {24, 0}})
+                EXPECT_GT(Brightness(At(ground, x + dx, y + dy)), 90)
+                    << "cell " << cell->GetColumn() << "," << cell->GetRow() << " at " << dx << "," << dy;
+        }
+        m_view.reset();
+    }
+}
+
+// Wherever the camera may go, at its nearest and its farthest, on a window of the usual shape, a
+// narrow one, an upright one and a wide one: the board and the sea around it fill the screen, no
+// void shows.
+TEST_F(MapFrames, NoVoidShowsAtAnyEdgeOfTheViewAtEitherEndOfTheZoom)
+{
+    struct Shape {
+        const char* name;
+        float width, height;
+    };
+    // 1280 x 800, 800 x 760, 700 x 800 and 1280 x 480 points, as the kernel lays them out.
+    const Shape shapes[] = {{"usual", 1440, 900}, {"narrow", 1200, 1140}, {"upright", 1200, 1371}, {"wide", 2400, 900}};
+    for (const EdgeBattle& battle : kEdgeBattles) {
+        m_battle.context.ints["PlayerCountryID"] = 1;
+        ASSERT_TRUE(m_battle.New(battle.mode, battle.id));
+        ASSERT_TRUE(Show());
+        for (const Shape& shape : shapes) {
+            UseScreen(shape.width, shape.height);
+            for (const bool nearest : {true, false}) {
+                const float zoom = nearest ? m_camera.GetMaxZoom() : m_camera.GetMinZoom();
+                for (const auto& [cornerX, cornerY] :
+                     {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
+                    // Past every limit, the overscroll a drag allows included.
+                    m_camera.SetPositionAndZoom(cornerX * 1e6f, cornerY * 1e6f, zoom);
+                    const std::string name = std::string("mapview_edge_") + battle.name + "_" + shape.name +
+                                             (nearest ? "_near_" : "_far_") + (cornerX < 0 ? "left" : "right") +
+                                             (cornerY < 0 ? "_top" : "_bottom");
+                    EXPECT_EQ(VoidPixels(Draw(name.c_str())), 0) << name;
+                }
+            }
+        }
+        UseScreen(kFrameWidth, kFrameHeight);
+        m_view.reset();
+    }
+}
+
 // The pages are packed into sheets at load: every land tile must still show its own page's cell.
 // Page 2 is stored without alpha, so it cannot share a sheet and keeps a texture of its own; page 3
 // is damaged: it is reported by name and only its tiles stay empty.
@@ -494,8 +592,8 @@ TEST_F(MapFrames, EveryLandTileShowsItsOwnPagesCellWhereverThePageWasPacked)
             const int32_t value = file->tiles[static_cast<size_t>(row * file->columns + column)];
             if (value < 0 || ground->GetTile(column, row).value == CLayerBackground::NOT_BUILT)
                 continue;
-            float x = column * 62.0f + 31;
-            float y = row * 62.0f + 31;
+            float x = ground->GetOriginX() + column * 62.0f + 31;
+            float y = ground->GetOriginY() + row * 62.0f + 31;
             m_camera.ProjectToScreen(x, y);
             if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight)
                 continue;

@@ -329,6 +329,24 @@ protected:
             Press(*ok);
     }
 
+    // Where the graphics device draws a map point: through the camera's main view into clip space,
+    // then over the kernel's design screen, in which the touches come.
+    std::pair<float, float> DrawnAt(const CUnitArea& area) const
+    {
+        rkMat4 projection;
+        rkMat4 modelView;
+        rkMat4 transform;
+        Camera().GetMainView().GetProjectionMatrix(&projection);
+        Camera().GetMainView().GetModelViewMatrix(&modelView);
+        Mat4Multiply(&transform, projection, modelView);
+        rkVec4 clip;
+        Vec4Transform(&clip, {static_cast<float>(area.GetCenterX()), static_cast<float>(area.GetCenterY()), 0, 1},
+                      transform);
+        const KernelSize design = m_kernel->GetDesignSize();
+        return {(clip.x / clip.w + 1) * 0.5f * static_cast<float>(design.width),
+                (1 - (clip.y / clip.w + 1) * 0.5f) * static_cast<float>(design.height)};
+    }
+
     int SelectedId() const
     {
         const CUnitArea* area = Map().GetSelectedArea();
@@ -399,6 +417,44 @@ TEST_F(BattleScreen, TappingSelectsMovesAndDeselects)
     Click("btn_undo");
     EXPECT_EQ(SelectedId(), army.GetID());
     EXPECT_NE(army.GetArmy(), nullptr);
+}
+
+// A resized window: the map is drawn over the new screen, a tap lands on the area drawn under it
+// and what is drawn over the map in screen points (city names, boards) stands where the map
+// draws its areas. Back at the first size all of it still holds.
+TEST_F(BattleScreen, AfterAResizeATapSelectsTheAreaDrawnUnderItAndLabelsFollowTheMap)
+{
+    OpenConquest();
+    LookAtTheMiddle();
+    const std::pair<int, int> sizes[] = {{800, 760}, {700, 800}, {1280, 480}, {1334, 750}};
+    for (const auto& [width, height] : sizes) {
+        m_kernel->Resize(width, height);
+        Frames(1);
+        const KernelSize design = m_kernel->GetDesignSize();
+        const auto w = static_cast<float>(design.width);
+        const auto h = static_cast<float>(design.height);
+        EXPECT_FLOAT_EQ(Camera().GetDesignWidth(), w) << width << "x" << height;
+        EXPECT_FLOAT_EQ(Camera().GetDesignHeight(), h) << width << "x" << height;
+        // Areas drawn in the middle band of the screen, away from its centre (where any view agrees)
+        // and from the display along the edges.
+        int tapped = 0;
+        for (int id = 0; id < Map().GetNumAreas(); ++id) {
+            const CUnitArea& area = *Map().GetArea(id);
+            const auto [x, y] = DrawnAt(area);
+            if (!area.IsInPlay() || x < w * 0.15f || x > w * 0.85f || y < h * 0.25f || y > h * 0.7f ||
+                std::hypot(x - w / 2, y - h / 2) < 120)
+                continue;
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", area " + std::to_string(id));
+            const auto [labelX, labelY] = ScreenPoint(area);
+            EXPECT_NEAR(labelX, x, 0.5f);
+            EXPECT_NEAR(labelY, y, 0.5f);
+            Touch(++m_touchId, x, y, x, y);
+            EXPECT_EQ(SelectedId(), id);
+            Map().UnselectArea();
+            ++tapped;
+        }
+        EXPECT_GE(tapped, 4) << width << "x" << height;
+    }
 }
 
 TEST_F(BattleScreen, DragScrollsGlidesOnAndSpringsBackOnlyAfterTheGlide)
