@@ -806,6 +806,12 @@ bool CSceneBattle::IsPlayerReady() const
     return current && current->IsPlayerControlled() && current->IsCommandDone();
 }
 
+bool CSceneBattle::IsPlaying() const
+{
+    const CUnitCountry* current = GetCurrentCountry();
+    return current && (!current->IsPlayerControlled() || !current->IsCommandDone());
+}
+
 // ---- Helpers ----
 
 CUnitCountry* CSceneBattle::GetPlayerCountry() const

@@ -22,6 +22,7 @@
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/SceneOption.h"
+#include "framework/scenes/SceneTalk.h"
 #include "framework/scenes/TutorialScript.h"
 #include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GuiManager.h"
@@ -770,6 +771,25 @@ class FirstTutorialWithTheRecruitScreen : public FirstTutorial {
 protected:
     FirstTutorialWithTheRecruitScreen() : FirstTutorial({"SceneBuildArmy", "SceneTalk", "SceneRoundTurn"}) {}
 };
+
+// The turn's screen comes alone (the talk under it took no tap and the turn's screen covered the
+// talk), and while the script waits for the army's area the talk says to tap the marked area, not
+// to tap on.
+TEST_F(FirstTutorialWithTheRecruitScreen, TheTurnScreenComesAloneAndTheTalkSaysWhereToTap)
+{
+    OpenStage(true);
+    const int infantry = m_screen->FindArea(4, 3);
+    bool together = false;
+    ASSERT_TRUE(RunTutorialUntil([&] {
+        together = together || (m_kernel->FindScene("SceneTalk") && m_kernel->FindScene("SceneRoundTurn"));
+        return Map().GetPointerArea() == infantry;
+    }));
+    EXPECT_FALSE(together) << "the talk waits until the turn's screen has closed";
+    auto* talk = dynamic_cast<CSceneTalk*>(m_kernel->FindScene("SceneTalk"));
+    ASSERT_NE(talk, nullptr) << "a talk says what to do";
+    EXPECT_EQ(talk->GetPromptKey(), "talk_tap_area");
+    EXPECT_EQ(talk->GetLineKey(), "dialogue_9007");
+}
 
 // With the game's recruit pop-up the tutorial is played to its end: the recruit, the end of the
 // turn it held back until then, and the last words.
