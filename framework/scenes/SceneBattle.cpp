@@ -517,8 +517,14 @@ void CSceneBattle::SelectArea(int areaId)
         return;
     ForgetUndoOfSelection(*map);
     map->SelectAreaByID(areaId);
+    const CUnitArea* selected = map->GetSelectedArea();
     if (m_panel)
-        m_panel->ShowAreaFunc(map->GetSelectedArea() ? map->GetSelectedArea()->GetID() : -1);
+        m_panel->ShowAreaFunc(selected ? selected->GetID() : -1);
+    // What the player picked and was offered, so that a game played by hand can be followed in the
+    // log (a click that lands on the wrong cell shows here).
+    if (selected)
+        LogInfo("area %d (column %d, row %d) selected, offering: %s", selected->GetID(), selected->GetColumn(),
+                selected->GetRow(), m_panel ? m_panel->DescribeShownButtons().c_str() : "");
 }
 
 void CSceneBattle::ClearSelection()
