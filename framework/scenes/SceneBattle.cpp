@@ -642,13 +642,14 @@ void CSceneBattle::ShowGameResult()
     m_resultShown = true;
     const int stars = m_battle->FinishBattle();
     CDataSystem* data = CDataSystem::FromKernel(*kernel);
+    // The outcome stays in the log, also when no result screen can open.
+    LogInfo("the battle is %s with %d stars", m_battle->IsWon() ? "won" : "lost", stars);
     const CSceneBase* top = kernel->GetTopScene();
     const bool waitForTop = top && (top->GetName() == "SceneHintResource" || top->GetName() == "SceneTalk");
     if (!waitForTop) {
         CVarSet args;
         args.AddInt(stars);
-        if (!kernel->OpenScene("SceneGameResult", args))
-            LogInfo("the battle is %s with %d stars", m_battle->IsWon() ? "won" : "lost", stars);
+        kernel->OpenScene("SceneGameResult", args);
     }
     if (data)
         data->SaveBattle();

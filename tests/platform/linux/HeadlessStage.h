@@ -18,6 +18,7 @@
 #include "utility/rkFileUtils.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -43,9 +44,17 @@ public:
         rkFileUtils::SetInstance(nullptr);
     }
     CKernel& Kernel() const { return *m_kernel; }
+    // The window the kernel lays out for, in points: a first run's until resized.
+    void ResizeWindow(int width, int height)
+    {
+        m_kernel->Resize(width, height);
+        m_windowHeight = height;
+    }
+    int WindowHeight() const { return m_windowHeight; }
 
 private:
     std::unique_ptr<CKernel> m_kernel;
+    int m_windowHeight = kWindowHeight;
 };
 
 // A stage over the bundle as the game holds it, in a headless kernel of the window's size over the
@@ -68,10 +77,53 @@ public:
 
     CEntityMap& Map() const { return m_battle->GetWorld().map; }
     CUnitCountry& Player() const { return *m_battle->GetWorld().countries.GetPlayerCountry(); }
+    CEntityBattle& Battle() const { return *m_battle; }
+    CKernel& Kernel() const { return m_game.Kernel(); }
+    // A tap on the map lets the camera spring back into the map's comfortable bounds.
+    void SettleAfterTap()
+    {
+        PlaceCamera();
+        m_camera.SetSpringBack(true);
+        for (int frame = 0; frame < 600 && m_camera.IsMoving(); ++frame)
+            m_camera.Update(nullptr, 1.0f / 60);
+        KeepCamera();
+    }
+    // The window resized: the camera keeps the middle of the view and its zoom, held in the map's
+    // bounds at the new size.
+    void ResizeWindow(int width, int height)
+    {
+        PlaceCamera();
+        KeepCamera();
+        m_game.ResizeWindow(width, height);
+        PlaceCamera();
+        KeepCamera();
+    }
 
-    // The window point of the area's centre with the camera over the player's strongest army, or
-    // brought to the focus area when one is given.
+    // The window point of the area's centre with the camera over the player's strongest army (or
+    // where a resize left it), or brought to the focus area when one is given.
     std::pair<int, int> WindowPoint(const CUnitArea& area, const CUnitArea* focus = nullptr)
+    {
+        PlaceCamera();
+        if (focus)
+            m_camera.SetPosition(false, static_cast<float>(focus->GetCenterX()), static_cast<float>(focus->GetCenterY()));
+        float x = static_cast<float>(area.GetCenterX());
+        float y = static_cast<float>(area.GetCenterY());
+        m_camera.ProjectToScreen(x, y);
+        const KernelSize design = m_game.Kernel().GetDesignSize();
+        const float designPerPoint = static_cast<float>(design.height) / static_cast<float>(m_game.WindowHeight());
+        return {static_cast<int>(x / designPerPoint), static_cast<int>(y / designPerPoint)};
+    }
+
+private:
+    struct CameraState {
+        float x;
+        float y;
+        float zoom;
+    };
+
+    // The camera as the battle screen sets it up at the window's size: over the strongest army, or
+    // where a tap's spring back or a resize left it.
+    void PlaceCamera()
     {
         const KernelSize design = m_game.Kernel().GetDesignSize();
         m_camera.SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
@@ -79,23 +131,19 @@ public:
         CBattleMapView view(Map(), m_camera, m_resources, nullptr);
         view.SetUpCamera(true, 1);
         const CUnitArea* strongest = Map().GetArea(Player().GetStrongestArmyArea());
-        m_camera.SetPositionAndZoom(static_cast<float>(strongest->GetCenterX()),
-                                    static_cast<float>(strongest->GetCenterY()), 1.0f);
-        if (focus)
-            m_camera.SetPosition(false, static_cast<float>(focus->GetCenterX()), static_cast<float>(focus->GetCenterY()));
-        float x = static_cast<float>(area.GetCenterX());
-        float y = static_cast<float>(area.GetCenterY());
-        m_camera.ProjectToScreen(x, y);
-        return {static_cast<int>(x / kDesignPerPoint), static_cast<int>(y / kDesignPerPoint)};
+        const CameraState start{static_cast<float>(strongest->GetCenterX()), static_cast<float>(strongest->GetCenterY()), 1.0f};
+        const CameraState place = m_kept.value_or(start);
+        m_camera.SetPositionAndZoom(place.x, place.y, place.zoom);
     }
+    void KeepCamera() { m_kept = CameraState{m_camera.GetCenterX(), m_camera.GetCenterY(), m_camera.GetZoom()}; }
 
-private:
     CHeadlessGame m_game;
     int m_stageId;
     std::unique_ptr<CKernelGameContext> m_context;
     std::unique_ptr<CEntityBattle> m_battle;
     CEntityCamera m_camera;
     CCommonRes m_resources;
+    std::optional<CameraState> m_kept;
 };
 
 // A stage without a tutorial (the first one runs its tutorial, played by the test below), by a

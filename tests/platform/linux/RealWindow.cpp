@@ -152,6 +152,17 @@ int FramesDrawn(const std::string& out)
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + marker.size());
 }
 
+bool IsPaperAt(const Frame& frame, int x, int y)
+{
+    const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
+    if (x < 0 || y < 0 || x >= frame.width || frame.rgba.size() < i + 3)
+        return false;
+    const int r = frame.rgba[i];
+    const int g = frame.rgba[i + 1];
+    const int b = frame.rgba[i + 2];
+    return r > 200 && g > 180 && r > b + 20;
+}
+
 int ChangedInTheMiddle(const Frame& before, const Frame& after)
 {
     if (before.width != after.width || before.height != after.height)

@@ -208,6 +208,9 @@ void AskToClose(Display* display, Window window);
 
 int FramesDrawn(const std::string& out);
 
+// Whether the window shows the parchment of the windows and lists at the point.
+bool IsPaperAt(const Frame& frame, int x, int y);
+
 // Pixels of the window's middle (a quarter of each side around the centre) that differ.
 int ChangedInTheMiddle(const Frame& before, const Frame& after);
 

@@ -301,15 +301,7 @@ constexpr DesignPoint kStageListPaper{30, 600};
 
 bool IsPaper(const Frame& frame, DesignPoint at)
 {
-    const int x = static_cast<int>(at.x / kDesignPerPoint);
-    const int y = static_cast<int>(at.y / kDesignPerPoint);
-    const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
-    if (frame.rgba.size() < i + 3)
-        return false;
-    const int r = frame.rgba[i];
-    const int g = frame.rgba[i + 1];
-    const int b = frame.rgba[i + 2];
-    return r > 200 && g > 180 && r > b + 20;
+    return IsPaperAt(frame, static_cast<int>(at.x / kDesignPerPoint), static_cast<int>(at.y / kDesignPerPoint));
 }
 
 // Opens the first campaign's third stage, which has no tutorial, to a player's saved progress.
