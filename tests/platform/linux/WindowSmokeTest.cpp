@@ -92,12 +92,12 @@ struct DesignPoint {
     float x;
     float y;
 };
-constexpr DesignPoint kOptionButton{600, 828};
+constexpr DesignPoint kOptionButton{540, 828};
 constexpr float kMusicTrackLeft = 646;
 constexpr float kMusicTrackWidth = 340;
 constexpr float kMusicTrackY = 288;
 constexpr DesignPoint kOptionOk{720, 666};
-constexpr DesignPoint kLanguageButton{480, 828};
+constexpr DesignPoint kLanguageButton{420, 828};
 constexpr DesignPoint kLanguageClose{954, 234};
 constexpr DesignPoint kExitConfirm{825, 548};
 
