@@ -41,6 +41,9 @@ bool IsBattlesOwnScreen(const std::string& name)
     return std::find(kBattlesOwnScreens.begin(), kBattlesOwnScreens.end(), name) != kBattlesOwnScreens.end();
 }
 
+// Once the script has ended, a tap reads the talk on again.
+constexpr const char* kReadOnPrompt = "talk_next";
+
 // What the dialogue's prompt asks while the step waits: a talk that says "tap to go on" while
 // only a marked cell or button answers leaves the player stuck. Empty: nothing for the player to
 // do (a march, a screen of its own); null for a step that does not wait.
@@ -48,7 +51,7 @@ const char* TalkPromptOf(TutorialCommand command)
 {
     switch (command) {
     case TutorialCommand::WaitTouch:
-        return "talk_next";
+        return kReadOnPrompt;
     case TutorialCommand::WaitArea:
         return "talk_tap_area";
     case TutorialCommand::WaitUi:
@@ -63,9 +66,6 @@ const char* TalkPromptOf(TutorialCommand command)
         return nullptr;
     }
 }
-
-// Once the script has ended, a tap reads the talk on again.
-constexpr const char* kReadOnPrompt = "talk_next";
 
 // "%d" in a control name stands for the counter; the name is never used as a format.
 std::string WithCounter(const std::string& name, int counter)

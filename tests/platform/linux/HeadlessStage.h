@@ -105,7 +105,8 @@ public:
     {
         PlaceCamera();
         if (focus)
-            m_camera.SetPosition(false, static_cast<float>(focus->GetCenterX()), static_cast<float>(focus->GetCenterY()));
+            m_camera.SetPosition(false, static_cast<float>(focus->GetCenterX()),
+                                 static_cast<float>(focus->GetCenterY()));
         float x = static_cast<float>(area.GetCenterX());
         float y = static_cast<float>(area.GetCenterY());
         m_camera.ProjectToScreen(x, y);
@@ -131,7 +132,8 @@ private:
         CBattleMapView view(Map(), m_camera, m_resources, nullptr);
         view.SetUpCamera(true, 1);
         const CUnitArea* strongest = Map().GetArea(Player().GetStrongestArmyArea());
-        const CameraState start{static_cast<float>(strongest->GetCenterX()), static_cast<float>(strongest->GetCenterY()), 1.0f};
+        const CameraState start{static_cast<float>(strongest->GetCenterX()),
+                                static_cast<float>(strongest->GetCenterY()), 1.0f};
         const CameraState place = m_kept.value_or(start);
         m_camera.SetPositionAndZoom(place.x, place.y, place.zoom);
     }

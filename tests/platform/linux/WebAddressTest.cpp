@@ -142,8 +142,11 @@ TEST(UrlOpener, TheDesktopsOpenerGetsTheAddressAsItsOneArgument)
 {
     TempDirectory folder;
     const std::string received = folder.File("received");
-    const std::string opener = folder.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + received + ".part'\n/bin/mv '" +
-                                                                received + ".part' '" + received + "'\n");
+    // It writes how many arguments it had and the first, then moves the note into place whole.
+    const std::string part = received + ".part";
+    const std::string script =
+        "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + part + "'\n/bin/mv '" + part + "' '" + received + "'\n";
+    const std::string opener = folder.Write("bin/xdg-open", script);
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     CSearchPath path(folder.File("bin"));
     rkUrlOpenerLinux urlOpener;
