@@ -88,14 +88,14 @@ public:
             m_camera.Update(nullptr, 1.0f / 60);
         KeepCamera();
     }
-    // The window resized: the camera keeps the middle of the view and its zoom, held in the map's
-    // bounds at the new size.
+    // The window resized: the camera follows the kernel's new design size as the battle screen's
+    // does, keeping the middle of the view held in the map's bounds.
     void ResizeWindow(int width, int height)
     {
         PlaceCamera();
-        KeepCamera();
         m_game.ResizeWindow(width, height);
-        PlaceCamera();
+        const KernelSize design = m_game.Kernel().GetDesignSize();
+        m_camera.FollowDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
         KeepCamera();
     }
 
