@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/GameBattle.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/online/EntityMultiplayer.h"
 #include "framework/progress/EntityAchievement.h"
@@ -23,6 +24,11 @@ Entity* CGame::Find(const char* name) const
 CEntityBattle* CGame::GetBattle() const
 {
     return Find<CEntityBattle>("Battle");
+}
+
+CEntityBattle* CGame::AddBattle(IGameContext& context) const
+{
+    return dynamic_cast<CEntityBattle*>(m_kernel.AddEntity("Battle", NewGameBattle(context)));
 }
 
 CEntityProgress* CGame::GetProgress() const

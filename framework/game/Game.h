@@ -12,6 +12,7 @@ class CEntityProgress;
 class CEntityStage;
 class CEntityWarReport;
 class CKernel;
+class IGameContext;
 
 // The running game's entities by their classes. The kernel keeps them under their names ("Battle",
 // "Progress", ...); this is the one place that knows which name holds which class, so screens ask
@@ -23,6 +24,9 @@ public:
 
     // Null while no battle screen or headless run plays one.
     CEntityBattle* GetBattle() const;
+    // A new battle as the game plays it, kept by the kernel as its battle until released; null
+    // when the kernel holds another kind of entity under the battle's name.
+    CEntityBattle* AddBattle(IGameContext& context) const;
     CEntityProgress* GetProgress() const;
     CEntityHeadquarters* GetHeadquarters() const;
     CEntityStage* GetStages() const;

@@ -70,16 +70,6 @@ bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id)
     return stages && stages->CheckSaveCode(saveCode, mode, id);
 }
 
-CCorps* FindPlayerCorps(CKernel& kernel)
-{
-    return CGame(kernel).GetPlayerCorps();
-}
-
-IBattleStages* FindStageStore(CKernel& kernel)
-{
-    return CGame(kernel).GetStages();
-}
-
 void SaveAll(CKernel& kernel)
 {
     if (CDataSystem* data = CDataSystem::FromKernel(kernel)) {

@@ -10,7 +10,6 @@
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
-#include "framework/game/GameBattle.h"
 #include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/AudioSystem.h"
@@ -137,7 +136,7 @@ bool CSceneBattle::AddBattleEntities(CKernel& kernel)
     m_context->SetCorps(game.GetPlayerCorps());
     CEntityWarReport* warReport = game.GetWarReport();
     m_context->SetWarReport(warReport);
-    m_battle = dynamic_cast<CEntityBattle*>(kernel.AddEntity(kBattleEntity, NewGameBattle(*m_context)));
+    m_battle = game.AddBattle(*m_context);
     if (!m_battle) {
         LogError("the kernel holds an entity \"%s\" that is no battle", kBattleEntity);
         return false;
