@@ -12,6 +12,7 @@
 #include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
+#include "framework/game/GameProgress.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/GuiEvent.h"
@@ -834,6 +835,22 @@ TEST_F(BattleScreen, ASaveThatCannotBeWrittenIsReported)
     Frames(1);
     EXPECT_EQ(m_kernel->GetTopScene()->GetName(), "SceneGameResult");
     EXPECT_TRUE(std::filesystem::is_regular_file(save));
+}
+
+// Going to the background saves the battle while its screen is open, and only then.
+TEST_F(BattleScreen, GoingToTheBackgroundSavesTheRunningBattle)
+{
+    OpenStage();
+    const std::string save = m_documents.Path() + "/campaign.sav";
+    std::filesystem::remove(save);
+    SaveAll(*m_kernel);
+    EXPECT_TRUE(std::filesystem::is_regular_file(save));
+
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+    std::filesystem::remove(save);
+    SaveAll(*m_kernel);
+    EXPECT_FALSE(std::filesystem::exists(save)) << "no battle screen, no battle";
 }
 
 // A battle file may say its map shows no labels: a battle loaded from it shows none, even after
