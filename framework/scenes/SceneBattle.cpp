@@ -392,7 +392,7 @@ void CSceneBattle::OnExit()
     StopTutorial();
     // On the way to the menus there is no screen left to say it on: the failure is logged.
     if (m_battle && !CGame(*kernel).SaveBattle())
-        LogError("leaving the battle: it is not saved and cannot be continued");
+        LogError("leaving the battle: it could not be saved");
     m_panel.reset();
     CSceneFormBase::OnExit();
     kernel->SetString("TargetPlayer", "");

@@ -808,7 +808,7 @@ TEST_F(BattleScreen, ASaveThatCannotBeWrittenIsReported)
     LogCapture log;
     m_kernel->CloseScene("SceneBattle");
     Frames(1);
-    EXPECT_TRUE(log.Reported("leaving the battle: it is not saved")) << "left in the middle";
+    EXPECT_TRUE(log.Reported("leaving the battle: it could not be saved")) << "left in the middle";
     EXPECT_TRUE(std::filesystem::is_directory(save + "/kept"));
 
     OpenStage();
