@@ -3,7 +3,7 @@
 // everything and a long medal log. Saving must never stutter a frame (16 ms).
 #include "framework/battle/objects/General.h"
 #include "framework/data/DataSystem.h"
-#include "framework/game/GameProgress.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
@@ -72,7 +72,7 @@ public:
         CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(""));
         kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
         m_headquarters = dynamic_cast<CEntityHeadquarters*>(kernel.GetEntity("Headquarters"));
-        FillCorps(kernel, *FindPlayerCorps(kernel));
+        FillCorps(kernel, *CGame(kernel).GetPlayerCorps());
         m_headquarters->Save();
     }
     ~SavedGame()

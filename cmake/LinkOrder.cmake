@@ -1,8 +1,9 @@
 # Libraries link one way only. HEXMARCH_LINK_ORDER lists the project's libraries tier by tier,
 # lowest first: a library links libraries of lower tiers and outside packages, never one of its own
 # tier or above it, and never a project library that has no tier (a tool's or a test's).
-# The kernel's drawing systems stand over the game's assembly; future libraries keep their places:
-# framework_mapview draws the battle map over them, framework_scenes builds the screens over it.
+# The kernel's drawing systems stand over the game's rules and typed entities (framework_game);
+# framework_mapview draws the battle map over them, framework_scenes builds the screens over it, and
+# framework_game_assembly registers all of them in the game's kernel for the platform.
 set(HEXMARCH_LINK_ORDER
     "utility game_settings game_protobuf"
     "core"
@@ -17,6 +18,7 @@ set(HEXMARCH_LINK_ORDER
     "framework_kernel_view"
     "framework_mapview"
     "framework_scenes"
+    "framework_game_assembly"
     "platform_linux_files platform_linux_audio platform_linux_sysfont platform_linux_window platform_linux_services"
     "platform_linux_game")
 

@@ -102,7 +102,7 @@ const AIAction* CEntityActionAI::Think(int countryIndex, int battleMode)
 void CEntityActionAI::FollowTurn(int countryIndex)
 {
     const CUnitCountry* country = m_pEntCountry->GetCountry(countryIndex);
-    const int round = country ? country->GetContext().QueryInt("GameRound") : -1;
+    const int round = country ? country->GetContext().GetRound() : -1;
     if (countryIndex == m_turnCountry && round == m_turnRound)
         return;
     m_turnCountry = countryIndex;

@@ -362,7 +362,7 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
         bonus += 20;
     if (army->GetGeneral())
         bonus += 20;
-    const int round = context.QueryInt("GameRound");
+    const int round = context.GetRound();
     const int roundTerm = round > 28 ? 5 * round - 120 : 30;
     m_walks->Search(area, kPlanBudget, -1, true);
 

@@ -70,7 +70,7 @@ bool CEntityActionAssist::PlanReinforcementCard()
     CUnitCountry* country = GetDecidingCountry();
     if (!country || !country->IsAIControlled() || !m_reinforcements)
         return false;
-    const int round = country->GetContext().QueryInt("GameRound");
+    const int round = country->GetContext().GetRound();
     for (;;) {
         const CCountryReinforcementList* cards = m_reinforcements->FindCardList(country->GetCountryId());
         const ReinforcementEntry* entry = cards ? cards->GetEntry(0) : nullptr;
@@ -97,7 +97,7 @@ bool CEntityActionAssist::PlanReinforcementArmy()
     CUnitCountry* country = GetDecidingCountry();
     if (!country || !country->IsAIControlled() || !m_reinforcements)
         return false;
-    const int round = country->GetContext().QueryInt("GameRound");
+    const int round = country->GetContext().GetRound();
     for (const auto& list : m_reinforcements->GetAreaLists()) {
         const ReinforcementRecord* record = list->GetRecord(0);
         CUnitArea* area = m_pEntMap->GetArea(list->GetKey());

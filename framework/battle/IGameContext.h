@@ -48,8 +48,17 @@ public:
     // 0 while there is no medal log.
     virtual int GetRechargeMedals(bool onlyMedalProducts) const { return (void)onlyMedalProducts, 0; }
 
+    // The properties the rules read most, by their kernel names.
+    // The battle's round: 0 before it starts.
+    int GetRound() const { return QueryInt("GameRound"); }
+    void SetRound(int round) { SetInt("GameRound", round); }
+    // 0 the player acts, 1 the computer plays the player's country (auto play), 2 skip to the end.
+    int GetPlayMode() const { return QueryInt("PlayMode"); }
+    // The battle's mode (1 campaign, 2 conquest, 3 expedition, ...) and its id in that mode.
+    int GetBattleMode() const { return QueryInt("BattleMode"); }
+    int GetBattleId() const { return QueryInt("BattleIdent"); }
     // Battle mode 2: the settings of the "Conquer" column apply, else those of the "Stage" column.
-    bool IsConquest() const { return QueryInt("BattleMode") == 2; }
+    bool IsConquest() const { return GetBattleMode() == 2; }
     // While a tutorial runs the banks answer from their tutorial lists.
     bool IsTutorialRunning() const { return QueryInt("Tutorial") > 0; }
 };

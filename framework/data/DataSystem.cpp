@@ -53,22 +53,8 @@ void CDataSystem::SaveAll()
         return;
     if (IEntity* headquarters = kernel->GetEntity("Headquarters"); headquarters && m_hooks.saveHeadquarters)
         m_hooks.saveHeadquarters(*headquarters);
-    if (!kernel->GetTopScene())
-        return;
-    if (kernel->FindScene("SceneBattle"))
-        SaveBattle();
-    SaveSettings();
-}
-
-void CDataSystem::SaveBattle()
-{
-    CKernel* kernel = GetKernel();
-    IEntity* battle = kernel ? kernel->GetEntity("Battle") : nullptr;
-    if (!battle || !m_hooks.saveBattle)
-        return;
-    const std::string saveName = GetSaveFileName(kernel->QueryInt("BattleMode"), kernel->QueryInt("BattleIdent"));
-    if (!saveName.empty())
-        m_hooks.saveBattle(*battle, saveName.c_str());
+    if (kernel->GetTopScene())
+        SaveSettings();
 }
 
 void CDataSystem::SaveSettings()

@@ -17,8 +17,8 @@ class CVar;
 // The kernel system "DataSystem": loads every game-settings table once when the kernel
 // initialises its systems, keeps the records for the whole run and answers lookups; it also names
 // the battle files and saves, checks battle files against "ch_battle.bin", reads and writes the
-// cloud-save summary, saves everything on request and forwards setting changes to the "Property"
-// entity.
+// cloud-save summary, saves the headquarters and the settings on request and forwards setting
+// changes to the "Property" entity.
 //
 // Records are read-only after loading: getters return pointers into the tables (null for a
 // missing entry), which callers keep for the run and never free.
@@ -42,11 +42,9 @@ public:
     void LoadAll();
     bool IsLoaded() const { return m_loaded; }
 
-    // Saves the headquarters and, when a screen is open, the running battle (when "SceneBattle"
-    // is open) and the settings. Failures are the saving entities' to report.
+    // Saves the headquarters and, when a screen is open, the settings. Failures are the saving
+    // entities' to report. The running battle is the game's to save.
     void SaveAll();
-    // Saves the entity "Battle" to the save of the kernel's "BattleMode" and "BattleIdent".
-    void SaveBattle();
     // Writes "settings.cfg" when a saved property changed.
     void SaveSettings();
     // Forwarded to the "Property" entity; nothing happens without one.

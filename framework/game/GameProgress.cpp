@@ -2,6 +2,7 @@
 
 #include "framework/data/DataSystem.h"
 #include "framework/data/DataSystemHooks.h"
+#include "framework/game/Game.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
@@ -69,21 +70,15 @@ bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id)
     return stages && stages->CheckSaveCode(saveCode, mode, id);
 }
 
-CCorps* FindPlayerCorps(CKernel& kernel)
-{
-    const auto* headquarters = dynamic_cast<const CEntityHeadquarters*>(kernel.GetEntity("Headquarters"));
-    return headquarters ? headquarters->GetCorps() : nullptr;
-}
-
-IBattleStages* FindStageStore(CKernel& kernel)
-{
-    return dynamic_cast<CEntityStage*>(kernel.GetEntity("Stage"));
-}
-
 void SaveAll(CKernel& kernel)
 {
-    if (CDataSystem* data = CDataSystem::FromKernel(kernel))
+    if (CDataSystem* data = CDataSystem::FromKernel(kernel)) {
         data->SaveAll();
+        // A battle left in the middle goes on from its save; the failure is logged, and the shell
+        // is on its way out with no screen to say it on.
+        if (kernel.FindScene("SceneBattle") && !CGame(kernel).SaveBattle())
+            LogError("going to the background: the running battle is not saved");
+    }
     // The data system keeps the settings with the screens; a game without one still keeps them.
     if (!kernel.GetTopScene()) {
         if (CEntityProperty* properties = kernel.GetPropertyEntity())

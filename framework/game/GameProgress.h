@@ -5,7 +5,6 @@
 #include <string>
 
 class CCorps;
-class IBattleStages;
 class CKernel;
 class CKernelGameContext;
 class IEntity;
@@ -14,7 +13,7 @@ struct GameSystemHooks;
 
 // The player's lasting state in the running game: the local corps, over a game context of its own
 // that lives as long as the game, with the entities "Progress" and "Headquarters" that keep it and
-// its save. The battles reach the corps through FindPlayerCorps.
+// its save. The battles reach the corps through the headquarters (CGame::GetPlayerCorps).
 class CGameProgress {
 public:
     CGameProgress();
@@ -38,13 +37,9 @@ private:
     std::unique_ptr<CCorps> m_corps;
 };
 
-// The player's corps of a running game (the headquarters' corps); null without one.
-CCorps* FindPlayerCorps(CKernel& kernel);
 // The data system's save check: a save is continued only when it was written under the current
 // save code of the stage store (the kernel's "Stage") for its battle.
 bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id);
-// The stage store a won battle settles with; null without one.
-IBattleStages* FindStageStore(CKernel& kernel);
 
 // Saves everything the player would lose: the headquarters, the running battle while its screen is
 // open, and the settings. The shell calls it on every way out (window closed, SIGINT or SIGTERM,

@@ -24,7 +24,7 @@ CHeadlessBattleHost::~CHeadlessBattleHost()
 
 bool CHeadlessBattleHost::Start()
 {
-    if (m_battle.GetContext().QueryInt("GameRound") != 0)
+    if (m_battle.GetContext().GetRound() != 0)
         return false;
     if (m_battle.GetMode() != CEntityBattle::MODE_TWO_PLAYER)
         m_battle.GetWorld().triggerEvents.TriggerBattleStartEvent();
@@ -53,7 +53,7 @@ bool CHeadlessBattleHost::RunToPlayerTurn()
         if (IsOver())
             return false;
         // The player acts once the turn's start (its begin-turn command) has played out.
-        if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0 && m_battle.IsCommandDone())
+        if (IsPlayerTurn() && m_battle.GetContext().GetPlayMode() == 0 && m_battle.IsCommandDone())
             return true;
         StepFrame();
     }
@@ -66,9 +66,9 @@ bool CHeadlessBattleHost::RunToRound(int round)
     for (int frame = 0; frame < limit; ++frame) {
         OnTurnStart();
         CloseDialogues();
-        if (IsOver() || m_battle.GetContext().QueryInt("GameRound") >= round)
+        if (IsOver() || m_battle.GetContext().GetRound() >= round)
             return true;
-        if (IsPlayerTurn() && m_battle.GetContext().QueryInt("PlayMode") == 0 && m_battle.IsCommandDone())
+        if (IsPlayerTurn() && m_battle.GetContext().GetPlayMode() == 0 && m_battle.IsCommandDone())
             return false;
         StepFrame();
     }
@@ -96,7 +96,7 @@ void CHeadlessBattleHost::RunToEnd(int lastRound)
 {
     if (!RunToPlayerTurn())
         return;
-    while (m_battle.GetContext().QueryInt("GameRound") <= lastRound && EndPlayerTurn()) {
+    while (m_battle.GetContext().GetRound() <= lastRound && EndPlayerTurn()) {
     }
 }
 
@@ -113,7 +113,7 @@ void CHeadlessBattleHost::OnTurnStart()
 {
     CEntityCountry& countries = m_battle.GetWorld().countries;
     const int cursor = countries.GetCurrentIndex();
-    const int round = m_battle.GetContext().QueryInt("GameRound");
+    const int round = m_battle.GetContext().GetRound();
     if (cursor == m_lastCursor && round == m_lastRound)
         return;
     m_lastCursor = cursor;

@@ -2,6 +2,7 @@
 
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/EntityCampaign.h"
 #include "framework/progress/EntityMedalLog.h"
@@ -60,19 +61,19 @@ std::string CKernelGameContext::QueryString(const char* name) const
 
 bool CKernelGameContext::IsStageUnlocked(int stageId) const
 {
-    const auto* stages = dynamic_cast<const CEntityStage*>(m_kernel.GetEntity("Stage"));
+    const CEntityStage* stages = CGame(m_kernel).GetStages();
     return stages && stages->IsStageUnlocked(stageId);
 }
 
 bool CKernelGameContext::IsStageAreaResFinished(int stageId, int areaId) const
 {
-    const auto* stages = dynamic_cast<const CEntityStage*>(m_kernel.GetEntity("Stage"));
+    const CEntityStage* stages = CGame(m_kernel).GetStages();
     return stages && stages->IsStageAreaResFinished(stageId, areaId);
 }
 
 bool CKernelGameContext::IsCampaignUnlocked(int campaignId) const
 {
-    if (const auto* campaigns = dynamic_cast<const CEntityCampaign*>(m_kernel.GetEntity("Campaign")))
+    if (const CEntityCampaign* campaigns = CGame(m_kernel).GetCampaigns())
         return campaigns->IsCampaignUnlocked(campaignId);
     const std::vector<const CampaignSetting*>& campaigns = m_data.GetCampaignList();
     for (size_t i = 0; i < campaigns.size() && i < size_t(kCampaignsOpenAtStart); ++i) {
@@ -107,6 +108,6 @@ int64_t CKernelGameContext::GetServerTime() const
 
 int CKernelGameContext::GetRechargeMedals(bool onlyMedalProducts) const
 {
-    const auto* log = dynamic_cast<const CEntityMedalLog*>(m_kernel.GetEntity("MedalLog"));
+    const CEntityMedalLog* log = CGame(m_kernel).GetMedalLog();
     return log ? log->GetRechargeMedals(onlyMedalProducts) : 0;
 }

@@ -4,6 +4,7 @@
 #include "element/rkLibrary.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/ViewEntities.h"
 #include "utility/RapidXml.h"
 #include "utility/rkFileUtils.h"
 
@@ -29,7 +30,7 @@ CEntityMapText::~CEntityMapText()
 
 bool CEntityMapText::Init(CKernel* kernel)
 {
-    m_camera = dynamic_cast<const CEntityCamera*>(kernel->GetEntity("Camera"));
+    m_camera = FindCamera(*kernel);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/data/SettingsTables.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/CommonRes.h"
+#include "framework/mapview/ViewEntities.h"
 #include "gui/PresentationRandom.h"
 #include "utility/Log.h"
 
@@ -28,7 +29,7 @@ CMotionalSources CMotionalSources::FromKernel()
         return sources;
     CKernel& kernel = CKernel::Instance();
     sources.settings = CDataSystem::FromKernel(kernel);
-    sources.resources = dynamic_cast<CCommonRes*>(kernel.GetEntity("Resource"));
+    sources.resources = FindCommonRes(kernel);
     if (auto* countries = dynamic_cast<CEntityCountry*>(kernel.GetEntity("Country")))
         sources.playerCountry = countries->GetPlayerCountry();
     sources.random = &FormRandom();

@@ -313,7 +313,7 @@ void CEntityMultiplayer::OnPlayerReady(CMultiplayerPlayer* player)
     player->SetReady();
     if (!m_local || !m_remote || !m_local->IsReady() || !m_remote->IsReady())
         return;
-    if (!m_battle || m_context.QueryInt("GameRound") != 0)
+    if (!m_battle || m_context.GetRound() != 0)
         return;
     m_battle->BeginFirstRound();
     if (m_host)
@@ -370,7 +370,7 @@ void CEntityMultiplayer::ExecuteQueuedCommand()
 
 bool CEntityMultiplayer::AssignCountries()
 {
-    const int stageId = m_context.QueryInt("BattleIdent");
+    const int stageId = m_context.GetBattleId();
     const StageSetting* stage = m_context.GetSettings().GetStageSetting(stageId);
     if (!stage || stage->countries.size() != 2) {
         LogError("Multiplayer: stage %d does not list the two countries of a two-player battle", stageId);
@@ -411,7 +411,7 @@ void CEntityMultiplayer::OnPeerConnected(const std::string& peerName)
     if (!AssignCountries() || m_state != STATE_LOBBY)
         return;
     uint8_t setup[kSetupSize];
-    PutI32(setup, 0, m_context.QueryInt("BattleIdent"));
+    PutI32(setup, 0, m_context.GetBattleId());
     PutI32(setup, 4, m_local->GetCountryId());
     PutI32(setup, 8, m_remote->GetCountryId());
     PutI32(setup, 12, GetGameSeed());
@@ -538,7 +538,7 @@ void CEntityMultiplayer::HandleCorps(CMultiplayerPlayer& sender, int32_t id, con
         return;
     if (id == MP_PACKET_GUEST_CORPS)
         SendCorps();
-    StartBattle(m_context.QueryInt("BattleIdent"));
+    StartBattle(m_context.GetBattleId());
     m_state = STATE_BATTLE;
 }
 
@@ -556,7 +556,7 @@ void CEntityMultiplayer::HandleStart(CMultiplayerPlayer& sender, const uint8_t* 
             return;
         }
         // The guest's first round begins right at the host's turn, so that turn starts once.
-        const bool begun = m_context.QueryInt("GameRound") > 0;
+        const bool begun = m_context.GetRound() > 0;
         countries.SetCurrentIndex(cursor);
         OnPlayerReady(&sender);
         if (begun)

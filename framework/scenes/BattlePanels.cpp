@@ -6,6 +6,7 @@
 #include "framework/battle/objects/Technology.h"
 #include "framework/data/CountryRecords.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/ControlFill.h"
 #include "gui/Label.h"
@@ -148,7 +149,7 @@ bool MayJoinWar(int camp)
 
 CEntityBattle* FindBattle(CKernel* kernel)
 {
-    return kernel ? dynamic_cast<CEntityBattle*>(kernel->GetEntity("Battle")) : nullptr;
+    return kernel ? CGame(*kernel).GetBattle() : nullptr;
 }
 
 CUnitCountry* FindPlayerCountry(CKernel* kernel)

@@ -5,6 +5,7 @@
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/EntityCountry.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/SceneFormBase.h"
 #include "gui/Button.h"
@@ -63,7 +64,7 @@ const char* const CGameFuncPanel::kFuncButtonIds[NUM_AREA_FUNCS] = {
 void CGameFuncPanel::Init(CKernel* kernel, CSceneFormBase* battleScreen)
 {
     m_battleScreen = battleScreen;
-    m_battle = kernel ? dynamic_cast<CEntityBattle*>(kernel->GetEntity("Battle")) : nullptr;
+    m_battle = kernel ? CGame(*kernel).GetBattle() : nullptr;
     m_map = nullptr;
     m_countries = nullptr;
     if (!m_battle)

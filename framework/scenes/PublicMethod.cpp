@@ -2,6 +2,7 @@
 
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/EntityProgress.h"
 #include "framework/scenes/IScreenProgress.h"
@@ -77,7 +78,7 @@ constexpr int kNewBattle = 1;
 // screens; empty without either.
 std::optional<int> CurrentTutorialId(CKernel* kernel)
 {
-    if (const auto* progress = dynamic_cast<const CEntityProgress*>(kernel->GetEntity("Progress")))
+    if (const CEntityProgress* progress = CGame(*kernel).GetProgress())
         return progress->GetCurrentTutorialId();
     if (const IScreenProgress* screens = FindScreenProgress(kernel))
         return screens->GetCurrentTutorialId();

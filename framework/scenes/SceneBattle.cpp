@@ -9,7 +9,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/DataSystem.h"
-#include "framework/game/GameBattle.h"
+#include "framework/game/Game.h"
 #include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/AudioSystem.h"
@@ -21,7 +21,9 @@
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/EntityMapView.h"
+#include "framework/mapview/ViewEntities.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EntityStage.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/scenes/GameFuncPanel.h"
 #include "framework/scenes/PublicMethod.h"
@@ -118,8 +120,8 @@ bool CSceneBattle::Init(CKernel* kernel)
 bool CSceneBattle::AddBattleEntities(CKernel& kernel)
 {
     CDataSystem* data = CDataSystem::FromKernel(kernel);
-    m_camera = dynamic_cast<CEntityCamera*>(kernel.GetEntity("Camera"));
-    m_resources = dynamic_cast<CCommonRes*>(kernel.GetEntity("Resource"));
+    m_camera = FindCamera(kernel);
+    m_resources = FindCommonRes(kernel);
     if (!data || !m_camera) {
         LogError("the battle screen needs the data system and the camera: no battle");
         return false;
@@ -130,10 +132,11 @@ bool CSceneBattle::AddBattleEntities(CKernel& kernel)
         kernel.AddEntity(kAnimationEntity, std::make_unique<CEntityAnimation>(*data)));
     m_mapText = static_cast<CEntityMapText*>(kernel.AddEntity(kMapTextEntity, std::make_unique<CEntityMapText>()));
     m_context = std::make_unique<CKernelGameContext>(kernel, *data);
-    m_context->SetCorps(FindPlayerCorps(kernel));
-    auto* warReport = dynamic_cast<CEntityWarReport*>(kernel.GetEntity("WarReport"));
+    const CGame game(kernel);
+    m_context->SetCorps(game.GetPlayerCorps());
+    CEntityWarReport* warReport = game.GetWarReport();
     m_context->SetWarReport(warReport);
-    m_battle = dynamic_cast<CEntityBattle*>(kernel.AddEntity(kBattleEntity, NewGameBattle(*m_context)));
+    m_battle = game.AddBattle(*m_context);
     if (!m_battle) {
         LogError("the kernel holds an entity \"%s\" that is no battle", kBattleEntity);
         return false;
@@ -141,7 +144,7 @@ bool CSceneBattle::AddBattleEntities(CKernel& kernel)
     m_context->SetBattle(m_battle);
     BattleServices services;
     services.warReport = warReport;
-    services.stage = FindStageStore(kernel);
+    services.stage = game.GetStages();
     services.saveAll = [&kernel] { SaveAll(kernel); };
     m_battle->SetServices(services);
     m_battle->SetScreen(this);
@@ -162,12 +165,12 @@ bool CSceneBattle::Exit(CKernel* kernel)
     m_mapView = nullptr;
     m_battle = nullptr;
     m_panel.reset();
-    if (m_resources && kernel->GetEntity("Resource") == m_resources)
+    if (m_resources && FindCommonRes(*kernel) == m_resources)
         m_resources->UnloadBattleRes();
     m_resources = nullptr;
     kernel->SetInt("PlayMode", 0);
     // The corps' generals led the battle's armies, which have gone with it.
-    if (CCorps* corps = FindPlayerCorps(*kernel); corps && corps->GetGeneralBank())
+    if (CCorps* corps = CGame(*kernel).GetPlayerCorps(); corps && corps->GetGeneralBank())
         corps->GetGeneralBank()->ClearBattleLinks();
     return true;
 }
@@ -387,8 +390,9 @@ void CSceneBattle::OnExit()
         actions->RemoveActionsFromTargetTree(GetForm());
     kernel->SetTimeScale(1.0f);
     StopTutorial();
-    if (CDataSystem* data = CDataSystem::FromKernel(*kernel); data && m_battle)
-        data->SaveBattle();
+    // On the way to the menus there is no screen left to say it on: the failure is logged.
+    if (m_battle && !CGame(*kernel).SaveBattle())
+        LogError("leaving the battle: it could not be saved");
     m_panel.reset();
     CSceneFormBase::OnExit();
     kernel->SetString("TargetPlayer", "");
@@ -675,7 +679,6 @@ void CSceneBattle::ShowGameResult()
     m_resultShown = true;
     ResetWinnersFormations();
     const int stars = m_battle->FinishBattle();
-    CDataSystem* data = CDataSystem::FromKernel(*kernel);
     // The outcome stays in the log, also when no result screen can open.
     LogInfo("the battle is %s with %d stars", m_battle->IsWon() ? "won" : "lost", stars);
     const CSceneBase* top = kernel->GetTopScene();
@@ -685,8 +688,9 @@ void CSceneBattle::ShowGameResult()
         args.AddInt(stars);
         kernel->OpenScene("SceneGameResult", args);
     }
-    if (data)
-        data->SaveBattle();
+    // The finished battle's save keeps its result; the player hears when it could not be written.
+    if (!CGame(*kernel).SaveBattle())
+        ShowMessageBox(BOX_SAVE_FAILED, "warning", kSaveFailedNotice, true);
 }
 
 void CSceneBattle::ResetWinnersFormations()

@@ -38,6 +38,9 @@ public:
     static constexpr int BOX_END_TURN = 2;
     static constexpr int BOX_DESTROY = 3;
     static constexpr int BOX_PLAYER_LEFT = 6;
+    static constexpr int BOX_SAVE_FAILED = 7;
+    // The text of the message box that says the battle could not be saved.
+    static constexpr const char* kSaveFailedNotice = "battle_save_failed";
 
     CSceneBattle();
     ~CSceneBattle() override;

@@ -2,6 +2,7 @@
 
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/online/EntityMultiplayer.h"
 #include "framework/scenes/BattleExits.h"
 #include "framework/scenes/BattlePanels.h"
@@ -33,7 +34,7 @@ int Mode(CKernel* kernel)
 
 CEntityMultiplayer* FindSession(CKernel* kernel)
 {
-    return dynamic_cast<CEntityMultiplayer*>(kernel->GetEntity("Multiplayer"));
+    return CGame(*kernel).GetMultiplayer();
 }
 
 // The country whose turn it is, when this device plays it.

@@ -2,6 +2,7 @@
 
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/ViewEntities.h"
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "gui/Form.h"
@@ -127,7 +128,7 @@ void CSceneTalk::ShowLine(int dialogueId)
 
 bool CSceneTalk::IsBusy() const
 {
-    const auto* camera = dynamic_cast<const CEntityCamera*>(GetKernel()->GetEntity("Camera"));
+    const CEntityCamera* camera = FindCamera(*GetKernel());
     if (camera && camera->IsMoving())
         return true;
     return m_actions && m_box && m_actions->IsTargetActive(m_box);

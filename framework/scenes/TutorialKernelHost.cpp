@@ -1,6 +1,7 @@
 #include "framework/scenes/TutorialKernelHost.h"
 
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
@@ -25,8 +26,7 @@ namespace {
 
 CCorps* FindCorps(CKernel& kernel)
 {
-    const auto* headquarters = dynamic_cast<const CEntityHeadquarters*>(kernel.GetEntity("Headquarters"));
-    return headquarters ? headquarters->GetCorps() : nullptr;
+    return CGame(kernel).GetPlayerCorps();
 }
 
 ITalkScene* FindTalk(CKernel& kernel)
@@ -165,7 +165,7 @@ void CKernelTutorialHost::LendPrincess(int id)
 
 bool CKernelTutorialHost::CompleteTutorial()
 {
-    auto* progress = dynamic_cast<CEntityProgress*>(m_kernel.GetEntity("Progress"));
+    CEntityProgress* progress = CGame(m_kernel).GetProgress();
     if (!progress) {
         LogError("the tutorial %d ended but there is no progression to keep it", m_kernel.QueryInt("Tutorial"));
         return true;

@@ -2,13 +2,14 @@
 
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/flow/EntityWarReport.h"
-#include "framework/game/GameBattle.h"
+#include "framework/game/Game.h"
 #include "framework/game/GameProgress.h"
 #include "framework/game/HeadlessBattleHost.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EntityStage.h"
 #include "framework/progress/GeneralBank.h"
 #include "platform/linux/BattleReport.h"
 #include "platform/linux/ConsoleText.h"
@@ -30,8 +31,7 @@ class CRegisteredBattle {
 public:
     CRegisteredBattle(CKernel& kernel, IGameContext& context) : m_kernel(kernel)
     {
-        IEntity* entity = kernel.AddEntity(kEntityName, NewGameBattle(context));
-        m_battle = dynamic_cast<CEntityBattle*>(entity);
+        m_battle = CGame(kernel).AddBattle(context);
         if (!m_battle)
             kernel.ReleaseEntity(kEntityName);
     }
@@ -40,7 +40,7 @@ public:
         if (!m_battle)
             return;
         // The corps' generals led the battle's armies, which go with it.
-        if (CCorps* corps = FindPlayerCorps(m_kernel); corps && corps->GetGeneralBank())
+        if (CCorps* corps = CGame(m_kernel).GetPlayerCorps(); corps && corps->GetGeneralBank())
             corps->GetGeneralBank()->ClearBattleLinks();
         m_kernel.ReleaseEntity(kEntityName);
     }
@@ -133,10 +133,11 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
 
     CKernelGameContext context(m_kernel, *data);
     // The player's corps takes part: its generals, items, princesses, technology and rewards.
-    context.SetCorps(FindPlayerCorps(m_kernel));
+    const CGame game(m_kernel);
+    context.SetCorps(game.GetPlayerCorps());
     // The kernel's war report holds the earlier battles' summaries, which a finished battle's
     // report joins; without one the battle keeps no report.
-    auto* warReport = dynamic_cast<CEntityWarReport*>(m_kernel.GetEntity("WarReport"));
+    CEntityWarReport* warReport = game.GetWarReport();
     context.SetWarReport(warReport);
     CRegisteredBattle registered(m_kernel, context);
     CEntityBattle* battle = registered.Get();
@@ -148,7 +149,7 @@ CBattleRunner::Outcome CBattleRunner::Run(const BattleRunOptions& options)
     BattleServices services;
     services.warReport = warReport;
     // A won battle pays the corps and moves the progress on: stars, unlocks, achievements.
-    services.stage = FindStageStore(m_kernel);
+    services.stage = game.GetStages();
     battle->SetServices(services);
     battle->SetActions(options.actions);
 

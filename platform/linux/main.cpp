@@ -1,6 +1,6 @@
 #include "core/SysFontText.h"
 #include "framework/data/DataSystem.h"
-#include "framework/game/GameProgress.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/IGuiSystem.h"
@@ -93,8 +93,9 @@ void OnInterrupt(int)
 // "progress: 1 stage won (3 stars) of 3 unlocked, campaigns 1 2 3".
 std::string DescribeProgress(CKernel& kernel)
 {
-    const auto* stages = dynamic_cast<const CEntityStage*>(kernel.GetEntity("Stage"));
-    const auto* campaigns = dynamic_cast<const CEntityCampaign*>(kernel.GetEntity("Campaign"));
+    const CGame game(kernel);
+    const CEntityStage* stages = game.GetStages();
+    const CEntityCampaign* campaigns = game.GetCampaigns();
     if (!stages || !campaigns)
         return "none";
     int won = 0;
@@ -249,7 +250,7 @@ int main(int argc, char** argv)
         std::printf("kernel entities: %s\n", JoinNames(kernel.GetEntityNames()).c_str());
         std::printf("properties:      %d defined\n", kernel.GetProperties().Count());
         std::printf("settings tables: %zu read\n", CDataSystem::GetTableFiles().size());
-        if (const CCorps* corps = FindPlayerCorps(kernel))
+        if (const CCorps* corps = CGame(kernel).GetPlayerCorps())
             std::printf("corps:           %s\n", DescribeCorps(*corps).c_str());
         std::printf("progress:        %s\n", DescribeProgress(kernel).c_str());
     }

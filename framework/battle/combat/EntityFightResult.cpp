@@ -172,7 +172,7 @@ void CEntityFight::GrantRewards(CUnitArmy& attacker, const CUnitArea& area, bool
     const CGeneral* general = attacker.GetGeneral();
     CUnitCountry* owner = attacker.GetOwner();
     const bool granted =
-        owner && owner->IsPlayerControlled() && !owner->IsSilent() && attacker.GetContext().QueryInt("PlayMode") == 0;
+        owner && owner->IsPlayerControlled() && !owner->IsSilent() && attacker.GetContext().GetPlayMode() == 0;
     ICorps* corps = granted ? owner->GetOwnerCorps() : nullptr;
     const BuffSetting* medals = general->FindEquipmentBuff(kEquipmentMedals);
     if (medals && medals->damageNum <= kMaxMedalReward && medals->chance >= GameRandRange(1, 100) && corps) {

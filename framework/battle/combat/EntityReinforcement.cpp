@@ -267,7 +267,7 @@ void CEntityReinforcement::ApplyRecord(CUnitArmy& army, const ReinforcementRecor
 
 void CEntityReinforcement::EndOfTurn(int countryId)
 {
-    const int round = m_context.QueryInt("GameRound");
+    const int round = m_context.GetRound();
     std::erase_if(m_areaLists, [](const std::unique_ptr<CReinforcementList>& list) { return list->IsEmpty(); });
     for (const std::unique_ptr<CReinforcementList>& list : m_areaLists) {
         const ReinforcementRecord* first = list->GetRecord(0);
@@ -293,7 +293,7 @@ const ReinforcementRecord* CEntityReinforcement::FirstDeployable(int mode, int a
 {
     const CReinforcementList* list = FindDeployList(mode, areaId, country.GetCountryId());
     const ReinforcementRecord* first = list ? list->GetRecord(0) : nullptr;
-    if (!first || first->countryId != country.GetCountryId() || first->round > m_context.QueryInt("GameRound"))
+    if (!first || first->countryId != country.GetCountryId() || first->round > m_context.GetRound())
         return nullptr;
     return first;
 }

@@ -90,7 +90,7 @@ bool CEntityBattle::IsCommandDone() const
 bool CEntityBattle::UpdateTurn(float dt)
 {
     CUnitCountry* country = GetCurrentCountry();
-    if (m_context.QueryInt("GameRound") <= 0 || !country || m_gameOver)
+    if (m_context.GetRound() <= 0 || !country || m_gameOver)
         return false;
     // A player's country waits until that player's battle screen has opened.
     if (m_mode == MODE_TWO_PLAYER && country->GetSessionPlayer() && !country->GetSessionPlayer()->IsReady())
@@ -116,7 +116,7 @@ bool CEntityBattle::UpdateTurn(float dt)
         DispatchAction(m_skipAnimations);
         return true;
     }
-    switch (m_context.QueryInt("PlayMode")) {
+    switch (m_context.GetPlayMode()) {
     case 2:
         DispatchAction(true);
         return true;
@@ -251,8 +251,8 @@ bool CEntityBattle::NextTurn()
 
 void CEntityBattle::NextRound()
 {
-    const int round = m_context.QueryInt("GameRound") + 1;
-    m_context.SetInt("GameRound", round);
+    const int round = m_context.GetRound() + 1;
+    m_context.SetRound(round);
     if (m_mode == MODE_CONQUEST) {
         // A country about to join the enemies enters sooner while the player's armies stand in
         // its territory.
@@ -284,11 +284,11 @@ bool CEntityBattle::StartTurn()
         return false;
     }
     // A player's turn shows the round's weather, on whichever device it is played.
-    m_world->weather.SelectWeather(m_context.QueryInt("GameRound"));
+    m_world->weather.SelectWeather(m_context.GetRound());
     // The peer's country begins its turn on the peer's device, which sends what it does.
     if (m_mode == MODE_TWO_PLAYER && (!country->IsPlayerControlled() || country->IsAnnouncedDefeated()))
         return false;
-    const bool skip = m_context.QueryInt("PlayMode") == 2;
+    const bool skip = m_context.GetPlayMode() == 2;
     // A one-area command carries its area in both fields; the camera goes to the second.
     const int strongest = country->GetStrongestArmyArea();
     Execute(*country, {BattleCommand::BEGIN_TURN, strongest, strongest, 0, 0, 0}, skip);
@@ -298,8 +298,8 @@ bool CEntityBattle::StartTurn()
 
 bool CEntityBattle::BeginFirstRound()
 {
-    if (m_context.QueryInt("GameRound") != 0)
+    if (m_context.GetRound() != 0)
         return false;
-    m_context.SetInt("GameRound", 1);
+    m_context.SetRound(1);
     return StartTurn();
 }

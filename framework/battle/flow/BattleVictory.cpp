@@ -63,10 +63,10 @@ bool CEntityBattle::CheckGameOver()
     if (m_gameOver)
         return false;
     const BattleHeader& header = m_records.header;
-    const int round = m_context.QueryInt("GameRound");
+    const int round = m_context.GetRound();
     if (m_mode != MODE_TWO_PLAYER && round > header.roundLimit) {
         if (header.victoryType == VICTORY_HOLD_OUT) {
-            m_context.SetInt("GameRound", header.roundLimit);
+            m_context.SetRound(header.roundLimit);
             return EndBattle(IsStarConditionMet(0));
         }
         if (header.victoryType != VICTORY_DEFEND && header.victoryType != VICTORY_DESTROY)
@@ -283,7 +283,7 @@ int CEntityBattle::GetStarCount() const
         // Here 2 <= result < target, so target - 1 is at least 2.
         return 1 + (2 * m_result - 2) / (target - 1);
     }
-    const int round = m_context.QueryInt("GameRound");
+    const int round = m_context.GetRound();
     const int limit = header.roundLimit;
     if (round <= target)
         return 3;

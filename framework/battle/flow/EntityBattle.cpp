@@ -176,7 +176,7 @@ bool CEntityBattle::LoadSave(const std::string& saveName)
     if (!LoadBody(save->body, CBattleBody::Form::Save, false, saveName))
         return false;
     m_world->countries.SetCurrentIndex(h.turnCursor);
-    m_context.SetInt("GameRound", h.gameRound);
+    m_context.SetRound(h.gameRound);
     if (m_services.warReport) {
         m_services.warReport->ResetLog();
         if (!save->warReport.empty())
@@ -208,7 +208,7 @@ bool CEntityBattle::InitBattle()
         return false;
     }
     if (m_newBattle)
-        m_context.SetInt("GameRound", 0);
+        m_context.SetRound(0);
 
     CEntityCountry& countries = m_world->countries;
     CUnitCountry* player = GetPlayerCountry();
@@ -300,7 +300,7 @@ bool CEntityBattle::SaveGame(const std::string& saveName)
         return true;
     if (m_mode != MODE_STAGE && m_mode != MODE_CONQUEST && m_mode != MODE_EXPEDITION)
         return true;
-    if (m_context.QueryInt("Tutorial") >= 1 || m_context.QueryInt("GameRound") <= 0)
+    if (m_context.QueryInt("Tutorial") >= 1 || m_context.GetRound() <= 0)
         return true;
     if (m_mode == MODE_STAGE &&
         (m_battleKind != kKindCampaignStage || !m_context.GetSettings().GetStageSetting(m_battleId)))
@@ -318,7 +318,7 @@ bool CEntityBattle::SaveGame(const std::string& saveName)
     h.cameraY = m_camera.y;
     h.cameraZoom = m_camera.zoom;
     h.turnCursor = m_world->countries.GetCurrentIndex();
-    h.gameRound = m_context.QueryInt("GameRound");
+    h.gameRound = m_context.GetRound();
     const LocalDateTime now = GetLocalDateTime();
     h.year = now.year;
     h.month = now.month;

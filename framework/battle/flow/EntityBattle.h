@@ -91,7 +91,7 @@ public:
     // a campaign stage in mode 1, from round 1, set up by InitBattle: a battle that failed to load
     // is no battle to save). True when written or not to be written; false, logged, when the write
     // failed and the old save stands.
-    bool SaveGame(const std::string& saveName);
+    [[nodiscard]] bool SaveGame(const std::string& saveName);
     // Clears the countries, the armies' schedules and the kept blocks.
     void Reset();
     // The player's country of an expedition: the expedition screens fill it before the battle

@@ -86,7 +86,7 @@ CUnitCountry* CEntityTriggerEvent::FindCountry(int countryId) const
 CUnitCountry* CEntityTriggerEvent::GetPlayerCountry() const
 {
     CEntityCountry* countries = m_map.GetCountries();
-    if (!countries || m_context.QueryInt("BattleMode") == CEntityBattle::MODE_TWO_PLAYER)
+    if (!countries || m_context.GetBattleMode() == CEntityBattle::MODE_TWO_PLAYER)
         return nullptr;
     return countries->GetPlayerCountry();
 }
@@ -97,7 +97,7 @@ bool CEntityTriggerEvent::TriggerRoundEvents()
     const CUnitCountry* current = countries ? countries->GetCurrentCountry() : nullptr;
     if (!current)
         return false;
-    const int round = m_context.QueryInt("GameRound");
+    const int round = m_context.GetRound();
     // Each firing marks its record, so the search moves on.
     for (;;) {
         const auto due = std::find_if(m_records.begin(), m_records.end(), [&](const TriggerEventRecord& r) {
@@ -279,7 +279,7 @@ void CEntityTriggerEvent::ApplyEffect(const TriggerEventRecord& record, CUnitCou
     case TriggerEventRecord::EFFECT_INDUSTRY:
     case TriggerEventRecord::EFFECT_KNOWLEDGE:
         // A conquest's player earns only by playing.
-        if (m_context.QueryInt("BattleMode") == CEntityBattle::MODE_CONQUEST && !country->IsAIControlled())
+        if (m_context.GetBattleMode() == CEntityBattle::MODE_CONQUEST && !country->IsAIControlled())
             break;
         if (record.effect == TriggerEventRecord::EFFECT_MATERIAL)
             country->AddMaterial(record.value);

@@ -107,7 +107,7 @@ void CUnitArea::EnterArmy()
         return;
     owner->FinishCommand();
     owner->RefreshAttackAllowed();
-    if (owner->IsPlayerControlled() && !owner->IsSilent() && owner->GetContext().QueryInt("PlayMode") == 0)
+    if (owner->IsPlayerControlled() && !owner->IsSilent() && owner->GetContext().GetPlayMode() == 0)
         owner->GetContext().FireEvent("SelectArea", m_id);
 }
 
@@ -253,7 +253,7 @@ void CUnitArea::ArriveArmy(std::unique_ptr<CUnitArmy> army, bool direct)
         else if (m_map->CanUndo())
             m_map->SetUndoDestArea(m_id);
     }
-    if (m_owner && m_owner->IsPlayerControlled() && !direct && context.QueryInt("PlayMode") == 0)
+    if (m_owner && m_owner->IsPlayerControlled() && !direct && context.GetPlayMode() == 0)
         context.FireEvent("SelectArea", m_id);
 }
 
@@ -297,7 +297,7 @@ void CUnitArea::TakeOverBuilding(CUnitCountry& owner)
     IGameContext& context = owner.GetContext();
     if (context.IsConquest() && m_cityNameIndex > 0) {
         if (CEntityWarReport* report = context.GetWarReport())
-            report->AddAction(context.QueryInt("GameRound"), WarReportAction::CITY_TAKEN, owner.GetSettingId(),
+            report->AddAction(context.GetRound(), WarReportAction::CITY_TAKEN, owner.GetSettingId(),
                               m_cityNameIndex);
     }
     m_building->CancelWork();

@@ -120,7 +120,7 @@ CUnitCountry* CEntityCountry::TakeNewlyDefeatedCountry()
 
 CUnitCountry* CEntityCountry::GetCountryDueToEnterWar() const
 {
-    const int round = m_context->QueryInt("GameRound");
+    const int round = m_context->GetRound();
     for (const auto& country : m_countries) {
         if (country->GetWarEntryRound() > 0 && country->GetWarEntryRound() <= round)
             return country.get();
@@ -130,8 +130,8 @@ CUnitCountry* CEntityCountry::GetCountryDueToEnterWar() const
 
 CUnitCountry* CEntityCountry::PickCountryToEnterWar() const
 {
-    const int round = m_context->QueryInt("GameRound");
-    if (round < 2 || m_context->QueryInt("PlayMode") != 0)
+    const int round = m_context->GetRound();
+    if (round < 2 || m_context->GetPlayMode() != 0)
         return nullptr;
     std::vector<CUnitCountry*> candidates;
     std::vector<int> weights;

@@ -395,7 +395,7 @@ void CUnitArmy::SetStrengthPercent(int percent)
 
 int CUnitArmy::GetBattleArmyExp(const IGameContext& context)
 {
-    const int ident = context.QueryInt("BattleIdent");
+    const int ident = context.GetBattleId();
     if (ident == 0)
         return 0;
     const CSettingsTables& settings = context.GetSettings();

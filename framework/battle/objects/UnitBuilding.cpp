@@ -538,7 +538,7 @@ bool CUnitBuilding::LoadRecord(const Record& record)
 
     if (m_stageResourceAmount != 0 &&
         (m_stageResourceKind < kResourceBonusFirst || m_stageResourceKind > kResourceBonusLast) &&
-        m_context->IsStageAreaResFinished(m_context->QueryInt("BattleIdent"), m_area->GetID())) {
+        m_context->IsStageAreaResFinished(m_context->GetBattleId(), m_area->GetID())) {
         m_stageResourceKind = 0;
         m_stageResourceAmount = 0;
         if (m_area->GetMarker() == kObjectiveMarker)

@@ -767,7 +767,7 @@ void CUnitCountry::BeginTurn()
     if (m_context->IsConquest())
         ApplyConquestEvent();
     m_cardsGained.fill(0);
-    const int round = m_context->QueryInt("GameRound");
+    const int round = m_context->GetRound();
     if (round > 1) {
         m_incomePenalty = GetPopulation() < 1 ? 1.0f : GetPopulationTaxRate();
         AddIncomes();

@@ -22,7 +22,7 @@ bool CUnitCountry::ShouldAnimateCommand(bool force) const
 {
     if (m_silent)
         return false;
-    return force || !IsPlayerControlled() || m_context->QueryInt("PlayMode") == 1;
+    return force || !IsPlayerControlled() || m_context->GetPlayMode() == 1;
 }
 
 void CUnitCountry::WaitForCamera(float wait)
@@ -133,7 +133,7 @@ bool CUnitCountry::ExecuteCommand(const BattleCommand& command, bool silent, boo
         }
         if (b && m_map->GetHooks().camera)
             m_map->GetHooks().camera->FocusArea(command.b);
-        WaitForCamera(m_context->QueryInt("GameRound") <= 1 ? kFirstRoundTurnStartWait : kTurnStartWait);
+        WaitForCamera(m_context->GetRound() <= 1 ? kFirstRoundTurnStartWait : kTurnStartWait);
         return true;
     case BattleCommand::MAKE_CARD:
     case BattleCommand::RESEARCH:

@@ -49,7 +49,7 @@ CEntityCountry* CUnitCountry::GetCountries() const
 void CUnitCountry::AddWarReport(int kind, int value) const
 {
     if (CEntityWarReport* report = m_context->GetWarReport())
-        report->AddAction(m_context->QueryInt("GameRound"), kind, GetSettingId(), value);
+        report->AddAction(m_context->GetRound(), kind, GetSettingId(), value);
 }
 
 bool CUnitCountry::IsEnemy(const CUnitCountry* other) const
@@ -127,13 +127,13 @@ int CUnitCountry::GetWarEntryProgress() const
 {
     if (m_warEntryRound < 1)
         return 0;
-    const int round = m_context->QueryInt("GameRound");
+    const int round = m_context->GetRound();
     return round < m_warEntryRound ? round * 100 / m_warEntryRound : 100;
 }
 
 int CUnitCountry::GetRoundsToEnterWar() const
 {
-    return std::max(0, m_warEntryRound - m_context->QueryInt("GameRound"));
+    return std::max(0, m_warEntryRound - m_context->GetRound());
 }
 
 CUnitCountry::DiplomacyCost CUnitCountry::GetDiplomacyCost(const CUnitCountry& other) const
@@ -183,7 +183,7 @@ bool CUnitCountry::UseDiplomacy(CUnitCountry& other)
     const bool leansHere = (other.m_camp == CAMP_JOINS_TWO && m_camp == CAMP_WAR_TWO) ||
                            (other.m_camp == CAMP_JOINS_ONE && m_camp == CAMP_WAR_ONE);
     if (leansHere)
-        other.m_warEntryRound = std::max(other.m_warEntryRound - 2, m_context->QueryInt("GameRound"));
+        other.m_warEntryRound = std::max(other.m_warEntryRound - 2, m_context->GetRound());
     else
         other.m_warEntryRound += 2;
     ++other.m_influenceCount;
@@ -285,7 +285,7 @@ void CUnitCountry::SetDefeated(CUnitCountry* conqueror, bool announce)
             }
         }
     }
-    const int mode = m_context->QueryInt("BattleMode");
+    const int mode = m_context->GetBattleMode();
     if (mode == 2 || mode == 4) {
         if (conqueror && !wasDefeated)
             conqueror->AddWarReport(WarReportAction::COUNTRY_DEFEATED, GetSettingId());
@@ -317,7 +317,7 @@ void CUnitCountry::SetDefeated(CUnitCountry* conqueror, bool announce)
 
 const ConquerCountrySetting* CUnitCountry::GetConquerCountrySetting() const
 {
-    return m_context->GetSettings().GetConquerCountrySetting(m_context->QueryInt("BattleIdent"), GetSettingId());
+    return m_context->GetSettings().GetConquerCountrySetting(m_context->GetBattleId(), GetSettingId());
 }
 
 int CUnitCountry::GetConquestStar() const
@@ -328,8 +328,8 @@ int CUnitCountry::GetConquestStar() const
 
 const ConquerEventSetting* CUnitCountry::GetConquestEvent() const
 {
-    return m_context->GetSettings().GetConquerEventSetting(m_context->QueryInt("BattleIdent"), GetSettingId(),
-                                                           m_context->QueryInt("GameRound"));
+    return m_context->GetSettings().GetConquerEventSetting(m_context->GetBattleId(), GetSettingId(),
+                                                           m_context->GetRound());
 }
 
 void CUnitCountry::ApplyConquestEvent()
@@ -362,10 +362,10 @@ void CUnitCountry::ApplyConquestEvent()
 int CUnitCountry::ComputeConquestScore()
 {
     const CSettingsTables& settings = m_context->GetSettings();
-    const int round = m_context->QueryInt("GameRound");
+    const int round = m_context->GetRound();
     int roundPart = 0;
     if (round >= kRoundScoreFromRound) {
-        const ConquerSetting* conquest = settings.GetConquerSetting(m_context->QueryInt("BattleIdent"));
+        const ConquerSetting* conquest = settings.GetConquerSetting(m_context->GetBattleId());
         const float roundScore = conquest ? float(conquest->roundScore) : 0.0f;
         roundPart = int(std::sqrt(roundScore / float(round)) * 100000.0f);
     }

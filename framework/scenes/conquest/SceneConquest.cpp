@@ -14,6 +14,7 @@
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/EntityMapView.h"
 #include "framework/mapview/HexCorners.h"
+#include "framework/mapview/ViewEntities.h"
 #include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/conquest/ConquestSave.h"
 #include "gui/Label.h"
@@ -41,8 +42,8 @@ bool CSceneConquest::Init(CKernel* kernel)
     CSceneTmpForm::Init(kernel);
     RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnConfirmed);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
-    m_camera = dynamic_cast<CEntityCamera*>(kernel->GetEntity("Camera"));
-    m_resources = dynamic_cast<CCommonRes*>(kernel->GetEntity("Resource"));
+    m_camera = FindCamera(*kernel);
+    m_resources = FindCommonRes(*kernel);
     if (m_resources && !m_resources->LoadBattleRes(kernel->IsLowMemory()))
         LogError("conquest map: the battle pictures did not all load");
     return true;
@@ -54,9 +55,9 @@ bool CSceneConquest::Exit(CKernel* kernel)
     m_mapView.reset();
     m_battle.reset();
     m_context.reset();
-    if (m_camera && kernel->GetEntity("Camera") == m_camera)
+    if (m_camera && FindCamera(*kernel) == m_camera)
         m_camera->ResetViewport();
-    if (m_resources && kernel->GetEntity("Resource") == m_resources)
+    if (m_resources && FindCommonRes(*kernel) == m_resources)
         m_resources->UnloadBattleRes();
     return CSceneTmpForm::Exit(kernel);
 }

@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/scenes/conquest/ConquestChronicle.h"
 #include "framework/scenes/strategic/ListRow.h"
 #include "gui/BlurryBox.h"
@@ -28,7 +29,7 @@ constexpr float kStoryFadeSeconds = 0.3f;
 
 CEntityWarReport* FindWarReport(CKernel& kernel)
 {
-    return dynamic_cast<CEntityWarReport*>(kernel.GetEntity("WarReport"));
+    return CGame(kernel).GetWarReport();
 }
 
 void SetLabel(CElement* row, const char* id, const std::string& text)

@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/scenes/PublicMethod.h"
 #include "gui/Form.h"
 #include "gui/GUIActionManager.h"
@@ -61,7 +62,7 @@ bool CSceneSelectConquest::OnEntry(const CVarSet&)
     map->SetTouchEnabled(false);
     map->SetCameraPosition(kFullWorldWidth / 2, kFullWorldHeight / 2);
 
-    const auto* reports = dynamic_cast<const CEntityWarReport*>(kernel->GetEntity("WarReport"));
+    const CEntityWarReport* reports = CGame(*kernel).GetWarReport();
     if (CElement* report = GetControl<CElement>("btn_report"))
         report->SetVisible(reports && reports->GetReportCount() > 0);
 

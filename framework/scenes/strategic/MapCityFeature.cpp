@@ -2,6 +2,7 @@
 
 #include "core/rkSprite.h"
 #include "framework/data/CampaignRecords.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/EntityDomination.h"
 
@@ -88,8 +89,7 @@ void CMapCityFeature::Update(CKernel* kernel, float)
 {
     if (!m_city.visible)
         return;
-    const auto* domination =
-        dynamic_cast<const CEntityDomination*>(kernel ? kernel->GetEntity("Domination") : nullptr);
+    const CEntityDomination* domination = kernel ? CGame(*kernel).GetDomination() : nullptr;
     const bool mission = m_city.functionType / 10 * 10 == CEntityDomination::MISSION_FUNCTION && m_city.isBusy;
     m_secondsLeft = mission && domination ? domination->GetMissionLeftTime(m_city) : 0;
     m_workTime = mission && domination ? domination->GetMissionWorkTime(m_city) : 0;

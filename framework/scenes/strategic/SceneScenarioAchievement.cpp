@@ -1,6 +1,7 @@
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 
 #include "framework/data/CampaignRecords.h"
+#include "framework/game/Game.h"
 #include "framework/scenes/strategic/ListRow.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
@@ -32,7 +33,7 @@ bool HasAchievementToClaim(const CEntityAchievement* achievements, int type)
 
 bool CSceneScenarioAchievement::Init(CKernel* kernel)
 {
-    m_achievements = dynamic_cast<CEntityAchievement*>(kernel->GetEntity("Achievement"));
+    m_achievements = CGame(*kernel).GetAchievements();
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_get", GuiEvent_OnBtnGet);
     return true;

@@ -2,6 +2,7 @@
 
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/strategic/ListRow.h"
@@ -28,7 +29,7 @@ std::string Numbered(const char* prefix, int id)
 
 void CSceneScenarioArea::InitScene(CKernel* kernel)
 {
-    m_domination = dynamic_cast<CEntityDomination*>(kernel->GetEntity("Domination"));
+    m_domination = CGame(*kernel).GetDomination();
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_selectStage", GuiEvent_OnBtnSelectStage);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_enterStage", GuiEvent_OnBtnEnterStage);
     RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnConfirmed);
@@ -137,7 +138,7 @@ void CSceneScenarioArea::ShowAchievementMark()
     const int type = m_campaign ? m_campaign->setting->achievementType : 0;
     if (CElement* reward = GetControl<CElement>("btn_reward"))
         reward->SetVisible(type > 0);
-    const auto* achievements = dynamic_cast<const CEntityAchievement*>(GetKernel()->GetEntity("Achievement"));
+    const CEntityAchievement* achievements = CGame(*GetKernel()).GetAchievements();
     if (CElement* mark = GetControl<CElement>("img_achieve"))
         mark->SetVisible(HasAchievementToClaim(achievements, type));
 }

@@ -2,6 +2,7 @@
 
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/SceneFactory.h"
@@ -49,7 +50,7 @@ CSceneScenarioMap::~CSceneScenarioMap() = default;
 
 void CSceneScenarioMap::InitScene(CKernel* kernel)
 {
-    m_domination = dynamic_cast<CEntityDomination*>(kernel->GetEntity("Domination"));
+    m_domination = CGame(*kernel).GetDomination();
     m_areaTable = std::make_unique<CScenarioAreaTable>();
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_reward", GuiEvent_OnBtnReward);

@@ -2,6 +2,7 @@
 
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/PublicMethod.h"
@@ -48,8 +49,9 @@ int FirstRewardToShow(const std::vector<const CEntityAchievement::Record*>& reco
 
 bool CSceneScenarioReward::Init(CKernel* kernel)
 {
-    m_achievements = dynamic_cast<CEntityAchievement*>(kernel->GetEntity("Achievement"));
-    m_domination = dynamic_cast<CEntityDomination*>(kernel->GetEntity("Domination"));
+    const CGame game(*kernel);
+    m_achievements = game.GetAchievements();
+    m_domination = game.GetDomination();
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_icon", GuiEvent_OnBtnIcon);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_open", GuiEvent_OnBtnOpen);

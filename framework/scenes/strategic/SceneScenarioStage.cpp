@@ -1,6 +1,7 @@
 #include "framework/scenes/strategic/SceneScenarioStage.h"
 
 #include "framework/data/CampaignRecords.h"
+#include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/PublicMethod.h"
 #include "gui/Label.h"
@@ -18,7 +19,7 @@ bool CSceneScenarioStage::OnEntry(const CVarSet& args)
 {
     if (!LoadForm("form_scenarioStage", true))
         return true;
-    const auto* domination = dynamic_cast<const CEntityDomination*>(GetKernel()->GetEntity("Domination"));
+    const CEntityDomination* domination = CGame(*GetKernel()).GetDomination();
     const int stageId = args.Count() >= 1 ? args.GetInt(0) : 0;
     m_stage = domination ? domination->GetDominationStage(stageId) : nullptr;
     CEntityFeatureMap* map = GetFeatureMap();

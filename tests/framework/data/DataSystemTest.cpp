@@ -80,9 +80,6 @@ protected:
     {
         DataSystemHooks hooks;
         hooks.saveHeadquarters = [this](IEntity&) { m_calls.push_back("headquarters"); };
-        hooks.saveBattle = [this](IEntity&, const char* saveName) {
-            m_calls.push_back(std::string("battle ") + saveName);
-        };
         hooks.checkSaveCode = [this](IEntity&, int code, int mode, int id) {
             m_calls.push_back("check " + std::to_string(code) + " " + std::to_string(mode) + " " + std::to_string(id));
             return code == m_currentSaveCode;
@@ -308,13 +305,10 @@ TEST_F(DataSystemTest, SetLoadGameNamesTheSaveForTheNextBattle)
     EXPECT_EQ(kernel.QueryInt("NewGame"), 2);
 }
 
-TEST_F(DataSystemTest, SaveAllSavesTheBattleOnlyWhileItsScreenIsOpen)
+TEST_F(DataSystemTest, SaveAllSavesTheSettingsOnlyWhileAScreenIsOpen)
 {
     CKernel& kernel = StartKernel();
     AddEntity("Headquarters");
-    AddEntity("Battle");
-    kernel.SetInt("BattleMode", 2);
-    kernel.SetInt("BattleIdent", 5);
     CEntityProperty& properties = *kernel.GetPropertyEntity();
 
     kernel.SetInt("Volume", 7);
@@ -328,27 +322,6 @@ TEST_F(DataSystemTest, SaveAllSavesTheBattleOnlyWhileItsScreenIsOpen)
     Data().SaveAll();
     EXPECT_THAT(m_calls, ElementsAre("headquarters"));
     EXPECT_FALSE(properties.IsDirty()) << "the settings are saved";
-
-    kernel.OpenScene("SceneBattle", CVarSet());
-    kernel.Update(0.016f);
-    m_calls.clear();
-    Data().SaveAll();
-    EXPECT_THAT(m_calls, ElementsAre("headquarters", "battle conquest5.sav"));
-}
-
-TEST_F(DataSystemTest, SaveBattleNeedsABattleWithASave)
-{
-    CKernel& kernel = StartKernel();
-    kernel.SetInt("BattleMode", 1);
-    Data().SaveBattle();
-    EXPECT_THAT(m_calls, IsEmpty()) << "no battle entity";
-    AddEntity("Battle");
-    kernel.SetInt("BattleMode", 4);
-    Data().SaveBattle();
-    EXPECT_THAT(m_calls, IsEmpty()) << "a two-player battle keeps no save";
-    kernel.SetInt("BattleMode", 3);
-    Data().SaveBattle();
-    EXPECT_THAT(m_calls, ElementsAre("battle expedition.sav"));
 }
 
 TEST_F(DataSystemTest, ForwardsSettingChangesToThePropertyEntity)

@@ -11,6 +11,8 @@
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
+#include "framework/game/GameProgress.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/GuiEvent.h"
@@ -129,16 +131,7 @@ protected:
         CKernelRegistration registration;
         registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
             .AddEntity("Camera", [] { return std::make_unique<CEntityCamera>(); })
-            .AddSystem("DataSystem",
-                       [] {
-                           // As the game writes the battle save.
-                           DataSystemHooks hooks;
-                           hooks.saveBattle = [](IEntity& battle, const char* saveName) {
-                               if (auto* running = dynamic_cast<CEntityBattle*>(&battle))
-                                   running->SaveGame(saveName);
-                           };
-                           return std::make_unique<CDataSystem>(hooks);
-                       })
+            .AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
             .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
             .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
             .AddSystem("SceneManager",
@@ -806,6 +799,62 @@ TEST_F(BattleScreen, LeavingSavesTheBattleAndAFreshScreenResumesItAtTheSameState
     EXPECT_TRUE(m_screen->CanPlayerAct()) << "the player's turn goes on";
 }
 
+// A save that cannot be written is never passed over in silence: the finished battle's result
+// comes with a message box that says so, and leaving the battle logs it. Even root cannot put a file
+// where a folder with something in it stands.
+TEST_F(BattleScreen, ASaveThatCannotBeWrittenIsReported)
+{
+    OpenStage();
+    const std::string save = m_documents.Path() + "/campaign.sav";
+    std::filesystem::create_directories(save + "/kept");
+    LogCapture log;
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+    EXPECT_TRUE(log.Reported("leaving the battle: it could not be saved")) << "left in the middle";
+    EXPECT_TRUE(std::filesystem::is_directory(save + "/kept"));
+
+    OpenStage();
+    m_kernel->SetInt("GameRound", Battle().GetHeader().roundLimit + 1);
+    ASSERT_TRUE(Battle().CheckGameOver());
+    m_screen->ShowGameResult();
+    Frames(1);
+    std::vector<std::string> open;
+    for (const CSceneBase* scene : m_kernel->GetSceneList())
+        open.push_back(scene->GetName());
+    EXPECT_EQ(open, (std::vector<std::string>{"SceneBattle", "SceneGameResult", "SceneMessageBox"}));
+    EXPECT_EQ(m_kernel->QueryInt("MsgBoxId"), CSceneBattle::BOX_SAVE_FAILED);
+    EXPECT_TRUE(log.Reported("the battle was not saved to campaign.sav"));
+
+    // Where the save can be written the result comes alone.
+    for (const char* name : {"SceneMessageBox", "SceneGameResult", "SceneBattle"})
+        m_kernel->CloseScene(name);
+    Frames(1);
+    std::filesystem::remove_all(save);
+    OpenStage();
+    m_kernel->SetInt("GameRound", Battle().GetHeader().roundLimit + 1);
+    ASSERT_TRUE(Battle().CheckGameOver());
+    m_screen->ShowGameResult();
+    Frames(1);
+    EXPECT_EQ(m_kernel->GetTopScene()->GetName(), "SceneGameResult");
+    EXPECT_TRUE(std::filesystem::is_regular_file(save));
+}
+
+// Going to the background saves the battle while its screen is open, and only then.
+TEST_F(BattleScreen, GoingToTheBackgroundSavesTheRunningBattle)
+{
+    OpenStage();
+    const std::string save = m_documents.Path() + "/campaign.sav";
+    std::filesystem::remove(save);
+    SaveAll(*m_kernel);
+    EXPECT_TRUE(std::filesystem::is_regular_file(save));
+
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+    std::filesystem::remove(save);
+    SaveAll(*m_kernel);
+    EXPECT_FALSE(std::filesystem::exists(save)) << "no battle screen, no battle";
+}
+
 // A battle file may say its map shows no labels: a battle loaded from it shows none, even after
 // a battle whose map had them.
 TEST_F(BattleScreen, ABattleWhoseFileSaysNoMapTextLoadsNoLabels)
@@ -1220,8 +1269,7 @@ TEST_F(BattleScreen, ASaveThatCannotBeContinuedGivesWayToTheMenuAndChangesNoFile
         EXPECT_EQ(open, (std::vector<std::string>{"SceneMain", "SceneMessageBox"})) << c.what;
         EXPECT_TRUE(log.Reported("cannot be played: back to the main menu")) << c.what;
         EXPECT_FALSE(log.Reported("a loading screen is already shown")) << c.what;
-        if (CDataSystem* data = CDataSystem::FromKernel(*m_kernel))
-            data->SaveBattle();
+        EXPECT_TRUE(CGame(*m_kernel).SaveBattle()) << "no battle, nothing to save: " << c.what;
         EXPECT_EQ(FolderState(m_documents.Path()), before) << c.what;
     }
 }

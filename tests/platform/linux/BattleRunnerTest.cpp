@@ -6,7 +6,7 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
-#include "framework/game/GameProgress.h"
+#include "framework/game/Game.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
@@ -266,7 +266,7 @@ TEST_F(BattleRunnerTest, TheKernelContextKeepsTheBattlesPropertiesInTheKernel)
 // A signal stops the battle between rounds (the game then saves on its way out).
 TEST_F(BattleRunnerTest, StopsBetweenRoundsWhenInterrupted)
 {
-    ASSERT_NE(FindPlayerCorps(*m_kernel), nullptr) << "the game starts with the player's corps";
+    ASSERT_NE(CGame(*m_kernel).GetPlayerCorps(), nullptr) << "the game starts with the player's corps";
     volatile std::sig_atomic_t interrupted = 1;
     BattleRunOptions options = TestBattle();
     options.interrupted = &interrupted;

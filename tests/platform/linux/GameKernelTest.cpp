@@ -3,10 +3,12 @@
 #include "core/rkFontManager.h"
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
+#include "framework/progress/EntityHeadquarters.h"
 #include "gui/ControlFactory.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
@@ -212,3 +214,37 @@ TEST_F(GameKernelTest, TheStartUpCheckSettlesWithoutASignIn)
 }
 
 } // namespace
+
+namespace {
+
+class NoBattle : public IEntity {
+public:
+    bool Init(CKernel*) override { return true; }
+    bool Exit(CKernel*) override { return true; }
+};
+
+} // namespace
+
+// The screens ask the game for its entities by class: started, the game answers the ones it made,
+// and none for a battle that is not running or an entity of another kind under the battle's name.
+TEST_F(GameKernelTest, TheGameAnswersItsEntitiesByClass)
+{
+    CKernel kernel(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    const CGame game(kernel);
+    EXPECT_NE(game.GetProgress(), nullptr);
+    EXPECT_NE(game.GetHeadquarters(), nullptr);
+    EXPECT_NE(game.GetStages(), nullptr);
+    EXPECT_NE(game.GetCampaigns(), nullptr);
+    EXPECT_NE(game.GetWarReport(), nullptr);
+    EXPECT_NE(game.GetPlayerCorps(), nullptr);
+    EXPECT_EQ(game.GetPlayerCorps(), game.GetHeadquarters()->GetCorps());
+    EXPECT_EQ(game.GetBattle(), nullptr);
+    EXPECT_TRUE(game.SaveBattle()) << "no battle, nothing to save";
+
+    kernel.AddEntity("Battle", std::make_unique<NoBattle>());
+    EXPECT_EQ(game.GetBattle(), nullptr);
+    EXPECT_TRUE(game.SaveBattle());
+    kernel.ReleaseEntity("Battle");
+    kernel.Shutdown();
+}

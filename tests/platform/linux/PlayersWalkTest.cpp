@@ -12,6 +12,7 @@
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/game/GameProgress.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/ItemBank.h"
@@ -164,7 +165,7 @@ void PrepareTheWalk(const std::string& documents, WalkStage& walk)
     stage.Kernel().SetInt("GameRound", stage.Battle().GetHeader().roundLimit);
     ASSERT_TRUE(stage.Battle().SaveGame("campaign.sav"));
 
-    CCorps* corps = FindPlayerCorps(stage.Kernel());
+    CCorps* corps = CGame(stage.Kernel()).GetPlayerCorps();
     ASSERT_NE(corps, nullptr);
     corps->GetItemBank()->AddItem(kFieldDressing, 2);
     SaveAll(stage.Kernel());

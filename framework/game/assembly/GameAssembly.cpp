@@ -1,0 +1,79 @@
+#include "framework/game/assembly/GameAssembly.h"
+
+#include "framework/battle/flow/EntityWarReport.h"
+#include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
+#include "framework/game/GameProgress.h"
+#include "framework/kernel/AdSystem.h"
+#include "framework/kernel/AudioSystem.h"
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/GameSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneManager.h"
+#include "framework/kernel/TextSystem.h"
+#include "framework/kernel/TimerSystem.h"
+#include "framework/kernel/view/FontManagerHooks.h"
+#include "framework/kernel/view/GUISystem.h"
+#include "framework/kernel/view/MotionSystem.h"
+#include "framework/kernel/view/RenderSystem.h"
+#include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/MotionalElement.h"
+#include "framework/scenes/SceneFactory.h"
+#include "gui/ControlFactory.h"
+
+CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
+{
+    const bool windowed = platform.windowed;
+    GameSystemHooks hooks;
+    // Going to the background (minimised, the window closed, SIGINT or SIGTERM, the end of a
+    // headless run) saves everything.
+    hooks.saveAll = SaveAll;
+    hooks.loadWarReports = [](CKernel& kernel) {
+        if (CEntityWarReport* reports = CGame(kernel).GetWarReport())
+            reports->LoadSummaries();
+    };
+    // Without a window the program plays battles headless: it registers no screen, so start-up
+    // asks for none.
+    hooks.withScreens = windowed;
+
+    DataSystemHooks dataHooks;
+    // The player's corps, its progress and the headquarters save live with the game system.
+    CGameProgress::FillHooks(std::make_shared<CGameProgress>(), platform.deviceId, hooks, dataHooks);
+
+    CKernelRegistration registration;
+    registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })
+        .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
+        .AddEntity("Camera", [] { return std::make_unique<CEntityCamera>(); })
+        .AddEntity("WarReport", [] { return std::make_unique<CEntityWarReport>(); })
+        .AddSystem("DataSystem", [dataHooks] { return std::make_unique<CDataSystem>(dataHooks); })
+        .SetProperties({{"CountryCode", platform.countryCode}});
+    if (windowed)
+        registration.AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); });
+    registration.AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); });
+    if (windowed) {
+        // The game's own element kinds join the toolkit's before any layout is read.
+        RegisterMotionalElements(CControlFactory::Instance());
+        registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
+            .AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
+    }
+    registration
+        .AddSystem("SceneManager",
+                   [windowed, more = platform.registerMoreScenes] {
+                       if (!windowed)
+                           return std::make_unique<CSceneManager>();
+                       return std::make_unique<CSceneManager>([more](CSceneManager& manager) {
+                           RegisterSceneCreators(manager);
+                           if (more)
+                               more(manager);
+                       });
+                   })
+        .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
+        .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); });
+    // No item bank exists yet for the rewards to go to; the service is never offered here.
+    if (platform.newRewardedVideo) {
+        registration.AddSystem("AdSystem", [newBridge = platform.newRewardedVideo] {
+            return std::make_unique<CAdSystem>(newBridge(), CAdSystem::ItemHooks{});
+        });
+    }
+    return registration;
+}

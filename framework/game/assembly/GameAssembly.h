@@ -1,0 +1,29 @@
+#pragma once
+
+#include "framework/kernel/KernelRegistration.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CSceneManager;
+class IRewardedVideoBridge;
+
+// What the platform lends the game: the rest of the game is assembled here.
+struct GamePlatformServices {
+    // The device's country ("NZ"); empty when the locale names none.
+    std::string countryCode;
+    // The device's identity, which the headquarters save is bound to.
+    std::function<std::string()> deviceId;
+    // The platform's rewarded-video bridge, made with the ad service.
+    std::function<std::unique_ptr<IRewardedVideoBridge>()> newRewardedVideo;
+    // A window adds the systems that draw (render, GUI, motion), which need a current GL context
+    // from Init on, and the game's screens; without one the game plays battles headless.
+    bool windowed = false;
+    // With a window: screens registered after the game's own, which they replace (tests' stand-ins).
+    std::function<void(CSceneManager&)> registerMoreScenes;
+};
+
+// Everything the game's kernel registers, in the game's fixed order; what is not built yet is
+// left out. Entities and systems keep the names the kernel knows them by.
+CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform);
