@@ -2,6 +2,9 @@
 
 #include "framework/scenes/TutorialPorts.h"
 
+#include <cstddef>
+#include <vector>
+
 class CKernel;
 class CSceneBase;
 
@@ -12,7 +15,7 @@ public:
     CKernelTutorialHost(CKernel& kernel, const CSceneBase* owner) : m_kernel(kernel), m_owner(owner) {}
 
     bool IsOwnerReady() const override;
-    std::vector<TutorialScreen> GetScreens() const override;
+    std::span<const TutorialScreen> GetScreens() const override;
     bool IsKnownScene(const std::string& name) const override;
     bool HasPendingSceneChange() const override;
     void OpenScene(const std::string& name) override;
@@ -29,5 +32,8 @@ public:
 
 private:
     CKernel& m_kernel;
-    const CSceneBase* m_owner;
+    const CSceneBase* m_owner = nullptr;
+    // Refilled in place by every GetScreens: names and room stay from one frame to the next.
+    mutable std::vector<TutorialScreen> m_screens;
+    mutable size_t m_screenCount = 0;
 };

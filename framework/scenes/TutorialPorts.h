@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ public:
 
     // The screen that runs the tutorial is still there and has its form.
     virtual bool IsOwnerReady() const = 0;
-    // The open screens, the top one first.
-    virtual std::vector<TutorialScreen> GetScreens() const = 0;
+    // The open screens, the top one first; good until the next call. The tutorial asks every
+    // frame, so the list is kept by the host rather than made anew.
+    virtual std::span<const TutorialScreen> GetScreens() const = 0;
     // A screen name the game can open.
     virtual bool IsKnownScene(const std::string& name) const = 0;
     virtual bool HasPendingSceneChange() const = 0;

@@ -19,7 +19,7 @@ class CButton;
 class FakeTutorialHost : public ITutorialHost {
 public:
     bool IsOwnerReady() const override { return ownerReady; }
-    std::vector<TutorialScreen> GetScreens() const override { return screens; }
+    std::span<const TutorialScreen> GetScreens() const override { return screens; }
     bool IsKnownScene(const std::string& name) const override { return knownScenes.count(name) != 0; }
     bool HasPendingSceneChange() const override { return pendingChange; }
     void OpenScene(const std::string& name) override { calls.push_back("open:" + name); }
