@@ -9,6 +9,7 @@
 //   time less the fixed timings it waits through (the logo's phase, the loading screen's cover and
 //   reveal, the menu's entrance).
 #include "bench/PrivateDisplay.h"
+#include "bench/SmokeRun.h"
 #include "tests/platform/linux/ReturningPlayer.h"
 
 #include <benchmark/benchmark.h>
@@ -116,6 +117,6 @@ void BM_StartToMainMenu(benchmark::State& state)
         state.counters["menu_beyond_timings_s"] = mainMenus / runs - kFixedTimings;
     }
 }
-BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(IterationsOutsideSmoke(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
