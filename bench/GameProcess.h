@@ -12,28 +12,36 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
 class CGameProcess {
 public:
     // The documents are copied from player into folder/documents; the output goes to folder/out.
-    CGameProcess(const std::filesystem::path& folder, const std::filesystem::path& player)
+    // More arguments (for example a battle to open) follow the folders'.
+    CGameProcess(const std::filesystem::path& folder, const std::filesystem::path& player,
+                 std::vector<std::string> more = {})
         : m_documents(folder / "documents"), m_output(folder / "out")
     {
+        std::filesystem::create_directories(folder);
         std::filesystem::remove_all(m_documents);
         std::filesystem::copy(player, m_documents, std::filesystem::copy_options::recursive);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(HEXMARCH_PROGRAM), const_cast<char*>("--bundle"),
-                        const_cast<char*>(HEXMARCH_BUNDLE_DIR), const_cast<char*>("--documents"),
-                        const_cast<char*>(m_documents.c_str()), nullptr};
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, environ) != 0)
+        std::vector<char*> argv = {const_cast<char*>(HEXMARCH_PROGRAM), const_cast<char*>("--bundle"),
+                                   const_cast<char*>(HEXMARCH_BUNDLE_DIR), const_cast<char*>("--documents"),
+                                   const_cast<char*>(m_documents.c_str())};
+        for (std::string& argument : more)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -43,6 +51,20 @@ public:
             ::kill(m_pid, SIGTERM);
             ::waitpid(m_pid, nullptr, 0);
         }
+    }
+
+    // Waits for the program to end by itself; its peak resident memory in megabytes, negative when
+    // it failed.
+    double WaitForItsEnd()
+    {
+        int status = 0;
+        rusage usage{};
+        const pid_t ended = ::wait4(m_pid, &status, 0, &usage);
+        m_pid = -1;
+        if (ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return -1;
+        // ru_maxrss is in kilobytes on Linux.
+        return double(usage.ru_maxrss) / 1024.0;
     }
     CGameProcess(const CGameProcess&) = delete;
     CGameProcess& operator=(const CGameProcess&) = delete;
@@ -80,6 +102,22 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
+    }
+
+    // The program's peak resident memory so far in megabytes (VmHWM); negative once it has ended.
+    double PeakMegabytes() const
+    {
+        std::FILE* file = std::fopen(("/proc/" + std::to_string(m_pid) + "/status").c_str(), "r");
+        if (!file)
+            return -1;
+        char line[256] = {};
+        double kilobytes = -1;
+        while (std::fgets(line, sizeof line, file)) {
+            if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1)
+                break;
+        }
+        std::fclose(file);
+        return kilobytes < 0 ? -1 : kilobytes / 1024.0;
     }
 
     // The CPU time of the program so far, every thread of it (the software renderer's too), user
