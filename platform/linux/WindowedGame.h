@@ -4,6 +4,7 @@
 #include "platform/linux/ScreenMetrics.h"
 #include "platform/linux/rkTouchRegistry.h"
 
+#include <csignal>
 #include <functional>
 
 class CGameWindow;
@@ -45,6 +46,9 @@ public:
     bool HandleEvent(const SDL_Event& event);
     // Called after every frame the loop shows.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
+    // The flag the program's SIGINT and SIGTERM handler raises (installed before SDL starts, so
+    // SDL leaves those signals to it): once set, the loop ends as closing the window does.
+    void SetStopFlag(const volatile std::sig_atomic_t* stop) { m_stop = stop; }
 
 private:
     void OnTouchBegan(int touchId, float x, float y) override;
@@ -64,4 +68,5 @@ private:
     // Seconds of the game since a frame was last swapped.
     float m_sinceShown = 0;
     std::function<void()> m_frameObserver;
+    const volatile std::sig_atomic_t* m_stop = nullptr;
 };

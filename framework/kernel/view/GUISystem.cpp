@@ -58,6 +58,11 @@ bool CGUISystem::Init(CKernel* kernel)
     return true;
 }
 
+std::string CGUISystem::GetLayoutFault() const
+{
+    return CGuiManager::HasInstance() ? CGuiManager::Instance()->GetLayoutFault() : std::string();
+}
+
 bool CGUISystem::Exit(CKernel*)
 {
     CGuiManager* gui = CGuiManager::Instance();
@@ -95,6 +100,11 @@ bool CGUISystem::DispatchTouch(int phase, int touchId, float x, float y)
 void CGUISystem::SetEventReceiver(IEventReceiver* receiver)
 {
     CGuiManager::Instance()->SetEventReceiver(receiver);
+}
+
+void CGUISystem::PostNotification(int value)
+{
+    CGuiManager::Instance()->OnEvent(CGuiEvent::Notify(nullptr, GUI_NOTIFY_CODE, value));
 }
 
 void CGUISystem::OnScreenResized(CKernel* kernel)
