@@ -1,9 +1,9 @@
 // The game's frame in its window, on the X server of the desktop or, without one, on an Xvfb the
 // program starts for itself (Mesa's software renderer either way under Xvfb):
 // - BM_IdleWindowedFrame: one frame of the window's kernel showing the sample form over the logo
-//   screen (which waits, since nothing settles the start-up check here) once the screen's timed
-//   start-up is over: events, the kernel's update with the layout pass, the draw and the swap.
-//   Counter: allocations per frame (0 once warm).
+//   screen (which waits, since nothing settles the start-up check here): events, the kernel's
+//   update with the layout pass, the draw and the swap. Counter: allocations per frame (0 once
+//   warm).
 // - BM_FrameLoopOverhead: what the loop costs around the kernel's work: events, the frame time and
 //   an update and draw of a kernel with nothing registered.
 #include "bench/WindowedKernel.h"
@@ -42,15 +42,8 @@ void BM_IdleWindowedFrame(benchmark::State& state)
         state.SkipWithError("no window can be opened");
         return;
     }
-    // Warm once the logo screen's timed steps are over: its first seconds load and fade in.
-    static const bool warm = [&] {
-        for (int frame = 0; frame < 200; ++frame) {
-            windowed.PollEvents();
-            windowed.game->Frame(0.05f);
-        }
-        return true;
-    }();
-    (void)warm;
+    for (int frame = 0; frame < 30; ++frame)
+        windowed.game->Frame(1.0f / 60);
     g_allocations = 0;
     g_counting = true;
     for (auto _ : state) {
