@@ -126,7 +126,7 @@ void CKernelTutorialHost::NextDialogue()
         talk->NextDialogue();
 }
 
-void CKernelTutorialHost::SetTalkPrompt(const std::string& textKey)
+void CKernelTutorialHost::SetTalkPrompt(std::string_view textKey)
 {
     if (ITalkScene* talk = FindTalk(m_kernel))
         talk->SetPrompt(textKey);

@@ -24,7 +24,7 @@ public:
     bool IsTalkBusy() const override;
     void ShowTalk(int general, const std::vector<int>& textIds) override;
     void NextDialogue() override;
-    void SetTalkPrompt(const std::string& textKey) override;
+    void SetTalkPrompt(std::string_view textKey) override;
     void PlaySound(const char* name) override;
     void ClearLentCommanders() override;
     void LendGeneral(int id) override;

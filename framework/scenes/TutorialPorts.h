@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CElement;
@@ -40,7 +41,7 @@ public:
     virtual void NextDialogue() = 0;
     // The open dialogue screen tells the player what the script waits for (a text key; empty for
     // nothing to do); nothing without one.
-    virtual void SetTalkPrompt(const std::string& textKey) = 0;
+    virtual void SetTalkPrompt(std::string_view textKey) = 0;
     virtual void PlaySound(const char* name) = 0;
 
     // The generals and princesses lent for the tutorial; ids the settings do not know lend nothing.

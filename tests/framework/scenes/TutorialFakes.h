@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
     bool IsTalkBusy() const override { return talkBusy; }
     void ShowTalk(int general, const std::vector<int>& textIds) override;
     void NextDialogue() override { calls.push_back("next line"); }
-    void SetTalkPrompt(const std::string& textKey) override { talkPrompt = textKey; }
+    void SetTalkPrompt(std::string_view textKey) override { talkPrompt = textKey; }
     void PlaySound(const char* name) override { calls.push_back(std::string("sound:") + name); }
     void ClearLentCommanders() override { calls.push_back("clear lent"); }
     void LendGeneral(int id) override { calls.push_back("general:" + std::to_string(id)); }
