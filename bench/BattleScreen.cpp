@@ -7,6 +7,7 @@
 //   player ended one (one decision per frame). Counters: the longest frame of the round in
 //   milliseconds of the game thread's CPU time (the frame budget is 16.7 ms at 60 frames a second)
 //   and the most draw calls of a frame.
+#include "bench/SmokeRun.h"
 #include "bench/WindowedKernel.h"
 #include "core/rkGraphics.h"
 #include "framework/kernel/Kernel.h"
@@ -100,6 +101,9 @@ void BM_BattleFrame_PlayersTurn(benchmark::State& state)
 }
 BENCHMARK(BM_BattleFrame_PlayersTurn)->Unit(benchmark::kMillisecond);
 
+// The computer countries' frames drawn at most; a smoke run draws the start of their turn only.
+const int kMostComputerFrames = IsSmokeRun() ? 120 : 20000;
+
 void BM_BattleFrame_ComputersTurn(benchmark::State& state)
 {
     CWindowedBattle& battle = Windowed();
@@ -110,7 +114,7 @@ void BM_BattleFrame_ComputersTurn(benchmark::State& state)
     for (auto _ : state) {
         // The player's turn ends; the computer countries play until the player's next turn.
         battle.Screen()->EndTurn();
-        for (int frame = 0; frame < 20000 && !battle.PlayersTurn(); ++frame) {
+        for (int frame = 0; frame < kMostComputerFrames && !battle.PlayersTurn(); ++frame) {
             if (battle.windowed.kernel->GetTopScene() != battle.Screen())
                 battle.windowed.kernel->CloseScene("");
             const double start = ThreadMilliseconds();
@@ -122,6 +126,6 @@ void BM_BattleFrame_ComputersTurn(benchmark::State& state)
     state.counters["longest_frame_ms"] = longest;
     state.counters["most_draw_calls"] = mostDrawCalls;
 }
-BENCHMARK(BM_BattleFrame_ComputersTurn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BattleFrame_ComputersTurn)->Unit(benchmark::kMillisecond)->Iterations(IterationsOutsideSmoke(3));
 
 } // namespace

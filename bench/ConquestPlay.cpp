@@ -2,6 +2,7 @@
 // computer, to the end), timing every decision of the computer players: they decide one action a
 // frame during the battle, so a slow decision shows as a stutter.
 #include "bench/DecisionDigest.h"
+#include "bench/SmokeRun.h"
 #include "framework/battle/flow/BattleWorld.h"
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/kernel/Kernel.h"
@@ -25,6 +26,8 @@ namespace {
 
 // The README's run: the sample conquest with a fixed seed.
 constexpr int kSeed = 7;
+// A smoke run stops every battle after a few rounds, on one seed.
+constexpr int kSmokeRounds = 3;
 
 // The battle's own computer players, timed decision by decision.
 class TimedDecisions : public IBattleActions {
@@ -96,6 +99,8 @@ public:
         options.seed = seed;
         options.quiet = true;
         options.actions = makeActions(kernel);
+        if (IsSmokeRun())
+            options.roundCap = kSmokeRounds;
         const CBattleRunner::Outcome outcome = CBattleRunner(kernel, m_quiet).Run(options);
         CKernel::DestroyInstance();
         return outcome;
@@ -154,7 +159,7 @@ BENCHMARK(BM_PlaySampleConquest)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_SampleConquestsToTheirEnd(benchmark::State& state)
 {
     constexpr int kConquests = 3;
-    constexpr int32_t kSeeds = 6;
+    const int32_t kSeeds = IsSmokeRun() ? 1 : 6;
     BenchGame game;
     for (auto _ : state) {
         for (int conquest = 1; conquest <= kConquests; ++conquest) {

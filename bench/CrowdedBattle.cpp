@@ -6,6 +6,7 @@
 // steady figures take each decision's least time over the plays, which a busy machine does not
 // inflate. Its last position, the largest save of the battle, is then loaded again and again.
 #include "bench/DecisionDigest.h"
+#include "bench/SmokeRun.h"
 #include "framework/battle/file/BattleBody.h"
 #include "framework/battle/flow/BattleWorld.h"
 #include "framework/battle/flow/EntityBattle.h"
@@ -38,7 +39,8 @@
 namespace {
 
 constexpr int kSeed = 7;
-constexpr int kRounds = 100;
+// A smoke run plays a few rounds only.
+const int kRounds = IsSmokeRun() ? 3 : 100;
 // Rounds averaged at the start and at the end of the battle.
 constexpr int kSpan = 10;
 
@@ -286,7 +288,7 @@ void BM_PlayCrowdedBattle(benchmark::State& state)
     // ru_maxrss is in kilobytes on Linux.
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_PlayCrowdedBattle)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_PlayCrowdedBattle)->Unit(benchmark::kSecond)->Iterations(IterationsOutsideSmoke(3));
 
 // Loads the largest save of the crowded battle (its position after the last round), as continuing
 // it does: the body read and laid into a fresh world. CPU time per load.

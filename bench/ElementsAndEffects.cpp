@@ -53,7 +53,7 @@ void BM_ElementsAndEffectsFrame(benchmark::State& state)
     rkGL2Graphics& device = rkGL2Graphics::GetInstance();
     rkElementResManager& resources = rkElementResManager::GetInstance();
     const Animation kinds[] = {{"unit_infantry", "anim_common", "unit_infantry_move"},
-                               {"unit_cavalry", nullptr, "unit_cavalry_move"},
+                               {"unit_cavalry", "anim_common", "unit_cavalry_move"},
                                {"anim_fire", nullptr, "fire"},
                                {"anim_fire", nullptr, "smoke"}};
     std::vector<rkElementRes*> held;

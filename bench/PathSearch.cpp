@@ -99,7 +99,7 @@ void BM_PackedWalk(benchmark::State& state)
     CAreaPathFinder& finder = battle.GetPathFinder();
     std::vector<uint16_t> packed(size_t(battle.GetNumAreas()));
     for (auto _ : state) {
-        if (!finder.SearchPacked(battle.GetStart(), 100000, -1, false, packed.data())) {
+        if (!finder.SearchPacked(battle.GetStart(), 100000, -1, false, packed.data(), {0, battle.GetNumAreas() - 1})) {
             state.SkipWithError("the walk did not pack");
             break;
         }

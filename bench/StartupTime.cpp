@@ -8,44 +8,23 @@
 //   first_frame_s (the first frame shown), main_menu_s, and menu_beyond_timings_s, the main menu's
 //   time less the fixed timings it waits through (the logo's phase, the loading screen's cover and
 //   reveal, the menu's entrance).
+#include "bench/GameProcess.h"
 #include "bench/PrivateDisplay.h"
+#include "bench/SmokeRun.h"
 #include "tests/platform/linux/ReturningPlayer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
+#include <unistd.h>
 
 namespace {
 
 // Logo phase 1.5 / 0.7 s, the loading screen's cover and reveal 0.4 s each, the menu's entrance
 // 0.5 s + 1.6 x 0.18 s + 0.18 s.
 constexpr double kFixedTimings = 1.5 / 0.7 + 0.4 + 0.4 + 0.5 + 2.6 * 0.18;
-
-// The seconds printed after the marker, or negative when it is not in the output.
-double SecondsAfter(const std::string& output, const std::string& marker)
-{
-    const size_t at = output.find(marker);
-    return at == std::string::npos ? -1 : std::atof(output.c_str() + at + marker.size());
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, read);
-        std::fclose(file);
-    }
-    return text;
-}
 
 struct StartRun {
     double firstFrame = -1;
@@ -54,33 +33,12 @@ struct StartRun {
 
 StartRun RunOnce(const std::filesystem::path& folder, const std::filesystem::path& player)
 {
-    const std::string documents = folder / "documents";
-    const std::string out = folder / "out";
-    std::filesystem::remove_all(documents);
-    std::filesystem::copy(player, documents, std::filesystem::copy_options::recursive);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(HEXMARCH_PROGRAM), const_cast<char*>("--bundle"),
-                    const_cast<char*>(HEXMARCH_BUNDLE_DIR), const_cast<char*>("--documents"),
-                    const_cast<char*>(documents.c_str()), nullptr};
-    pid_t game = -1;
-    if (posix_spawn(&game, argv[0], &actions, nullptr, argv, environ) != 0)
-        game = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const CGameProcess game(folder, player);
     StartRun run;
-    if (game < 0)
-        return run;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (run.mainMenu < 0 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const std::string output = ReadFile(out);
-        run.firstFrame = SecondsAfter(output, "first frame shown after ");
-        run.mainMenu = SecondsAfter(output, "main menu shown after ");
+    if (game.IsStarted() && game.WaitFor("main menu shown after ", std::chrono::seconds(60))) {
+        run.firstFrame = game.SecondsAfter("first frame shown after ");
+        run.mainMenu = game.SecondsAfter("main menu shown after ");
     }
-    ::kill(game, SIGTERM);
-    ::waitpid(game, nullptr, 0);
     return run;
 }
 
@@ -116,6 +74,6 @@ void BM_StartToMainMenu(benchmark::State& state)
         state.counters["menu_beyond_timings_s"] = mainMenus / runs - kFixedTimings;
     }
 }
-BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(IterationsOutsideSmoke(3))->Unit(benchmark::kMillisecond);
 
 } // namespace

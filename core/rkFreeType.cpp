@@ -8,16 +8,19 @@
 
 namespace {
 
+// Both are made on first use and never destroyed: the fonts' owner may shut them down from the
+// exit handlers, after the statics made later than itself (these among them) are gone. Shutdown
+// still frees what they hold.
 std::shared_ptr<FT_LibraryRec_>& Library()
 {
-    static std::shared_ptr<FT_LibraryRec_> library;
-    return library;
+    static auto* library = new std::shared_ptr<FT_LibraryRec_>();
+    return *library;
 }
 
 std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>>& FileCache()
 {
-    static std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>> files;
-    return files;
+    static auto* files = new std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>>();
+    return *files;
 }
 
 } // namespace

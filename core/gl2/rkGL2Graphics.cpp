@@ -9,6 +9,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,16 @@ void rkGL2Graphics::Init(int designWidth, int designHeight, int orientation, int
         m_whiteTexture = CreateTexture();
         m_whiteTexture->InitWithData(&white, sizeof(white), kPixelFormatRGBA8888, 1, 1, 1);
     }
+    // A new size or context: the picture shown is gone.
+    m_mustDraw = true;
+}
+
+void rkGL2Graphics::Release()
+{
+    if (m_recording)
+        CarryOutRecorded();
+    m_mustDraw = true;
+    rkGraphics::Release();
 }
 
 int rkGL2Graphics::GetBitsPerPixel(int format)
@@ -80,7 +91,108 @@ int rkGL2Graphics::GetBitsPerPixel(int format)
 void rkGL2Graphics::BeginFrame()
 {
     rkGraphics::BeginFrame();
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (m_skipsStillFrames && !m_inRenderTarget && !m_recording) {
+        m_frame.Clear();
+        m_carriedOut = 0;
+        m_recording = true;
+    }
+    if (m_recording)
+        m_frame.AddClear();
+    else
+        glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void rkGL2Graphics::EndFrame()
+{
+    rkGraphics::EndFrame();
+    if (!m_recording) {
+        m_frameDrawn = true;
+        return;
+    }
+    m_recording = false;
+    // A frame begun already (a texture changed or a render target was drawn in it) is finished.
+    if (!m_mustDraw && m_carriedOut == 0 && m_frame == m_shown) {
+        m_frameDrawn = false;
+        return;
+    }
+    CarryOutRecorded();
+    std::swap(m_frame, m_shown);
+    m_mustDraw = false;
+    m_frameDrawn = true;
+}
+
+void rkGL2Graphics::SetSkipsStillFrames(bool skips)
+{
+    if (m_recording)
+        CarryOutRecorded();
+    m_recording = false;
+    m_skipsStillFrames = skips;
+    m_mustDraw = true;
+    m_frameDrawn = true;
+}
+
+void rkGL2Graphics::OnTextureChanging()
+{
+    // Whatever drew with the texture as it was is drawn before it changes.
+    if (m_recording)
+        CarryOutRecorded();
+    m_mustDraw = true;
+}
+
+void rkGL2Graphics::BeginRenderTarget()
+{
+    // The frame's recording pauses: the target's own frame is drawn into it at once.
+    m_recordingBeforeTarget = m_recording;
+    if (m_recording) {
+        Flush();
+        CarryOutRecorded();
+        m_recording = false;
+    }
+    m_inRenderTarget = true;
+    m_mustDraw = true;
+}
+
+void rkGL2Graphics::EndRenderTarget()
+{
+    m_inRenderTarget = false;
+    m_recording = m_recordingBeforeTarget;
+    m_recordingBeforeTarget = false;
+}
+
+void rkGL2Graphics::CarryOutRecorded()
+{
+    m_carryingOut = true;
+    for (; m_carriedOut < m_frame.GetSize(); ++m_carriedOut)
+        CarryOut(m_frame.GetEntry(m_carriedOut));
+    m_carryingOut = false;
+}
+
+void rkGL2Graphics::CarryOut(const rkGL2FrameRecord::Entry& entry)
+{
+    switch (entry.step) {
+    case rkGL2FrameRecord::Step::Clear:
+        glClear(GL_COLOR_BUFFER_BIT);
+        break;
+    case rkGL2FrameRecord::Step::Scissor:
+        glScissor(entry.box[0], entry.box[1], entry.box[2], entry.box[3]);
+        break;
+    case rkGL2FrameRecord::Step::LineWidth:
+        glLineWidth(entry.lineWidth);
+        break;
+    case rkGL2FrameRecord::Step::Batch:
+        DrawRuns(m_frame.GetBatchVertices(entry), entry.vertexCount, m_frame.GetRuns(entry), entry.runCount,
+                 entry.mode, m_frame.GetMatrices(entry));
+        break;
+    case rkGL2FrameRecord::Step::Primitives:
+        DrawPrimitiveRun(m_frame.GetPrimitiveVertices(entry), entry.vertexCount, entry.mode, entry.blendMode,
+                         m_frame.GetMatrices(entry));
+        break;
+    }
+}
+
+rkGL2FrameRecord::Matrices rkGL2Graphics::CurrentMatrices() const
+{
+    return {m_projection, m_modelView, m_modelViewProjection};
 }
 
 void rkGL2Graphics::SetCamera(const rkCamera& camera)
@@ -110,14 +222,17 @@ void rkGL2Graphics::SetClipRect(float x, float y, float w, float h)
     Flush();
     const float sx = m_viewScaleX;
     const float sy = m_viewScaleY;
-    if (sx * w < 0 || sy * h < 0) {
-        glScissor(0, 0, m_deviceWidth, m_deviceHeight);
-        return;
+    std::array<int, 4> box = {0, 0, m_deviceWidth, m_deviceHeight};
+    if (sx * w >= 0 && sy * h >= 0) {
+        // Design y runs downwards, GL y upwards.
+        box = {static_cast<int>(m_scaleX * sx * (x - m_viewOffsetX)),
+               static_cast<int>(m_scaleY * (m_designHeight - sy * (y - m_viewOffsetY) - sy * h)),
+               static_cast<int>(m_scaleX * sx * w), static_cast<int>(m_scaleY * sy * h)};
     }
-    // Design y runs downwards, GL y upwards.
-    const int left = static_cast<int>(m_scaleX * sx * (x - m_viewOffsetX));
-    const int bottom = static_cast<int>(m_scaleY * (m_designHeight - sy * (y - m_viewOffsetY) - sy * h));
-    glScissor(left, bottom, static_cast<int>(m_scaleX * sx * w), static_cast<int>(m_scaleY * sy * h));
+    if (m_recording)
+        m_frame.AddScissor(box[0], box[1], box[2], box[3]);
+    else
+        glScissor(box[0], box[1], box[2], box[3]);
 }
 
 void rkGL2Graphics::SetLineWidth(float width)
@@ -125,7 +240,10 @@ void rkGL2Graphics::SetLineWidth(float width)
     if (width == static_cast<float>(m_lineWidth))
         return;
     Flush();
-    glLineWidth(contentScale * width);
+    if (m_recording)
+        m_frame.AddLineWidth(contentScale * width);
+    else
+        glLineWidth(contentScale * width);
     m_lineWidth = static_cast<int>(width);
 }
 
@@ -175,19 +293,30 @@ void rkGL2Graphics::DrawPrimitives(const rkPrimitiveVertex* vertices, int count,
 {
     // Queued quads were submitted first, so they are drawn first.
     Flush();
-    ApplyBlendMode(m_blendMode);
-    ApplyShader(m_stockShaders[kShaderDrawPrim]);
+    ++m_frameDrawCalls;
+    if (m_recording)
+        m_frame.AddPrimitives(vertices, count, mode, m_blendMode, CurrentMatrices());
+    else
+        DrawPrimitiveRun(vertices, count, mode, m_blendMode, CurrentMatrices());
+}
+
+void rkGL2Graphics::DrawPrimitiveRun(const rkPrimitiveVertex* vertices, int count, int mode, int blendMode,
+                                     const rkGL2FrameRecord::Matrices& matrices)
+{
+    const MatricesInForce inForce(*this, matrices);
+    UseBlendMode(blendMode);
+    UseShader(m_stockShaders[kShaderDrawPrim]);
     glBindBuffer(GL_ARRAY_BUFFER, m_primitiveBuffer);
     glBufferData(GL_ARRAY_BUFFER, count * sizeof(rkPrimitiveVertex), vertices, GL_DYNAMIC_DRAW);
     SetVertexLayout(2, 2, sizeof(rkPrimitiveVertex));
     glDrawArrays(DrawMode(mode), 0, count);
-    ++m_frameDrawCalls;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void rkGL2Graphics::DrawMultiTexVertices(const rkTwoTexVertex* vertices, int count, int mode)
 {
     Flush();
+    TakeOverGL();
     glBindBuffer(GL_ARRAY_BUFFER, m_twoTexBuffer);
     glBufferData(GL_ARRAY_BUFFER, count * sizeof(rkTwoTexVertex), vertices, GL_DYNAMIC_DRAW);
     SetVertexLayout(4, 3, sizeof(rkTwoTexVertex));
@@ -200,31 +329,54 @@ void rkGL2Graphics::Flush()
 {
     if (!CommitForFlush())
         return;
+    m_frameDrawCalls += m_commandCount;
+    if (m_recording)
+        m_frame.AddBatch(m_vertices.data(), m_vertexCount, m_commands.data(), m_commandCount, m_primitiveMode,
+                         CurrentMatrices());
+    else
+        DrawRuns(m_vertices.data(), m_vertexCount, m_commands.data(), m_commandCount, m_primitiveMode,
+                 CurrentMatrices());
+    ClearBatch();
+}
+
+void rkGL2Graphics::DrawRuns(const rkBatchVertex* vertices, int vertexCount, const DrawCommand* runs, int runCount,
+                             int mode, const rkGL2FrameRecord::Matrices& matrices)
+{
+    const MatricesInForce inForce(*this, matrices);
     glBindBuffer(GL_ARRAY_BUFFER, m_batchBuffer);
-    glBufferData(GL_ARRAY_BUFFER, m_vertexCount * sizeof(rkBatchVertex), m_vertices.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, vertexCount * sizeof(rkBatchVertex), vertices, GL_DYNAMIC_DRAW);
     SetVertexLayout(3, 3, sizeof(rkBatchVertex));
     // GL state is set only where a run differs from the one before it.
     const DrawCommand* previous = nullptr;
-    for (int i = 0; i < m_commandCount; ++i) {
-        const DrawCommand& command = m_commands[i];
-        if (!previous || command.blendMode != previous->blendMode)
-            ApplyBlendMode(command.blendMode);
-        if (!previous || command.textures[0] != previous->textures[0]) {
-            rkTexture* texture = command.textures[0] ? command.textures[0] : m_whiteTexture;
+    for (const DrawCommand* run = runs; run != runs + runCount; ++run) {
+        if (!previous || run->blendMode != previous->blendMode)
+            UseBlendMode(run->blendMode);
+        if (!previous || run->textures[0] != previous->textures[0]) {
+            rkTexture* texture = run->textures[0] ? run->textures[0] : m_whiteTexture;
             if (texture)
                 texture->Bind(0);
         }
-        if (!previous || command.shader != previous->shader)
-            ApplyShader(command.shader);
-        glDrawArrays(DrawMode(m_primitiveMode), command.first, command.count);
-        ++m_frameDrawCalls;
-        previous = &command;
+        if (!previous || run->shader != previous->shader)
+            UseShader(run->shader);
+        glDrawArrays(DrawMode(mode), run->first, run->count);
+        previous = run;
     }
-    ClearBatch();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void rkGL2Graphics::ApplyBlendMode(int mode)
+{
+    TakeOverGL();
+    UseBlendMode(mode);
+}
+
+void rkGL2Graphics::ApplyShader(rkShader* shader)
+{
+    TakeOverGL();
+    UseShader(shader);
+}
+
+void rkGL2Graphics::UseBlendMode(int mode)
 {
     switch (mode) {
     case kBlendAdditive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
@@ -236,10 +388,35 @@ void rkGL2Graphics::ApplyBlendMode(int mode)
     }
 }
 
-void rkGL2Graphics::ApplyShader(rkShader* shader)
+void rkGL2Graphics::UseShader(rkShader* shader)
 {
     if (!shader)
         return;
     shader->Use();
     shader->SetMatrices();
+}
+
+void rkGL2Graphics::TakeOverGL()
+{
+    // The caller sets GL state for a draw of its own: what the frame recorded goes first, so that
+    // it does not undo that state later.
+    if (!m_recording || m_carryingOut)
+        return;
+    CarryOutRecorded();
+    m_mustDraw = true;
+}
+
+rkGL2Graphics::MatricesInForce::MatricesInForce(rkGL2Graphics& device, const rkGL2FrameRecord::Matrices& matrices)
+    : m_device(device), m_saved(device.CurrentMatrices())
+{
+    m_device.m_projection = matrices.projection;
+    m_device.m_modelView = matrices.modelView;
+    m_device.m_modelViewProjection = matrices.modelViewProjection;
+}
+
+rkGL2Graphics::MatricesInForce::~MatricesInForce()
+{
+    m_device.m_projection = m_saved.projection;
+    m_device.m_modelView = m_saved.modelView;
+    m_device.m_modelViewProjection = m_saved.modelViewProjection;
 }

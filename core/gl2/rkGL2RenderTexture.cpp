@@ -1,6 +1,7 @@
 #include "core/gl2/rkGL2RenderTexture.h"
 
 #include "core/rkGraphics.h"
+#include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2Texture.h"
 #include "utility/Log.h"
 
@@ -39,6 +40,7 @@ bool rkGL2RenderTexture::Init(int width, int height, int format)
 
 void rkGL2RenderTexture::Begin()
 {
+    rkGL2Graphics::GetInstance().BeginRenderTarget();
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glViewport(0, 0, m_width, m_height);
@@ -51,4 +53,5 @@ void rkGL2RenderTexture::End()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, device.GetDeviceWidth(), device.GetDeviceHeight());
     glScissor(0, 0, device.GetDeviceWidth(), device.GetDeviceHeight());
+    rkGL2Graphics::GetInstance().EndRenderTarget();
 }

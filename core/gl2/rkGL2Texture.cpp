@@ -50,6 +50,7 @@ rkGL2Texture::~rkGL2Texture()
 void rkGL2Texture::DeleteName()
 {
     if (m_name != 0) {
+        rkGL2Graphics::GetInstance().OnTextureChanging();
         glDeleteTextures(1, &m_name);
         m_name = 0;
     }
@@ -64,6 +65,7 @@ bool rkGL2Texture::InitWithData(const void* pixels, size_t byteCount, int format
     if (compressed && !rkGL2Graphics::GetInstance().GetCaps().AnyCompressed())
         return false;
 
+    rkGL2Graphics::GetInstance().OnTextureChanging();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     DeleteName();
     glGenTextures(1, &m_name);
@@ -102,6 +104,7 @@ bool rkGL2Texture::InitWithText(const char* text, const char* fontName, float fo
         LogError("cannot draw the text \"%s\" with the font %s", text ? text : "", fontName ? fontName : "");
         return false;
     }
+    rkGL2Graphics::GetInstance().OnTextureChanging();
     DeleteName();
     glGenTextures(1, &m_name);
     GLint previous = 0;
@@ -124,6 +127,7 @@ bool rkGL2Texture::UpdateData(const void* pixels, int x, int y, int w, int h)
     const GLFormat* row = FindFormat(GetPixelFormat());
     if (m_name == 0 || !row || IsPixelFormatCompressed(GetPixelFormat()))
         return false;
+    rkGL2Graphics::GetInstance().OnTextureChanging();
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, row->format, row->type, pixels);
@@ -132,6 +136,7 @@ bool rkGL2Texture::UpdateData(const void* pixels, int x, int y, int w, int h)
 
 void rkGL2Texture::Bind(int unit)
 {
+    rkGL2Graphics::GetInstance().OnTextureBinding();
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, m_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

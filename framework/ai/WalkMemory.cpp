@@ -1,14 +1,18 @@
 #include "framework/ai/WalkMemory.h"
 
 #include "framework/battle/map/EntityMap.h"
+#include "framework/battle/map/UnitArea.h"
 #include "utility/ResidentMemory.h"
 
 #include <algorithm>
 
 namespace {
 
-// What the remembered walks may take: on the large map about two thousand walks.
-constexpr size_t kMemoryBytes = size_t(32) << 20;
+// A place for every so many areas in play, in whole sets. Most walks the memory answers come back
+// within one army's turn, which decides action after action from the same place; the walks that
+// come back rounds later would need room for every army's, some thirty times as much, for a tenth
+// of the time. On the large map fully in play: 64 places, under a megabyte.
+constexpr size_t kAreasPerPlace = 120;
 
 size_t HashOf(const CAreaPathFinder::WalkDescription& walk)
 {
@@ -25,28 +29,40 @@ CWalkMemory::CWalkMemory(const CEntityMap& map, CAreaPathFinder& finder) : m_map
 
 uint16_t* CWalkMemory::PackedOf(const Place& place)
 {
-    return m_packed.get() + size_t(&place - m_places.data()) * m_areas;
+    return m_packed.get() + size_t(&place - m_places.data()) * m_placeIds;
 }
 
 const uint16_t* CWalkMemory::PackedOf(const Place& place) const
 {
-    return m_packed.get() + size_t(&place - m_places.data()) * m_areas;
+    return m_packed.get() + size_t(&place - m_places.data()) * m_placeIds;
 }
 
 void CWalkMemory::Reserve()
 {
-    // A map of another size starts the memory afresh.
-    const size_t areas = size_t(m_map.GetNumAreas());
-    if (m_areas == areas || areas == 0)
+    m_finder.Reserve();
+    m_mapAreas = m_map.GetNumAreas();
+    // A walk enters only areas in play.
+    CAreaPathFinder::IdRange ids{m_mapAreas, -1};
+    size_t inPlay = 0;
+    for (int id = 0; id < m_mapAreas; ++id) {
+        const CUnitArea* area = m_map.GetArea(id);
+        if (!area || !area->IsInPlay())
+            continue;
+        ids = {std::min(ids.first, id), id};
+        ++inPlay;
+    }
+    const size_t places = std::max(inPlay / kAreasPerPlace / kWays, size_t(1)) * kWays;
+    const size_t placeIds = inPlay > 0 ? size_t(ids.last - ids.first + 1) : 0;
+    if (ids.first == m_ids.first && ids.last == m_ids.last && places == m_places.size() && m_packed)
         return;
-    m_areas = areas;
-    const size_t places = std::max(kMemoryBytes / (areas * sizeof(uint16_t)) / kWays, size_t(1)) * kWays;
+    m_ids = ids;
+    m_placeIds = placeIds;
     m_places.assign(places, Place());
+    m_current = nullptr;
     // Taken whole now, while the map is prepared: a page first written by a walk would fault in the
     // middle of a decision.
-    m_packed = std::make_unique_for_overwrite<uint16_t[]>(places * areas);
-    MakeResident(m_packed.get(), places * areas * sizeof(uint16_t));
-    m_finder.Reserve();
+    m_packed = std::make_unique_for_overwrite<uint16_t[]>(std::max(places * placeIds, size_t(1)));
+    MakeResident(m_packed.get(), places * placeIds * sizeof(uint16_t));
 }
 
 CWalkMemory::Place& CWalkMemory::FindPlace(const CAreaPathFinder::WalkDescription& walk)
@@ -71,7 +87,8 @@ void CWalkMemory::Search(int start, int budget, int startNode, bool avoidLeaning
         m_finder.Search(start, false, budget, startNode, avoidLeaningCamps);
         return;
     }
-    Reserve();
+    if (m_mapAreas != m_map.GetNumAreas() || !m_packed)
+        Reserve();
     Place& place = FindPlace(walk);
     place.lastUse = ++m_uses;
     if (place.used && place.walk == walk) {
@@ -80,7 +97,7 @@ void CWalkMemory::Search(int start, int budget, int startNode, bool avoidLeaning
         return;
     }
     ++m_walked;
-    place.used = m_finder.SearchPacked(start, budget, startNode, avoidLeaningCamps, PackedOf(place));
+    place.used = m_finder.SearchPacked(start, budget, startNode, avoidLeaningCamps, PackedOf(place), m_ids);
     place.walk = walk;
     place.range = m_finder.GetPackedRange();
     if (place.used)
@@ -97,7 +114,7 @@ bool CWalkMemory::GetRemaining(int id, int& remaining) const
     }
     if (!m_current->range.Holds(id))
         return false;
-    const uint16_t packed = PackedOf(*m_current)[size_t(id)];
+    const uint16_t packed = PackedOf(*m_current)[size_t(id - m_ids.first)];
     if (packed == CAreaPathFinder::PACKED_UNREACHED)
         return false;
     remaining = m_current->walk.budget - (packed >> 3);
@@ -113,14 +130,14 @@ void CWalkMemory::GetPath(int end, std::vector<int>& ids) const
     if (!m_current->range.Holds(end))
         return;
     const uint16_t* packed = PackedOf(*m_current);
-    if (packed[size_t(end)] == CAreaPathFinder::PACKED_UNREACHED)
+    if (packed[size_t(end - m_ids.first)] == CAreaPathFinder::PACKED_UNREACHED)
         return;
     const CHexGrid& grid = m_map.GetGrid();
     const size_t first = ids.size();
     // As the finder's own path: the chain from the end back to the start, bounded by the map.
-    for (int id = end; id != -1 && ids.size() - first < m_areas;) {
+    for (int id = end; id != -1 && ids.size() - first < size_t(m_mapAreas);) {
         ids.push_back(id);
-        const int direction = packed[size_t(id)] & 7;
+        const int direction = packed[size_t(id - m_ids.first)] & 7;
         id = direction == CAreaPathFinder::PACKED_START ? -1 : grid.GetAdjacentAreaID(id, direction);
     }
     std::reverse(ids.begin() + std::ptrdiff_t(first), ids.end());

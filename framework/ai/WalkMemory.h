@@ -11,15 +11,20 @@ class CEntityMap;
 // The planner's walks over the whole map, remembered while the steps they walked over stay the
 // same: an army that has not moved since its last turn plans from the walk it made then instead of
 // walking the map again, and so does an army that stepped where its last plan looked from, when
-// the steps that plan and this one walk over are equal. A walk is kept packed (two bytes an area) in a fixed number of places, the least
-// recently used giving way; the answers are those of the path finder's own search.
+// the steps that plan and this one walk over are equal. A walk is kept packed, two bytes for each
+// id from the first area in play to the last, in places whose number follows the areas in play,
+// the least recently used giving way: the memory grows with the playable map, under a megabyte on
+// the large one. The answers are those of the path finder's own search.
 class CWalkMemory {
 public:
     CWalkMemory(const CEntityMap& map, CAreaPathFinder& finder);
 
     // Takes the room of the memory and of the finder's walks on the map, so that no decision
-    // allocates; the first walk over the whole map takes it otherwise.
+    // allocates; the first walk over the whole map takes it otherwise. A map of another size or
+    // playable region starts the memory afresh.
     void Reserve();
+    // The bytes the memory takes on this map.
+    size_t GetBytes() const { return m_places.size() * m_placeIds * sizeof(uint16_t); }
     // What finder.Search(start, false, budget, startNode, avoidLeaningCamps) finds.
     void Search(int start, int budget, int startNode, bool avoidLeaningCamps);
     // Movement left on arrival at the area; false when the last search did not reach it.
@@ -41,7 +46,7 @@ private:
         bool used = false;
     };
     // Places are looked up in sets of this many: wide sets keep the walks an army comes back to
-    // after many rounds (a thousand walks fewer in the sample conquest than sets of four).
+    // after other armies walked.
     static constexpr size_t kWays = 16;
 
     // The packed walk of a place.
@@ -53,9 +58,14 @@ private:
     const CEntityMap& m_map;
     CAreaPathFinder& m_finder;
     std::vector<Place> m_places;
-    // Every place's walk, area by area; taken whole, and resident, when the memory is reserved.
+    // Every place's walk, id by id over m_ids; taken whole, and resident, when the memory is
+    // reserved.
     std::unique_ptr<uint16_t[]> m_packed;
-    size_t m_areas = 0;
+    // The ids a place holds: from the first area in play to the last.
+    CAreaPathFinder::IdRange m_ids;
+    size_t m_placeIds = 0;
+    // The map's areas when the memory was reserved.
+    int m_mapAreas = 0;
     uint64_t m_uses = 0;
     // The place the last search was found in or kept in; null while the finder answers.
     const Place* m_current = nullptr;

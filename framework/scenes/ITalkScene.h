@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The dialogue screen "SceneTalk" as the shared helpers start a dialogue on it.
@@ -11,7 +12,7 @@ public:
     virtual bool IsBusy() const = 0;
     virtual void NextDialogue() = 0;
     // What the line at the foot of the box asks of the player, as a text key; empty hides it.
-    virtual void SetPrompt(const std::string& textKey) = 0;
+    virtual void SetPrompt(std::string_view textKey) = 0;
 
 protected:
     ~ITalkScene() = default;

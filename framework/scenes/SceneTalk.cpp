@@ -100,7 +100,7 @@ void CSceneTalk::NextDialogue()
     m_finished = true;
 }
 
-void CSceneTalk::SetPrompt(const std::string& textKey)
+void CSceneTalk::SetPrompt(std::string_view textKey)
 {
     if (textKey == m_promptKey)
         return;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CGUIActionManager;
@@ -31,7 +32,7 @@ public:
 
     void ShowTalk(const std::string& photo, const std::string& name, const std::vector<int>& dialogueIds) override;
     void NextDialogue() override;
-    void SetPrompt(const std::string& textKey) override;
+    void SetPrompt(std::string_view textKey) override;
     // The camera glides or the box slides: taps wait.
     bool IsBusy() const;
     // The text key of the line shown now.

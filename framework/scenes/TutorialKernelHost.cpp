@@ -69,14 +69,18 @@ bool CKernelTutorialHost::IsOwnerReady() const
     return owner && owner->GetForm();
 }
 
-std::vector<TutorialScreen> CKernelTutorialHost::GetScreens() const
+std::span<const TutorialScreen> CKernelTutorialHost::GetScreens() const
 {
-    std::vector<TutorialScreen> screens;
+    m_screenCount = 0;
     for (CSceneBase* scene = m_kernel.GetTopScene(); scene; scene = m_kernel.GetSceneBelow(scene)) {
+        if (m_screenCount == m_screens.size())
+            m_screens.emplace_back();
+        TutorialScreen& screen = m_screens[m_screenCount++];
         const auto* withForm = dynamic_cast<const CSceneFormBase*>(scene);
-        screens.push_back({scene->GetName(), withForm ? withForm->GetForm() : nullptr});
+        screen.name = scene->GetName();
+        screen.form = withForm ? withForm->GetForm() : nullptr;
     }
-    return screens;
+    return {m_screens.data(), m_screenCount};
 }
 
 bool CKernelTutorialHost::IsKnownScene(const std::string& name) const
@@ -122,7 +126,7 @@ void CKernelTutorialHost::NextDialogue()
         talk->NextDialogue();
 }
 
-void CKernelTutorialHost::SetTalkPrompt(const std::string& textKey)
+void CKernelTutorialHost::SetTalkPrompt(std::string_view textKey)
 {
     if (ITalkScene* talk = FindTalk(m_kernel))
         talk->SetPrompt(textKey);

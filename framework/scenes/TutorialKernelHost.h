@@ -2,6 +2,9 @@
 
 #include "framework/scenes/TutorialPorts.h"
 
+#include <cstddef>
+#include <vector>
+
 class CKernel;
 class CSceneBase;
 
@@ -12,7 +15,7 @@ public:
     CKernelTutorialHost(CKernel& kernel, const CSceneBase* owner) : m_kernel(kernel), m_owner(owner) {}
 
     bool IsOwnerReady() const override;
-    std::vector<TutorialScreen> GetScreens() const override;
+    std::span<const TutorialScreen> GetScreens() const override;
     bool IsKnownScene(const std::string& name) const override;
     bool HasPendingSceneChange() const override;
     void OpenScene(const std::string& name) override;
@@ -21,7 +24,7 @@ public:
     bool IsTalkBusy() const override;
     void ShowTalk(int general, const std::vector<int>& textIds) override;
     void NextDialogue() override;
-    void SetTalkPrompt(const std::string& textKey) override;
+    void SetTalkPrompt(std::string_view textKey) override;
     void PlaySound(const char* name) override;
     void ClearLentCommanders() override;
     void LendGeneral(int id) override;
@@ -30,5 +33,8 @@ public:
 
 private:
     CKernel& m_kernel;
-    const CSceneBase* m_owner;
+    const CSceneBase* m_owner = nullptr;
+    // Refilled in place by every GetScreens: names and room stay from one frame to the next.
+    mutable std::vector<TutorialScreen> m_screens;
+    mutable size_t m_screenCount = 0;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CElement;
@@ -19,8 +21,9 @@ public:
 
     // The screen that runs the tutorial is still there and has its form.
     virtual bool IsOwnerReady() const = 0;
-    // The open screens, the top one first.
-    virtual std::vector<TutorialScreen> GetScreens() const = 0;
+    // The open screens, the top one first; good until the next call. The tutorial asks every
+    // frame, so the list is kept by the host rather than made anew.
+    virtual std::span<const TutorialScreen> GetScreens() const = 0;
     // A screen name the game can open.
     virtual bool IsKnownScene(const std::string& name) const = 0;
     virtual bool HasPendingSceneChange() const = 0;
@@ -38,7 +41,7 @@ public:
     virtual void NextDialogue() = 0;
     // The open dialogue screen tells the player what the script waits for (a text key; empty for
     // nothing to do); nothing without one.
-    virtual void SetTalkPrompt(const std::string& textKey) = 0;
+    virtual void SetTalkPrompt(std::string_view textKey) = 0;
     virtual void PlaySound(const char* name) = 0;
 
     // The generals and princesses lent for the tutorial; ids the settings do not know lend nothing.

@@ -201,7 +201,7 @@ bool CTutorialsExecutor::Perform(const TutorialStep& step, float dt)
     case TutorialCommand::WaitUi:
         return PerformWaitUi(step, dt);
     case TutorialCommand::WaitEnterScene: {
-        const std::vector<TutorialScreen> screens = host.GetScreens();
+        const std::span<const TutorialScreen> screens = host.GetScreens();
         if (std::none_of(screens.begin(), screens.end(), [&](const TutorialScreen& s) { return s.name == step.string; }))
             return false;
         break;
@@ -211,7 +211,7 @@ bool CTutorialsExecutor::Perform(const TutorialStep& step, float dt)
             return false;
         break;
     case TutorialCommand::WaitCloseScene: {
-        const std::vector<TutorialScreen> screens = host.GetScreens();
+        const std::span<const TutorialScreen> screens = host.GetScreens();
         if (std::any_of(screens.begin(), screens.end(), [&](const TutorialScreen& s) { return s.name == step.string; }))
             return false;
         break;
@@ -418,8 +418,11 @@ int CTutorialsExecutor::StepArea(const TutorialStep& step) const
 
 const std::string& CTutorialsExecutor::TopSceneName() const
 {
-    const std::vector<TutorialScreen> screens = m_ports.host->GetScreens();
-    m_topSceneName = screens.empty() ? std::string() : screens.front().name;
+    const std::span<const TutorialScreen> screens = m_ports.host->GetScreens();
+    if (screens.empty())
+        m_topSceneName.clear();
+    else
+        m_topSceneName = screens.front().name;
     return m_topSceneName;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/WindowedGame.h"
 
 #include "core/ContentScale.h"
+#include "core/gl2/rkGL2Graphics.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneBase.h"
 #include "platform/linux/GameWindow.h"
@@ -8,6 +9,16 @@
 
 #include <chrono>
 #include <thread>
+
+CWindowedGame::CWindowedGame(CKernel& kernel, CGameWindow& window) : m_kernel(kernel), m_window(window)
+{
+    rkGL2Graphics::GetInstance().SetSkipsStillFrames(true);
+}
+
+CWindowedGame::~CWindowedGame()
+{
+    rkGL2Graphics::GetInstance().SetSkipsStillFrames(false);
+}
 
 ScreenMetrics CWindowedGame::Prepare()
 {
@@ -59,8 +70,8 @@ long CWindowedGame::Run()
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        Frame(dt);
-        ++frames;
+        if (Frame(dt))
+            ++frames;
         if (m_frameObserver)
             m_frameObserver();
         const double busy = std::chrono::duration<double>(Clock::now() - start).count();
@@ -68,11 +79,19 @@ long CWindowedGame::Run()
     }
 }
 
-void CWindowedGame::Frame(float dt)
+bool CWindowedGame::Frame(float dt)
 {
+    rkGL2Graphics& device = rkGL2Graphics::GetInstance();
+    m_sinceShown += dt;
+    if (m_sinceShown >= kStillFrameRefresh)
+        device.InvalidateShownFrame();
     m_kernel.Update(dt);
     m_kernel.Render();
+    if (!device.WasFrameDrawn())
+        return false;
     m_window.Swap();
+    m_sinceShown = 0;
+    return true;
 }
 
 bool CWindowedGame::HandleEvent(const SDL_Event& event)
@@ -92,6 +111,10 @@ bool CWindowedGame::HandleEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         OnResized();
         break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The desktop lost the window's picture: it is drawn again.
+        rkGL2Graphics::GetInstance().InvalidateShownFrame();
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!m_paused && m_kernel.GetState() != CKernel::Stopped) {
             m_kernel.Pause();
@@ -103,6 +126,7 @@ bool CWindowedGame::HandleEvent(const SDL_Event& event)
             m_kernel.Resume();
             m_paused = false;
         }
+        rkGL2Graphics::GetInstance().InvalidateShownFrame();
         break;
     default:
         // Focus coming and going changes nothing.

@@ -22,7 +22,16 @@ public:
     static constexpr const char* kWidthProperty = "WindowWidth";
     static constexpr const char* kHeightProperty = "WindowHeight";
 
-    CWindowedGame(CKernel& kernel, CGameWindow& window) : m_kernel(kernel), m_window(window) {}
+    // While it exists the graphics device skips still frames: a frame that would show the picture
+    // the window shows already is neither drawn nor swapped.
+    CWindowedGame(CKernel& kernel, CGameWindow& window);
+    ~CWindowedGame();
+    CWindowedGame(const CWindowedGame&) = delete;
+    CWindowedGame& operator=(const CWindowedGame&) = delete;
+
+    // A still picture is still shown this often: a desktop that lost it without telling gets it
+    // back, and whoever watches the window sees the game alive.
+    static constexpr float kStillFrameRefresh = 0.25f;
 
     // Gives the window its saved size (the kernel's properties are loaded by now) and works out
     // what the kernel's Init takes; the engine's content scale is set to it.
@@ -30,8 +39,9 @@ public:
     // Until the window is closed, then the kernel is paused (saved); the number of frames drawn.
     long Run();
 
-    // One frame: the kernel's update and render, then the swap.
-    void Frame(float dt);
+    // One frame: the kernel's update and render, then the swap of a frame that was drawn; false
+    // for a still frame, which was neither drawn nor swapped.
+    bool Frame(float dt);
     // Handles one event of the window; false once the game is to end.
     bool HandleEvent(const SDL_Event& event);
     // Called after every frame the loop shows.
@@ -55,6 +65,8 @@ private:
     CGameWindow& m_window;
     CSdlInput m_input{rkTouchRegistry::Instance(), *this};
     bool m_paused = false;
+    // Seconds of the game since a frame was last swapped.
+    float m_sinceShown = 0;
     std::function<void()> m_frameObserver;
     const volatile std::sig_atomic_t* m_stop = nullptr;
 };

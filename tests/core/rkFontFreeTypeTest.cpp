@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -171,6 +172,26 @@ TEST_F(FontFreeTypeTest, FailsOnMissingOrBrokenFiles)
         EXPECT_EQ(rkFontFreeType::Create(c.file, 0, c.size), nullptr) << c.file;
         EXPECT_TRUE(log.Reported(c.report)) << c.file;
     }
+}
+
+// Whatever holds the game's fonts may be a static that the exit handlers destroy (a benchmark's
+// window does): its shutdown then comes after the FreeType state first used later than it was
+// made has gone with the other statics.
+TEST(rkFreeTypeLibraryDeathTest, ShutsDownFromTheExitHandlers)
+{
+    // A fresh process, so that the FreeType state is first used after the holder below is made.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct FontsHolder {
+                ~FontsHolder() { rkFreeTypeLibrary::Shutdown(); }
+            };
+            static const FontsHolder holder;
+            // Only the library's own static keeps it once this line is done.
+            const bool acquired = rkFreeTypeLibrary::Acquire() != nullptr;
+            std::exit(acquired ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

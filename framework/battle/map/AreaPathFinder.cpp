@@ -24,7 +24,13 @@ CAreaPathFinder::CAreaPathFinder(const CEntityMap& map) : m_map(map)
 void CAreaPathFinder::Reserve()
 {
     SizeToMap();
-    ReserveTables();
+    ReserveTables(true);
+}
+
+void CAreaPathFinder::ReserveBlockedSearches()
+{
+    SizeToMap();
+    ReserveTables(false);
 }
 
 void CAreaPathFinder::StartSearch()
@@ -105,13 +111,18 @@ void CAreaPathFinder::Search(int start, bool onlyEmpty, int budget, int startNod
     // first reached.
     if (m_passages && m_packTarget) {
         // Only the areas a step enters and the start can be reached: the rest of the packed walk
-        // is left as it was, and the range tells where it holds answers.
+        // is left as it was, and the range tells where it holds answers. A walk that could leave
+        // the packed ids is not packed (SearchPacked then searches again).
         m_packRange = {std::min(first, m_passages->entered.first), std::max(first, m_passages->entered.last)};
-        std::fill(m_packTarget + m_packRange.first, m_packTarget + m_packRange.last + 1, PACKED_UNREACHED);
-        m_packTarget[first] = PACKED_START;
-        m_packFits = WalkOverTable<true>(m_packTarget);
+        if (!m_packIds.Holds(m_packRange.first) || !m_packIds.Holds(m_packRange.last))
+            return;
+        uint16_t* const packed = m_packTarget;
+        const int offset = m_packIds.first;
+        std::fill(packed + (m_packRange.first - offset), packed + (m_packRange.last - offset + 1), PACKED_UNREACHED);
+        packed[first - offset] = PACKED_START;
+        m_packFits = WalkOverTable<true>(packed, offset);
     } else if (m_passages) {
-        WalkOverTable<false>(nullptr);
+        WalkOverTable<false>(nullptr, 0);
     } else {
         for (int cursor = 0; cursor < m_openCount; ++cursor)
             Expand(cursor);
@@ -158,9 +169,11 @@ bool CAreaPathFinder::DescribeSearch(int start, int budget, int startNode, bool 
     return true;
 }
 
-bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed)
+bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed,
+                                   IdRange packedIds)
 {
     m_packTarget = packed;
+    m_packIds = packedIds;
     m_packFits = false;
     Search(start, false, budget, startNode, avoidLeaningCamps);
     m_packTarget = nullptr;
@@ -176,25 +189,28 @@ bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool av
     return true;
 }
 
-void CAreaPathFinder::ReserveTables()
+void CAreaPathFinder::ReserveTables(bool keyed)
 {
-    if (m_entryPrices.size() != m_nodes.size()) {
-        m_entryPrices.resize(m_nodes.size());
-        m_takenSteps.resize(m_nodes.size());
-        m_blockedPassages.areas.resize(m_nodes.size());
+    const size_t cells = m_nodes.size();
+    if (m_entryPrices.size() != cells) {
+        m_entryPrices.resize(cells);
+        m_blockedPassages.areas.resize(cells);
+    }
+    if (keyed && m_takenSteps.size() != cells) {
+        m_takenSteps.resize(cells);
         for (PassageTable& table : m_passageTables) {
             table = PassageTable();
-            table.areas.resize(m_nodes.size());
+            table.areas.resize(cells);
         }
     }
 }
 
 const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
 {
-    // Every table takes its room at the first search over the whole map, so that a kind of
-    // search that turns up later in the battle allocates nothing.
-    ReserveTables();
+    // Every table of a kind takes its room at the first search of its kind over the whole map,
+    // so that a kind of search that turns up later in the battle allocates nothing.
     const int key = PassageKey();
+    ReserveTables(key >= 0);
     if (key < 0) {
         TakeSteps(m_blockedPassages.areas, m_blockedPassages.fits, m_blockedPassages.entered);
         return m_blockedPassages.fits ? &m_blockedPassages : nullptr;
@@ -257,7 +273,7 @@ void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits, IdRan
             fits = fits && price < CLOSED_STEP;
             if (price >= 0)
                 entered = {std::min(entered.first, to), std::max(entered.last, to)};
-            steps.price[size_t(d)] = price < 0 ? CLOSED_STEP : uint16_t(std::min<int>(price, CLOSED_STEP));
+            steps.price[size_t(d)] = price < 0 ? CLOSED_STEP : uint8_t(std::min<int>(price, CLOSED_STEP));
             if (price >= 0 && steps.sea != areas[size_t(to)].sea)
                 steps.ashore |= uint8_t(1 << d);
         }
@@ -297,7 +313,7 @@ void CAreaPathFinder::Step(int cursor, int to, int price)
     toNode.depth = fromNode.depth + 1;
 }
 
-template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
+template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed, int packedFirst)
 {
     // The walk of Expand and Step over the table, with everything it reads held in locals: the
     // same steps in the same order, done for most of the map by every search that plans. Packed,
@@ -315,7 +331,7 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
     // walk compares costs alone.
     if constexpr (kPacked) {
         if (movement >= 0 && movement < CLOSED_STEP && budget - kMostPackedCost > CLOSED_STEP)
-            return WalkPackedCosts(packed);
+            return WalkPackedCosts(packed, packedFirst);
     }
     int openCount = m_openCount;
     for (int cursor = 0; cursor < openCount; ++cursor) {
@@ -325,7 +341,7 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
         int fromRemaining = 0;
         int depth = 0;
         if constexpr (kPacked) {
-            fromRemaining = budget - (packed[from] >> 3);
+            fromRemaining = budget - (packed[from - packedFirst] >> 3);
         } else {
             fromRemaining = nodes[from].remaining;
             depth = nodes[from].depth + 1;
@@ -341,8 +357,8 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
             bool reached = false;
             int toRemaining = 0;
             if constexpr (kPacked) {
-                reached = packed[to] != PACKED_UNREACHED;
-                toRemaining = budget - (packed[to] >> 3);
+                reached = packed[to - packedFirst] != PACKED_UNREACHED;
+                toRemaining = budget - (packed[to - packedFirst] >> 3);
             } else {
                 reached = nodes[to].search == search;
                 toRemaining = nodes[to].remaining;
@@ -367,7 +383,7 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
                 const int cost = budget - remaining;
                 if (cost < 0 || cost > kMostPackedCost)
                     return false;
-                packed[to] = uint16_t(cost << 3 | CHexGrid::OppositeDirection(d));
+                packed[to - packedFirst] = uint16_t(cost << 3 | CHexGrid::OppositeDirection(d));
             } else {
                 Node& toNode = nodes[to];
                 toNode.search = search;
@@ -381,7 +397,7 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed)
     return true;
 }
 
-bool CAreaPathFinder::WalkPackedCosts(uint16_t* packed)
+bool CAreaPathFinder::WalkPackedCosts(uint16_t* packed, int packedFirst)
 {
     // The walk of WalkOverTable<true> when no step can cost more than the movement left: an area
     // takes a step only when the step makes it cheaper, and an area not yet reached reads as
@@ -398,14 +414,14 @@ bool CAreaPathFinder::WalkPackedCosts(uint16_t* packed)
         const int from = openList[cursor];
         const AreaSteps& steps = areas[from];
         const std::array<int, NUM_ADJACENT_AREAS>& idSteps = m_idSteps[steps.oddColumn];
-        const int fromCost = packed[from] >> 3;
+        const int fromCost = packed[from - packedFirst] >> 3;
         const bool shoreClosed = steps.sea ? seaClosed : landClosed;
         for (size_t d = 0; d < NUM_ADJACENT_AREAS; ++d) {
             int price = steps.price[d];
             if (price == CLOSED_STEP)
                 continue;
             const int to = from + idSteps[d];
-            const int toCost = packed[to] >> 3;
+            const int toCost = packed[to - packedFirst] >> 3;
             if (toCost <= fromCost)
                 continue;
             if ((steps.ashore >> d) & 1) {
@@ -422,7 +438,7 @@ bool CAreaPathFinder::WalkPackedCosts(uint16_t* packed)
             }
             if (toCost == kUnreachedCost)
                 openList[openCount++] = to;
-            packed[to] = uint16_t(cost << 3 | kOpposite[d]);
+            packed[to - packedFirst] = uint16_t(cost << 3 | kOpposite[d]);
         }
     }
     m_openCount = openCount;

@@ -43,6 +43,12 @@ public:
     // avoided.
     void Search(int start, bool onlyEmpty, int budget, int startNode = -1, bool avoidLeaningCamps = false);
 
+    // Ids from first to last.
+    struct IdRange {
+        int first = 0;
+        int last = -1;
+        bool Holds(int id) const { return id >= first && id <= last; }
+    };
     // What decides a search over the whole map that armies do not block: two searches with equal
     // descriptions make the same walk. Searches whose armies see the same steps share the number
     // of those steps, which stays while the map's changes leave them as they were.
@@ -62,24 +68,23 @@ public:
     // DescribeSearch describes, and writes its walk area by area: PACKED_UNREACHED for an area it
     // did not reach, else the cost of reaching it (the budget less the movement left) times 8
     // plus the direction of the area it was reached from (PACKED_START for the start). The packed
-    // walk is then the only answer: the finder's own answers name no area. False when the walk
-    // could not be packed (a cost does not fit, or the search is no walk over the whole map): the
-    // finder then answers that search itself.
-    bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed);
+    // walk holds the ids of packedIds, packed[0] being the first's. It is then the only answer:
+    // the finder's own answers name no area. False when the walk could not be packed (a cost does
+    // not fit, the walk could enter an id outside packedIds, or the search is no walk over the
+    // whole map): the finder then answers that search itself.
+    bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed,
+                      IdRange packedIds);
     static constexpr uint16_t PACKED_UNREACHED = 0xffff;
     static constexpr int PACKED_START = 6;
-    // Ids from first to last.
-    struct IdRange {
-        int first = 0;
-        int last = -1;
-        bool Holds(int id) const { return id >= first && id <= last; }
-    };
     // The ids the last packed walk wrote, reached or not: the walk can enter no area outside them,
     // and what lies there in the packed walk is no answer.
     IdRange GetPackedRange() const { return m_packRange; }
 
     // Takes the room every search over the whole map needs on this map, so that none allocates.
     void Reserve();
+    // The same for a finder whose searches are all blocked by armies (onlyEmpty): they take the
+    // steps anew each time and keep no tables of the map's kinds of search.
+    void ReserveBlockedSearches();
     // Forgets every table of steps: the next searches take them afresh and number their steps
     // anew, so that no walk described before matches a later one.
     void ForgetTables();
@@ -112,13 +117,15 @@ private:
     // which of those steps go between sea and land, whether the area is sea, and the parity of
     // its column (which decides its neighbours' ids).
     struct AreaSteps {
-        std::array<uint16_t, NUM_ADJACENT_AREAS> price{};
+        std::array<uint8_t, NUM_ADJACENT_AREAS> price{};
         uint8_t ashore = 0;
-        uint8_t sea = 0;
-        uint8_t oddColumn = 0;
+        uint8_t sea : 1 = 0;
+        uint8_t oddColumn : 1 = 0;
         bool operator==(const AreaSteps&) const = default;
     };
-    static constexpr uint16_t CLOSED_STEP = 0xffff;
+    // A record is eight bytes: a table of the large map takes 60 KB, and the walk reads less.
+    static_assert(sizeof(AreaSteps) == 8);
+    static constexpr uint8_t CLOSED_STEP = 0xff;
     // What a search over the whole map knows of every area, made for one kind of search and kept
     // as long as the map's passage revision stays.
     struct PassageTable {
@@ -143,8 +150,9 @@ private:
     void StartSearch();
     // Sizes the nodes, the open list and the neighbour ids to the map's grid.
     void SizeToMap();
-    // Gives every table its room on this map.
-    void ReserveTables();
+    // Gives the table of blocked searches, and with keyed the tables of every kind of search
+    // without blocking armies, their room on this map.
+    void ReserveTables(bool keyed);
     // Starts a search and takes what it needs of its army and the map; false when there is no
     // army at the start or no area to start the walk from.
     bool Prepare(int start, bool onlyEmpty, int budget, int startNode, bool avoidLeaningCamps);
@@ -163,9 +171,10 @@ private:
     // The whole walk over the passage table; a short search expands area by area. Packed, it keeps
     // what it finds in the packed walk only and gives up (false) when a cost does not fit it;
     // otherwise it fills the finder's nodes.
-    template <bool kPacked> bool WalkOverTable(uint16_t* packed);
+    // packed[0] holds the answer for the id packedFirst.
+    template <bool kPacked> bool WalkOverTable(uint16_t* packed, int packedFirst);
     // The packed walk over the table for a budget no packed cost comes near.
-    bool WalkPackedCosts(uint16_t* packed);
+    bool WalkPackedCosts(uint16_t* packed, int packedFirst);
     void Expand(int cursor);
     // The step from the area at the cursor to the area "to" at the price, when the movement left
     // pays for it.
@@ -179,8 +188,9 @@ private:
     int m_armyType = 0;
     int m_budget = 0;
     int m_movement = 0;
-    // Where the next search writes its walk packed; null for none.
+    // Where the next search writes its walk packed, and the ids it holds; null for none.
     uint16_t* m_packTarget = nullptr;
+    IdRange m_packIds;
     bool m_packFits = true;
     IdRange m_packRange;
     std::vector<int> m_openList;

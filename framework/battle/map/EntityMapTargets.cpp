@@ -255,8 +255,9 @@ bool CEntityMap::IsCardTargetArea(int id) const
 
 void CEntityMap::ReserveSearches()
 {
-    m_pathFinder->Reserve();
-    m_rangeFinder->Reserve();
+    // Both search with armies blocking the way, which no kept table answers.
+    m_pathFinder->ReserveBlockedSearches();
+    m_rangeFinder->ReserveBlockedSearches();
 }
 
 void CEntityMap::GetMovableAreaList(int id, std::vector<int>& areas, bool avoidLeaningCamps) const

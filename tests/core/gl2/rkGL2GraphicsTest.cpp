@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
+#include <functional>
 #include <vector>
 
 namespace {
@@ -240,6 +243,156 @@ TEST_F(rkGL2GraphicsPixels, TheViewTransformMovesAndScalesWhatIsDrawn)
     ExpectPixel(frame, 22, 22, kRed);
     ExpectPixel(frame, 6, 9, kClear);
     ExpectPixel(frame, 26, 22, kClear);
+}
+
+// A device that skips still frames, as the window's game uses it: each test draws whole frames.
+class rkGL2StillFrames : public rkGL2GraphicsPixels {
+protected:
+    void SetUp() override
+    {
+        rkGL2GraphicsPixels::SetUp();
+        m_device.EndFrame();
+        m_quadrants = Quadrants(16, Pack(255, 0, 0, 255), Pack(0, 0, 255, 255), Pack(0, 255, 0, 255),
+                                Pack(255, 255, 255, 255));
+        m_glow = Solid(Pack(200, 120, 40, 160));
+        m_device.SetSkipsStillFrames(true);
+    }
+    void TearDown() override
+    {
+        m_device.SetSkipsStillFrames(false);
+        m_device.SetViewTransform(0, 0, 1, 1);
+        m_device.SetClipRect(0, 0, -1, -1);
+        m_device.SetLineWidth(1);
+        rkGL2GraphicsPixels::TearDown();
+    }
+
+    // Covers the frame in a colour the device did not draw, to see whether a frame draws at all.
+    static void Smear()
+    {
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+    }
+
+    // A frame of everything the device records: textured runs in two blend modes, a camera move,
+    // a clip rectangle, filled and outlined shapes and a wider line.
+    void DrawBusyFrame(float shift)
+    {
+        m_device.BeginFrame();
+        m_device.FillRect(Pack(40, 40, 90, 255), kBlendAlpha, 0, 0, kGLTestFrameSize, kGLTestFrameSize);
+        rkSprite quadrants(m_quadrants, 0, 0, 16, 16, 0, 0);
+        quadrants.Draw(4 + shift, 4);
+        rkSprite glow(m_glow, 0, 0, 2, 2, 0, 0);
+        glow.SetBlendMode(kBlendAdditive);
+        glow.DrawStretched(20, 20, 24, 24);
+        m_device.SetViewTransform(8, 0, 2, 2);
+        quadrants.Draw(20, 16);
+        m_device.SetViewTransform(0, 0, 1, 1);
+        m_device.SetClipRect(40, 0, 12, 64);
+        glow.SetBlendMode(kBlendAlpha);
+        glow.DrawStretched(30, 40, 30, 20);
+        m_device.SetClipRect(0, 0, -1, -1);
+        m_device.SetLineWidth(3);
+        m_device.DrawRect(Pack(255, 255, 0, 255), 2, 2, 58, 58);
+        m_device.SetLineWidth(1);
+        m_device.EndFrame();
+    }
+
+    rkTexture* m_quadrants = nullptr;
+    rkTexture* m_glow = nullptr;
+};
+
+TEST_F(rkGL2StillFrames, AFrameCarriedOutAtItsEndShowsWhatItWouldHaveDrawnAtOnce)
+{
+    m_device.SetSkipsStillFrames(false);
+    DrawBusyFrame(0);
+    const std::vector<uint8_t> atOnce = m_context->ReadPixels();
+    m_device.SetSkipsStillFrames(true);
+    Smear();
+    DrawBusyFrame(0);
+    EXPECT_TRUE(m_device.WasFrameDrawn());
+    const std::vector<uint8_t> recorded = m_context->ReadPixels();
+    SaveFrame("still_frames_recorded", recorded, kGLTestFrameSize, kGLTestFrameSize);
+    EXPECT_EQ(recorded, atOnce);
+}
+
+TEST_F(rkGL2StillFrames, TheFrameShownOverAgainIsNotDrawnAndAnyChangeDrawsIt)
+{
+    DrawBusyFrame(0);
+    ASSERT_TRUE(m_device.WasFrameDrawn());
+    const std::vector<uint8_t> shown = m_context->ReadPixels();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool drawn;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the picture was lost", [this] { m_device.InvalidateShownFrame(); }, true},
+        {"the device was initialised again",
+         [this] { m_device.Init(kGLTestFrameSize, kGLTestFrameSize, 0, kGLTestFrameSize, kGLTestFrameSize, false, false); },
+         true},
+        {"a texture it draws changed",
+         [this] {
+             const uint32_t grey[4] = {Pack(90, 90, 90, 255), Pack(90, 90, 90, 255), Pack(90, 90, 90, 255),
+                                       Pack(90, 90, 90, 255)};
+             m_glow->UpdateData(grey, 0, 0, 2, 2);
+         },
+         true},
+        {"another texture was made", [this] { Solid(Pack(1, 2, 3, 255)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Smear();
+        c.make();
+        DrawBusyFrame(0);
+        EXPECT_EQ(m_device.WasFrameDrawn(), c.drawn);
+        if (!c.drawn) {
+            ExpectPixel(m_context->ReadPixels(), 32, 32, {255, 0, 255, 255});
+            continue;
+        }
+        // Drawn, it is shown: the same frame next is still again.
+        Smear();
+        DrawBusyFrame(0);
+        EXPECT_FALSE(m_device.WasFrameDrawn());
+    }
+    Smear();
+    DrawBusyFrame(1);
+    EXPECT_TRUE(m_device.WasFrameDrawn()) << "a quad one pixel along";
+    EXPECT_NE(m_context->ReadPixels(), shown);
+}
+
+// What was drawn with a texture before it changed in the middle of a frame keeps what the texture
+// held then (once the batch is drawn, as without recording); a render target drawn in the middle of
+// the frame lands before the quads after it.
+TEST_F(rkGL2StillFrames, ChangesInTheMiddleOfAFrameComeInTheirOrder)
+{
+    rkRenderTexture* target = m_device.CreateRenderTexture(32, 32);
+    ASSERT_NE(target, nullptr);
+    rkTexture* green = Solid(Pack(0, 255, 0, 255));
+    // Making the target left framebuffer 0 bound.
+    m_context->BindFrame();
+    m_device.BeginFrame();
+    rkSprite(m_glow, 0, 0, 2, 2, 0, 0).DrawStretched(0, 0, 16, 64);
+    m_device.Flush();
+    const uint32_t blue[4] = {Pack(0, 0, 255, 255), Pack(0, 0, 255, 255), Pack(0, 0, 255, 255), Pack(0, 0, 255, 255)};
+    m_glow->UpdateData(blue, 0, 0, 2, 2);
+    rkSprite(m_glow, 0, 0, 2, 2, 0, 0).DrawStretched(16, 0, 16, 64);
+    target->Begin();
+    m_device.BeginFrame();
+    rkSprite(green, 0, 0, 2, 2, 0, 0).DrawStretched(0, 0, 64, 64);
+    m_device.EndFrame();
+    target->End();
+    m_context->BindFrame();
+    rkSprite(target->GetTexture(), 0, 0, 32, 32, 0, 0).DrawStretched(32, 0, 32, 64);
+    m_device.EndFrame();
+    EXPECT_TRUE(m_device.WasFrameDrawn());
+    const std::vector<uint8_t> frame = m_context->ReadPixels();
+    SaveFrame("still_frames_middle", frame, kGLTestFrameSize, kGLTestFrameSize);
+    const Pixel before = PixelAt(frame, kGLTestFrameSize, 8, 32);
+    EXPECT_GT(before.r, 100) << "the orange the texture held when it was drawn";
+    ExpectPixel(frame, 24, 32, kBlue);
+    ExpectPixel(frame, 48, 32, kGreen);
+    delete target;
 }
 
 // Draws "text" as a 5 x 3 pixel block in the top-left corner of an 8 x 4 buffer.

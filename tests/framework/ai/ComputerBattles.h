@@ -36,6 +36,14 @@ inline bool SampleConquest(SampleBattle& m)
     return m.New(CEntityBattle::MODE_CONQUEST, 1);
 }
 
+// The small sample conquest, on a region of the large map: the player holds country 1.
+inline bool SmallSampleConquest(SampleBattle& m)
+{
+    m.context.ints["PlayerCountryID"] = 1;
+    PlayByComputer(m);
+    return m.New(CEntityBattle::MODE_CONQUEST, 3);
+}
+
 // The benchmarks' crowded battle: eight countries on the large map, every city garrisoned and
 // 200 armies in the field.
 inline bool CrowdedBattle(SampleBattle& m)
@@ -47,5 +55,6 @@ inline bool CrowdedBattle(SampleBattle& m)
 // The first rounds of each are enough: the armies have met and cities change hands.
 inline const ComputerBattle kComputerBattles[] = {
     {"the sample conquest", SampleConquest, 10},
+    {"the small sample conquest", SmallSampleConquest, 10},
     {"the crowded battle", CrowdedBattle, 3},
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@ class CButton;
 class FakeTutorialHost : public ITutorialHost {
 public:
     bool IsOwnerReady() const override { return ownerReady; }
-    std::vector<TutorialScreen> GetScreens() const override { return screens; }
+    std::span<const TutorialScreen> GetScreens() const override { return screens; }
     bool IsKnownScene(const std::string& name) const override { return knownScenes.count(name) != 0; }
     bool HasPendingSceneChange() const override { return pendingChange; }
     void OpenScene(const std::string& name) override { calls.push_back("open:" + name); }
@@ -28,7 +29,7 @@ public:
     bool IsTalkBusy() const override { return talkBusy; }
     void ShowTalk(int general, const std::vector<int>& textIds) override;
     void NextDialogue() override { calls.push_back("next line"); }
-    void SetTalkPrompt(const std::string& textKey) override { talkPrompt = textKey; }
+    void SetTalkPrompt(std::string_view textKey) override { talkPrompt = textKey; }
     void PlaySound(const char* name) override { calls.push_back(std::string("sound:") + name); }
     void ClearLentCommanders() override { calls.push_back("clear lent"); }
     void LendGeneral(int id) override { calls.push_back("general:" + std::to_string(id)); }

@@ -6,6 +6,7 @@
 #include "gui/GuiManager.h"
 #include "gui/Image.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <algorithm>
 #include <memory>
@@ -117,6 +118,25 @@ TEST_F(TutorialKernelTest, TheHostKnowsTheGamesScreensAndSurvivesUnknownCommande
     m_kernel->CloseSceneInstance(m_battle);
     Frame();
     EXPECT_FALSE(host.IsOwnerReady()) << "the owner has gone";
+}
+
+// The battle screen steps its tutorial every frame; a tutorial waiting for the player looks the
+// open screens and its control up each time and, once warm, allocates nothing doing so.
+TEST_F(TutorialKernelTest, AWaitingTutorialsFramesAllocateNothing)
+{
+    for (const char* steps : {R"(<step name="draw ui rect" string="btn_a"/><step name="wait ui" string="btn_a"/>)",
+                              R"(<step name="wait return scene" string="SceneBattle"/>)",
+                              R"(<step name="wait enter scene" string="ScenePurchase"/>)"}) {
+        Start(steps);
+        Frames(5);
+        g_allocations = 0;
+        g_counting = true;
+        for (int frame = 0; frame < 30; ++frame)
+            m_tutorial->Update(1.0f / 60);
+        g_counting = false;
+        EXPECT_EQ(g_allocations, 0) << steps;
+        EXPECT_TRUE(m_tutorial->IsRunning()) << steps;
+    }
 }
 
 } // namespace

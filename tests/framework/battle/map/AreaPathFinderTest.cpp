@@ -411,10 +411,43 @@ TEST(AreaPathFinder, WalksOverTheWholeMapFollowTheAreaByAreaWalk)
         EXPECT_EQ(Costs(finder, areas, areas), byArea) << c.what;
         // Left over from an earlier walk: a cost of 0 from direction 0 everywhere.
         std::vector<uint16_t> packed(static_cast<size_t>(areas), 0);
-        ASSERT_TRUE(finder.SearchPacked(start, areas, -1, false, packed.data())) << c.what;
+        ASSERT_TRUE(finder.SearchPacked(start, areas, -1, false, packed.data(), {0, areas - 1})) << c.what;
         EXPECT_EQ(PackedCosts(f.map.GetGrid(), packed, finder.GetPackedRange()), byArea) << c.what;
         EXPECT_EQ(finder.GetNode(start), nullptr) << c.what << ": the packed walk is its only answer";
     }
+}
+
+TEST(AreaPathFinder, APackedWalkHoldsOnlyTheIdsItIsGiven)
+{
+    // Areas out of play (a playable region's outside) are never entered: a walk packed into the
+    // ids it can enter answers as one packed over the whole map. Given ids the walk could leave,
+    // it is not packed and the finder answers the search itself.
+    BattleFixture f("size 6 3\ngrid\n. . . . . .\n. . ^ . . .\n. . . . . .\nend\n");
+    const int areas = f.map.GetNumAreas();
+    for (int id = 0; id < areas; ++id) {
+        const int column = id % 6;
+        f.map.GetArea(id)->SetInPlay(column >= 2 && column <= 4);
+    }
+    f.AddArmy(3, 1, CUnitArmy::INFANTRY, f.blue, 3);
+    const int start = f.Id(3, 1);
+    CAreaPathFinder& finder = f.map.GetPathFinder();
+    std::vector<uint16_t> whole(static_cast<size_t>(areas), 0);
+    ASSERT_TRUE(finder.SearchPacked(start, areas, -1, false, whole.data(), {0, areas - 1}));
+    const CAreaPathFinder::IdRange range = finder.GetPackedRange();
+    ASSERT_GT(range.first, 0);
+    ASSERT_LT(range.last, areas - 1);
+
+    std::vector<uint16_t> window(static_cast<size_t>(range.last - range.first + 1), 0);
+    ASSERT_TRUE(finder.SearchPacked(start, areas, -1, false, window.data(), range));
+    EXPECT_TRUE(std::equal(window.begin(), window.end(), whole.begin() + range.first));
+
+    std::vector<uint16_t> tooNarrow(window.size() - 1, 0);
+    EXPECT_FALSE(finder.SearchPacked(start, areas, -1, false, tooNarrow.data(), {range.first + 1, range.last}));
+    ASSERT_NE(finder.GetNode(start), nullptr) << "the finder answers the search itself";
+    const std::vector<std::pair<int, int>> answered = Costs(finder, areas, areas);
+    finder.Search(start, false, areas);
+    EXPECT_EQ(answered, Costs(finder, areas, areas));
+    EXPECT_EQ(answered, PackedCosts(f.map.GetGrid(), whole, range));
 }
 
 TEST(AreaPathFinder, WalksOverEqualStepsHaveEqualDescriptions)
