@@ -137,11 +137,18 @@ protected:
     }
 
     // Only the background layer, as the map's ground under everything else.
-    std::vector<uint8_t> DrawGround()
+    std::vector<uint8_t> DrawGround() { return DrawLayer(CBattleMapView::BACKGROUND); }
+
+    // One layer alone over black, over the cells of the last full frame. The layers above the
+    // area objects draw in the rotated view the object layer leaves behind.
+    std::vector<uint8_t> DrawLayer(CBattleMapView::Layer layer)
     {
         ClearFrame();
-        m_camera.ApplyMainView();
-        m_view->GetLayer(CBattleMapView::BACKGROUND)->Render(m_view->GetVisibleRange());
+        if (layer > CBattleMapView::OBJECT)
+            m_camera.ApplyRotatedView();
+        else
+            m_camera.ApplyMainView();
+        m_view->GetLayer(layer)->Render(m_view->GetVisibleRange());
         m_device.EndFrame();
         return s_context->ReadPixels();
     }
@@ -994,6 +1001,32 @@ bool Goldish(Pixel p)
 bool Starry(Pixel p)
 {
     return p.r > 230 && p.g > 195 && p.b < 150;
+}
+
+// Selecting an army with an enemy beside it marks the enemy's cell for an attack: the mark is the
+// shared battle pictures' own animation, drawn by the layer above the armies.
+TEST_F(MapFrames, SelectingAnArmyWithAnEnemyInReachMarksTheEnemyForAnAttack)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CEntityMap& map = m_battle.battle.GetWorld().map;
+    CUnitArea& home = Cell(4, 3);
+    CUnitArea& enemy = Cell(5, 3);
+    CUnitArea& quiet = Cell(6, 5);
+    LookAt(enemy, 1.6f);
+    map.SelectArea(&home);
+    ASSERT_EQ(map.GetAttackList(), std::vector<int>{enemy.GetID()});
+    Draw("mapview_attack_mark");
+    const std::vector<uint8_t> upper = DrawLayer(CBattleMapView::SELECT_UPPER);
+    SaveFrame("mapview_attack_mark_layer", upper, kFrameWidth, kFrameHeight);
+    const std::vector<uint8_t> black(upper.size(), 0);
+    const auto marked = [&](const CUnitArea& area) {
+        return ChangedPixels(black, upper, static_cast<float>(area.GetCenterX()) - 30,
+                             static_cast<float>(area.GetCenterY()) - 20, 60, 40,
+                             [](Pixel now, Pixel) { return Brightness(now) > 90; });
+    };
+    EXPECT_GT(marked(enemy), 10) << "the attack mark on the enemy";
+    EXPECT_EQ(marked(quiet), 0) << "no mark where no enemy stands";
 }
 
 TEST_F(MapFrames, ThePointerStandsOverItsAreaAndAurasPlayOverArmies)
