@@ -40,8 +40,8 @@ private:
     void CopyIntoPage(const rkGlyphBitmap& bitmap, const rkGlyphPacker::Placement& cell);
 
     std::unique_ptr<Face> m_face;
-    float m_outlineWidth;
-    int m_bytesPerPixel;
+    float m_outlineWidth = 0;
+    int m_bytesPerPixel = 0;
     std::vector<uint8_t> m_pageBuffer;
     std::vector<rkTexture*> m_pages;
     std::unique_ptr<rkGlyphPacker> m_packer;

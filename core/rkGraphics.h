@@ -54,11 +54,11 @@ public:
 
     // One run of consecutive batch vertices drawn with one state.
     struct DrawCommand {
-        int first;
-        int count;
-        std::array<rkTexture*, kTextureUnits> textures;
-        rkShader* shader;
-        int blendMode;
+        int first = 0;
+        int count = 0;
+        std::array<rkTexture*, kTextureUnits> textures{};
+        rkShader* shader = nullptr;
+        int blendMode = 0;
     };
 
     rkGraphics();

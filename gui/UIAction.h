@@ -91,7 +91,7 @@ protected:
     void Adopt(CUIAction* inner) { inner->m_owner = this; }
     bool IsReleased() const { return m_state == UI_ACTION_RELEASED; }
 
-    int m_type;
+    int m_type = 0;
     int m_state = UI_ACTION_CREATED;
     float m_duration = 0;
     CElement* m_target = nullptr;

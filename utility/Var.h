@@ -121,10 +121,10 @@ private:
     void WidenText(int index, const char* text, size_t textLength);
 
     std::vector<int> m_items; // offset of every item header, in buffer order
-    uint8_t m_inline[kInlineSize];
+    uint8_t m_inline[kInlineSize]{};
     std::unique_ptr<uint8_t[]> m_heap;
-    uint8_t* m_buffer;
-    int m_capacity;
+    uint8_t* m_buffer = nullptr;
+    int m_capacity = 0;
     int m_used = 0;
     bool m_readOnly = false;
 };

@@ -6,8 +6,8 @@
 namespace {
 
 struct GameProperty {
-    const char* name;
-    int type;
+    const char* name = nullptr;
+    int type = 0;
 };
 
 constexpr GameProperty kGameProperties[] = {

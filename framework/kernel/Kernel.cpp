@@ -30,7 +30,7 @@ namespace {
 CKernel* g_instance = nullptr;
 
 struct LayoutClass {
-    int designHeight;
+    int designHeight = 0;
     SafeAreaInsets insets;
 };
 

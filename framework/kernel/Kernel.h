@@ -259,17 +259,17 @@ public:
 
 private:
     struct PropertyListener {
-        PropertyCallback callback;
-        void* userData;
+        PropertyCallback callback = nullptr;
+        void* userData = nullptr;
         bool operator==(const PropertyListener&) const = default;
     };
     struct EntityRecord {
         std::unique_ptr<IEntity> entity;
-        int32_t refCount;
+        int32_t refCount = 0;
     };
     struct NamedEntity {
         std::string name;
-        IEntity* entity;
+        IEntity* entity = nullptr;
     };
 
     void Register(const CKernelRegistration::Entry& entry);

@@ -78,7 +78,7 @@ public:
 
 private:
     struct SceneCommand {
-        enum Op { Open, CloseTo } op;
+        enum Op { Open, CloseTo } op{};
         std::string name;
         // The screen to open; null once the opening is applied.
         std::unique_ptr<CSceneBase> scene;

@@ -45,13 +45,13 @@ public:
 private:
     struct Timer {
         std::string name;
-        TimerCallback callback;
-        void* userData;
-        int32_t interval;
-        int64_t remaining;
-        bool enabled;
+        TimerCallback callback = nullptr;
+        void* userData = nullptr;
+        int32_t interval = 0;
+        int64_t remaining = 0;
+        bool enabled = false;
         // 0 marks a timer for removal at the end of the update under way.
-        int32_t repeatCount;
+        int32_t repeatCount = 0;
     };
 
     // Deletes at once outside an update; inside one, marks for the end of it, so the walk never

@@ -91,7 +91,7 @@ private:
 
     const MotionDef& m_motion;
     CSoldierResources m_resources;
-    uint32_t m_coatColor;
+    uint32_t m_coatColor = 0;
     CUnitArray m_formation;
     std::unique_ptr<CUnitSoldier> m_transport;
     std::unique_ptr<rkEffect> m_dust;

@@ -120,7 +120,7 @@ private:
     CEntityMap& m_map;
     CEntityCamera& m_camera;
     CCommonRes& m_resources;
-    CEntityMapText* m_mapText;
+    CEntityMapText* m_mapText = nullptr;
     const CEntityAnimation* m_animations = nullptr;
     CArmyFigureSet* m_armyFigures = nullptr;
     CMapAuras* m_auras = nullptr;

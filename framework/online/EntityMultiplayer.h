@@ -138,7 +138,7 @@ private:
     void SendNextTurn();
 
     IGameContext& m_context;
-    IPeerLink* m_link;
+    IPeerLink* m_link = nullptr;
     bool m_linkOpen = false;
     CEntityBattle* m_battle = nullptr;
     std::vector<std::unique_ptr<CMultiplayerPlayer>> m_players;

@@ -91,7 +91,7 @@ private:
     bool m_waiting = false;
     std::string m_peerName;
     int32_t m_identifierHash = -1;
-    bool m_local;
+    bool m_local = false;
     // Once the player's battle screen has opened; it stays for the session.
     bool m_ready = false;
 };

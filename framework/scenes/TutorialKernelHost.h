@@ -29,5 +29,5 @@ public:
 
 private:
     CKernel& m_kernel;
-    const CSceneBase* m_owner;
+    const CSceneBase* m_owner = nullptr;
 };

@@ -43,8 +43,8 @@ protected:
 TEST_F(LayoutCheckTest, EachFaultIsReportedWithItsFileAndLine)
 {
     struct Case {
-        const char* layouts;
-        const char* report;
+        const char* layouts = nullptr;
+        const char* report = nullptr;
     };
     const Case cases[] = {
         {"<Form id='f'>\n<Gadget id='g'/></Form>", "screen.xml:3: unknown tag \"Gadget\""},

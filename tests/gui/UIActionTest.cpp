@@ -238,8 +238,8 @@ TEST_F(UIActionTest, ASpawnPadsTheShorterActionAndDrivesBothWithOneProgress)
 }
 
 struct RepeatCase {
-    const char* name;
-    float dt;
+    const char* name = nullptr;
+    float dt = 0;
     std::vector<float> expected;
 };
 

@@ -81,9 +81,9 @@ TEST(CXmlNode, ScalarGettersConvertOrGiveTheDefault)
                                          empty=""/>)")));
     const CXmlNode node = document.FirstChild();
     struct BoolCase {
-        const char* name;
-        bool defaultValue;
-        bool expected;
+        const char* name = nullptr;
+        bool defaultValue = false;
+        bool expected = false;
     };
     for (const BoolCase& c : {BoolCase{"t1", false, true}, BoolCase{"t2", true, false}, BoolCase{"t3", false, true},
                               BoolCase{"t4", true, false}, BoolCase{"t5", true, false}, BoolCase{"missing", true, true},
@@ -114,8 +114,8 @@ TEST(CXmlNode, CommaListGetters)
     using Four = std::array<float, 4>;
     const Four fallback = {9, 9, 9, 9};
     struct Float4Case {
-        const char* name;
-        Four expected;
+        const char* name = nullptr;
+        Four expected{};
     };
     for (const Float4Case& c :
          {Float4Case{"one", {4, 4, 4, 4}}, Float4Case{"two", {1, 2, 0, 0}}, Float4Case{"five", {1, 2, 3, 4}},
@@ -123,7 +123,7 @@ TEST(CXmlNode, CommaListGetters)
         EXPECT_EQ(node.GetFloat4(c.name, fallback), c.expected) << c.name;
 
     struct PairCase {
-        const char* name;
+        const char* name = nullptr;
         std::pair<float, float> expected;
     };
     for (const PairCase& c : {PairCase{"three", {3, 0}}, PairCase{"mixed", {1.5f, -2}}, PairCase{"five", {1, 2}},
@@ -131,8 +131,8 @@ TEST(CXmlNode, CommaListGetters)
         EXPECT_EQ(node.GetFloatPair(c.name, 7, 8), c.expected) << c.name;
 
     struct ColorCase {
-        const char* name;
-        uint32_t expected;
+        const char* name = nullptr;
+        uint32_t expected = 0;
     };
     for (const ColorCase& c :
          {ColorCase{"color", 0xFF0080FFu}, ColorCase{"wrap", 0u}, ColorCase{"red", 0x000000FFu},

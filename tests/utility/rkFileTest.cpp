@@ -47,9 +47,9 @@ TEST(rkFile, ReadsOnlyRegularFilesAndSaysWhatStandsThereInstead)
     std::filesystem::create_directory(folder.File("folder"));
     ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
     const struct {
-        const char* name;
-        bool opens;
-        const char* error;
+        const char* name = nullptr;
+        bool opens = false;
+        const char* error = nullptr;
     } cases[] = {
         {"plain.bin", true, ""},
         {"nothing.bin", false, "does not exist"},

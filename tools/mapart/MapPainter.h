@@ -51,10 +51,10 @@ private:
     static constexpr int kCell = 64;
 
     const CMapFile& m_map;
-    int m_scale;
-    int m_tile;
-    int m_width;
-    int m_height;
+    int m_scale = 0;
+    int m_tile = 0;
+    int m_width = 0;
+    int m_height = 0;
     std::vector<uint32_t> m_picture;
     std::vector<uint8_t> m_sea;
     std::vector<int32_t> m_tiles;

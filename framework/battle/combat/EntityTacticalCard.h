@@ -84,7 +84,7 @@ private:
     void PlayAnimation(const char* name, const CUnitArea& area) const;
     void PlaySound(const char* name) const;
 
-    CEntityMap* m_map;
+    CEntityMap* m_map = nullptr;
     ICardView* m_view = nullptr;
     const CardSetting* m_card = nullptr;
     CUnitCountry* m_country = nullptr;

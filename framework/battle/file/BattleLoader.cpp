@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    const CUnitArmy* m_army;
+    const CUnitArmy* m_army = nullptr;
     const CMoveUndo& m_undo;
     int m_ownerIndex = -1;
 };
@@ -364,7 +364,7 @@ private:
     }
 
     const CBattleBody& m_body;
-    CBattleBody::Form m_form;
+    CBattleBody::Form m_form{};
     const BattleSetup& m_setup;
     IGameContext& m_context;
     CBattleWorld& m_world;

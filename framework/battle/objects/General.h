@@ -123,7 +123,7 @@ private:
     // The corps whose banks the general's bank operations use.
     ICorps* GetOwnerCorps() const;
 
-    IGameContext* m_context;
+    IGameContext* m_context = nullptr;
     int m_id = 0;
     int m_consumeMedal = 0;
     const GeneralSetting* m_setting = nullptr;

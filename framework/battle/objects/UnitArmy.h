@@ -251,8 +251,8 @@ private:
     // The entries of its schedule for the round it has just begun.
     void ApplyAISchedule();
 
-    IGameContext* m_context;
-    const uint64_t m_serial;
+    IGameContext* m_context = nullptr;
+    const uint64_t m_serial = 0;
     IArmyView* m_view = nullptr;
     int m_areaId = -1;
     const ArmySetting* m_setting = nullptr;

@@ -152,7 +152,7 @@ private:
     // The building of the city this area belongs to, or null.
     const CUnitBuilding* GetLinkedCityBuilding() const;
 
-    IGameContext* m_context;
+    IGameContext* m_context = nullptr;
     CUnitArea* m_area = nullptr;
     const BuildingSetting* m_setting = nullptr;
     int m_style = 1;

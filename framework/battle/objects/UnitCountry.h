@@ -408,7 +408,7 @@ private:
     void WaitForCamera(float wait);
     void ApplyAfterFocus(bool animate, int first, int second);
 
-    IGameContext* m_context;
+    IGameContext* m_context = nullptr;
     int m_countryId = 0;
     const CountrySetting* m_setting = nullptr;
     CCountryTech m_countryTech;

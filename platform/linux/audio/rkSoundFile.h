@@ -33,8 +33,8 @@ public:
 private:
     rkSoundFile(SNDFILE* handle, std::string path, int channels, int sampleRate);
 
-    SNDFILE* m_handle;
+    SNDFILE* m_handle = nullptr;
     std::string m_path;
-    int m_channels;
-    int m_sampleRate;
+    int m_channels = 0;
+    int m_sampleRate = 0;
 };

@@ -44,9 +44,9 @@ TEST(PackTool, PacksATableThatTheGameReadsBack)
     TestBundle bundle;
     TempDirectory sources;
     const struct {
-        const char* source;
-        const char* logical;
-        const char* text;
+        const char* source = nullptr;
+        const char* logical = nullptr;
+        const char* text = nullptr;
     } cases[] = {
         {"json/BuffSettings.json", "json/BuffSettings.json", "[{\"Id\": 1, \"Type\": \"2\"}]\n"},
         {"config/def_map.xml", "config/def_map.xml", "<?xml version=\"1.0\"?>\n<maps><map id=\"1\"/></maps>\n"},
@@ -67,9 +67,9 @@ TEST(PackTool, RefusesASourceThatDoesNotParseAndWritesNothing)
 {
     TempDirectory sources;
     const struct {
-        const char* source;
-        const char* text; // null: the source does not exist
-        const char* reason;
+        const char* source = nullptr;
+        const char* text = nullptr; // null: the source does not exist
+        const char* reason = nullptr;
     } cases[] = {
         {"Broken.json", "[{\"Id\": 1,]", "Broken.json: offset"},
         {"Object.json", "{\"Id\": 1}", "a table is a JSON array"},

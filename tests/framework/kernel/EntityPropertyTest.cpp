@@ -175,9 +175,9 @@ TEST_F(EntityPropertyTest, OnlyPropertiesDefinedAsSavedAreTakenFromTheFile)
 }
 
 struct DamageCase {
-    const char* title;
+    const char* title = nullptr;
     std::string bytes;
-    const char* reported;
+    const char* reported = nullptr;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -302,9 +302,9 @@ TEST_F(EntityPropertyTest, SetPropertyWithTheWrongTypeIsAProgrammingError)
 // The shipped definitions: every property the game uses, with its type; the player's settings
 // are saved.
 struct Shipped {
-    const char* name;
-    int type;
-    bool saved;
+    const char* name = nullptr;
+    int type = 0;
+    bool saved = false;
 };
 
 TEST(ShippedDefinitionsTest, DefineEveryPropertyTheGameUses)

@@ -93,8 +93,8 @@ TEST_F(KernelPropertyTest, ARemovedCallbackHearsNothingMore)
 
 // A listener that, when it hears a change, removes the listener whose user data it points to.
 struct Remover {
-    CKernel* kernel;
-    ChangeRecorder* victim;
+    CKernel* kernel = nullptr;
+    ChangeRecorder* victim = nullptr;
     static void OnChange(CKernel* kernel, const char* name, const CVar&, const CVar& newValue, void* userData)
     {
         auto* remover = static_cast<Remover*>(userData);

@@ -106,8 +106,8 @@ TEST_F(CommonResources, TheSoldierLibrariesAreSharedAndReleasedWithTheRest)
 TEST_F(CommonResources, ArrowsAndFortificationMarksStandOnTheirGroundPoint)
 {
     struct Case {
-        int index;
-        const char* picture;
+        int index = 0;
+        const char* picture = nullptr;
     };
     const Case cases[] = {{1, "icon_fence.png"},
                           {2, "icon_trench.png"},

@@ -393,8 +393,8 @@ TEST_F(MapFrames, TheWashFadesInBelowZoomSixTenths)
     m_camera.SetZoomRange(0.4f, 2.6f);
     auto& ground = static_cast<CLayerSelectLower&>(*m_view->GetLayer(CBattleMapView::SELECT_LOWER));
     struct Step {
-        float zoom;
-        uint32_t alpha;
+        float zoom = 0;
+        uint32_t alpha = 0;
     };
     // 0.65 changes nothing; 0.5 is half way to the minimum; a change below 1e-4 is ignored; at and
     // below the minimum zoom the wash is at its strongest.
@@ -615,12 +615,12 @@ TEST_F(MapFrames, MarkersFortificationsFireAndBonusesShowWhereTheyStand)
         << "the ready ring";
 
     struct Step {
-        const char* name;
+        const char* name = nullptr;
         std::function<void()> change;
         // Where it shows, from the quiet cell's centre, and what it looks like.
-        float left, top, width, height;
-        bool (*looks)(Pixel);
-        int atLeast;
+        float left = 0, top = 0, width = 0, height = 0;
+        bool (*looks)(Pixel) = nullptr;
+        int atLeast = 0;
     };
     const Step steps[] = {
         {"objective", [&] { quiet.SetMarker(CUnitArea::MARKER_OBJECTIVE); }, -24, -14, 48, 28, Greenish, 40},

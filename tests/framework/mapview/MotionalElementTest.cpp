@@ -58,9 +58,9 @@ protected:
 TEST_F(MotionalElements, BuildFromKnownIdsAndLogUnknownOnesOnce)
 {
     struct Case {
-        const char* node;
-        bool built;
-        const char* logged;
+        const char* node = nullptr;
+        bool built = false;
+        const char* logged = nullptr;
     };
     const Case cases[] = {
         {R"(<MotionalSoldier soldierid="1" countryid="2"/>)", true, nullptr},

@@ -168,7 +168,7 @@ TEST_F(CorpsRecordTest, DamagedBytesAreRefusedAndLeaveTheCorpsAsItWas)
 {
     corps.SetGold(77);
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string bytes;
     } cases[] = {
         {"a number cut short", std::string("\x10\x83", 2)},

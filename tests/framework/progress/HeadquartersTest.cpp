@@ -116,14 +116,14 @@ enum class Stands { Nothing, Mine, OtherAccount, OtherNoAccount, Garbage };
 TEST_F(HeadquartersTest, StartUpFallsBackThroughTheTwinsAndNeverLosesAFile)
 {
     struct {
-        const char* what;
-        Stands save, twin;
-        int gold;
-        int checkPassed;
+        const char* what = nullptr;
+        Stands save{}, twin{};
+        int gold = 0;
+        int checkPassed = 0;
         // Gold of other.sav afterwards; -1 when none stands.
-        int otherGold;
+        int otherGold = 0;
         // Damaged files moved aside after the load, and after the save that follows it.
-        int setAside, keptAfterSave;
+        int setAside = 0, keptAfterSave = 0;
     } const cases[] = {
         {"first start", Stands::Nothing, Stands::Nothing, CCorps::START_GOLD, 1, -1, 0, 0},
         {"this device's save", Stands::Mine, Stands::Nothing, 111, 1, -1, 0, 0},
@@ -229,9 +229,9 @@ TEST_F(HeadquartersTest, AKillAtAnyStepOfASaveLosesNothing)
     const std::string twin = CEntityHeadquarters::TWIN_FILE;
     // Each step of a save of 200 over 100: the files as a kill there leaves them.
     struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<std::pair<std::string, std::string>> files;
-        int gold;
+        int gold = 0;
     } const cases[] = {
         {"while the save's temporary file is written", {{save + ".tmp", cut}}, 100},
         {"after the save's temporary file is written", {{save + ".tmp", sealed}}, 100},
@@ -272,9 +272,9 @@ TEST_F(HeadquartersTest, AnEnvelopeIsReadOnlyWhenEveryPartHolds)
     std::string wrongMagic = good;
     wrongMagic[0] = 'X';
     struct {
-        const char* what;
+        const char* what = nullptr;
         std::string bytes;
-        const char* reason;
+        const char* reason = nullptr;
     } const cases[] = {
         {"27 bytes", good.substr(0, 27), "shorter than its header"},
         {"a wrong mark", wrongMagic, "mark"},

@@ -155,13 +155,13 @@ public:
 
 private:
     static void Count(CKernel*, const char*, intptr_t, void* self) { ++static_cast<CEventCounter*>(self)->fires; }
-    const char* m_name;
+    const char* m_name = nullptr;
 };
 
 TEST_F(FrontDoor, TheFrontDoorScreensAreBuiltUnderTheirNames)
 {
     struct Built {
-        const char* name;
+        const char* name = nullptr;
         const std::type_info& type;
     };
     for (const Built& built : {Built{"SceneLogo", typeid(CSceneLogo)}, Built{"SceneMain", typeid(CSceneMain)},
@@ -177,9 +177,9 @@ TEST_F(FrontDoor, TheFrontDoorScreensAreBuiltUnderTheirNames)
 TEST(LanguageTable, PicturesFollowTheLanguageButTurkishShowsTheEnglishTitle)
 {
     struct Case {
-        const char* code;
-        const char* suffix; // null: not a language of the table
-        const char* title;
+        const char* code = nullptr;
+        const char* suffix = nullptr; // null: not a language of the table
+        const char* title = nullptr;
     };
     for (const Case& c : {Case{"en", "en", "image/tex_title_hd_en.png"}, Case{"TW", "zht", "image/tex_title_hd_TW.png"},
                           Case{"tr", "tr", "image/tex_title_hd_en.png"}, Case{"pt", nullptr, "image/tex_title_hd_pt.png"}}) {
@@ -316,10 +316,10 @@ TEST_F(FrontDoor, TheMenusButtonsOpenTheirPopUpsOverIt)
 }
 
 struct ExitCase {
-    const char* name;
-    const char* answer;
-    int boxIdAtAnswer; // 0: as the box set it
-    bool exits;
+    const char* name = nullptr;
+    const char* answer = nullptr;
+    int boxIdAtAnswer = 0; // 0: as the box set it
+    bool exits = false;
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os)
@@ -430,10 +430,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionsCancel, testing::Values(true, false),
                          });
 
 struct SpeedCase {
-    const char* name;
-    int start;
-    const char* button;
-    int speed;
+    const char* name = nullptr;
+    int start = 0;
+    const char* button = nullptr;
+    int speed = 0;
 };
 
 void PrintTo(const SpeedCase& c, std::ostream* os)

@@ -346,8 +346,8 @@ TEST_F(BattleScreen, ATouchIsATapOnlyWhenItEndsWithinFifteenPointsOfItsStart)
     OpenStage();
     const CUnitArea& army = ReadyArmy();
     struct Case {
-        float dx, dy;
-        bool tap;
+        float dx = 0, dy = 0;
+        bool tap = false;
     };
     for (const Case& c : {Case{0, 0, true}, Case{14, 0, true}, Case{0, -14, true}, Case{14.9f, 14.9f, true},
                           Case{15, 0, false}, Case{0, 15, false}, Case{-15, 0, false}, Case{40, 40, false}}) {
@@ -410,8 +410,8 @@ TEST_F(BattleScreen, APinchZoomsOnlyWhenTheFingersAreMoreThanFortyPointsApart)
 {
     OpenConquest();
     struct Case {
-        float span;
-        bool zooms;
+        float span = 0;
+        bool zooms = false;
     };
     for (const Case& c : {Case{30, false}, Case{40, false}, Case{41, true}, Case{200, true}}) {
         LookAtTheMiddle();
@@ -462,9 +462,9 @@ TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
 {
     OpenStage();
     struct Case {
-        int speed;
-        int playMode;
-        float playersTurn;
+        int speed = 0;
+        int playMode = 0;
+        float playersTurn = 0;
     };
     for (const Case& c : {Case{3, 0, 1.0f}, Case{4, 0, 1.0f}, Case{5, 0, 1.0f}, Case{4, 1, 1.5f}, Case{5, 1, 2.0f},
                           Case{3, 1, 1.0f}}) {
@@ -583,9 +583,9 @@ TEST_F(BattleScreen, FunctionButtonsOpenTheirScreensOnlyForAreasTheyApplyTo)
     ASSERT_NE(plain, nullptr);
     ASSERT_EQ(plain->GetBuilding(), nullptr);
     struct Case {
-        const char* button;
-        CUnitArea* area;
-        const char* opens; // null: nothing opens
+        const char* button = nullptr;
+        CUnitArea* area = nullptr;
+        const char* opens = nullptr; // null: nothing opens
     };
     const Case cases[] = {
         {"btn_city", city, "SceneCity"},

@@ -57,12 +57,12 @@ void Truncate(const std::string& path, size_t size)
 }
 
 struct BadStartCase {
-    const char* what;
+    const char* what = nullptr;
     // Makes the bundle (given its path) and the documents folder what the case needs.
-    void (*prepare)(const std::string& bundle, const std::string& documents);
+    void (*prepare)(const std::string& bundle, const std::string& documents) = nullptr;
     std::vector<std::string> arguments;
-    int status;
-    const char* reported;
+    int status = 0;
+    const char* reported = nullptr;
 };
 
 void PrintTo(const BadStartCase& c, std::ostream* out)

@@ -303,7 +303,7 @@ public:
     int Frames() const { return m_frames; }
 
 private:
-    Display* m_display;
+    Display* m_display = nullptr;
     Damage m_damage = 0;
     int m_eventBase = 0;
     int m_frames = 0;
@@ -519,8 +519,8 @@ TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 // Where the front door's controls stand, in the design's points of a first run's window (1280 x 800
 // points, laid out 1440 x 900), from the layouts of the main menu, the options and the message box.
 struct DesignPoint {
-    float x;
-    float y;
+    float x = 0;
+    float y = 0;
 };
 constexpr DesignPoint kOptionButton{600, 828};
 constexpr float kMusicTrackLeft = 646;
@@ -691,7 +691,7 @@ public:
 
 private:
     CHeadlessGame m_game;
-    int m_stageId;
+    int m_stageId = 0;
     std::unique_ptr<CKernelGameContext> m_context;
     std::unique_ptr<CEntityBattle> m_battle;
     CEntityCamera m_camera;

@@ -160,9 +160,9 @@ TEST(BattleDescription, RefusesFaultyDescriptions)
 {
     const std::string countries = kCountries;
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string json;
-        const char* reason;
+        const char* reason = nullptr;
     } cases[] = {
         {"not JSON", "{\"map\": ", "offset"},
         {"not an object", "[1]", "JSON object"},
@@ -245,11 +245,11 @@ TEST(BattleDescription, DividesTheLandAmongTheCountries)
     const std::string ends =
         R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [6, 0], "building": 1, "owner": 9}])";
     const struct {
-        const char* what;
-        const char* row;
-        const char* cities;
+        const char* what = nullptr;
+        const char* row = nullptr;
+        const char* cities = nullptr;
         std::string claims;
-        const char* owners;
+        const char* owners = nullptr;
     } cases[] = {
         {"halfway between two cities", ".......", "", ends, "aaaabbb"},
         {"a tie to the first claimed", ".....", "",

@@ -23,10 +23,10 @@ const char* const kCombatMap = "size 6 3\n"
 // 10 / 4 / 40. Strength steps of infantry: from 67 % hit points full attack, from 34 % 90 %,
 // below 75 %.
 struct CombatCase {
-    const char* what;
+    const char* what = nullptr;
     std::function<void(BattleFixture&, CUnitArmy&)> prepare;
-    int attack;
-    int defense;
+    int attack = 0;
+    int defense = 0;
 };
 
 TEST(ArmyCombat, AttackAndDefenseUnderLevelsMoraleStrengthTechnologiesAndGenerals)

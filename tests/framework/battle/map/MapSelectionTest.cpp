@@ -11,12 +11,12 @@ namespace {
 TEST(MapSelection, TargetListsFollowTheArmysState)
 {
     const struct {
-        const char* name;
-        bool acted;
-        int movement;
-        bool confused;
-        bool moves;
-        bool attacks;
+        const char* name = nullptr;
+        bool acted = false;
+        int movement = 0;
+        bool confused = false;
+        bool moves = false;
+        bool attacks = false;
     } cases[] = {
         {"ready", false, 3, false, true, true},
         {"acted but still moving", true, 3, false, true, false},
@@ -167,10 +167,10 @@ TEST(MapFacing, TowardsATargetAndAfterAStep)
     EXPECT_EQ(w.map.GetFacingTowards(left, below, false), 0);
     EXPECT_EQ(w.map.GetFacingTowards(sea, seaBelow, true), 1) << "no ship: right";
     const struct {
-        int facing;
-        const CUnitArea* from;
-        const CUnitArea* to;
-        int expected;
+        int facing = 0;
+        const CUnitArea* from = nullptr;
+        const CUnitArea* to = nullptr;
+        int expected = 0;
     } steps[] = {
         {0, &left, &right, 1}, {1, &right, &left, 0}, {3, &below, &left, 1}, {2, &below, &left, 0},
         {3, &seaBelow, &sea, 3}, {1, &seaBelow, &sea, 3}, {2, &sea, &seaBelow, 0}, {0, &w.Area(2, 3), &sea, 1},

@@ -44,10 +44,10 @@ TEST(General, AttackBonusByArmyTypeEquipmentAndNobility)
 TEST(General, GroundSkillsWhileCommandingAnArmy)
 {
     struct {
-        const char* what;
-        int column;
-        bool city;
-        int bonus;
+        const char* what = nullptr;
+        int column = 0;
+        bool city = false;
+        int bonus = 0;
     } const cases[] = {
         {"plain", 0, false, 5 + 2},      {"forest", 1, false, 5 + 3},   {"mountain", 2, false, 5 + 4},
         {"swamp", 3, false, 5 + 4},      {"desert", 4, false, 5 + 6},   {"sea", 5, false, 5},
@@ -192,9 +192,9 @@ TEST_F(BankGeneralTest, SkillsAndRanksCostMedals)
 TEST_F(BankGeneralTest, ASkillThatCannotBePlacedIsNotPaidFor)
 {
     struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> held;
-        int position;
+        int position = 0;
     } const cases[] = {
         {"a sixth skill", {301, 401, 701}, -1},
         {"a position before the start", {}, -2},
@@ -224,9 +224,9 @@ TEST_F(BankGeneralTest, AnArmyNeverKeepsAGeneralTheBankLetGo)
                             ". . .\n"
                             "end\n";
     struct {
-        const char* what;
-        bool tutorial;
-        void (*letGo)(CGeneralBank&);
+        const char* what = nullptr;
+        bool tutorial = false;
+        void (*letGo)(CGeneralBank&) = nullptr;
     } const cases[] = {
         {"dismissed", false, [](CGeneralBank& bank) { bank.DismissGeneral(1); }},
         {"dismissed after the battle screen closed", false,
