@@ -92,9 +92,9 @@ public:
 
 private:
     [[nodiscard]] bool ReadChunks(const uint8_t* bytes, size_t size, const std::string& name);
-    bool LinkTree(const std::string& name);
-    bool CheckNoCycles(const std::string& name);
-    bool CheckInstanceCounts(const std::string& name) const;
+    [[nodiscard]] bool LinkTree(const std::string& name);
+    [[nodiscard]] bool CheckNoCycles(const std::string& name);
+    [[nodiscard]] bool CheckInstanceCounts(const std::string& name) const;
     void Clear();
 
     uint32_t m_version = 0;

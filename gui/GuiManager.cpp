@@ -70,17 +70,17 @@ void CGuiManager::DestroyInstance()
 
 bool CGuiManager::Init(const CGuiSettings& settings)
 {
-    CImageResource::Instance().Load(settings.retina, settings.tablet, settings.language);
+    const bool images = CImageResource::Instance().Load(settings.retina, settings.tablet, settings.language);
     if (!m_uiShape)
         m_uiShape = rkShapeResManager::GetInstance().GetShapeRes("uishape");
     m_layoutPath = GetResourceFullPath(settings.layoutFile.c_str());
-    LoadLayouts();
+    const bool layouts = LoadLayouts();
     s_safeArea = settings.safeArea;
     s_texts = settings.texts;
     m_pFactory = settings.factory;
     s_uiScale = settings.tablet ? 1.0f : 0.5f;
     SetDesignSize(settings.designSize);
-    return true;
+    return images && layouts;
 }
 
 bool CGuiManager::LoadLayouts()
@@ -89,12 +89,12 @@ bool CGuiManager::LoadLayouts()
     m_document.Clear();
     if (m_layoutPath.empty() || !m_document.Load(m_layoutPath.c_str())) {
         LogError("layout file \"%s\" is missing or unreadable: no form can be made", m_layoutPath.c_str());
-        return true;
+        return false;
     }
     const CXmlNode root = m_document.FirstChild("Layouts");
     if (root.IsNull()) {
         LogError("layout file \"%s\" has no \"Layouts\" element: no form can be made", m_layoutPath.c_str());
-        return true;
+        return false;
     }
     for (CXmlNode layout = FirstElementChild(root); !layout.IsNull(); layout = NextElementSibling(layout))
         m_layouts[layout.GetString("id", "")] = layout;

@@ -57,15 +57,18 @@ public:
     // True while the singleton exists (elements ask before touching it).
     static bool HasInstance() { return s_instance != nullptr; }
 
-    bool Init(const CGuiSettings& settings);
-    // Reads the layout file: a missing file or one without "Layouts" leaves no layouts (logged).
-    bool LoadLayouts();
-    bool LoadLayoutsFrom(const std::string& path);
+    // False when the picture catalogue or the layout file could not be read (each logged); the GUI
+    // then runs with what it has.
+    [[nodiscard]] bool Init(const CGuiSettings& settings);
+    // Reads the layout file: a missing file or one without "Layouts" leaves no layouts (logged,
+    // false).
+    [[nodiscard]] bool LoadLayouts();
+    [[nodiscard]] bool LoadLayoutsFrom(const std::string& path);
     // A null handle when the id is unknown.
     CXmlNode GetLayout(const std::string& id) const;
     // The form of a layout under the parent (the manager when null); null, logged, for an unknown
     // id.
-    CElement* AddLayoutElement(const std::string& id, CElement* parent);
+    [[nodiscard]] CElement* AddLayoutElement(const std::string& id, CElement* parent);
     // Queued once; deleted with its subtree at the start of the next update unless it was freed
     // or unlinked by then.
     void RemoveLater(CElement* element);

@@ -74,7 +74,7 @@ public:
     // True when the action works on the element: its target, or an element it holds besides.
     virtual bool RefersTo(const CElement* element) const { return element == m_target; }
     // A new action from the manager that plays this one backwards; null when it cannot.
-    virtual CUIAction* CreateReverse(CGUIActionManager& /*manager*/) const { return nullptr; }
+    [[nodiscard]] virtual CUIAction* CreateReverse(CGUIActionManager& /*manager*/) const { return nullptr; }
 
     int GetType() const { return m_type; }
     int GetState() const { return m_state; }

@@ -25,10 +25,10 @@ public:
     const std::string& GetOpenError() const { return m_openError; }
     // True only when exactly length bytes were transferred.
     [[nodiscard]] bool Read(void* buffer, size_t length);
-    bool Write(const void* data, size_t length);
+    [[nodiscard]] bool Write(const void* data, size_t length);
     // Total size in bytes, 0 when nothing is open or seeking fails; the position is kept.
     int64_t GetSize();
-    int Close();
+    [[nodiscard]] int Close();
     bool IsOpen() const { return m_stream != nullptr; }
 
 private:
@@ -44,4 +44,5 @@ private:
 // file then stands unchanged. An owner-only file (a device's identity) is readable and writable
 // by its owner alone, from the temporary file on.
 enum class FileAccess { Shared, OwnerOnly };
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, FileAccess access = FileAccess::Shared);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                                       FileAccess access = FileAccess::Shared);

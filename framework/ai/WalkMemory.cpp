@@ -45,7 +45,8 @@ void CWalkMemory::Reserve()
     // Taken whole now, while the map is prepared: a page first written by a walk would fault in the
     // middle of a decision.
     m_packed = std::make_unique_for_overwrite<uint16_t[]>(places * areas);
-    MakeResident(m_packed.get(), places * areas * sizeof(uint16_t));
+    // Best effort: where the system refuses, the pages fault in during the first decisions instead.
+    (void)MakeResident(m_packed.get(), places * areas * sizeof(uint16_t));
     m_finder.Reserve();
 }
 

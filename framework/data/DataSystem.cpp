@@ -73,8 +73,9 @@ void CDataSystem::SaveBattle()
 
 void CDataSystem::SaveSettings()
 {
+    // A failed write is logged, and the settings stay pending for the next save.
     if (m_pPropertyEntity)
-        m_pPropertyEntity->SaveSettings();
+        (void)m_pPropertyEntity->SaveSettings();
 }
 
 void CDataSystem::SetProperty(const char* name, const CVar& value)

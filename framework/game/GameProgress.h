@@ -42,7 +42,7 @@ private:
 CCorps* FindPlayerCorps(CKernel& kernel);
 // The data system's save check: a save is continued only when it was written under the current
 // save code of the stage store (the kernel's "Stage") for its battle.
-bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id);
+[[nodiscard]] bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id);
 // The stage store a won battle settles with; null without one.
 IBattleStages* FindStageStore(CKernel& kernel);
 

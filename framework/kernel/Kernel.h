@@ -160,7 +160,7 @@ public:
     bool TestPropBit(const char* name, int bit);
     // Refuses a (callback, user data) pair already registered for the name. An int or float
     // property calls the new callback at once with zero as the old value.
-    bool AddPropCallBack(const char* name, PropertyCallback callback, void* userData);
+    [[nodiscard]] bool AddPropCallBack(const char* name, PropertyCallback callback, void* userData);
     bool RemovePropCallBack(const char* name, PropertyCallback callback, void* userData);
 
     // Screens, through the scene manager (nothing happens without one).
@@ -207,8 +207,8 @@ public:
     ITouch* GetTouchHook() const { return m_pTouchHook; }
 
     // Through the timer system; false without one.
-    bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData, int32_t repeatCount,
-                  bool enabled);
+    [[nodiscard]] bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData,
+                                int32_t repeatCount, bool enabled);
     bool RemoveTimer(const char* name);
 
     // Sound, through the audio system (nothing happens without one). Names are given without

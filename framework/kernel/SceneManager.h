@@ -84,7 +84,7 @@ private:
         std::unique_ptr<CSceneBase> scene;
     };
 
-    std::unique_ptr<CSceneBase> Create(const std::string& name) const;
+    [[nodiscard]] std::unique_ptr<CSceneBase> Create(const std::string& name) const;
     void PopTo(const std::string& name);
     void PopAll();
     // Takes the screen off the list before its exit code runs, so that nothing it calls can

@@ -30,8 +30,8 @@ public:
 
     // False, changing nothing, when a timer of that name exists. A repeat count below 0 runs
     // until removed; n above 0 runs n times. A disabled timer never runs.
-    bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData, int32_t repeatCount,
-                  bool enabled);
+    [[nodiscard]] bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData,
+                                int32_t repeatCount, bool enabled);
     // False when no timer has that name. From inside a callback the timer is only marked and
     // deleted at the end of the update.
     bool RemoveTimer(const char* name);

@@ -35,7 +35,7 @@ public:
 
     // Null, logged, when the army's kind has no motion set, formation or soldier library: the
     // army is then shown by its icon.
-    static std::unique_ptr<CArmyFigures> Create(const CUnitArmy& army, const Sources& sources);
+    [[nodiscard]] static std::unique_ptr<CArmyFigures> Create(const CUnitArmy& army, const Sources& sources);
     // The soldiers the strength steps give for the hit points: the first step whose percentage
     // the hit points reach; -1 without a step. Never below 0.
     static int SoldierCount(const StrengthDef* strength, int hp, int maxHp);

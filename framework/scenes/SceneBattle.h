@@ -145,8 +145,8 @@ private:
     static void OnEventIgnored(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
 
     // Set-up.
-    bool AddBattleEntities(CKernel& kernel);
-    bool StartOrResume();
+    [[nodiscard]] bool AddBattleEntities(CKernel& kernel);
+    [[nodiscard]] bool StartOrResume();
     void CreateMapView();
     void ApplyViewOptions();
     void SetPanelForLoadedTurn();

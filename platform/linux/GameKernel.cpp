@@ -23,6 +23,7 @@
 #include "gui/ControlFactory.h"
 #include "platform/linux/UserLocale.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
+#include "utility/Log.h"
 
 #include <cctype>
 
@@ -44,8 +45,9 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
     // The player's corps, its progress and the headquarters save live with the game system.
     CGameProgress::FillHooks(std::make_shared<CGameProgress>(), GetDeviceUUID, hooks, dataHooks);
     dataHooks.saveBattle = [](IEntity& battle, const char* saveName) {
-        if (auto* running = dynamic_cast<CEntityBattle*>(&battle))
-            running->SaveGame(saveName);
+        auto* running = dynamic_cast<CEntityBattle*>(&battle);
+        if (running && !running->SaveGame(saveName))
+            LogError("the running battle was not saved to %s: the last save of it stays", saveName);
     };
 
     CKernelRegistration registration;

@@ -36,7 +36,7 @@ TEST_F(GuiManagerTest, AMissingOrRootlessLayoutFileLeavesNoLayouts)
     const std::string files[] = {m_dir.File("nowhere.xml"), m_dir.Write("other.xml", "<Other><Form id='f'/></Other>"),
                                  m_dir.Write("broken.xml", "<Layouts><Form id='f'></Layouts>")};
     for (const std::string& file : files) {
-        m_gui->LoadLayoutsFrom(file);
+        EXPECT_FALSE(m_gui->LoadLayoutsFrom(file)) << file;
         EXPECT_EQ(m_gui->GetLayoutCount(), 0) << file;
         EXPECT_EQ(m_gui->AddLayoutElement("f", nullptr), nullptr) << file;
     }

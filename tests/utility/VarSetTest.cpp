@@ -544,7 +544,7 @@ TEST(CVarSetDeathTest, SetFilledFromBytesIsReadOnly)
     const Bytes large = PackedBytes().String(std::string(300, 'l')).Int(2).Get();
     for (const Bytes* bytes : {&small, &large}) {
         CVarSet set;
-        set.SetData(bytes->data(), static_cast<int>(bytes->size()));
+        ASSERT_EQ(set.SetData(bytes->data(), static_cast<int>(bytes->size())), 2);
         EXPECT_DEATH(set.AddInt(1), "!m_readOnly");
         EXPECT_DEATH(set.SetString(0, std::string(400, 'w').c_str()), "!m_readOnly");
         set.SetString(0, "z"); // fits in place: the bytes do not move

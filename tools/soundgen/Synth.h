@@ -30,7 +30,7 @@ std::vector<float> Render(const Sound& sound, int sampleRate);
 
 // Writes the samples as WAV (16-bit), Ogg Vorbis or MP3 by the name's extension, through a
 // temporary file renamed over the target. False, with the reason printed, on failure.
-bool WriteSound(const std::string& path, const std::vector<float>& samples, int sampleRate);
+[[nodiscard]] bool WriteSound(const std::string& path, const std::vector<float>& samples, int sampleRate);
 
 // Frequency of a note given in semitones from A4 (440 Hz).
 double Pitch(int semitonesFromA4);

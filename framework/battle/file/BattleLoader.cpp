@@ -100,8 +100,12 @@ public:
         if (!LoadMap() || !LoadCountries() || !LoadRegion() || !LoadAreaStates() || !LoadBuildings())
             return false;
         // The armies find their schedules by id from their first turn on.
-        for (const CBattleBody::ArmyAIRecord& bytes : m_body.armyAI)
-            m_world.armyAIConfig.AddRecord(ArmyAIRecord::Read(bytes.data()));
+        for (const CBattleBody::ArmyAIRecord& bytes : m_body.armyAI) {
+            const ArmyAIRecord record = ArmyAIRecord::Read(bytes.data());
+            if (!m_world.armyAIConfig.AddRecord(record))
+                LogWarning("Battle file: army schedule %d repeats an entry of round %d; the copy is left out",
+                           record.configId, record.round);
+        }
         if (!mapOnly && !LoadArmies())
             return false;
         if (!mapOnly && !LoadSideBlocks())
@@ -357,8 +361,11 @@ private:
         }
         for (const CBattleBody::ScheduleEntry& bytes : m_body.strategySchedule) {
             const CCountryStrategy::ScheduleEntry entry = CCountryStrategy::ScheduleEntry::Read(bytes.data());
-            if (CUnitCountry* country = m_world.countries.FindCountry(entry.countryId))
-                country->GetStrategy().AddSchedule(entry);
+            CUnitCountry* country = m_world.countries.FindCountry(entry.countryId);
+            if (country && !country->GetStrategy().AddSchedule(entry))
+                LogWarning(
+                    "Battle file: country %d's strategy schedule repeats an entry of round %d; the copy is left out",
+                    entry.countryId, entry.round);
         }
         return true;
     }

@@ -87,7 +87,7 @@ public:
     // Writes the running battle to the save when the battle keeps one (modes 1 to 3, no tutorial,
     // a campaign stage in mode 1, from round 1). True when written or not to be written; false,
     // logged, when the write failed and the old save stands.
-    bool SaveGame(const std::string& saveName);
+    [[nodiscard]] bool SaveGame(const std::string& saveName);
     // Clears the countries, the armies' schedules and the kept blocks.
     void Reset();
     // The player's country of an expedition: the expedition screens fill it before the battle

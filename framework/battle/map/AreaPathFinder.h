@@ -65,7 +65,7 @@ public:
     // walk is then the only answer: the finder's own answers name no area. False when the walk
     // could not be packed (a cost does not fit, or the search is no walk over the whole map): the
     // finder then answers that search itself.
-    bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed);
+    [[nodiscard]] bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed);
     static constexpr uint16_t PACKED_UNREACHED = 0xffff;
     static constexpr int PACKED_START = 6;
     // Ids from first to last.

@@ -47,7 +47,7 @@ public:
     // Free for a computer country.
     Cost GetUpgradeCost(int id) const;
     bool CanResearch(int id) const;
-    bool StartResearch(int id);
+    [[nodiscard]] bool StartResearch(int id);
     bool HasTech(int id) const;
     // The owner's turn starts.
     void UpdateResearch(int round);

@@ -26,7 +26,7 @@ public:
     // frames decoded, 0 at the end of the file or on a decoding error.
     size_t Read(int16_t* samples, size_t frameCount);
     // Back to the first frame; false when the file cannot seek.
-    bool Rewind();
+    [[nodiscard]] bool Rewind();
     // Decodes everything from the current frame on.
     std::vector<int16_t> ReadAll();
 

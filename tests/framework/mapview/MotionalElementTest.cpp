@@ -26,7 +26,7 @@ protected:
         CGuiSettings settings;
         settings.factory = &m_factory;
         settings.tablet = true;
-        CGuiManager::Instance()->Init(settings);
+        ASSERT_TRUE(CGuiManager::Instance()->Init(settings));
     }
     void TearDown() override { CGuiManager::DestroyInstance(); }
 

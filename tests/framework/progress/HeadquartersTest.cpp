@@ -179,7 +179,7 @@ TEST_F(HeadquartersTest, StartUpFallsBackThroughTheTwinsAndNeverLosesAFile)
             EXPECT_TRUE(log.Reported("bound to no account")) << c.what;
 
         // The next save writes both twins, and moves every damaged file it read aside first.
-        run.headquarters->Save();
+        EXPECT_TRUE(run.headquarters->Save()) << c.what;
         EXPECT_EQ(SetAside().size(), size_t(c.keptAfterSave)) << c.what << ": every damaged file read is kept";
         EXPECT_EQ(GoldIn(CEntityHeadquarters::SAVE_FILE), c.gold) << c.what;
         EXPECT_EQ(GoldIn(CEntityHeadquarters::TWIN_FILE), c.gold) << c.what;
@@ -195,11 +195,11 @@ TEST_F(HeadquartersTest, TheSameDeviceFindsItsProgressAgainAndAnotherStartsAfres
         first.corps.AddGold(234);
         first.corps.GetItemBank()->AddItem(301, 2);
         first.corps.GetEquipmentBank()->AddEquipment(3);
-        first.corps.GetGeneralBank()->UnlockGeneral(4);
+        ASSERT_NE(first.corps.GetGeneralBank()->UnlockGeneral(4), nullptr);
         first.corps.GetEquipmentShop()->SetPurchasedCount(3, 2);
         first.MedalLog().AddLog(CEntityMedalLog::REASON_RETRIEVE, 40);
         first.MedalLog().AddLog(CEntityMedalLog::REASON_PURCHASE, 1);
-        first.headquarters->Save();
+        ASSERT_TRUE(first.headquarters->Save());
         saved = first.Record();
     }
     {
@@ -249,7 +249,7 @@ TEST_F(HeadquartersTest, AKillAtAnyStepOfASaveLosesNothing)
         GameRun run;
         run.headquarters->Load();
         EXPECT_EQ(run.corps.GetGold(), c.gold) << c.what;
-        run.headquarters->Save();
+        EXPECT_TRUE(run.headquarters->Save()) << c.what;
         EXPECT_EQ(GoldIn(save), c.gold) << c.what;
         EXPECT_EQ(GoldIn(twin), c.gold) << c.what;
         EXPECT_FALSE(std::filesystem::exists(PathOf(save + ".tmp"))) << c.what << ": the next save uses up what was left";
@@ -310,7 +310,7 @@ TEST_F(HeadquartersTest, WithoutASignInASaveBoundToAnotherAccountGivesWay)
     EXPECT_EQ(run.corps.GetGold(), CCorps::START_GOLD);
     EXPECT_EQ(GoldIn(CEntityHeadquarters::OTHER_FILE), 222);
     EXPECT_TRUE(log.Reported("no sign-in can confirm it"));
-    run.headquarters->Save();
+    EXPECT_TRUE(run.headquarters->Save());
     GameRun next;
     next.headquarters->Load();
     EXPECT_EQ(next.context.QueryInt("CheckPassed"), 1) << "the next start finds this device's save";
@@ -342,7 +342,7 @@ TEST_F(HeadquartersTest, OtherSaveKeepsTheCorpsOfGreatestValue)
 TEST_F(HeadquartersTest, ResetStartsANewCorpsAndKeepsACopyWhenAsked)
 {
     GameRun run;
-    run.headquarters->Save();
+    EXPECT_TRUE(run.headquarters->Save()) << "before the load a save does nothing, which is no failure";
     EXPECT_EQ(GoldIn(CEntityHeadquarters::SAVE_FILE), -1) << "nothing is saved before the load";
     run.headquarters->Load();
     run.corps.AddGold(500);

@@ -286,8 +286,8 @@ TEST_F(ProgressionTest, AFullRecordRoundTripsByteForByte)
     domination().RefreshMissions(context.serverTime);
     for (int id : {102, 103, 104, 105, 101}) {
         if (domination().GetCity(id)->missionLevelId != 0) {
-            corps.GetGeneralBank()->UnlockGeneral(1);
-            corps.GetGeneralBank()->UnlockGeneral(2);
+            ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(1), nullptr);
+            ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(2), nullptr);
             ASSERT_TRUE(domination().StartMission(*domination().GetCity(id), {1, 2}));
             break;
         }

@@ -116,7 +116,7 @@ protected:
                            DataSystemHooks hooks;
                            hooks.saveBattle = [](IEntity& battle, const char* saveName) {
                                if (auto* running = dynamic_cast<CEntityBattle*>(&battle))
-                                   running->SaveGame(saveName);
+                                   EXPECT_TRUE(running->SaveGame(saveName));
                            };
                            return std::make_unique<CDataSystem>(hooks);
                        })
@@ -145,7 +145,7 @@ protected:
         std::string layouts = ReadLayouts(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
         if (layouts.find("\"form_battle\"") == std::string::npos)
             layouts.insert(layouts.rfind("</Layouts>"), kBattleForm);
-        CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("layout.xml", layouts));
+        EXPECT_TRUE(CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("layout.xml", layouts)));
         m_kernel->AddEntity("Resource", std::make_unique<CCommonRes>());
     }
     ~BattleScreen() override

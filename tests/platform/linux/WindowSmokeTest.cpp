@@ -257,7 +257,7 @@ void SaveFrame(const std::string& name, const Frame& frame)
         return;
     const std::string png =
         EncodePng({frame.width, frame.height, 6, 8, std::vector<int>(frame.rgba.begin(), frame.rgba.end())});
-    WriteFileAtomically(std::string(folder) + "/" + name + ".png", png.data(), png.size());
+    ASSERT_TRUE(WriteFileAtomically(std::string(folder) + "/" + name + ".png", png.data(), png.size()));
 }
 
 // A blank frame has one colour; the form's pictures and texts bring many.

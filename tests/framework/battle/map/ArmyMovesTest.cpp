@@ -180,8 +180,8 @@ TEST(ArmyMoves, DestroyedArmies)
             area.SetBuilding(w.MakeBuilding(7, 3, 2));
         ReadyArmy(w, 3, 2, 1, w.red).SetRoleCode(1);
         w.red->IncArmy(1, 1);
-        // Blue's running command sets the silent flag.
-        w.blue->ExecuteCommand({BattleCommand::BUILDING, 9, 9, 0, 0, 0}, c.silent, false);
+        // Blue's running command sets the silent flag, whether or not the building is refused.
+        (void)w.blue->ExecuteCommand({BattleCommand::BUILDING, 9, 9, 0, 0, 0}, c.silent, false);
         w.map.SelectArea(&area);
         EXPECT_FALSE(area.DamageArmy(1, w.blue)) << "it survives a scratch";
         EXPECT_TRUE(area.DamageArmy(100000, w.blue));

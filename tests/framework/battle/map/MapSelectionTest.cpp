@@ -85,7 +85,7 @@ TEST(MapSelection, AttackRangesAndGarrisons)
 TEST(MapSelection, CardTargets)
 {
     CommandWorld w;
-    ReadyArmy(w, 2, 1, 1, w.blue).SetLevel(3);       // at its type's highest level
+    ASSERT_TRUE(ReadyArmy(w, 2, 1, 1, w.blue).SetLevel(3)); // at its type's highest level
     ReadyArmy(w, 2, 2, 1, w.blue);
     ReadyArmy(w, 3, 2, 1, w.red);
     ReadyArmy(w, 1, 3, 1, w.red).SetCardMarked(true);
@@ -118,7 +118,7 @@ TEST(MapUndo, TakesTheMoveBackAndRestoresEveryOwner)
         w.Own(w.Area(column, 2), w.blue);
     }
     EXPECT_FALSE(w.map.UndoMove()) << "no end yet";
-    w.Area(3, 2).PlaceArmy(moving);
+    ASSERT_TRUE(w.Area(3, 2).PlaceArmy(moving));
     army.SetMovement(0);
     army.SetActed(true);
     w.map.SetUndoDestArea(w.Id(3, 2));

@@ -116,7 +116,7 @@ TEST(ArmyAIConfig, TurnStartAppliesTheEntriesOfTheRoundsLived)
     for (const auto& c : cases) {
         ScheduledArmy world;
         for (const ArmyAIRecord& record : c.schedule)
-            world.schedules.AddRecord(record);
+            EXPECT_TRUE(world.schedules.AddRecord(record));
         for (int turn = 0; turn < c.turns; ++turn)
             world.army->BeginTurn();
         EXPECT_EQ(FieldsOf(*world.army), c.expected) << c.what;
@@ -126,7 +126,7 @@ TEST(ArmyAIConfig, TurnStartAppliesTheEntriesOfTheRoundsLived)
 TEST(ArmyAIConfig, AnArmyWithoutScheduleOrWithoutSchedulesKeepsItsFields)
 {
     ScheduledArmy world;
-    world.schedules.AddRecord({5, Kind::SET_MODE, 1, 3});
+    ASSERT_TRUE(world.schedules.AddRecord({5, Kind::SET_MODE, 1, 3}));
     world.army->SetAIConfig(0);
     world.army->BeginTurn();
     EXPECT_EQ(world.army->GetAIMode(), 0);

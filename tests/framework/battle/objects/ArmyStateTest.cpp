@@ -199,8 +199,8 @@ TEST(ArmyState, RecordsRoundTripByteForByte)
     army.SetRoleCode(1);
     army.SetPathLength(3);
     army.AssignNewGeneral(1, 2, 2);
-    army.GetGeneral()->SetEquipmentById(0, 1);
-    army.GetGeneral()->SetEquipmentById(2, 3);
+    ASSERT_TRUE(army.GetGeneral()->SetEquipmentById(0, 1));
+    ASSERT_TRUE(army.GetGeneral()->SetEquipmentById(2, 3));
     army.GetGeneral()->SetSkillLevel(0, 2);
     army.RefreshMaxHP();
     const int attack = army.GetAttack();

@@ -269,7 +269,7 @@ TEST(Building, RecordDetails)
     CCorps corps;
     corps.Init(&f.context, true);
     f.context.corps = &corps;
-    corps.GetGeneralBank()->UnlockGeneral(2);
+    ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(2), nullptr);
     EXPECT_EQ(CUnitBuilding::CreateFromRecord(f.context, record, &area)->GetPrincess(), nullptr);
 
     // A stage resource already taken is gone, with the objective marker; a bonus kind stays.

@@ -347,8 +347,8 @@ TEST(Country, CorpsGeneralsAndPrincessesAreCheckedAgainstTheHeadquarters)
     CCorps corps;
     corps.Init(&f.context, true);
     f.context.corps = &corps;
-    corps.GetGeneralBank()->UnlockGeneral(1);
-    corps.GetGeneralBank()->UnlockGeneral(2);
+    ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(1), nullptr);
+    ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(2), nullptr);
     for (int id : {1, 3, 2, 8})
         f.blue->AddAssignedGeneral(id);
     f.blue->ValidateAssignedGenerals();

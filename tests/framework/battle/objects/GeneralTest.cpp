@@ -31,10 +31,10 @@ TEST(General, AttackBonusByArmyTypeEquipmentAndNobility)
     // General 1 leads infantry: battle ability 40, extended 20 for his own army type.
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::INFANTRY), 15);
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::CAVALRY), 10);
-    general.SetEquipmentById(0, 1);
+    ASSERT_TRUE(general.SetEquipmentById(0, 1));
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::INFANTRY), 18) << "(40 + 20 + 8 + 6) / 4";
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::CAVALRY), 12);
-    general.SetEquipmentById(1, 2);
+    ASSERT_TRUE(general.SetEquipmentById(1, 2));
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::INFANTRY), 17) << "a weakening piece counts here";
     EXPECT_EQ(general.GetBattleAbility(), 48) << "but not in the battle ability";
     ASSERT_TRUE(general.Init(1, 0, 3));
@@ -78,8 +78,8 @@ TEST(General, DefenseHitPointsHealingCriticalsAndScore)
     EXPECT_EQ(general.GetCritDamageBonus(), 0);
     // 48 x 15 + 20 x 10 + rank 5 + nobility 30 + skills 40.
     EXPECT_EQ(general.GetScore(), 995);
-    general.SetEquipmentById(0, 1);
-    general.SetEquipmentById(1, 2);
+    ASSERT_TRUE(general.SetEquipmentById(0, 1));
+    ASSERT_TRUE(general.SetEquipmentById(1, 2));
     EXPECT_EQ(general.GetAddHP(), 25);
     EXPECT_EQ(general.GetAddDefense(), 10);
     EXPECT_EQ(general.GetRecover(), 4);
@@ -114,7 +114,7 @@ TEST(General, SkillsAreReplacedByTypeAndNeverMoreThanFive)
     general.AddSkill(102, -1);
     EXPECT_EQ(general.GetSkill(1, false)->id, 102) << "a skill of the same type replaces the old one";
 
-    general.SetEquipmentById(0, 1);
+    ASSERT_TRUE(general.SetEquipmentById(0, 1));
     EXPECT_EQ(general.GetSkillLevel(1, true), 3);
     EXPECT_EQ(general.GetSkillLevel(1, false), 2);
     EXPECT_EQ(general.GetSkillByIndex(1, true), nullptr) << "no level above the top";
@@ -228,11 +228,11 @@ TEST_F(BankGeneralTest, AnArmyNeverKeepsAGeneralTheBankLetGo)
         bool tutorial = false;
         void (*letGo)(CGeneralBank&) = nullptr;
     } const cases[] = {
-        {"dismissed", false, [](CGeneralBank& bank) { bank.DismissGeneral(1); }},
+        {"dismissed", false, [](CGeneralBank& bank) { EXPECT_TRUE(bank.DismissGeneral(1)); }},
         {"dismissed after the battle screen closed", false,
          [](CGeneralBank& bank) {
              bank.ClearBattleLinks();
-             bank.DismissGeneral(1);
+             EXPECT_TRUE(bank.DismissGeneral(1));
          }},
         {"a tutorial general when the battle screen closes", true, [](CGeneralBank& bank) { bank.ClearBattleLinks(); }},
         {"the bank cleared", false, [](CGeneralBank& bank) { bank.Clear(); }},
