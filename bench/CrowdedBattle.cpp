@@ -16,7 +16,9 @@
 #include "platform/linux/BattleRunner.h"
 #include "platform/linux/GameKernel.h"
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "framework/data/SettingsTables.h"
 #include "tools/battletool/BattleDescription.h"
+#include "tools/battletool/SourceSettings.h"
 #include "tests/support/CountingAllocator.h"
 #include "tools/maptool/MapDescription.h"
 
@@ -63,7 +65,9 @@ bool WriteCrowdedBattle(const std::filesystem::path& bundle)
         return CMapDescription::Parse(ReadFile(path), path.string());
     };
     const std::string json = ReadFile(std::filesystem::path(HEXMARCH_SOURCE_DIR) / "bench/data/crowded.json");
-    const std::optional<CBattleBody> body = CBattleDescription::Parse(json, "crowded.json", maps);
+    CSettingsTables settings;
+    LoadSourceSettings(std::string(HEXMARCH_SOURCE_DIR) + "/data", settings);
+    const std::optional<CBattleBody> body = CBattleDescription::Parse(json, "crowded.json", maps, settings);
     if (!body)
         return false;
     const std::vector<uint8_t> bytes = body->Serialize(CBattleBody::Form::File);

@@ -73,6 +73,7 @@ bool CGuiManager::Init(const CGuiSettings& settings)
     const bool images = CImageResource::Instance().Load(settings.retina, settings.tablet, settings.language);
     if (!m_uiShape)
         m_uiShape = rkShapeResManager::GetInstance().GetShapeRes("uishape");
+    m_layoutName = settings.layoutFile;
     m_layoutPath = GetResourceFullPath(settings.layoutFile.c_str());
     const bool layouts = LoadLayouts();
     s_safeArea = settings.safeArea;
@@ -87,15 +88,19 @@ bool CGuiManager::LoadLayouts()
 {
     m_layouts.clear();
     m_document.Clear();
-    if (m_layoutPath.empty() || !m_document.Load(m_layoutPath.c_str())) {
-        LogError("layout file \"%s\" is missing or unreadable: no form can be made", m_layoutPath.c_str());
+    m_layoutFault.clear();
+    if (m_layoutPath.empty()) {
+        m_layoutFault = "the layout file " + m_layoutName + " is not in the bundle";
+    } else if (!m_document.Load(m_layoutPath.c_str())) {
+        m_layoutFault = m_document.GetError();
+    } else if (m_document.FirstChild("Layouts").IsNull()) {
+        m_layoutFault = "the layout file " + m_layoutPath + " has no \"Layouts\" element";
+    }
+    if (!m_layoutFault.empty()) {
+        LogError("%s: no form can be made", m_layoutFault.c_str());
         return false;
     }
     const CXmlNode root = m_document.FirstChild("Layouts");
-    if (root.IsNull()) {
-        LogError("layout file \"%s\" has no \"Layouts\" element: no form can be made", m_layoutPath.c_str());
-        return false;
-    }
     for (CXmlNode layout = FirstElementChild(root); !layout.IsNull(); layout = NextElementSibling(layout))
         m_layouts[layout.GetString("id", "")] = layout;
     return true;
@@ -103,6 +108,7 @@ bool CGuiManager::LoadLayouts()
 
 bool CGuiManager::LoadLayoutsFrom(const std::string& path)
 {
+    m_layoutName = path;
     m_layoutPath = path;
     return LoadLayouts();
 }

@@ -60,10 +60,13 @@ public:
     // False when the picture catalogue or the layout file could not be read (each logged); the GUI
     // then runs with what it has.
     [[nodiscard]] bool Init(const CGuiSettings& settings);
-    // Reads the layout file: a missing file or one without "Layouts" leaves no layouts (logged,
-    // false).
+    // Reads the layout file: a file that is missing, cannot be parsed or has no "Layouts" leaves
+    // no layouts; false, logged, and GetLayoutFault says why.
     [[nodiscard]] bool LoadLayouts();
     [[nodiscard]] bool LoadLayoutsFrom(const std::string& path);
+    // Why the last load left no layouts, naming the file (and the line where it applies); empty
+    // after a load that succeeded.
+    const std::string& GetLayoutFault() const { return m_layoutFault; }
     // A null handle when the id is unknown.
     CXmlNode GetLayout(const std::string& id) const;
     // The form of a layout under the parent (the manager when null); null, logged, for an unknown
@@ -140,7 +143,10 @@ private:
     std::unique_ptr<CElement> m_held;
     CXmlDocument m_document;
     std::map<std::string, CXmlNode> m_layouts;
+    // The name asked for and the bundle path it was found at (empty when it was not).
+    std::string m_layoutName;
     std::string m_layoutPath;
+    std::string m_layoutFault;
     std::string m_building;
     rkShapeRes* m_uiShape = nullptr;
     float m_fadeAlpha = 0;

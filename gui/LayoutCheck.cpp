@@ -3,6 +3,7 @@
 #include "gui/GuiCreatorBase.h"
 #include "gui/LayoutSchema.h"
 #include "utility/StringTable.h"
+#include "utility/XmlNesting.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -23,11 +25,7 @@ struct ParsedSource {
     std::unique_ptr<char[]> buffer;
     std::unique_ptr<rapidxml::xml_document<char>> document;
 
-    int LineOf(const char* where) const
-    {
-        const size_t offset = static_cast<size_t>(where - buffer.get());
-        return 1 + static_cast<int>(std::count(source->text.begin(), source->text.begin() + offset, '\n'));
-    }
+    int LineOf(const char* where) const { return LineOfOffset(source->text, static_cast<size_t>(where - buffer.get())); }
 };
 
 std::string Attribute(const Node* node, const char* name)
@@ -190,6 +188,11 @@ std::vector<std::string> CLayoutCheck::Check(const std::vector<CLayoutSource>& s
     std::vector<std::string> errors;
     std::vector<ParsedSource> parsed;
     for (const CLayoutSource& source : sources) {
+        if (const std::optional<size_t> deep = FindXmlNestingPast(source.text, kMaxXmlNesting)) {
+            errors.push_back(source.file + ":" + std::to_string(LineOfOffset(source.text, *deep)) +
+                             ": elements nest deeper than " + std::to_string(kMaxXmlNesting) + " levels");
+            continue;
+        }
         ParsedSource entry;
         entry.source = &source;
         entry.buffer = std::make_unique<char[]>(source.text.size() + 1);
@@ -199,8 +202,8 @@ std::vector<std::string> CLayoutCheck::Check(const std::vector<CLayoutSource>& s
             entry.document->parse<0>(entry.buffer.get());
         } catch (const rapidxml::parse_error& error) {
             const size_t offset = static_cast<size_t>(error.where<char>() - entry.buffer.get());
-            const int line = 1 + static_cast<int>(std::count(source.text.begin(), source.text.begin() + offset, '\n'));
-            errors.push_back(source.file + ":" + std::to_string(line) + ": not well-formed XML: " + error.what());
+            errors.push_back(source.file + ":" + std::to_string(LineOfOffset(source.text, offset)) +
+                             ": not well-formed XML: " + error.what());
             continue;
         }
         if (!entry.document->first_node("Layouts")) {

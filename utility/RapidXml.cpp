@@ -4,6 +4,7 @@
 #include "utility/Log.h"
 #include "utility/Utility.h"
 #include "utility/Var.h"
+#include "utility/XmlNesting.h"
 #include "utility/rkFile.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -172,17 +173,18 @@ CXmlDocument::~CXmlDocument() = default;
 bool CXmlDocument::Load(const char* path)
 {
     m_path = path ? path : "";
+    m_error.clear();
     Clear();
     m_text.reset();
     rkFile file;
     if (!file.Open(path, "rb")) {
-        LogError("cannot open file %s", m_path.c_str());
+        Fail("cannot open file " + m_path + ": it " + file.GetOpenError());
         return false;
     }
     const int64_t size = file.GetSize();
     auto data = std::make_unique<char[]>(static_cast<size_t>(size) + 1);
     if (size > 0 && !file.Read(data.get(), static_cast<size_t>(size))) {
-        LogError("cannot read file %s", m_path.c_str());
+        Fail("cannot read file " + m_path);
         return false;
     }
     data[size] = '\0';
@@ -192,6 +194,7 @@ bool CXmlDocument::Load(const char* path)
 
 bool CXmlDocument::Parse(std::unique_ptr<char[]> text)
 {
+    m_error.clear();
     if (!text)
         return false;
     Clear();
@@ -201,17 +204,32 @@ bool CXmlDocument::Parse(std::unique_ptr<char[]> text)
 
 bool CXmlDocument::ParseOwnedText(const char* source)
 {
+    // The reader writes into the text as it parses; a fault's line is counted in the text as read.
+    const std::string original(m_text.get());
+    if (const std::optional<size_t> deep = FindXmlNestingPast(original, kMaxXmlNesting)) {
+        Fail(std::string("cannot parse XML ") + source + ": elements nest deeper than " +
+             std::to_string(kMaxXmlNesting) + " levels at line " + std::to_string(LineOfOffset(original, *deep)));
+        m_text.reset();
+        return false;
+    }
     try {
         m_document->parse<0>(m_text.get());
         return true;
     } catch (const rapidxml::parse_error& error) {
         const char* where = error.where<char>();
-        const ptrdiff_t offset = where ? where - m_text.get() : 0;
-        LogError("cannot parse XML %s: %s at offset %td", source, error.what(), offset);
+        const size_t offset = where ? static_cast<size_t>(where - m_text.get()) : 0;
+        Fail(std::string("cannot parse XML ") + source + ": " + error.what() + " at line " +
+             std::to_string(LineOfOffset(original, offset)));
         Clear();
         m_text.reset();
         return false;
     }
+}
+
+void CXmlDocument::Fail(const std::string& error)
+{
+    m_error = error;
+    LogError("%s", error.c_str());
 }
 
 void CXmlDocument::Clear()

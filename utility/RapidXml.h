@@ -75,8 +75,8 @@ private:
 
 // One XML file or text parsed into a tree. Entities and character references are translated,
 // whitespace between elements makes no node, a UTF-8 byte-order mark is skipped. A file that
-// cannot be read or is not well-formed is logged and leaves an empty document: Load and Parse
-// return false and FirstChild gives null handles.
+// cannot be read, is not well-formed or nests deeper than kMaxXmlNesting is logged with its line
+// and leaves an empty document: Load and Parse return false and FirstChild gives null handles.
 class CXmlDocument {
 public:
     CXmlDocument();
@@ -103,11 +103,15 @@ public:
 
     // The path given to the last Load.
     const std::string& GetPath() const { return m_path; }
+    // What made the last Load or Parse fail, naming the file and the line; empty after a success.
+    const std::string& GetError() const { return m_error; }
 
 private:
     [[nodiscard]] bool ParseOwnedText(const char* source);
+    void Fail(const std::string& error);
 
     std::string m_path;
+    std::string m_error;
     // The text the tree was parsed from: the tree's names and values point into it.
     std::unique_ptr<char[]> m_text;
     std::unique_ptr<rapidxml::xml_document<char>> m_document;

@@ -302,12 +302,16 @@ float RandFloat()
     return static_cast<float>((std::rand() % 1000) * 0.001);
 }
 
-int RandWeighted(const std::vector<int>& weights)
+namespace {
+
+// The index whose share of the running total holds the drawn target; -1 past the end. The draw
+// gets the sum and is not taken for an empty list or a sum of 0.
+template <typename Draw> int PickWeighted(const std::vector<int>& weights, Draw&& draw)
 {
     if (weights.empty())
         return -1;
     const int64_t sum = std::accumulate(weights.begin(), weights.end(), int64_t{0});
-    const int64_t target = sum != 0 ? std::rand() % sum : 0;
+    const int64_t target = sum != 0 ? draw(sum) : 0;
     int64_t total = 0;
     for (size_t i = 0; i < weights.size(); ++i) {
         total += weights[i];
@@ -315,6 +319,13 @@ int RandWeighted(const std::vector<int>& weights)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+} // namespace
+
+int RandWeighted(const std::vector<int>& weights)
+{
+    return PickWeighted(weights, [](int64_t sum) { return std::rand() % sum; });
 }
 
 int RandElement(const std::vector<int>& values)
@@ -349,6 +360,12 @@ int GameRandRange(int a, int b)
     // for every range that fits.
     const int64_t span = static_cast<int64_t>(b) - a;
     return static_cast<int>(a + NextGameDraw() % span);
+}
+
+int GameRandWeighted(const std::vector<int>& weights)
+{
+    // One step, as GameRand of the sum takes.
+    return PickWeighted(weights, [](int64_t sum) { return static_cast<int64_t>(NextGameDraw()) % sum; });
 }
 
 int64_t GetTickCountMs()

@@ -108,6 +108,8 @@ int32_t GetGameSeed();
 int GameRand(int n);
 // a to b - 1; GameRandRange(a, a) is a and takes no step.
 int GameRandRange(int a, int b);
+// RandWeighted on the game generator: one step unless the list is empty or its weights sum to 0.
+int GameRandWeighted(const std::vector<int>& weights);
 
 // Whole milliseconds since the program started.
 int64_t GetTickCountMs();

@@ -37,6 +37,7 @@ public:
     const StrategyDef* GetStrategyDef(int id) const;
     const StrategyGroupDef* GetStrategyGroupDef(int groupId) const;
 
+    const std::unordered_map<int, DialogueDef>& GetDialogueDefs() const { return m_dialogueDefs; }
     const std::map<int, TutorialDef>& GetTutorialDefs() const { return m_tutorialDefs; }
     const std::unordered_map<std::string, ArrayDef>& GetArrayDefs() const { return m_arrayDefs; }
     const std::unordered_map<std::string, StrengthDef>& GetStrengthDefs() const { return m_strengthDefs; }

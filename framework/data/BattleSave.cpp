@@ -134,17 +134,18 @@ std::string FindBattleSaveHeaderFault(const BattleSaveHeader& header, const std:
     if (gameName && BattleSaveFileName(mode, header.battleId) != saveName)
         return "has battle mode " + std::to_string(mode) + " and battle id " + std::to_string(header.battleId) +
                ", which do not fit its name (they make " + BattleSaveFileName(mode, header.battleId) + ")";
+    // Before the rounds: a battle lost to its round limit was saved as the round after it began.
+    if (header.gameOver != 0)
+        return kBattleOverFault;
     if (header.gameRound < 0)
         return "has round " + std::to_string(header.gameRound) + ", before the battle's first";
     if (roundLimit && header.gameRound > *roundLimit)
         return "has round " + std::to_string(header.gameRound) + ", past the battle's round limit of " +
                std::to_string(*roundLimit);
-    if (header.gameOver != 0)
-        return "holds a battle that is over (its game-over flag is set)";
     return {};
 }
 
-bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header, std::string* fault)
+BattleSaveState InspectBattleSave(const std::string& saveName, BattleSaveHeader* header, std::string* fault)
 {
     std::string reason;
     BattleSaveHeader read;
@@ -170,7 +171,21 @@ bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header,
                                                              : std::nullopt);
         }
     }
-    if (reason.empty()) {
+    if (fault)
+        *fault = reason;
+    if (reason.empty() || reason == kBattleOverFault) {
+        if (header)
+            *header = read;
+        return reason.empty() ? BattleSaveState::Running : BattleSaveState::Over;
+    }
+    return reason == rkFile::MISSING ? BattleSaveState::Missing : BattleSaveState::Damaged;
+}
+
+bool ReadBattleSaveHeader(const std::string& saveName, BattleSaveHeader* header, std::string* fault)
+{
+    std::string reason;
+    BattleSaveHeader read;
+    if (InspectBattleSave(saveName, &read, &reason) == BattleSaveState::Running) {
         *header = read;
         return true;
     }

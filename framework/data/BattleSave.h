@@ -64,12 +64,33 @@ std::string BattleSaveFileName(int mode, int id);
 // offset 56.
 constexpr size_t kSavedRoundLimitOffset = kBattleSaveHeaderSize + 56;
 
+// FindBattleSaveHeaderFault's answer for a save of a battle that ended.
+inline constexpr const char* kBattleOverFault = "holds a battle that is over (its game-over flag is set)";
+
 // What makes a save's header impossible to continue, naming the field: a battle mode that keeps
 // no save, a mode or battle id that does not fit the save's name (for the game's own save names),
-// a round below 0 or past the battle's round limit (when the limit is known), or a battle that is
-// over. Empty when nothing does. The save list and the loader both judge a save by this.
+// a battle that is over (kBattleOverFault, whatever its round), or a round below 0 or past the
+// battle's round limit (when the limit is known). Empty when nothing does. The save list and the
+// loader both judge a save by this.
 std::string FindBattleSaveHeaderFault(const BattleSaveHeader& header, const std::string& saveName,
                                       std::optional<int32_t> roundLimit);
+
+// What stands at a battle save's name in the writable folder, judged by its header.
+enum class BattleSaveState {
+    // Nothing.
+    Missing,
+    // A save of a running battle: its header holds (its body is read by the battle).
+    Running,
+    // A sound save of a battle that ended, won or lost: no battle to continue, and nothing wrong.
+    Over,
+    // Anything else: no regular file, shorter than a header, of another format, or impossible.
+    Damaged,
+};
+
+// Judges the save of that name by its header (and the round limit that follows it); the reason
+// (to follow the save's name; kBattleOverFault for Over) goes to *fault when one is given, the
+// header of a Running or Over save to *header. Nothing is logged.
+BattleSaveState InspectBattleSave(const std::string& saveName, BattleSaveHeader* header, std::string* fault);
 
 // Reads the header of the save of that name in the writable folder. True when the header is
 // complete and neither FindBattleSaveFormatFault nor FindBattleSaveHeaderFault finds a fault. Otherwise

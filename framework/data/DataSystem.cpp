@@ -127,13 +127,16 @@ bool CDataSystem::HasSave(int mode, int id)
     if (saveName.empty())
         return false;
     BattleSaveHeader header;
-    if (!ReadBattleSaveHeader(saveName, &header) || header.battleMode != mode)
+    std::string fault;
+    const BattleSaveState state = InspectBattleSave(saveName, &header, &fault);
+    // A finished battle's save is simply no save: the menus ask at every visit, and say nothing.
+    if (state == BattleSaveState::Damaged)
+        LogWarning("battle save %s %s", saveName.c_str(), fault.c_str());
+    if (state != BattleSaveState::Running || header.battleMode != mode)
         return false;
     CKernel* kernel = GetKernel();
     IEntity* stage = kernel ? kernel->GetEntity("Stage") : nullptr;
-    if (!stage || !m_hooks.checkSaveCode || !m_hooks.checkSaveCode(*stage, header.saveCode, mode, header.battleId))
-        return false;
-    return header.gameOver == 0;
+    return stage && m_hooks.checkSaveCode && m_hooks.checkSaveCode(*stage, header.saveCode, mode, header.battleId);
 }
 
 void CDataSystem::SetLoadGame(int mode, int id)

@@ -65,7 +65,8 @@ public:
     // True when the save's header is complete and of the current version.
     [[nodiscard]] static bool ReadSaveHeader(const char* saveName, BattleSaveHeader* header);
     // Whether a save of (mode, id) exists that the next battle may continue: of that mode and the
-    // current version, written under the stage's current save code, of a battle not yet won.
+    // current version, written under the stage's current save code, of a battle not yet over. A
+    // finished battle's save is no save, without a word; a damaged one is logged.
     bool HasSave(int mode, int id);
     // Has the next battle load the save of (mode, id); nothing for a mode without saves.
     void SetLoadGame(int mode, int id);

@@ -284,6 +284,14 @@ int CMilitarySettings::GetArmyMaxLevel(int armyType) const
     return last ? last->level : 0;
 }
 
+std::set<int> CMilitarySettings::GetDamageModes(bool attack) const
+{
+    std::set<int> modes;
+    for (const auto& [key, percent] : m_damagePercent)
+        modes.insert(attack ? key / kDamageModeCount : key % kDamageModeCount);
+    return modes;
+}
+
 int CMilitarySettings::GetDamagePercent(int attackMode, int defenseMode) const
 {
     if (!DamageModeInRange(attackMode) || !DamageModeInRange(defenseMode))

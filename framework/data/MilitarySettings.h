@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 class CCountrySettings;
@@ -44,6 +45,8 @@ public:
     // Percent of damage for a pair of modes; 100 when the table does not list the pair (modes lie in
     // 0..1023).
     int GetDamagePercent(int attackMode, int defenseMode) const;
+    // The attack modes, or the defence modes, that the damage table names, in ascending order.
+    std::set<int> GetDamageModes(bool attack) const;
     const FortificationSetting* GetFortificationSetting(int id) const { return m_fortifications.Find(id); }
 
     // Whole tables, for the data check and the rules that walk them.

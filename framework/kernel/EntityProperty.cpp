@@ -1,5 +1,6 @@
 #include "framework/kernel/EntityProperty.h"
 
+#include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
@@ -133,6 +134,17 @@ void CEntityProperty::DefineProperty(const char* name, const char* type, const c
     }
 }
 
+int CEntityProperty::InRange(const char* name, int value)
+{
+    const std::optional<int> corrected = CorrectSavedSetting(name, value);
+    if (!corrected)
+        return value;
+    LogWarning("%s: %s %d is out of its range; %d is used", kSettingsFile, name, value, *corrected);
+    // The next save writes the value in use.
+    m_dirty = true;
+    return *corrected;
+}
+
 void CEntityProperty::LoadSettings()
 {
     const std::string path = rkFileUtils::GetInstance()->GetWritablePath(kSettingsFile);
@@ -180,7 +192,7 @@ void CEntityProperty::LoadSettings()
         switch (type) {
         case VAR_TYPE_INT:
             if (items.GetType(valueIndex) == VAR_TYPE_INT)
-                properties.SetInt(name, items.GetInt(valueIndex));
+                properties.SetInt(name, InRange(name, items.GetInt(valueIndex)));
             break;
         case VAR_TYPE_FLOAT:
             if (items.GetType(valueIndex) == VAR_TYPE_FLOAT)

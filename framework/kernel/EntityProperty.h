@@ -20,7 +20,8 @@ public:
     // when the file is missing or not a definition file; a bad item is logged and skipped.
     [[nodiscard]] bool LoadConfig(const char* fileName);
     // Lays the values of "settings.cfg" over the properties defined to be saved. A missing file
-    // changes nothing; a damaged one is used up to the damage.
+    // changes nothing; a damaged one is used up to the damage; a value out of its setting's range
+    // is brought into it (logged).
     void LoadSettings();
     // Writes "settings.cfg" when something changed since the last write. A failed write is
     // logged and the change stays pending, so a later save tries again.
@@ -39,6 +40,8 @@ public:
 private:
     CProperty& Properties() const;
     void DefineProperty(const char* name, const char* type, const char* value, bool save);
+    // The value read for the setting, brought into its range.
+    int InRange(const char* name, int value);
 
     bool m_dirty = false;
 };

@@ -3,6 +3,8 @@
 #include "utility/Property.h"
 #include "utility/Var.h"
 
+#include <algorithm>
+
 namespace {
 
 struct GameProperty {
@@ -56,6 +58,21 @@ constexpr GameProperty kGameProperties[] = {
     {"WindowHeight", VAR_TYPE_INT},
 };
 
+// A persisted int setting: its lowest and highest value, or the bits it may hold.
+struct SettingRange {
+    const char* name;
+    int lowest;
+    int highest;
+    int knownBits;
+};
+
+constexpr SettingRange kSettingRanges[] = {
+    {"MusicVol", 0, 100, 0},
+    {"SoundVol", 0, 100, 0},
+    {"GameSpeed", kSlowestGameSpeed, kFastestGameSpeed, 0},
+    {"ToggleFlag", 0, 0, 1 << kHexGridToggleBit},
+};
+
 const char* TypeName(int type)
 {
     switch (type) {
@@ -78,4 +95,16 @@ std::vector<std::string> FindMissingGameProperties(const CProperty& properties)
             missing.push_back(std::string(property.name) + " (" + TypeName(property.type) + ")");
     }
     return missing;
+}
+
+std::optional<int> CorrectSavedSetting(const std::string& name, int value)
+{
+    for (const SettingRange& range : kSettingRanges) {
+        if (name != range.name)
+            continue;
+        const int corrected = range.knownBits != 0 ? value & range.knownBits
+                                                   : std::clamp(value, range.lowest, range.highest);
+        return corrected == value ? std::nullopt : std::optional<int>(corrected);
+    }
+    return std::nullopt;
 }

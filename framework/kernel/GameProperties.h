@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,3 +14,14 @@ class CProperty;
 // "Language (string)" for each property the game uses that is undefined or of another type, in
 // the order of the list; empty when every one is there.
 std::vector<std::string> FindMissingGameProperties(const CProperty& properties);
+
+// The settings kept in "settings.cfg" that have a range: the battle speed (from 4 up, computer
+// turns run faster), and the option switches of "ToggleFlag", of which only the hex grid's bit is
+// known.
+constexpr int kSlowestGameSpeed = 1;
+constexpr int kFastestGameSpeed = 5;
+constexpr int kHexGridToggleBit = 0;
+
+// A value of "settings.cfg" brought into the range the game uses for the setting (a bit set keeps
+// only its known bits); nothing when the value is in range or the setting has no range of its own.
+std::optional<int> CorrectSavedSetting(const std::string& name, int value);

@@ -34,6 +34,11 @@ bool CGameSystem::Init(CKernel* kernel)
 
     if (!m_hooks.withScreens)
         return true;
+    // Every screen is a form of the layout file: without it the shell refuses to start.
+    if (IGuiSystem* gui = kernel->GetGuiSystem(); gui && !gui->GetLayoutFault().empty()) {
+        LogError("start-up: no screen can be opened without the layouts");
+        return true;
+    }
     if (m_pSceneManager)
         m_pSceneManager->OpenScene("SceneLogo", CVarSet());
     else
@@ -110,6 +115,14 @@ void CGameSystem::OnResume(CKernel* kernel)
     if (m_pSceneManager) {
         for (CSceneBase* scene : m_pSceneManager->GetSceneList())
             scene->OnResume(kernel);
+    }
+}
+
+void CGameSystem::OnScreenResized(CKernel* kernel)
+{
+    if (m_pSceneManager) {
+        for (CSceneBase* scene : m_pSceneManager->GetSceneList())
+            scene->OnScreenResized(kernel);
     }
 }
 

@@ -54,6 +54,8 @@ public:
     // Every open screen from the bottom up, then everything is saved.
     void OnPause(CKernel* kernel) override;
     void OnResume(CKernel* kernel) override;
+    // Every open screen from the bottom up.
+    void OnScreenResized(CKernel* kernel);
 
 private:
     IEvent* GetTopScene() const;

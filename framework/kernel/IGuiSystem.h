@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CGUIActionManager;
 class CKernel;
 class IEventReceiver;
@@ -14,10 +16,15 @@ public:
     virtual bool DispatchTouch(int phase, int touchId, float x, float y) = 0;
     // Who gets the notifications that reach the GUI's root.
     virtual void SetEventReceiver(IEventReceiver* receiver) = 0;
+    // Hands that receiver a notification of code 9 with the value and no sender.
+    virtual void PostNotification(int value) = 0;
     // The kernel's screen metrics changed (a window was resized).
     virtual void OnScreenResized(CKernel* kernel) = 0;
     // The running UI animations of the screens; null before Init and after Exit.
     virtual CGUIActionManager* GetActionManager() const = 0;
+    // Why the layout file gave no layouts, naming the file; empty when it loaded. Without layouts
+    // no screen has a form, so the game opens none.
+    virtual std::string GetLayoutFault() const { return {}; }
 
 protected:
     ~IGuiSystem() = default;

@@ -198,6 +198,14 @@ void CKernel::SetScreenMetrics(int screenWidth, int screenHeight)
     const LayoutClass& layout = kLayoutClasses[m_layoutClass];
     m_designSize.height = layout.designHeight;
     m_designSize.width = screenHeight == 0 ? 0 : screenWidth * layout.designHeight / screenHeight;
+    // The forms are drawn for screens no narrower than a tablet held sideways (4:3): a narrower
+    // one (an upright window) keeps that width and grows taller instead, so no form is cut at its
+    // sides.
+    const int narrowest = layout.designHeight * 4 / 3;
+    if (screenWidth > 0 && screenHeight > 0 && m_designSize.width < narrowest) {
+        m_designSize.width = narrowest;
+        m_designSize.height = screenHeight * narrowest / screenWidth;
+    }
     m_screenSize = {screenWidth, screenHeight};
     m_safeAreaInsets = layout.insets;
     m_pixelRatio = m_layoutClass >= 2 ? 1.0f : 0.5f;
@@ -214,6 +222,8 @@ void CKernel::Resize(int screenWidth, int screenHeight)
         m_pFrameDevice->OnScreenResized(this);
     if (m_pGuiSystem)
         m_pGuiSystem->OnScreenResized(this);
+    if (m_pGameSystem)
+        m_pGameSystem->OnScreenResized(this);
 }
 
 void CKernel::Shutdown()
@@ -792,6 +802,12 @@ void CKernel::Resume()
 CGUIActionManager* CKernel::GetActionManager() const
 {
     return m_pGuiSystem ? m_pGuiSystem->GetActionManager() : nullptr;
+}
+
+void CKernel::PostGuiEvent(int value)
+{
+    if (m_pGuiSystem)
+        m_pGuiSystem->PostNotification(value);
 }
 
 void CKernel::ShowFightNumber(const char* text, uint32_t colour, float x, float y, float delay)

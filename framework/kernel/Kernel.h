@@ -73,13 +73,15 @@ public:
     // Shuts the game's kernel down and destroys it; CreateInstance may build a new one.
     static void DestroyInstance();
 
-    // Screen width is the longer side in pixels; layout class 0 phone, 1 phone with a notch, 2
-    // tablet, 3 tablet with a home indicator; a null or empty layout file keeps "layout.xml".
+    // The screen's width and height in pixels (a window may stand upright); layout class 0 phone,
+    // 1 phone with a notch, 2 tablet, 3 tablet with a home indicator; a null or empty layout file
+    // keeps "layout.xml".
     // Initialises the systems in registration order and starts running.
     void Init(int screenWidth, int screenHeight, int orientation, int layoutClass, const char* layoutFile,
               float contentScale);
     // A new screen size in pixels (a resized window), with the layout class and content scale
-    // kept: the metrics are worked out again and the graphics device and the GUI follow.
+    // kept: the metrics are worked out again and the graphics device, the GUI and the open screens
+    // follow.
     void Resize(int screenWidth, int screenHeight);
     int GetState() const { return m_state; }
     // The shell sets StoreTransaction while a store purchase or restore is in progress.
@@ -117,6 +119,9 @@ public:
     CEntityProperty* GetPropertyEntity() const { return m_pPropertyEntity; }
     // Null in a kernel that draws nothing.
     IGuiSystem* GetGuiSystem() const { return m_pGuiSystem; }
+    // A notification of code 9 with the value and no sender through the GUI, which the top screen
+    // answers by the value's decimal text; nothing without a GUI system.
+    void PostGuiEvent(int value);
     // The screens' UI animations; null without a GUI system.
     CGUIActionManager* GetActionManager() const;
     // A damage or gain number rising over the map at (x, y) after delay seconds; nothing without a

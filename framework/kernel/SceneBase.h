@@ -39,6 +39,9 @@ public:
     bool OnBack(CKernel* kernel) override;
     void OnPause(CKernel*) override {}
     void OnResume(CKernel*) override {}
+    // The screen changed size (a resized window). Forms are laid out again by the GUI; a screen
+    // that sizes or places something itself from the screen's size does it again here.
+    virtual void OnScreenResized(CKernel*) {}
 
     // GUI notifications for this screen; true when handled.
     virtual bool OnGuiEvent(const CGuiEvent&) { return false; }

@@ -32,6 +32,11 @@ constexpr float kArmyLift = 6;
 constexpr float kFigureGround = 6;
 constexpr float kRingX = 14;
 constexpr float kRingLift = 24;
+// The unit icon stands on the ring, clear of the soldiers and of the cells beside.
+constexpr float kIconX = kRingX;
+constexpr float kIconLift = 34;
+// A destroyed army's markers go with it at once; its figures fall on alone.
+constexpr float kMarkerSeconds = 0.16f;
 constexpr float kMarkerScale = 0.9f;
 constexpr float kReadyScale = 0.8f;
 constexpr float kFireAlpha = 0.8f;
@@ -74,6 +79,7 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
     ForEachCell(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawGroundMarkers(area); });
     m_walking.clear();
     m_rings.clear();
+    m_icons.clear();
     m_fightBoards.clear();
     DrawCellObjects(cells);
     // The boards of the armies in a fight lie flat over the cells, so that no figure hides their
@@ -103,6 +109,8 @@ void CAreaObjectsView::DrawObjects(const CellRange& cells)
         if (const CUnitArmy* garrison = area.GetLiveCityGarrison())
             DrawGarrison(area, *garrison);
     });
+    for (const UnitIcon& icon : m_icons)
+        m_view.GetResources().DrawUnitIcon(icon.army->GetType(), icon.quality, icon.x, icon.y, icon.depth, icon.alpha);
     for (const Ring& ring : m_rings)
         DrawRing(ring);
     ForEachCellUpright(m_view.GetMap(), cells, [this](const CUnitArea& area) { DrawCitySmoke(area); });
@@ -153,11 +161,15 @@ int CAreaObjectsView::GetMarkerKind(const CUnitArea& area) const
 
 int CAreaObjectsView::GetReadyMarkerKind(const CUnitArea& area) const
 {
-    const CUnitArmy* army = area.GetArmy();
-    if (!army || area.IsSelected() || !army->GetOwner() || !army->GetOwner()->IsPlayerControlled() ||
-        !area.HasArmyReadyToAct())
+    if (area.IsSelected() || !CanActNow(area))
         return -1;
-    return army->HasCorpsGeneral() ? 4 : 3;
+    return area.GetArmy()->HasCorpsGeneral() ? 4 : 3;
+}
+
+bool CAreaObjectsView::CanActNow(const CUnitArea& area) const
+{
+    const CUnitArmy* army = area.GetArmy();
+    return army && army->GetOwner() && army->GetOwner()->IsPlayerControlled() && area.HasArmyReadyToAct();
 }
 
 void CAreaObjectsView::DrawCellObjects(const CellRange& cells)
@@ -204,7 +216,8 @@ void CAreaObjectsView::DrawArea(const CUnitArea& area)
     if (area.GetFireLevel() > 0)
         Put({Upright::FIRE, 0, &area, nullptr, cx, cy, 0, kFireAlpha}, FIRE_SHEET);
     if (const CUnitArmy* dying = area.GetDyingArmy())
-        PutArmy(area, *dying, {cx, cy, kArmyLift, area.GetDyingFade(), false, false});
+        PutArmy(area, *dying,
+                {cx, cy, kArmyLift, area.GetDyingFade(), false, false, area.GetDyingTime() <= kMarkerSeconds});
     if (army && !army->IsDefenseType())
         DrawStandingArmy(area);
     if (const CUnitArmy* drafted = area.GetDraftedArmy())
@@ -263,7 +276,7 @@ void CAreaObjectsView::DrawUpright(const Upright& object)
                                     static_cast<CMapAuras::Layer>(object.layer));
         break;
     case Upright::ARMY:
-        DrawArmyBody(*object.army, object.x, object.y, object.lift, object.alpha, object.blink, object.fighting);
+        DrawArmyBody(object);
         break;
     }
 }
@@ -322,21 +335,19 @@ void CAreaObjectsView::DrawStandingArmy(const CUnitArea& area)
 {
     const float cx = static_cast<float>(area.GetCenterX());
     const float cy = static_cast<float>(area.GetCenterY());
-    const CUnitArmy& army = *area.GetArmy();
-    const bool canAct =
-        army.GetOwner() && army.GetOwner() == m_view.GetMap().GetCurrentCountry() && area.HasArmyReadyToAct();
-    PutArmy(area, army, {cx, cy, kArmyLift, 1, canAct, m_view.IsFighting(area)});
+    PutArmy(area, *area.GetArmy(), {cx, cy, kArmyLift, 1, CanActNow(area), m_view.IsFighting(area)});
 }
 
 void CAreaObjectsView::PutArmy(const CUnitArea& area, const CUnitArmy& army, const ArmyPlace& place)
 {
     // A burning army stands in its flames; more flicker over it once it is drawn.
-    if (army.GetBurning() > 0)
+    if (place.markers && army.GetBurning() > 0)
         Put({Upright::FIRE, 0, &area, nullptr, place.x, place.groundY, 0, kFireAlpha}, FIRE_SHEET);
     const CMapAuras* auras = m_view.GetAuras();
-    const bool aura = auras && (auras->FindBuff(army) || auras->FindMorale(army));
-    Upright object{Upright::ARMY_AURA, CMapAuras::UNDER, &area,       &army,       place.x,
-                   place.groundY,      place.lift,       place.alpha, place.blink, place.fighting};
+    const bool aura = place.markers && auras && (auras->FindBuff(army) || auras->FindMorale(army));
+    Upright object{Upright::ARMY_AURA, CMapAuras::UNDER, &area,       &army,          place.x,
+                   place.groundY,      place.lift,       place.alpha, place.blink,    place.fighting,
+                   place.markers};
     if (aura)
         Put(object, FIGURE_SHEET);
     const bool figures = m_view.GetArmyFigures() && m_view.GetArmyFigures()->Find(army);
@@ -348,19 +359,28 @@ void CAreaObjectsView::PutArmy(const CUnitArea& area, const CUnitArmy& army, con
         Put(object, FIGURE_SHEET);
 }
 
-void CAreaObjectsView::DrawArmyBody(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink,
-                                    bool fighting)
+void CAreaObjectsView::DrawArmyBody(const Upright& object)
 {
-    const Ring ring{&army, x + kRingX, -lift - kRingLift, -groundY, alpha, blink};
+    const CUnitArmy& army = *object.army;
+    const float x = object.x;
+    const float groundY = object.y;
+    const float lift = object.lift;
+    const int quality = army.GetSetting() ? army.GetSetting()->quality : 0;
     CArmyFigures* figures = m_view.GetArmyFigures() ? m_view.GetArmyFigures()->Find(army) : nullptr;
     if (figures)
-        figures->Draw(x, groundY + kFigureGround, kArmyLift - lift, alpha);
+        figures->Draw(x, groundY + kFigureGround, kArmyLift - lift, object.alpha);
     else
-        m_view.GetResources().DrawUnitIcon(army.GetType(), 1, x, -lift, -groundY, alpha);
-    // The rings of armies shown by their soldiers come after all of them, so that the soldiers'
-    // sheet is not broken by the boards' in every cell.
-    if (fighting)
-        m_fightBoards.push_back({&army, x + kRingX, groundY - kRingLift, 0, alpha, blink});
+        m_view.GetResources().DrawUnitIcon(army.GetType(), quality, x, -lift, -groundY, object.alpha);
+    if (!object.markers)
+        return;
+    // The rings and icons of armies shown by their soldiers come after all of them, so that the
+    // soldiers' sheet is not broken by the boards' in every cell. Soldiers do not tell a land
+    // army's quality: its icon beside them does.
+    if (figures && army.GetType() >= CUnitArmy::INFANTRY && army.GetType() <= CUnitArmy::ARTILLERY)
+        m_icons.push_back({&army, x + kIconX, -lift - kIconLift, -groundY, object.alpha, quality});
+    const Ring ring{&army, x + kRingX, -lift - kRingLift, -groundY, object.alpha, object.blink};
+    if (object.fighting)
+        m_fightBoards.push_back({&army, x + kRingX, groundY - kRingLift, 0, object.alpha, object.blink});
     else if (figures)
         m_rings.push_back(ring);
     else

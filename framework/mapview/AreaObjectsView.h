@@ -43,6 +43,9 @@ public:
     int GetMarkerKind(const CUnitArea& area) const;
     // The kind of ready marker (3 or 4) under the area's army; -1 when none shows.
     int GetReadyMarkerKind(const CUnitArea& area) const;
+    // The area's army belongs to a country played on this machine and may still move or strike:
+    // its ring blinks.
+    bool CanActNow(const CUnitArea& area) const;
 
 private:
     // The picture sheets the upright objects come from.
@@ -61,12 +64,15 @@ private:
         float alpha = 0;
         bool blink = false;
         bool fighting = false;
+        bool markers = true;
     };
     // An army's ground point (x, groundY), lifted by lift; its ring blinking while it may act,
-    // waiting for the flat pass while it fights.
+    // waiting for the flat pass while it fights. Without markers only its body shows: no ring,
+    // unit icon, flames or auras.
     struct ArmyPlace {
         float x = 0, groundY = 0, lift = 0, alpha = 0;
         bool blink = false, fighting = false;
+        bool markers = true;
     };
 
     // The objects of the visible cells, sheet by sheet where the painter's order allows.
@@ -84,8 +90,7 @@ private:
     void DrawStandingArmy(const CUnitArea& area);
     // The army's flames, auras and soldiers (or icon) and its ring.
     void PutArmy(const CUnitArea& area, const CUnitArmy& army, const ArmyPlace& place);
-    void DrawArmyBody(const CUnitArmy& army, float x, float groundY, float lift, float alpha, bool blink,
-                      bool fighting);
+    void DrawArmyBody(const Upright& object);
     // An army's hit-point ring, upright at (x, y) at the depth.
     struct Ring {
         const CUnitArmy* army = nullptr;
@@ -93,6 +98,12 @@ private:
         bool blink = false;
     };
     void DrawRing(const Ring& ring);
+    // A land army's unit icon of its kind and quality, upright at (x, y) at the depth.
+    struct UnitIcon {
+        const CUnitArmy* army = nullptr;
+        float x = 0, y = 0, depth = 0, alpha = 1;
+        int quality = 0;
+    };
     // Flat on the map, beside the army's cell centre: the plain ring without level mark.
     void DrawFightBoard(const Ring& board);
     void DrawGarrison(const CUnitArea& area, const CUnitArmy& garrison);
@@ -115,6 +126,8 @@ private:
     bool m_queueing = false;
     // The rings of the armies drawn by their soldiers this frame; kept between frames.
     std::vector<Ring> m_rings;
+    // The icons beside the armies drawn by their soldiers this frame; kept between frames.
+    std::vector<UnitIcon> m_icons;
     // The boards of the armies in the fight being played, drawn flat; kept between frames.
     std::vector<Ring> m_fightBoards;
 };

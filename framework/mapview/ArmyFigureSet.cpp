@@ -85,3 +85,17 @@ void CArmyFigureSet::DrawDust() const
             entry.figures->DrawDust();
     }
 }
+
+void CArmyFigureSet::ResetArmyFormations(const CUnitCountry& country)
+{
+    // Through the areas: only armies that are still there are looked at.
+    for (int id = 0; id < m_map.GetNumAreas(); ++id) {
+        const CUnitArea* area = m_map.GetArea(id);
+        const CUnitArmy* army = area ? area->GetArmy() : nullptr;
+        const auto found = army && army->GetOwner() == &country ? m_entries.find(army) : m_entries.end();
+        if (found == m_entries.end() || !found->second.figures)
+            continue;
+        found->second.figures = CArmyFigures::Create(*army, m_sources);
+        found->second.pose = Pose::Standing;
+    }
+}

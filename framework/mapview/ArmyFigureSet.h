@@ -27,6 +27,9 @@ public:
     int GetArmyCount() const { return static_cast<int>(m_entries.size()); }
     // The dust of every march, flat on the map.
     void DrawDust() const;
+    // The figures of the country's standing armies are made afresh: in formation, as many as the
+    // hit points allow, none striking or marching (the winners when a battle is over).
+    void ResetArmyFormations(const CUnitCountry& country);
 
 private:
     enum class Pose { Standing, Walking, Falling };

@@ -223,11 +223,7 @@ void CArmyFigures::PlayMoveEnd()
         m_dust->Stop(false);
     if (m_transport)
         m_transport->PlayMoveEnd();
-    for (int index = 0; index < m_formation.GetFigureCount(); ++index) {
-        auto& soldier = static_cast<CUnitSoldier&>(m_formation.GetFigure(index));
-        if (!soldier.IsDying())
-            soldier.PlayMoveEnd();
-    }
+    m_formation.PlayMoveEnd();
 }
 
 const CUnitSoldier* CArmyFigures::Leader() const

@@ -263,8 +263,10 @@ bool CCommonRes::LoadBattleRes(bool lowResolution)
 {
     UnloadBattleRes();
     // The terrain decorations and the buildings may have atlases of their own; the battle
-    // pictures must be there.
-    const AtlasFile extras[] = {{lowResolution ? "terrain.xml" : "terrain_hd.xml", lowResolution ? 1.0f : 2.0f},
+    // pictures must be there. The terrain's double resolution is for a double-resolution screen
+    // with the memory to spare.
+    const bool sharpTerrain = contentScale == 2 && !lowResolution;
+    const AtlasFile extras[] = {{sharpTerrain ? "terrain_hd.xml" : "terrain.xml", sharpTerrain ? 2.0f : 1.0f},
                                 {"buildings_hd.xml", 2}};
     for (const AtlasFile& atlas : extras) {
         if (!GetResourceFullPath(atlas.name).empty() && !m_battleAtlas.Load(atlas.name, atlas.scale))

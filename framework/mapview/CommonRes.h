@@ -50,7 +50,8 @@ public:
     void Advance(float dt);
     void ReleaseAll();
 
-    // The battle atlas at double resolution unless lowResolution; false when none loads.
+    // The battle atlas; the terrain's at double resolution only on a double-resolution screen
+    // without lowResolution (low memory). False when the battle pictures do not load.
     [[nodiscard]] bool LoadBattleRes(bool lowResolution);
     void UnloadBattleRes();
 

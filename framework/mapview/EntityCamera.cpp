@@ -34,6 +34,8 @@ bool CEntityCamera::Init(CKernel* kernel)
 {
     const KernelSize size = kernel->GetDesignSize();
     SetDesignSize(static_cast<float>(size.width), static_cast<float>(size.height));
+    // The screens hear through the GUI that a glide has ended.
+    SetMoveEndHandler([kernel](int value) { kernel->PostGuiEvent(value); });
     return true;
 }
 
@@ -47,6 +49,23 @@ void CEntityCamera::SetDesignSize(float width, float height)
     m_designWidth = width;
     m_designHeight = height;
     SetBounds(0, 0, width, height, 0);
+}
+
+void CEntityCamera::FollowDesignSize(float width, float height)
+{
+    if (width == m_designWidth && height == m_designHeight)
+        return;
+    const bool wholeScreen =
+        m_viewportX == 0 && m_viewportY == 0 && m_viewportWidth == m_designWidth && m_viewportHeight == m_designHeight;
+    m_designWidth = width;
+    m_designHeight = height;
+    if (wholeScreen)
+        ResetViewport();
+    // The zoom that covered the old screen may not cover the new one.
+    SetZoom(false, m_zoom);
+    SetTilt(false, m_tilt);
+    Limit(GetLimits(false), m_centerX, m_centerY);
+    UpdateTransform();
 }
 
 void CEntityCamera::SetBounds(float x, float y, float width, float height, float tilt)

@@ -26,7 +26,11 @@ public:
 
     // The screen in design points; Init takes it from the kernel.
     void SetDesignSize(float width, float height);
-    // Called with MOVE_ENDED_EVENT when a glide ends; the screens post it as a GUI event.
+    // The screen changed size (a resized window): bounds, centre, zoom and tilt stay, the view is
+    // set up again over the new screen and kept within its limits; a viewport that filled the old
+    // screen fills the new one.
+    void FollowDesignSize(float width, float height);
+    // Called with MOVE_ENDED_EVENT when a glide ends; Init has it posted as the kernel's GUI event.
     void SetMoveEndHandler(std::function<void(int)> handler) { m_moveEndHandler = std::move(handler); }
 
     void SetBounds(float x, float y, float width, float height, float tilt);

@@ -34,8 +34,17 @@ public:
     virtual void SetPosition(float x, float y, float uprightY) = 0;
     virtual void SetDirection(int direction) = 0;
     virtual void SetAlpha(float alpha) = 0;
+    // The size it is drawn at, over its own.
+    virtual void SetViewScale(float scale) = 0;
     virtual void SetColor(uint32_t color) = 0;
     virtual void SetAction(int action, int variant) = 0;
+    // Ready while its army is chosen, and back.
+    virtual void PlaySelect() = 0;
+    virtual void PlayUnselect() = 0;
+    // Stops marching and stands.
+    virtual void PlayMoveEnd() = 0;
+    // Fades in from nothing.
+    virtual void FadeIn() = 0;
     // Attacks after the delay in seconds; only the figure with the effect plays the strike.
     virtual void PlayAttack(int variant, float delay, bool withEffect) = 0;
     virtual void PlayMove(bool withSound) = 0;

@@ -10,6 +10,7 @@
 #include "utility/rkFileUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,13 @@ constexpr int kPageCell = 64;
 constexpr int kTilesPerPage = 16;
 // The right edge of the drawn range reaches past the screen's top-right corner by this much.
 constexpr float kRightReach = 18;
+
+// The tile of the grid's column or row that holds the distance from the picture's corner, before
+// it as well as on it.
+int TileIndex(float distance)
+{
+    return static_cast<int>(std::floor(distance / CLayerBackground::TILE));
+}
 
 // Sets the global content scale for the life of the object and puts the old one back on every
 // way out.
@@ -66,6 +74,7 @@ void CLayerBackground::ReleaseTiles()
     m_values.clear();
     m_landOrder.clear();
     m_seaRuns.clear();
+    m_seaAround.clear();
     m_columns = m_rows = 0;
     m_sheets.Release();
     if (m_sea)
@@ -105,13 +114,18 @@ bool CLayerBackground::Initialize(int mapId, float x, float y, float w, float h,
     m_rows = file->rows;
     m_values = std::move(file->tiles);
     m_tiles.assign(m_values.size(), BackgroundTile{});
+    // The picture covers every cell: a map with a setting has its first row above the map plane's
+    // origin, and the picture starts there.
+    m_view.GetMap().GetGrid().CellToPixel(0, 0, m_originX, m_originY);
+    const float px = x - m_originX;
+    const float py = y - m_originY;
 
     const int worldW = static_cast<int>(static_cast<float>(file->width) * TILE / static_cast<float>(fileTile));
     const int worldH = static_cast<int>(static_cast<float>(file->height) * TILE / static_cast<float>(fileTile));
-    const int firstCol = std::max(0, static_cast<int>(x - kBuildMargin)) / TILE;
-    const int lastCol = std::min(m_columns - 1, std::min(worldW, static_cast<int>(x + w + kBuildMargin)) / TILE);
-    const int firstRow = std::max(0, static_cast<int>(y - kBuildMargin)) / TILE;
-    const int lastRow = std::min(m_rows - 1, std::min(worldH, static_cast<int>(y + h + kBuildMargin)) / TILE);
+    const int firstCol = std::max(0, static_cast<int>(px - kBuildMargin)) / TILE;
+    const int lastCol = std::min(m_columns - 1, std::min(worldW, static_cast<int>(px + w + kBuildMargin)) / TILE);
+    const int firstRow = std::max(0, static_cast<int>(py - kBuildMargin)) / TILE;
+    const int lastRow = std::min(m_rows - 1, std::min(worldH, static_cast<int>(py + h + kBuildMargin)) / TILE);
 
     {
         const ContentScaleOverride plainPages(lowResolution);
@@ -123,7 +137,38 @@ bool CLayerBackground::Initialize(int mapId, float x, float y, float w, float h,
     }
     SortTiles();
     JoinSeaRuns();
+    BuildSeaAround(x - kBuildMargin, y - kBuildMargin, x + w + kBuildMargin, y + h + kBuildMargin);
     return true;
+}
+
+void CLayerBackground::BuildSeaAround(float left, float top, float right, float bottom)
+{
+    if (!m_sea)
+        return;
+    const int firstCol = TileIndex(left - m_originX);
+    const int lastCol = TileIndex(right - m_originX);
+    const int firstRow = TileIndex(top - m_originY);
+    const int lastRow = TileIndex(bottom - m_originY);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstCol; column <= lastCol; ++column) {
+            if (column >= 0 && column < m_columns && row >= 0 && row < m_rows)
+                continue;
+            const float x0 = m_originX + static_cast<float>(column * TILE);
+            const float y0 = m_originY + static_cast<float>(row * TILE);
+            m_seaAround.push_back({column, row, SeaQuad(x0, y0, x0 + TILE, y0 + TILE)});
+        }
+    }
+}
+
+std::array<rkBatchVertex, 4> CLayerBackground::SeaQuad(float x0, float y0, float x1, float y1) const
+{
+    // The sea repeats over the whole map: its picture is a power of two, bound with wrap.
+    const float seaW = PointWidth(*m_sea);
+    const float seaH = PointHeight(*m_sea);
+    return {{{x0, y0, 0, kVertexWhite, x0 / seaW, y0 / seaH},
+             {x1, y0, 0, kVertexWhite, x1 / seaW, y0 / seaH},
+             {x1, y1, 0, kVertexWhite, x1 / seaW, y1 / seaH},
+             {x0, y1, 0, kVertexWhite, x0 / seaW, y1 / seaH}}};
 }
 
 void CLayerBackground::LoadPages(int mapId, int firstCol, int lastCol, int firstRow, int lastRow)
@@ -181,34 +226,29 @@ void CLayerBackground::JoinSeaRuns()
 void CLayerBackground::BuildTile(BackgroundTile& tile, int column, int row)
 {
     const int32_t value = m_values[static_cast<size_t>(row * m_columns + column)];
-    const float x0 = static_cast<float>(column * TILE);
-    const float y0 = static_cast<float>(row * TILE);
+    const float x0 = m_originX + static_cast<float>(column * TILE);
+    const float y0 = m_originY + static_cast<float>(row * TILE);
     const float x1 = x0 + TILE;
     const float y1 = y0 + TILE;
-    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     if (value < 0) {
-        if (value == SEA && m_sea) {
-            // The sea repeats over the whole map: its picture is a power of two, bound with wrap.
-            u0 = x0 / PointWidth(*m_sea);
-            u1 = x1 / PointWidth(*m_sea);
-            v0 = y0 / PointHeight(*m_sea);
-            v1 = y1 / PointHeight(*m_sea);
-        }
-    } else {
-        // A page that did not load was logged once; its tiles stay empty.
-        const CBackgroundSheets::Page* page = m_sheets.Find(value / kTilesPerPage);
-        if (!page)
-            return;
-        tile.pTexture = page->texture;
-        const float pageW = PointWidth(*tile.pTexture);
-        const float pageH = PointHeight(*tile.pTexture);
-        const float sx = page->x + static_cast<float>((value & 3) * kPageCell + 1);
-        const float sy = page->y + static_cast<float>(((value >> 2) & 3) * kPageCell + 1);
-        u0 = sx / pageW;
-        u1 = (sx + TILE) / pageW;
-        v0 = sy / pageH;
-        v1 = (sy + TILE) / pageH;
+        tile.value = value;
+        if (value == SEA && m_sea)
+            tile.vertices = SeaQuad(x0, y0, x1, y1);
+        return;
     }
+    // A page that did not load was logged once; its tiles stay empty.
+    const CBackgroundSheets::Page* page = m_sheets.Find(value / kTilesPerPage);
+    if (!page)
+        return;
+    tile.pTexture = page->texture;
+    const float pageW = PointWidth(*tile.pTexture);
+    const float pageH = PointHeight(*tile.pTexture);
+    const float sx = page->x + static_cast<float>((value & 3) * kPageCell + 1);
+    const float sy = page->y + static_cast<float>(((value >> 2) & 3) * kPageCell + 1);
+    const float u0 = sx / pageW;
+    const float u1 = (sx + TILE) / pageW;
+    const float v0 = sy / pageH;
+    const float v1 = (sy + TILE) / pageH;
     tile.value = value;
     tile.vertices = {{{x0, y0, 0, kVertexWhite, u0, v0},
                       {x1, y0, 0, kVertexWhite, u1, v0},
@@ -232,10 +272,10 @@ void CLayerBackground::Render(const CellRange&)
     camera.ScreenToWorld(bottomX, bottom);
     camera.ScreenToWorld(right, rightY);
     right += kRightReach;
-    const int firstCol = static_cast<int>(std::max(left, 0.0f) / TILE);
-    const int firstRow = static_cast<int>(std::max(top, 0.0f) / TILE);
-    const int lastCol = std::min(m_columns - 1, static_cast<int>(right / TILE));
-    const int lastRow = std::min(m_rows - 1, static_cast<int>(bottom / TILE));
+    const int firstCol = static_cast<int>(std::max(left - m_originX, 0.0f) / TILE);
+    const int firstRow = static_cast<int>(std::max(top - m_originY, 0.0f) / TILE);
+    const int lastCol = std::min(m_columns - 1, static_cast<int>((right - m_originX) / TILE));
+    const int lastRow = std::min(m_rows - 1, static_cast<int>((bottom - m_originY) / TILE));
 
     rkGraphics& device = rkGraphics::GetInstance();
     device.UseStockShader(kShaderSpriteNormal);
@@ -251,13 +291,24 @@ void CLayerBackground::Render(const CellRange&)
         const auto& q = tile.vertices;
         device.AddQuad(q[0], q[1], q[2], q[3]);
     }
-    if (m_seaRuns.empty())
+    if (!m_sea)
         return;
     device.SetTexture(m_sea);
     for (const SeaRun& run : m_seaRuns) {
         if (run.row < firstRow || run.row > lastRow || run.lastColumn < firstCol || run.firstColumn > lastCol)
             continue;
         const auto& q = run.vertices;
+        device.AddQuad(q[0], q[1], q[2], q[3]);
+    }
+    const int aroundFirstCol = TileIndex(left - m_originX);
+    const int aroundFirstRow = TileIndex(top - m_originY);
+    const int aroundLastCol = TileIndex(right - m_originX);
+    const int aroundLastRow = TileIndex(bottom - m_originY);
+    for (const SeaSquare& square : m_seaAround) {
+        if (square.row < aroundFirstRow || square.row > aroundLastRow || square.column < aroundFirstCol ||
+            square.column > aroundLastCol)
+            continue;
+        const auto& q = square.vertices;
         device.AddQuad(q[0], q[1], q[2], q[3]);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "framework/data/BattleDefRecords.h"
 #include "gui/PresentationRandom.h"
+#include "utility/Log.h"
 
 #include <algorithm>
 
@@ -19,8 +20,13 @@ void CUnitArray::Init(int count)
     m_soldierCount = 0;
     m_direction = 1;
     m_attackVariant = 0;
-    // The count comes from the strength table: an army always shows at least one figure.
-    SetSoldierCount(std::clamp(count, 1, std::max(m_formations.maxUnit, 1)), false);
+    // An army always shows at least one figure and never more than its formation places.
+    const int largest = std::max(m_formations.maxUnit, 1);
+    if (count < 1 || count > largest) {
+        LogError("formation \"%s\": %d soldiers asked, it places 1 to %d", m_formations.name.c_str(), count,
+                 largest);
+    }
+    SetSoldierCount(std::clamp(count, 1, largest), false);
 }
 
 const ArrayVariant* CUnitArray::Formation(int count) const
@@ -144,6 +150,12 @@ void CUnitArray::SetAlpha(float alpha)
         figure->SetAlpha(alpha);
 }
 
+void CUnitArray::SetScale(float scale)
+{
+    for (const std::unique_ptr<IFormationFigure>& figure : m_figures)
+        figure->SetViewScale(scale);
+}
+
 void CUnitArray::SetColor(uint32_t color)
 {
     for (const std::unique_ptr<IFormationFigure>& figure : m_figures)
@@ -165,6 +177,31 @@ void CUnitArray::PlayAttack(int variant)
 void CUnitArray::PlayDie()
 {
     ForEachLiving([](IFormationFigure& figure) { figure.PlayDie(); });
+}
+
+void CUnitArray::FadeIn()
+{
+    ForEachLiving([](IFormationFigure& figure) { figure.FadeIn(); });
+}
+
+void CUnitArray::PlayMoveEnd()
+{
+    ForEachLiving([](IFormationFigure& figure) { figure.PlayMoveEnd(); });
+}
+
+void CUnitArray::PlayCheer()
+{
+    SetAction(IFormationFigure::CHEER, 0);
+}
+
+void CUnitArray::PlaySelect()
+{
+    ForEachLiving([](IFormationFigure& figure) { figure.PlaySelect(); });
+}
+
+void CUnitArray::PlayUnselect()
+{
+    ForEachLiving([](IFormationFigure& figure) { figure.PlayUnselect(); });
 }
 
 void CUnitArray::PlayMove(bool withSound)

@@ -24,7 +24,8 @@ public:
     CUnitArray(const CUnitArray&) = delete;
     CUnitArray& operator=(const CUnitArray&) = delete;
 
-    // The figures for the count, at once. A count outside 1..the formation's size is held to it.
+    // The figures for the count, at once. A count outside 1..the formation's size is a fault of
+    // the data: it is logged and held to that range.
     void Init(int count);
     // Up to the formation's size (none below 0). Fewer with animation: figures picked at random
     // fall and leave once faded, the others closing ranks then; without, the first living ones
@@ -39,11 +40,18 @@ public:
     void SetPosition(bool onlyLiving, float x, float y, float uprightY);
     void SetDirection(int direction);
     void SetAlpha(float alpha);
+    void SetScale(float scale);
     void SetColor(uint32_t color);
     // The i-th living figure attacks after the formation's i-th delay; only the first plays the
     // strike.
     void PlayAttack(int variant);
+    // The living figures only, as every action below.
     void PlayDie();
+    void FadeIn();
+    void PlayMoveEnd();
+    void PlayCheer();
+    void PlaySelect();
+    void PlayUnselect();
     // Every living figure moves; only the first is heard.
     void PlayMove(bool withSound);
     void SetAction(int action, int variant);

@@ -66,10 +66,10 @@ public:
     void Draw() override;
 
     // Ready while chosen: held on its last frame until unselected.
-    void PlaySelect();
-    void PlayUnselect();
-    void PlayMoveEnd();
-    void FadeIn();
+    void PlaySelect() override;
+    void PlayUnselect() override;
+    void PlayMoveEnd() override;
+    void FadeIn() override;
 
     // Starts the motion of the action and variant; false, leaving the figure frozen on its
     // current motion, when the set has none.
@@ -83,7 +83,7 @@ public:
     bool IsAttackHitReached() const;
     float GetAlpha() const { return m_alpha; }
     const MotionDef& GetMotion() const { return m_definition; }
-    void SetViewScale(float scale) { m_viewScale = scale; }
+    void SetViewScale(float scale) override { m_viewScale = scale; }
     void SetBaseScale(float scale) { m_baseScale = scale; }
     // Upright on the map (the depth follows the ground) or flat in a form.
     void SetStandMode(bool stand) { m_standMode = stand; }

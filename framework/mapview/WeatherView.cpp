@@ -1,14 +1,16 @@
 #include "framework/mapview/WeatherView.h"
 
+#include "core/ImageResource.h"
 #include "core/rkCamera.h"
 #include "core/rkEffect.h"
 #include "core/rkEffectManager.h"
 #include "core/rkGraphics.h"
+#include "core/rkSprite.h"
 #include "framework/battle/flow/EntityWeather.h"
 #include "framework/mapview/EntityCamera.h"
+#include "utility/Log.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 namespace {
@@ -17,11 +19,21 @@ constexpr const char* kEffectFolder = "effect/";
 
 } // namespace
 
-CWeatherView::CWeatherView(const CEntityWeather& weather, CEntityCamera& camera) : m_weather(weather), m_camera(camera)
+CWeatherView::CWeatherView(CEntityWeather& weather, CEntityCamera& camera) : m_weather(weather), m_camera(camera)
 {
+    CImageResource& pictures = CImageResource::Instance();
+    if (pictures.GetImageUseCount(kFlashPicture) < 0) {
+        LogError("the lightning's picture \"%s\" is missing: the weather flashes unseen", kFlashPicture);
+        return;
+    }
+    // Its corners keep their size, the rest stretches over the screen.
+    m_flash = pictures.CreateSprite(kFlashPicture, kNineSliceGrid);
 }
 
-CWeatherView::~CWeatherView() = default;
+CWeatherView::~CWeatherView()
+{
+    CImageResource::Instance().ReleaseSprite(m_flash);
+}
 
 const char* CWeatherView::EffectFor(int kind)
 {
@@ -44,7 +56,11 @@ void CWeatherView::Drop()
 
 void CWeatherView::Update(float dt)
 {
-    const char* wanted = m_camera.GetZoom() < kMinZoom ? nullptr : EffectFor(m_weather.GetKind());
+    const bool near = m_camera.GetZoom() >= kMinZoom;
+    // A flash the map did not show is over: zooming back in does not bring it back.
+    if (!near && m_weather.IsFlashOn())
+        m_weather.EndFlash();
+    const char* wanted = near ? EffectFor(m_weather.GetKind()) : nullptr;
     if (wanted != m_effectName) {
         Drop();
         if (wanted)
@@ -80,7 +96,7 @@ void CWeatherView::Render() const
         m_effect->Draw();
     }
     const float alpha = GetFlashAlpha();
-    if (alpha <= 0)
+    if (alpha <= 0 || !m_flash)
         return;
     rkGraphics& device = rkGraphics::GetInstance();
     const auto width = static_cast<float>(device.GetDeviceWidth());
@@ -88,7 +104,7 @@ void CWeatherView::Render() const
     rkCamera screen;
     screen.Init(true, width, height);
     device.SetCamera(screen);
-    const auto a = static_cast<uint32_t>(alpha * 255.0f);
-    device.FillRect((a << 24) | kFlashColor, kBlendAlpha, 0, 0, width, height);
+    m_flash->SetAlpha(-1, alpha);
+    m_flash->DrawNineSlice(kNineSliceGrid, 0, 0, width, height);
     m_camera.ApplyMainView();
 }

@@ -5,19 +5,21 @@
 class CEntityCamera;
 class CEntityWeather;
 class rkEffect;
+class rkSprite;
 
 // The weather over the battle map: the rain or snow of the battle's weather falling around the
-// camera's centre and following it, gone while the map is zoomed out below half size, and the
-// lightning's flash over the whole screen. It reads the weather and changes nothing in it.
+// camera's centre and following it, and the lightning's flash over the whole screen. Zoomed out
+// below half size the map shows neither: the effect goes and the flash ends. Nothing else of the
+// weather changes.
 class CWeatherView {
 public:
     static constexpr float kMinZoom = 0.5f;
     // The falling area is this many screens wide and high, so the view's edges are never bare.
     static constexpr float kAreaScreens = 1.5f;
-    // The flash's light, its alpha the weather's.
-    static constexpr unsigned kFlashColor = 0x00FFF8F0u;
+    // The interface picture the flash stretches over the screen, its alpha the weather's.
+    static constexpr const char* kFlashPicture = "bg_weather.png";
 
-    CWeatherView(const CEntityWeather& weather, CEntityCamera& camera);
+    CWeatherView(CEntityWeather& weather, CEntityCamera& camera);
     ~CWeatherView();
     CWeatherView(const CWeatherView&) = delete;
     CWeatherView& operator=(const CWeatherView&) = delete;
@@ -40,8 +42,10 @@ public:
 private:
     void Drop();
 
-    const CEntityWeather& m_weather;
+    CEntityWeather& m_weather;
     CEntityCamera& m_camera;
     std::unique_ptr<rkEffect> m_effect;
     const char* m_effectName = nullptr;
+    // Held from the interface's pictures while the view lives; null when they have none.
+    rkSprite* m_flash = nullptr;
 };

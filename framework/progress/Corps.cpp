@@ -82,10 +82,11 @@ void CCorps::Reset()
 
 void CCorps::Load(const Game::ProtoBuf::CorpsArgs& record)
 {
-    m_level = record.level();
+    // A record without a level (0) starts at the first.
+    m_level = record.level() == 0 ? 1 : InRange("Corps", "level", record.level(), 1, MAX_LEVEL);
     m_exp = NotNegative("Corps", "experience", record.exp());
-    SetGold(NotNegative("Corps", "gold", record.money()));
-    SetMedal(NotNegative("Corps", "medals", record.medal()));
+    SetGold(InRange("Corps", "gold", record.money(), 0, MAX_CURRENCY));
+    SetMedal(InRange("Corps", "medals", record.medal(), 0, MAX_CURRENCY));
     m_value = NotNegative("Corps", "value", record.value());
     SetPlayerName(record.name().c_str());
     if (record.reputeid() > 0) {
@@ -94,7 +95,6 @@ void CCorps::Load(const Game::ProtoBuf::CorpsArgs& record)
             m_context->SetInt("ReputeId", m_reputeId);
     }
     m_rewardVersion = record.rewardversion();
-    m_level = std::max(m_level, 1);
     m_date = record.date();
     if (m_mirrored) {
         m_context->SetInt("Exp", m_exp);

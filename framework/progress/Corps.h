@@ -26,6 +26,8 @@ class CCorps : public ICorps {
 public:
     // Gold and medals never pass this.
     static constexpr int MAX_CURRENCY = 999999;
+    // Nothing in the game raises the corps' level yet; a record above this was not written by it.
+    static constexpr int MAX_LEVEL = 99;
     // What a new local corps starts with.
     static constexpr int START_GOLD = 1000;
     static constexpr int START_MEDALS = 500;

@@ -8,25 +8,10 @@
 #include "framework/progress/RecordFile.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Log.h"
+#include "utility/rkFile.h"
 #include "utility/rkFileUtils.h"
 
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
-
 namespace {
-
-// "20260101-120000" in UTC.
-std::string TimeStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof(text), "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
 
 int CorpsValue(const Game::ProtoBuf::HeadquarterArgs& record)
 {
@@ -67,12 +52,8 @@ void CEntityHeadquarters::SetAsideIfDamaged(const char* name)
 {
     if (m_damaged.erase(name) == 0)
         return;
-    const std::string path = PathOf(name);
-    std::string aside = path + ".damaged-" + TimeStamp();
-    std::error_code error;
-    for (int copy = 2; std::filesystem::exists(aside, error); ++copy)
-        aside = path + ".damaged-" + TimeStamp() + "-" + std::to_string(copy);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    const std::string aside = MoveDamagedFileAside(PathOf(name));
+    if (aside.empty()) {
         // Still there and unreadable: writing over it would lose the only copy.
         m_damaged.insert(name);
         LogError("Headquarters: the damaged %s could not be moved aside; it is kept and not written over", name);
@@ -81,8 +62,23 @@ void CEntityHeadquarters::SetAsideIfDamaged(const char* name)
     LogWarning("Headquarters: the damaged %s was moved aside to %s", name, aside.c_str());
 }
 
+void CEntityHeadquarters::JudgeBeforeFirstWrite(const char* name)
+{
+    if (!m_judged.insert(name).second)
+        return;
+    Game::ProtoBuf::HeadquarterArgs stored;
+    std::string reason;
+    const std::string path = PathOf(name);
+    if (!path.empty() && RecordFile::Read(path, stored, &reason) == RecordFile::ReadResult::Damaged) {
+        m_damaged.insert(name);
+        LogError("Headquarters: %s is damaged (%s); it is moved aside before it is written", name, reason.c_str());
+    }
+}
+
 bool CEntityHeadquarters::WriteRecord(const char* name, const Game::ProtoBuf::HeadquarterArgs& record)
 {
+    // A twin that was not read this run (the other one loaded) may be damaged all the same.
+    JudgeBeforeFirstWrite(name);
     SetAsideIfDamaged(name);
     if (m_damaged.count(name) != 0)
         return false;
@@ -100,6 +96,7 @@ CEntityHeadquarters::LoadResult CEntityHeadquarters::LoadFile(const char* name)
     std::string reason;
     const std::string path = PathOf(name);
     const RecordFile::ReadResult read = path.empty() ? RecordFile::ReadResult::Missing : RecordFile::Read(path, record, &reason);
+    m_judged.insert(name);
     if (read == RecordFile::ReadResult::Missing)
         return LOAD_UNREADABLE;
     if (read == RecordFile::ReadResult::Damaged) {
@@ -233,6 +230,7 @@ void CEntityHeadquarters::SaveOtherFile(const Game::ProtoBuf::HeadquarterArgs& r
     const std::string path = PathOf(OTHER_FILE);
     std::string reason;
     const RecordFile::ReadResult read = path.empty() ? RecordFile::ReadResult::Missing : RecordFile::Read(path, stored, &reason);
+    m_judged.insert(OTHER_FILE);
     if (read == RecordFile::ReadResult::Ok && CorpsValue(stored) > CorpsValue(record))
         return;
     if (read == RecordFile::ReadResult::Damaged) {

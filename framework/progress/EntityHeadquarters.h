@@ -84,6 +84,8 @@ private:
     void InitDomination();
     CEntityProgress* GetProgress() const;
     std::string PathOf(const char* name) const;
+    // Reads a file not yet read this run, so that a damaged one is known before it is written.
+    void JudgeBeforeFirstWrite(const char* name);
     // Moves a file that failed to load out of the way of the write that follows.
     void SetAsideIfDamaged(const char* name);
     [[nodiscard]] bool WriteRecord(const char* name, const Game::ProtoBuf::HeadquarterArgs& record);
@@ -97,4 +99,6 @@ private:
     Account m_account;
     // Files that stood but failed to load, not yet moved aside.
     std::set<std::string> m_damaged;
+    // Files whose state this run knows: read, or judged before their first write.
+    std::set<std::string> m_judged;
 };

@@ -3,12 +3,14 @@
 #include "framework/battle/IGameContext.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/RecordValue.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 void CItemBank::Init(IGameContext* context, CCorps* corps)
 {
@@ -27,8 +29,11 @@ void CItemBank::Reset()
 void CItemBank::Load(const Game::ProtoBuf::CorpsArgs& record)
 {
     Reset();
-    for (const Game::ProtoBuf::ItemArgs& item : record.items())
-        AddItem(item.id(), item.count());
+    for (const Game::ProtoBuf::ItemArgs& item : record.items()) {
+        const ItemSetting* setting = FindSetting(item.id());
+        const std::string what = "count of item " + std::to_string(item.id());
+        AddItem(item.id(), setting ? InRange("Item bank", what.c_str(), item.count(), 0, setting->limit) : item.count());
+    }
 }
 
 void CItemBank::Save(Game::ProtoBuf::CorpsArgs& record) const

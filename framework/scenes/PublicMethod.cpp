@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr int kDefenceTypes = 5;
-constexpr int kAttackTypes = 7;
-
 // The top-left corner of a control, where tips are placed from.
 std::pair<int, int> CornerOf(const CElement* control)
 {
@@ -206,8 +203,9 @@ void ShowCombatTypeTip(CKernel* kernel, CElement* sender, CSceneBase*)
     const bool attack = sender->GetParent()->GetId() == "group_atk_type";
     const std::string title = FormatString(attack ? "unit_atk_%d" : "unit_def_%d", type);
     std::string text;
-    const int lines = attack ? kDefenceTypes : kAttackTypes;
-    for (int i = 1; i <= lines; ++i) {
+    // A row for each mode of the other side that the damage table names: a fixed count would list
+    // modes the game does not have and leave out some it has.
+    for (int i : data->GetDamageModes(!attack)) {
         const std::string key = FormatString(attack ? "unit_def_%d_desc" : "unit_atk_%d_desc", i);
         const int percent = attack ? data->GetDamagePercent(type, i) : data->GetDamagePercent(i, type);
         if (!text.empty())

@@ -4,6 +4,7 @@
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/battle/flow/ITwoPlayerSession.h"
 #include "framework/battle/map/EntityMap.h"
+#include "framework/battle/objects/EntityCountry.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
@@ -14,6 +15,7 @@
 #include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/IFightNumbers.h"
 #include "framework/kernel/TextSystem.h"
+#include "framework/mapview/BattlePresentation.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityAnimation.h"
 #include "framework/mapview/EntityCamera.h"
@@ -23,6 +25,7 @@
 #include "framework/progress/GeneralBank.h"
 #include "framework/scenes/GameFuncPanel.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/SceneMain.h"
 #include "framework/scenes/SceneOption.h"
 #include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GUIActionManager.h"
@@ -187,9 +190,7 @@ bool CSceneBattle::OnEntry(const CVarSet&)
     kernel->SetInt("Tutorial", 0);
     if (!m_battle || !StartOrResume()) {
         LogError("the battle %d of mode %d cannot be played: back to the main menu", m_ident, m_mode);
-        CVarSet args;
-        args.AddInt(0);
-        kernel->ShowLoading("SceneMain", args, false);
+        GiveWayToTheMenu();
         return true;
     }
     m_panel->UpdateResources();
@@ -198,6 +199,21 @@ bool CSceneBattle::OnEntry(const CVarSet&)
     kernel->SetSceneMode(kSceneModeBattle);
     RegisterSceneEvents();
     return true;
+}
+
+void CSceneBattle::GiveWayToTheMenu()
+{
+    CKernel* kernel = GetKernel();
+    CVarSet args;
+    args.AddString(CSceneMain::kUnplayableBattleNotice);
+    if (!kernel->IsLoading()) {
+        kernel->ShowLoading("SceneMain", args, false);
+        return;
+    }
+    // Opened by the loading screen, which still covers everything: the menu takes this screen's
+    // place before any of it is shown, and the loading screen reveals the menu instead.
+    kernel->CloseScene(GetName());
+    kernel->OpenScene("SceneMain", args);
 }
 
 bool CSceneBattle::StartOrResume()
@@ -268,6 +284,7 @@ void CSceneBattle::CreateMapView()
     if (kernel->GetEntity(kMapViewEntity))
         kernel->ReleaseEntity(kMapViewEntity);
     m_mapView = nullptr;
+    m_battle->SetMapAdvancedByView(false);
     m_input.SetView(nullptr);
     if (!m_resources) {
         LogError("no battle pictures (\"Resource\"): the map is not shown");
@@ -276,6 +293,9 @@ void CSceneBattle::CreateMapView()
     CEntityMap& map = m_battle->GetWorld().map;
     m_mapView = static_cast<CEntityMapView*>(kernel->AddEntity(
         kMapViewEntity, std::make_unique<CEntityMapView>(map, *m_camera, *m_resources, m_mapText)));
+    // The map view moves the map on every frame, paused or not; the battle's commands must not
+    // move it a second time.
+    m_battle->SetMapAdvancedByView(true);
     BattleHooks hooks = map.GetHooks();
     hooks.camera = m_mapView;
     map.SetHooks(hooks);
@@ -286,10 +306,14 @@ void CSceneBattle::CreateMapView()
         return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
                                                                         : std::string();
     });
+    // The battle file may say its map shows no labels.
+    const bool noMapText = m_battle->GetHeader().noMapText != 0;
     if (m_mapText) {
         m_mapText->SetCamera(m_camera);
         const MapDef* setting = data ? data->GetMapDef(map.GetMapID()) : nullptr;
-        if (!setting || !m_mapText->LoadMapText(setting->textPos))
+        if (noMapText)
+            m_mapText->ClearLabels();
+        else if (!setting || !m_mapText->LoadMapText(setting->textPos))
             LogWarning("the map %d has no map text: its labels are not shown", map.GetMapID());
     }
     m_mapView->GetView().SetAnimations(m_animation);
@@ -301,6 +325,7 @@ void CSceneBattle::CreateMapView()
     ApplyViewOptions();
     CBattleMapView::Options options;
     options.lowResolution = kernel->IsLowMemory();
+    options.noMapText = noMapText;
     options.terrain = data;
     if (!view.Create(options))
         LogError("the background of map %d did not load", map.GetMapID());
@@ -434,6 +459,14 @@ bool CSceneBattle::CanPlayerAct() const
 }
 
 // ---- Map input ----
+
+void CSceneBattle::OnScreenResized(CKernel* kernel)
+{
+    if (!m_camera)
+        return;
+    const KernelSize design = kernel->GetDesignSize();
+    m_camera->FollowDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
+}
 
 void CSceneBattle::OnZoom(CKernel*, float, float delta)
 {
@@ -637,6 +670,7 @@ void CSceneBattle::ShowGameResult()
     if (!m_battle || m_resultShown)
         return;
     m_resultShown = true;
+    ResetWinnersFormations();
     const int stars = m_battle->FinishBattle();
     CDataSystem* data = CDataSystem::FromKernel(*kernel);
     const CSceneBase* top = kernel->GetTopScene();
@@ -649,6 +683,21 @@ void CSceneBattle::ShowGameResult()
     }
     if (data)
         data->SaveBattle();
+}
+
+void CSceneBattle::ResetWinnersFormations()
+{
+    CBattlePresentation* presentation = m_mapView ? m_mapView->GetPresentation() : nullptr;
+    const CUnitCountry* player = GetPlayerCountry();
+    if (!presentation || !player)
+        return;
+    // The player's side won, or every other side did.
+    const CEntityCountry& countries = m_battle->GetWorld().countries;
+    for (int i = 0; i < countries.GetCountryCount(); ++i) {
+        const CUnitCountry* country = countries.GetCountry(i);
+        if ((country->GetSide() == player->GetSide()) == m_battle->IsWon())
+            presentation->GetFigures().ResetArmyFormations(*country);
+    }
 }
 
 void CSceneBattle::OnReturn(const std::string& poppedName)

@@ -56,6 +56,8 @@ public:
     // The map takes every touch that misses the head-up display.
     bool OnTouchOutsideForm(CKernel*) override { return false; }
     bool OnBack(CKernel* kernel) override;
+    // The map is drawn and picked over the new screen, from where it was.
+    void OnScreenResized(CKernel* kernel) override;
 
     // The player may act on the map now.
     bool CanPlayerAct() const override;
@@ -132,6 +134,8 @@ private:
     // Opens the screen with the selected area as its argument.
     void OpenWithArea(const char* sceneName, CUnitArea& area);
     void FocusReadyArmy();
+    // The soldiers of every country on the winning side stand afresh in formation.
+    void ResetWinnersFormations();
     void ShowPopulationTip(CElement* button);
 
     // Scene events and property callbacks.
@@ -147,6 +151,8 @@ private:
     // Set-up.
     [[nodiscard]] bool AddBattleEntities(CKernel& kernel);
     [[nodiscard]] bool StartOrResume();
+    // A battle that cannot be played gives way to the main menu, which tells the player.
+    void GiveWayToTheMenu();
     void CreateMapView();
     void ApplyViewOptions();
     void SetPanelForLoadedTurn();

@@ -17,6 +17,7 @@
 #include "gui/UIActionSpawn.h"
 #include "gui/UIActionTargeted.h"
 #include "gui/UIActionTween.h"
+#include "utility/Log.h"
 #include "utility/Var.h"
 
 #include <array>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kExitBox = 1;
+constexpr int kNoticeBox = 2;
 
 struct ButtonTarget {
     const char* control = nullptr;
@@ -161,22 +163,16 @@ bool CSceneMain::Init(CKernel* kernel)
     return true;
 }
 
-bool CSceneMain::OnEntry(const CVarSet&)
+bool CSceneMain::OnEntry(const CVarSet& args)
 {
     CKernel* kernel = GetKernel();
+    if (args.Count() > 0 && args.GetType(0) == VAR_TYPE_STRING)
+        m_notice = args.GetString(0);
     kernel->SetSceneMode(1);
     if (!LoadForm("form_main", true))
         return true;
-    // Positions are known before the first frame.
-    CForm::UpdateLayout(GetForm());
-    FitBackground();
-    if (auto* animation = GetControl<CAnimation>("anim_mainui"))
-        animation->SetAnimScale(static_cast<float>(kernel->GetResourceSize().width) / kAnimationWidth);
-    const KernelSize design = kernel->GetDesignSize();
-    if (design.width >= 2 * design.height) {
-        for (const ButtonTarget& mode : kModes)
-            GetControl<CElement>(mode.control)->SetWidth(kWideModeWidth);
-    }
+    m_modeWidth = GetControl<CElement>(kModes[0].control)->GetWidth();
+    FitToScreen();
     if (CElement* test = GetControl<CElement>("btn_build_test"))
         test->SetVisible(false);
     kernel->SetMusicScale(100);
@@ -190,6 +186,26 @@ bool CSceneMain::OnEntry(const CVarSet&)
     EnableModes();
     RefreshDailyReward();
     return true;
+}
+
+void CSceneMain::OnScreenResized(CKernel*)
+{
+    if (GetForm())
+        FitToScreen();
+}
+
+void CSceneMain::FitToScreen()
+{
+    CKernel* kernel = GetKernel();
+    const KernelSize design = kernel->GetDesignSize();
+    // Narrower banners on a very wide screen.
+    for (const ButtonTarget& mode : kModes)
+        GetControl<CElement>(mode.control)->SetWidth(design.width >= 2 * design.height ? kWideModeWidth : m_modeWidth);
+    // Positions are known before the next frame.
+    CForm::UpdateLayout(GetForm());
+    FitBackground();
+    if (auto* animation = GetControl<CAnimation>("anim_mainui"))
+        animation->SetAnimScale(static_cast<float>(kernel->GetResourceSize().width) / kAnimationWidth);
 }
 
 void CSceneMain::FitBackground()
@@ -247,6 +263,11 @@ void CSceneMain::OnLoadingFinished()
     m_actions->CreateSequence(all, m_actions->CreateCallFunc([this] { m_fullyShown = true; }))->Run(GetForm());
     RefreshAccount();
     RefreshDailyReward();
+    if (!m_notice.empty()) {
+        LogInfo("the main menu tells the player: %s", m_notice.c_str());
+        ShowMessageBox(kNoticeBox, "remind", m_notice.c_str(), true);
+        m_notice.clear();
+    }
 }
 
 CUIAction* CSceneMain::ModeEntrance(const char* id, float duration)

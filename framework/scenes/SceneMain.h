@@ -2,6 +2,8 @@
 
 #include "framework/scenes/SceneFormBase.h"
 
+#include <string>
+
 class CGUIActionManager;
 class CUIAction;
 
@@ -19,16 +21,21 @@ public:
     static constexpr float kAnimationWidth = 1500;
     // Where the homepage button leads.
     static constexpr const char* kHomepage = "https://hexmarch.org/";
+    // The text the menu shows when a battle it was asked to open cannot be played.
+    static constexpr const char* kUnplayableBattleNotice = "battle_unplayable";
 
     CSceneMain() : CSceneFormBase("SceneMain") {}
 
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel*) override { return true; }
+    // A text key as the first argument is a notice for the player, shown once the menu is in.
     bool OnEntry(const CVarSet& args) override;
-    // The entrance: banners and buttons come in.
+    // The entrance: banners and buttons come in, and the notice, if any, shows over them.
     void OnLoadingFinished() override;
     // Asks whether to leave the game; the menu stays.
     bool OnBack(CKernel* kernel) override;
+    // The background, the sky and the banners' width follow the new screen.
+    void OnScreenResized(CKernel* kernel) override;
 
     // True once the entrance has ended with everything in place.
     bool IsFullyShown() const { return m_fullyShown; }
@@ -39,6 +46,8 @@ public:
     void RefreshDailyReward();
 
 private:
+    void FitToScreen();
+    // Covers the screen, keeping the picture's aspect.
     void FitBackground();
     void ShowLanguage();
     void EnableModes();
@@ -47,5 +56,8 @@ private:
     CUIAction* BottomEntrance(const char* id, float duration);
 
     CGUIActionManager* m_actions = nullptr;
+    // The banners' width as the layout gives it.
+    float m_modeWidth = 0;
     bool m_fullyShown = false;
+    std::string m_notice;
 };

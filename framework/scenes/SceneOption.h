@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/kernel/GameProperties.h"
 #include "framework/scenes/SceneFormBase.h"
 
 class CProgressBar;
@@ -11,11 +12,11 @@ class CSlider;
 // while the close button and the back action put the volumes and the grid back as they were.
 class CSceneOption : public CSceneFormBase {
 public:
-    static constexpr int kMinSpeed = 1;
-    static constexpr int kMaxSpeed = 5;
+    static constexpr int kMinSpeed = kSlowestGameSpeed;
+    static constexpr int kMaxSpeed = kFastestGameSpeed;
     // The battle map's hex grid is bit kGridBit of the property kGridFlags.
     static constexpr const char* kGridFlags = "ToggleFlag";
-    static constexpr int kGridBit = 0;
+    static constexpr int kGridBit = kHexGridToggleBit;
 
     CSceneOption() : CSceneFormBase("SceneOption") {}
 

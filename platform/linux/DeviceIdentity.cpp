@@ -5,9 +5,9 @@
 #include "utility/rkFile.h"
 #include "utility/rkFileUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -29,13 +29,27 @@ std::string FormatUuid(const uint8_t bytes[16])
     return text;
 }
 
+// The first line of a small text file; empty when there is none. A FIFO, a folder or a device at
+// the name is refused at once (and said so), never waited on.
+std::string ReadFirstLine(const std::string& path)
+{
+    constexpr int64_t kLongestRead = 256;
+    rkFile file;
+    if (!file.Open(path.c_str(), "rb")) {
+        if (file.GetOpenError() != rkFile::MISSING)
+            LogWarning("%s %s: it is not read", path.c_str(), file.GetOpenError().c_str());
+        return {};
+    }
+    std::string text(size_t(std::min(file.GetSize(), kLongestRead)), '\0');
+    if (text.empty() || !file.Read(text.data(), text.size()))
+        return {};
+    return text.substr(0, text.find('\n'));
+}
+
 // The UUID text of the file, or empty when it holds none.
 std::string ReadUuid(const std::string& path)
 {
-    std::ifstream file(path);
-    std::string text;
-    if (!file || !std::getline(file, text))
-        return {};
+    const std::string text = ReadFirstLine(path);
     if (text.size() != kUuidLength)
         return {};
     for (size_t i = 0; i < text.size(); ++i) {
@@ -69,9 +83,8 @@ bool CreateUUIDString(std::string& out)
 
 bool GetDeviceUDID(std::string& out)
 {
-    std::ifstream file(kMachineIdFile);
-    std::string machineId;
-    if (!file || !std::getline(file, machineId) || machineId.empty())
+    const std::string machineId = ReadFirstLine(kMachineIdFile);
+    if (machineId.empty())
         return CreateUUIDString(out);
     const std::string seed = kIdentifierPrefix + machineId;
     CMD5 digest;

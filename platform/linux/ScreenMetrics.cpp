@@ -17,10 +17,11 @@ ScreenMetrics ComputeScreenMetrics(int windowWidth, int windowHeight, int drawab
     // Any density above 1 counts as 2, as on a phone of scale 3.
     const bool dense = drawableWidth > windowWidth || drawableHeight > windowHeight;
     metrics.contentScale = dense ? 2.0f : 1.0f;
-    const int longer = std::max({windowWidth, windowHeight, ScreenMetrics::kMinWidth});
-    const int shorter = std::max(std::min(windowWidth, windowHeight), ScreenMetrics::kMinHeight);
-    metrics.screenWidth = static_cast<int>(static_cast<float>(longer) * metrics.contentScale);
-    metrics.screenHeight = static_cast<int>(static_cast<float>(shorter) * metrics.contentScale);
+    // The window's own shape, upright too: the screen the game draws on is the window.
+    const int width = std::max(windowWidth, ScreenMetrics::kMinWidth);
+    const int height = std::max(windowHeight, ScreenMetrics::kMinHeight);
+    metrics.screenWidth = static_cast<int>(static_cast<float>(width) * metrics.contentScale);
+    metrics.screenHeight = static_cast<int>(static_cast<float>(height) * metrics.contentScale);
     return metrics;
 }
 

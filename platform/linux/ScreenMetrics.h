@@ -1,7 +1,8 @@
 #pragma once
 
 // What the window hands the kernel. Sizes in pixels are the window's points times the content
-// scale (not the screen's own pixels), the longer side first; the layout class is the tablet one.
+// scale (not the screen's own pixels), in the window's own shape; the layout class is the tablet
+// one.
 struct ScreenMetrics {
     static constexpr int kLayoutClass = 2;
     // Smaller windows are laid out as if they had this size (and are cut off).

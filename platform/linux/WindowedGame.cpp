@@ -45,7 +45,7 @@ long CWindowedGame::Run()
         while (running && SDL_PollEvent(&event))
             running = HandleEvent(event);
         // The game's own exit (the main menu's) ends the program as closing the window does.
-        if (!running || m_kernel.IsExitRequested()) {
+        if (!running || m_kernel.IsExitRequested() || (m_stop && *m_stop)) {
             // Quitting never loses progress: everything is saved before the kernel goes.
             if (!m_paused)
                 m_kernel.Pause();

@@ -4,6 +4,7 @@
 #include "platform/linux/ScreenMetrics.h"
 #include "platform/linux/rkTouchRegistry.h"
 
+#include <csignal>
 #include <functional>
 
 class CGameWindow;
@@ -35,6 +36,9 @@ public:
     bool HandleEvent(const SDL_Event& event);
     // Called after every frame the loop shows.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
+    // The flag the program's SIGINT and SIGTERM handler raises (installed before SDL starts, so
+    // SDL leaves those signals to it): once set, the loop ends as closing the window does.
+    void SetStopFlag(const volatile std::sig_atomic_t* stop) { m_stop = stop; }
 
 private:
     void OnTouchBegan(int touchId, float x, float y) override;
@@ -52,4 +56,5 @@ private:
     CSdlInput m_input{rkTouchRegistry::Instance(), *this};
     bool m_paused = false;
     std::function<void()> m_frameObserver;
+    const volatile std::sig_atomic_t* m_stop = nullptr;
 };

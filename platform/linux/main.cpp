@@ -3,6 +3,7 @@
 #include "framework/game/GameProgress.h"
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/GameProperties.h"
+#include "framework/kernel/IGuiSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityCampaign.h"
@@ -79,7 +80,8 @@ std::string BundleFolderFault(const std::string& bundle)
     return {};
 }
 
-// Set by SIGINT and SIGTERM during the headless battle, which then stops, saves and shuts down.
+// Set by SIGINT and SIGTERM: the headless battle stops after its round, the window closes, and
+// either saves and shuts down.
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int)
@@ -169,6 +171,11 @@ void OpenAskedBattle(CKernel& kernel, const BattleRunOptions& options)
 
 int main(int argc, char** argv)
 {
+    // First of all: a SIGINT or SIGTERM that comes while the game starts (the bundle, the
+    // settings tables, the window) must still end it the promised way, saved, not kill it. SDL
+    // then leaves these signals to the program.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     // Lines reach a pipe as they are printed, in order with the log on standard error.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const GameCommandLine command = ParseCommandLine({argv + 1, argv + argc}, DefaultGameFolders());
@@ -246,6 +253,12 @@ int main(int argc, char** argv)
             std::printf("corps:           %s\n", DescribeCorps(*corps).c_str());
         std::printf("progress:        %s\n", DescribeProgress(kernel).c_str());
     }
+    // Every screen is a form of the layout file: without it the window would show nothing to play.
+    if (const IGuiSystem* gui = kernel.GetGuiSystem(); gui && !gui->GetLayoutFault().empty()) {
+        const std::string fault = gui->GetLayoutFault();
+        CKernel::DestroyInstance();
+        return Refuse(fault + "; the game does not start on a damaged bundle");
+    }
     // A battle on refused tables would play by rules the data does not hold: the game does not start.
     if (problems) {
         CKernel::DestroyInstance();
@@ -261,6 +274,7 @@ int main(int argc, char** argv)
         CBattleMapInput::SetTouchCounter([] { return rkTouchRegistry::Instance().GetCount(); });
         // An asked battle opens once the front door has started the game (the menu is in).
         bool battleOpened = !command.battleAsked;
+        windowed->SetStopFlag(&g_interrupted);
         windowed->SetFrameObserver([&times, &kernel, &battleOpened, &options] {
             const bool menuShown = IsMainMenuShown(kernel);
             times.OnFrame(menuShown);
@@ -279,8 +293,6 @@ int main(int argc, char** argv)
         return kExitOk;
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     BattleRunOptions headless = options;
     headless.interrupted = &g_interrupted;
     const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzGame.h"
 
+#include "core/rkFontManager.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
@@ -43,6 +44,11 @@ CFuzzGame::CFuzzGame() : m_root(MakeRootFolder())
     rkFileUtils::GetInstance()->AddSearchPath(m_root + "/bundle");
     m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
     m_kernel->Init(kScreenWidth, kScreenHeight, 0, 0, nullptr, 1.0f);
+    // A font made now makes the font engine's process-wide state before this object is complete,
+    // so that state outlives the kernel's shutdown at exit; made first by a later exercise (the
+    // layouts' labels), it would be gone by then.
+    rkFontManager& fonts = rkFontManager::GetInstance();
+    fonts.ReleaseFont(fonts.LoadFont("font_text_2"));
     m_context = std::make_unique<CKernelGameContext>(*m_kernel, Data());
 }
 

@@ -29,3 +29,6 @@ void ExerciseCorpsRecord(const uint8_t* bytes, size_t size);
 // "headquarter.sav" loaded at start-up by the game's entity "Headquarters" into its corps and progress
 // stores, and the record it then holds sealed and read again.
 void ExerciseHeadquartersSave(const uint8_t* bytes, size_t size);
+// "layout.xml": read by the GUI manager as the windowed game reads it, and every layout it holds
+// made into a form with the game's controls, laid out, updated and drawn.
+void ExerciseLayoutFile(const uint8_t* bytes, size_t size);

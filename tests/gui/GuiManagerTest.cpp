@@ -37,6 +37,7 @@ TEST_F(GuiManagerTest, AMissingOrRootlessLayoutFileLeavesNoLayouts)
                                  m_dir.Write("broken.xml", "<Layouts><Form id='f'></Layouts>")};
     for (const std::string& file : files) {
         EXPECT_FALSE(m_gui->LoadLayoutsFrom(file)) << file;
+        EXPECT_NE(m_gui->GetLayoutFault().find(file), std::string::npos) << m_gui->GetLayoutFault();
         EXPECT_EQ(m_gui->GetLayoutCount(), 0) << file;
         EXPECT_EQ(m_gui->AddLayoutElement("f", nullptr), nullptr) << file;
     }

@@ -73,6 +73,32 @@ TEST_F(LayoutCheckTest, EachFaultIsReportedWithItsFileAndLine)
     }
 }
 
+// Sources that the reader cannot take at all: each is one fault naming the file and the line,
+// never a crash of the check (a deeply nested source once overflowed the recursive reader).
+TEST_F(LayoutCheckTest, DeepCutAndGarbageSourcesAreFaultsWithTheirLine)
+{
+    std::string deep;
+    for (int i = 0; i < 60000; ++i)
+        deep += "<Group>";
+    std::string garbage = "<Form id='f'>\n";
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>((i * 131 + 7) % 255 + 1);
+    const struct {
+        const char* what;
+        std::string layouts;
+        const char* report;
+    } cases[] = {
+        {"sixty thousand levels", "<Form id='f'>\n" + deep, "screen.xml:3: elements nest deeper than 256 levels"},
+        {"cut short", "<Form id='f'>\n<Label id='x' text=", "screen.xml:"},
+        {"binary garbage", garbage, "screen.xml:"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> errors = Check(c.layouts);
+        ASSERT_EQ(errors.size(), 1u) << c.what;
+        EXPECT_EQ(errors[0].rfind(c.report, 0), 0u) << c.what << ": " << errors[0];
+    }
+}
+
 TEST_F(LayoutCheckTest, AGoodLayoutPasses)
 {
     EXPECT_TRUE(Check("<Form id='f' modal='true'><Label id='t' text='txt_ok' color='1,2,3,4'/>"

@@ -1,6 +1,7 @@
 #include "utility/RapidXml.h"
 
 #include "utility/Var.h"
+#include "utility/XmlNesting.h"
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
@@ -203,6 +204,60 @@ TEST(CXmlDocument, MalformedTextIsLoggedAndLeavesAnEmptyDocument)
     EXPECT_FALSE(document.Parse(nullptr));
     ASSERT_TRUE(document.Parse(Text("<again/>"))) << "a document recovers from a failed parse";
     EXPECT_STREQ(document.FirstChild().GetNodeName(), "again");
+}
+
+// A text nested past the reader's bound is refused with its line before the recursive parse
+// could run out of stack; one within the bound reads. Comments, CDATA, declarations, quoted
+// values and empty elements open no level, so they neither hide a deep text nor refuse a flat one.
+TEST(CXmlDocument, RefusesTextsNestedPastTheBoundWithTheLine)
+{
+    const auto nested = [](int levels, const std::string& inner = "") {
+        std::string text = "<?xml version=\"1.0\"?>\n<!-- <a><a><a> -->\n";
+        for (int i = 0; i < levels; ++i)
+            text += "<a>";
+        text += inner;
+        for (int i = 0; i < levels; ++i)
+            text += "</a>";
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string xml;
+        bool reads;
+    } cases[] = {
+        {"at the bound", nested(kMaxXmlNesting), true},
+        {"empty elements at the bound", nested(kMaxXmlNesting - 1, "<b/><b x='<c>'/><![CDATA[<d><d>]]>"), true},
+        {"one level past", nested(kMaxXmlNesting + 1), false},
+        {"an empty element one level past", nested(kMaxXmlNesting, "<b/>"), false},
+        {"fifty thousand levels", nested(50000), false},
+        {"fifty thousand open tags, cut short", nested(50000).substr(0, nested(50000).size() / 2), false},
+    };
+    for (const auto& c : cases) {
+        CXmlDocument document;
+        LogCapture log;
+        EXPECT_EQ(document.Parse(Text(c.xml.c_str())), c.reads) << c.what;
+        if (c.reads)
+            continue;
+        EXPECT_NE(document.GetError().find("nest deeper than " + std::to_string(kMaxXmlNesting) + " levels at line 3"),
+                  std::string::npos)
+            << c.what << ": " << document.GetError();
+        EXPECT_TRUE(log.Reported(document.GetError())) << c.what;
+        EXPECT_TRUE(document.FirstChild().IsNull()) << c.what;
+    }
+}
+
+// A fault names the file and the line it was found on.
+TEST(CXmlDocument, APartFileIsRefusedWithItsNameAndLine)
+{
+    TempDirectory folder;
+    const std::string cut = folder.Write("cut.xml", "<Layouts>\n  <Form id=\"a\">\n    <Label id=\"b\"");
+    CXmlDocument document;
+    LogCapture log;
+    EXPECT_FALSE(document.Load(cut.c_str()));
+    EXPECT_NE(document.GetError().find("cannot parse XML " + cut), std::string::npos) << document.GetError();
+    EXPECT_NE(document.GetError().find("at line 3"), std::string::npos) << document.GetError();
+    ASSERT_TRUE(document.Parse(Text("<a/>")));
+    EXPECT_EQ(document.GetError(), "");
 }
 
 TEST(CXmlDocument, LoadsFilesAndReportsTheOnesItCannotRead)

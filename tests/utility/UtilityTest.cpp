@@ -84,6 +84,24 @@ TEST(GameRandom, RangeExcludesTheUpperBoundAndReachesEveryValue)
     EXPECT_GE(wide, INT_MIN);
 }
 
+TEST(GameRandom, WeightedChoiceTakesOneStepOfTheSharedSequence)
+{
+    // From seed 1 the first draw is 41: 41 % 6 = 5 lands in the third weight of {1, 2, 3}.
+    SetGameSeed(1);
+    EXPECT_EQ(GameRandWeighted({1, 2, 3}), 2);
+    EXPECT_EQ(GetGameSeed(), 2745024) << "exactly one step";
+    for (const std::vector<int>& none : {std::vector<int>{}, std::vector<int>{0, 0}}) {
+        SetGameSeed(77);
+        EXPECT_EQ(GameRandWeighted(none), -1);
+        EXPECT_EQ(GetGameSeed(), 77) << "no step without a weight";
+    }
+    SetGameSeed(5);
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i)
+        seen.insert(GameRandWeighted({1, 0, 1}));
+    EXPECT_EQ(seen, (std::set<int>{0, 2}));
+}
+
 // ---- Standard-library generator -------------------------------------------------------------
 
 // Whether a call drew from rand(): the next rand() after it is compared with a fresh sequence.

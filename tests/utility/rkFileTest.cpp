@@ -1,5 +1,6 @@
 #include "utility/rkFile.h"
 
+#include "tests/support/HangGuard.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +70,37 @@ TEST(rkFile, ReadsOnlyRegularFilesAndSaysWhatStandsThereInstead)
     EXPECT_STREQ(bytes, "abc");
 }
 
+// A file opened for writing is refused as a reader is: a FIFO without a reader, a folder, a link
+// (which would write another file), all at once and with the reason.
+TEST(rkFile, WritesOnlyRegularFilesAndNeverThroughALink)
+{
+    const HangGuard guard(60);
+    TempDirectory folder;
+    const std::string target = folder.Write("other.sav", "other");
+    std::filesystem::create_directory(folder.File("folder"));
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(target, folder.File("link"));
+    const struct {
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"folder", "is a folder"},
+        {"pipe", "is not a regular file"},
+        {"link", "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        rkFile file;
+        EXPECT_FALSE(file.Open(folder.File(c.name).c_str(), "wb")) << c.name;
+        EXPECT_EQ(file.GetOpenError(), c.error) << c.name;
+    }
+    EXPECT_EQ(ReadWholeFile(target), "other");
+    rkFile fresh;
+    ASSERT_TRUE(fresh.Open(folder.File("new.bin").c_str(), "wb"));
+    EXPECT_TRUE(fresh.Write("abc", 3));
+    fresh.Close();
+    EXPECT_EQ(ReadWholeFile(folder.File("new.bin")), "abc");
+}
+
 TEST(WriteFileAtomically, ReplacesTheOldFileAndLeavesNoTemporary)
 {
     TempDirectory folder;
@@ -86,6 +119,57 @@ TEST(WriteFileAtomically, AnInterruptedEarlierWriteLosesNothing)
     EXPECT_EQ(ReadWholeFile(path), "old");
     ASSERT_TRUE(WriteFileAtomically(path, "new", 3));
     EXPECT_EQ(ReadWholeFile(path), "new");
+}
+
+// Whatever stands at the temporary name is neither waited on nor written through: the save goes
+// to a file created new, and only the saved file changes. A folder there cannot be removed: the
+// save fails and says so, and the old file stands.
+TEST(WriteFileAtomically, NothingAtTheTemporaryNameIsOpenedOrWrittenThrough)
+{
+    const HangGuard guard(60);
+    const struct {
+        const char* what;
+        void (*place)(const TempDirectory& folder, const std::string& temporary);
+        bool saved;
+    } cases[] = {
+        {"a FIFO", [](const TempDirectory&, const std::string& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
+        {"a link to another save",
+         [](const TempDirectory& f, const std::string& t) { std::filesystem::create_symlink(f.File("other.sav"), t); },
+         true},
+        {"a dangling link",
+         [](const TempDirectory& f, const std::string& t) { std::filesystem::create_symlink(f.File("gone.sav"), t); },
+         true},
+        {"a link loop", [](const TempDirectory&, const std::string& t) { std::filesystem::create_symlink(t, t); }, true},
+        {"a folder", [](const TempDirectory&, const std::string& t) { std::filesystem::create_directory(t); }, false},
+    };
+    for (const auto& c : cases) {
+        TempDirectory folder;
+        const std::string path = folder.Write("save.sav", "old");
+        folder.Write("other.sav", "other");
+        c.place(folder, path + ".tmp");
+        LogCapture log;
+        EXPECT_EQ(WriteFileAtomically(path, "new", 3), c.saved) << c.what;
+        EXPECT_EQ(ReadWholeFile(path), c.saved ? "new" : "old") << c.what;
+        EXPECT_EQ(ReadWholeFile(folder.File("other.sav")), "other") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("gone.sav"))) << c.what;
+        EXPECT_EQ(log.Reported("save.sav.tmp"), !c.saved) << c.what;
+        if (c.saved) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".tmp"))) << c.what;
+        }
+    }
+}
+
+// The saved name itself may be a link: the link is replaced by the file, what it pointed at stays.
+TEST(WriteFileAtomically, ALinkAtTheSavedNameIsReplacedNotFollowed)
+{
+    TempDirectory folder;
+    const std::string other = folder.Write("other.sav", "other");
+    const std::string path = folder.File("save.sav");
+    std::filesystem::create_symlink(other, path);
+    ASSERT_TRUE(WriteFileAtomically(path, "new", 3));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(ReadWholeFile(path), "new");
+    EXPECT_EQ(ReadWholeFile(other), "other");
 }
 
 TEST(WriteFileAtomically, AnOwnerOnlyFileIsPrivateFromItsTemporaryOn)

@@ -3,6 +3,8 @@
 #include "framework/battle/map/HexGrid.h"
 #include "framework/battle/map/TerrainTable.h"
 #include "framework/battle/file/RecordBytes.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/data/SettingsTables.h"
 #include "utility/Log.h"
 
 #include <rapidjson/document.h>
@@ -204,7 +206,10 @@ struct FieldTable {
 
 class Compiler {
 public:
-    Compiler(const std::string& name, const CBattleDescription::MapSource& maps) : m_name(name), m_maps(maps) {}
+    Compiler(const std::string& name, const CBattleDescription::MapSource& maps, const CSettingsTables& settings)
+        : m_name(name), m_maps(maps), m_settings(settings)
+    {
+    }
 
     std::optional<CBattleBody> Run(const std::string& json);
 
@@ -242,14 +247,24 @@ private:
     int AreaOfRegionCell(int cell) const;
     bool IsLand(int areaId) const;
     bool SetOwner(int areaId, int countryId, const std::string& where);
+    // The army setting the record becomes in the game: its kind's setting for the owner's country,
+    // or the garrison of the city on its cell (owner unused); null (failed) when there is none.
+    const ArmySetting* ArmySettingOf(int kind, int owner, int areaId, const std::string& where);
+    // Writes the hit points the description leaves out and refuses an army that would not start
+    // with 0 < hp <= max hp.
+    bool FillHitPoints(const rapidjson::Value& army, const std::string& where, const ArmySetting& setting,
+                       CBattleBody::ArmyRecord& record);
 
     std::string m_name;
     const CBattleDescription::MapSource& m_maps;
+    const CSettingsTables& m_settings;
     CMapFile m_map;
     CHexGrid m_grid;
     CBattleBody m_body;
     std::map<int, int> m_regionCellOfArea;
-    std::map<int, int> m_countryIndex; // country id -> turn-order index
+    std::map<int, int> m_countryIndex;   // country id -> turn-order index
+    std::map<int, int> m_countrySetting; // country id -> country setting id
+    std::map<int, int> m_buildingOfArea; // area id -> building setting id
     std::set<int> m_buildingAreas;
     std::set<int> m_armyAreas;
 };
@@ -615,6 +630,7 @@ bool Compiler::ReadCountries(const rapidjson::Value& list)
             return false;
         if (!m_countryIndex.emplace(id, int(i)).second)
             return Fail(where, "country id %d is given twice", id);
+        m_countrySetting[id] = setting;
         if (m_countryIndex.size() > 127)
             return Fail(where, "a battle has at most 127 countries (owners are signed bytes)");
         CBattleBody::CountryRecord record{};
@@ -662,6 +678,7 @@ bool Compiler::ReadBuildings(const rapidjson::Value& list)
         const int area = CBattleBody::BuildingRecordArea(record);
         if (!m_buildingAreas.insert(area).second)
             return Fail(where, "a second building on one cell");
+        m_buildingOfArea[area] = setting;
         // A building without an owner stands unclaimed.
         if (list[i].HasMember("owner") && !SetOwner(area, owner, where))
             return false;
@@ -688,20 +705,72 @@ bool Compiler::ReadArmies(const rapidjson::Value& list)
         if (kind < 1 || kind > 42)
             return Fail(where, "army kind %d is not 1..42", kind);
         const int area = CBattleBody::ArmyRecordArea(record);
+        int owner = 0;
         if (kind == CBattleBody::GARRISON_KIND) {
             if (list[i].HasMember("owner"))
                 return Fail(where, "a garrison takes the owner of its building");
             if (!m_buildingAreas.count(area))
                 return Fail(where, "a garrison needs a building on its cell");
         } else {
-            int owner = 0;
             if (!Int(list[i], "owner", where, owner, true) || !SetOwner(area, owner, where))
                 return false;
             if (!m_armyAreas.insert(area).second)
                 return Fail(where, "a second army on one cell");
         }
+        const ArmySetting* setting = ArmySettingOf(kind, owner, area, where);
+        if (!setting || !FillHitPoints(list[i], where, *setting, record))
+            return false;
         m_body.armies.push_back(record);
     }
+    return true;
+}
+
+const ArmySetting* Compiler::ArmySettingOf(int kind, int owner, int areaId, const std::string& where)
+{
+    if (kind == CBattleBody::GARRISON_KIND) {
+        const int buildingId = m_buildingOfArea[areaId];
+        const BuildingSetting* building = m_settings.GetBuildingSetting(buildingId);
+        const ArmySetting* garrison = building ? m_settings.GetArmySetting(building->armyId) : nullptr;
+        if (!garrison)
+            Fail(where, "building %d raises no garrison in the settings", buildingId);
+        return garrison;
+    }
+    const int country = m_countrySetting[owner];
+    const ArmySetting* setting = m_settings.GetArmySettingByCountry(kind, country);
+    if (!setting)
+        Fail(where, "army kind %d has no setting for country setting %d", kind, country);
+    return setting;
+}
+
+bool Compiler::FillHitPoints(const rapidjson::Value& army, const std::string& where, const ArmySetting& setting,
+                             CBattleBody::ArmyRecord& record)
+{
+    const FieldTable fields(kArmyFields);
+    const int levelAt = fields.Find("level")->offset;
+    const int strengthAt = fields.Find("strength")->offset;
+    const int hpAt = fields.Find("hp")->offset;
+    const int maxHpAt = fields.Find("maxHp")->offset;
+    uint8_t* r = record.data();
+    const int level = GetI8(r, levelAt);
+    if (setting.type < ARMY_TYPE_FIRST || setting.type > ARMY_TYPE_LAST)
+        return Fail(where, "army setting %d has type %d, outside %d..%d", setting.id, setting.type, ARMY_TYPE_FIRST,
+                    ARMY_TYPE_LAST);
+    const ArmyLevelSetting* levelSetting = m_settings.GetArmyLevelSetting(setting.type, level);
+    if (!levelSetting)
+        return Fail(where, "army type %d has no level %d", setting.type, level);
+    if (!army.HasMember("maxHp")) {
+        const long long full = CUnitArmy::SettingsMaxHP(setting, *levelSetting, GetI16(r, strengthAt),
+                                                        m_body.header.stationaryHitPointPercent);
+        if (full > std::numeric_limits<int16_t>::max())
+            return Fail(where, "%lld hit points by the settings do not fit the record", full);
+        PutU16(r, maxHpAt, uint16_t(int16_t(full)));
+    }
+    if (!army.HasMember("hp"))
+        PutU16(r, hpAt, GetU16(r, maxHpAt));
+    const int hp = GetI16(r, hpAt);
+    const int maxHp = GetI16(r, maxHpAt);
+    if (hp < 1 || hp > maxHp)
+        return Fail(where, "hit points %d of %d: an army starts with 0 < hp <= max hp", hp, maxHp);
     return true;
 }
 
@@ -831,7 +900,7 @@ bool Compiler::ReadRecords(const rapidjson::Value& list, const char* what, const
 } // namespace
 
 std::optional<CBattleBody> CBattleDescription::Parse(const std::string& json, const std::string& name,
-                                                     const MapSource& maps)
+                                                     const MapSource& maps, const CSettingsTables& settings)
 {
-    return Compiler(name, maps).Run(json);
+    return Compiler(name, maps, settings).Run(json);
 }

@@ -34,13 +34,20 @@
 // country: the cells of an owned city's land (the map's city links) to the city's owner, the rest
 // to the owner of the nearest claimed cell in steps over land (the first claimed on a tie), and
 // land that no step over land reaches to the owner of the nearest claimed cell. Sea stays unowned.
+// An army that leaves out "maxHp" starts at its full strength by the settings (its army setting
+// for its owner's country, or its city's garrison, at its level and strength); one that leaves
+// out "hp" starts with its maximum. An army that starts outside 0 < hp <= max hp is refused, and
+// so is one whose kind or level the settings lack.
 // Unknown keys, values of the wrong kind or out of the field's range, cells off the map or outside
 // the region, unknown owners and two armies or buildings on one cell are refused.
+class CSettingsTables;
+
 class CBattleDescription {
 public:
     // The map of a "mapSource" name; nothing when there is none.
     using MapSource = std::function<std::optional<CMapFile>(const std::string& mapSource)>;
 
     // The body, or nothing with the first fault logged as "name: where: what".
-    [[nodiscard]] static std::optional<CBattleBody> Parse(const std::string& json, const std::string& name, const MapSource& maps);
+    [[nodiscard]] static std::optional<CBattleBody> Parse(const std::string& json, const std::string& name,
+                                                         const MapSource& maps, const CSettingsTables& settings);
 };

@@ -1,7 +1,10 @@
 // hexmarch_battletool: writes a battle file from its readable description.
-//   hexmarch_battletool <maps folder> <description.json> <output battle file>
-// The description's "mapSource" names a map description <maps folder>/<name>.txt.
+//   hexmarch_battletool <data folder> <description.json> <output battle file>
+// The description's "mapSource" names a map description <data folder>/map/<name>.txt; the armies'
+// hit points come from the settings tables of <data folder> (json/*.json, config/*.xml).
+#include "framework/data/SettingsTables.h"
 #include "tools/battletool/BattleDescription.h"
+#include "tools/battletool/SourceSettings.h"
 #include "tools/maptool/MapDescription.h"
 
 #include "utility/Log.h"
@@ -30,19 +33,21 @@ std::optional<std::string> ReadText(const std::string& path)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <maps folder> <description.json> <output battle file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data folder> <description.json> <output battle file>\n", argv[0]);
         return 2;
     }
-    const std::string mapsFolder = argv[1];
+    const std::string dataFolder = argv[1];
     const std::optional<std::string> description = ReadText(argv[2]);
     if (!description)
         return 1;
+    CSettingsTables settings;
+    LoadSourceSettings(dataFolder, settings);
     auto maps = [&](const std::string& name) -> std::optional<CMapFile> {
-        const std::string path = mapsFolder + "/" + name + ".txt";
+        const std::string path = dataFolder + "/map/" + name + ".txt";
         const std::optional<std::string> text = ReadText(path);
         return text ? CMapDescription::Parse(*text, path) : std::nullopt;
     };
-    const std::optional<CBattleBody> body = CBattleDescription::Parse(*description, argv[2], maps);
+    const std::optional<CBattleBody> body = CBattleDescription::Parse(*description, argv[2], maps, settings);
     if (!body)
         return 1;
     const std::vector<uint8_t> bytes = body->Serialize(CBattleBody::Form::File);

@@ -44,6 +44,22 @@ uint32_t Grain(uint32_t color, int x, int y)
     return out;
 }
 
+// The cell under the map point, or -1 off the grid. The grid's own lookup rounds towards zero and
+// wraps columns onto the first ones, as a region may; around the grid's edges that would put land
+// where there is none.
+int CellUnder(const CHexGrid& grid, float x, float y)
+{
+    int column = 0, row = 0;
+    grid.PixelToCell(x, y, column, row);
+    if (column < 0 || column >= grid.GetColumns() || row < 0 || row >= grid.GetRows())
+        return -1;
+    float left = 0, top = 0;
+    grid.CellToPixel(column, row, left, top);
+    if (y < top || y >= top + CHexGrid::CELL_HEIGHT)
+        return -1;
+    return grid.GetAreaID(column, row);
+}
+
 // A band along the edge from corner a to corner b, reaching `inset` into the cell, in the pixels of
 // a picture `scale` times the map's size.
 std::vector<float> EdgeBand(float cx, float cy, int edge, float inset, float scale)
@@ -58,14 +74,19 @@ std::vector<float> EdgeBand(float cx, float cy, int edge, float inset, float sca
 
 } // namespace
 
-CMapPainter::CMapPainter(const CMapFile& map, int width, int height, int scale)
-    : m_map(map), m_scale(std::max(scale, 1)), m_tile(TILE * m_scale), m_width(width * m_scale),
-      m_height(height * m_scale), m_picture(static_cast<size_t>(m_width) * static_cast<size_t>(m_height)),
-      m_sea(m_picture.size(), 0)
+CMapPainter::CMapPainter(const CMapFile& map, int scale)
+    : m_map(map), m_rect(GridRect(map)), m_scale(std::max(scale, 1)), m_tile(TILE * m_scale),
+      m_width(static_cast<int>(m_rect.width) * m_scale), m_height(static_cast<int>(m_rect.height) * m_scale),
+      m_picture(static_cast<size_t>(m_width) * static_cast<size_t>(m_height)), m_sea(m_picture.size(), 0)
 {
     PaintGround();
     PaintShores();
     CutTiles();
+}
+
+MapRect CMapPainter::GridRect(const CMapFile& map)
+{
+    return CHexGrid(map.columns, map.rows, true).GetMapBounds({0, 0, map.columns, map.rows});
 }
 
 void CMapPainter::PaintGround()
@@ -73,12 +94,10 @@ void CMapPainter::PaintGround()
     const CHexGrid grid(m_map.columns, m_map.rows, true);
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
-            int column = 0, row = 0;
             // The middle of the pixel, on the map.
-            const float mapX = (static_cast<float>(x) + 0.5f) / static_cast<float>(m_scale) - 0.5f;
-            const float mapY = (static_cast<float>(y) + 0.5f) / static_cast<float>(m_scale) - 0.5f;
-            grid.PixelToCell(mapX, mapY, column, row);
-            const int id = grid.GetAreaID(column, row);
+            const float mapX = m_rect.x + (static_cast<float>(x) + 0.5f) / static_cast<float>(m_scale) - 0.5f;
+            const float mapY = m_rect.y + (static_cast<float>(y) + 0.5f) / static_cast<float>(m_scale) - 0.5f;
+            const int id = CellUnder(grid, mapX, mapY);
             const int terrain = id >= 0 ? m_map.cells[static_cast<size_t>(id)].baseTerrain : kSea;
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
             if (terrain == kSea || terrain >= static_cast<int>(kGround.size())) {
@@ -103,6 +122,8 @@ void CMapPainter::PaintShores()
                 continue;
             float cx = 0, cy = 0;
             grid.CellCenter(column, row, cx, cy);
+            cx -= m_rect.x;
+            cy -= m_rect.y;
             for (int side = 0; side < 6; ++side) {
                 const int neighbour = grid.GetAdjacentAreaID(id, side);
                 if (neighbour < 0 || m_map.cells[static_cast<size_t>(neighbour)].baseTerrain == kSea)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/battle/map/HexGrid.h"
 #include "framework/battle/map/MapFile.h"
 
 #include <cstdint>
@@ -17,11 +18,14 @@ public:
     static constexpr int TILE = 62;
     static constexpr int PAGE = 256;
 
-    // A picture of width x height points over the map's cells (the grid of a map with a setting:
-    // row 0 lies one row above the picture's top), `scale` pixels to the point.
-    CMapPainter(const CMapFile& map, int width, int height, int scale = 1);
+    // A picture under every cell of the map, `scale` pixels to the point. Its top-left corner is
+    // the grid's, which the battle map places one row above the map plane's origin (a map with a
+    // setting); the game draws the picture from there.
+    explicit CMapPainter(const CMapFile& map, int scale = 1);
 
     int GetScale() const { return m_scale; }
+    // The whole grid's rectangle in map points: where the picture lies.
+    static MapRect GridRect(const CMapFile& map);
     // In pixels: a tile's side, the picture's size and a page's side.
     int GetTileSide() const { return m_tile; }
     int GetWidth() const { return m_width; }
@@ -51,8 +55,9 @@ private:
     static constexpr int kCell = 64;
 
     const CMapFile& m_map;
-    int m_scale = 0;
-    int m_tile = 0;
+    MapRect m_rect;
+    int m_scale = 1;
+    int m_tile = TILE;
     int m_width = 0;
     int m_height = 0;
     std::vector<uint32_t> m_picture;

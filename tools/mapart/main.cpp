@@ -2,11 +2,12 @@
 //
 //   hexmarch_mapart <def_map.xml> <map source folder> <bundle>
 //
-// For each <map id file="map/<name>.map" w h>, the description <folder>/<name>.txt is painted at
-// w x h pixels and written as bundle/map<id>.bin (the tile values), bundle/map/map<id>_<page>.png
-// (the land tiles) and bundle/map<id>_mask.png (the country wash's texture); and painted again at
-// double resolution as bundle/map<id>_hd.bin with its pages bundle/map/map<id>_<page>@2x.png, for
-// screens of content scale 2. Any fault ends the tool with "file: reason" and status 1.
+// For each <map id file="map/<name>.map" w h>, the description <folder>/<name>.txt is painted under
+// every cell of its grid and written as bundle/map<id>.bin (the tile values),
+// bundle/map/map<id>_<page>.png (the land tiles) and bundle/map<id>_mask.png (the country wash's
+// texture, of the shape w x h); and painted again at double resolution as bundle/map<id>_hd.bin
+// with its pages bundle/map/map<id>_<page>@2x.png, for screens of content scale 2. Any fault ends
+// the tool with "file: reason" and status 1.
 
 #include "framework/mapview/BackgroundFile.h"
 #include "tools/elementtool/AtlasWriter.h"
@@ -64,9 +65,9 @@ int PaintMap(int id, const fs::path& source, int width, int height, const fs::pa
         return Fail(source.string(), "is not a map description");
     const std::string name = "map" + std::to_string(id);
     fs::create_directories(bundle / "map");
-    if (const int failed = WriteBackground(CMapPainter(*map, width, height), bundle, name, "", ""))
+    if (const int failed = WriteBackground(CMapPainter(*map), bundle, name, "", ""))
         return failed;
-    if (const int failed = WriteBackground(CMapPainter(*map, width, height, 2), bundle, name, "_hd", "@2x"))
+    if (const int failed = WriteBackground(CMapPainter(*map, 2), bundle, name, "_hd", "@2x"))
         return failed;
     const int maskHeight = std::max(1, kMaskWidth * height / width);
     const fs::path mask = bundle / (name + "_mask.png");

@@ -8,7 +8,13 @@
 //   hexmarch_pack check BUNDLE
 //       Loads every settings table of BUNDLE as the game does and runs the data check; any
 //       problem (a broken row, a key of the wrong type, a reference to a missing row, a missing
-//       required row) is printed and fails the build.
+//       required row) is printed and fails the build. So does a battle file of BUNDLE/stage/ that
+//       does not parse or places an army that does not start with 0 < hp <= max hp.
+//   hexmarch_pack names BUNDLE SOURCE...
+//       Checks that every text key and picture that the settings tables of BUNDLE and the game's
+//       code (the SOURCE files) name is in the built BUNDLE, the names the code builds from
+//       numbers for every value the settings give them, and that every language has every text of
+//       the default one; any name missing fails the build.
 //   hexmarch_pack battles BUNDLE [BATTLE_FILE...]
 //       Copies each battle file to BUNDLE/stage/ and writes BUNDLE/ch_battle.bin with their
 //       digests. Battle files are named stage<id>.btl or conquest<id>.btl; the test battle
@@ -18,6 +24,10 @@
 
 #include "framework/data/SettingsCheck.h"
 #include "framework/data/SettingsReport.h"
+#include "tools/pack/BattleFilesCheck.h"
+#include "tools/pack/BundleNames.h"
+#include "tools/pack/CodeNameScan.h"
+#include "tools/pack/NamesCheck.h"
 #include "tools/pack/SettingsSubset.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/data/format/BattleDigestIndex.h"
@@ -184,10 +194,9 @@ int PackBattles(const std::filesystem::path& bundle, const std::vector<std::stri
     return WriteOutput(bundle / kBattleDigestFileName, index.data(), index.size()) ? 0 : 1;
 }
 
-int CheckBundle(const std::filesystem::path& bundle)
+// The bundle's sealed tables, loaded as the game loads them.
+void LoadBundleTables(const std::filesystem::path& bundle, CSettingsTables& tables, CSettingsReport& report)
 {
-    CSettingsTables tables;
-    CSettingsReport report;
     tables.LoadTables(
         [&](const char* logicalName) -> std::unique_ptr<char[]> {
             const std::optional<std::string> stored = ReadSource((bundle / StoredSettingsName(logicalName)).string());
@@ -197,9 +206,54 @@ int CheckBundle(const std::filesystem::path& bundle)
                                         stored->size(), GameSettingsCipher());
         },
         report);
+}
+
+int CheckBundle(const std::filesystem::path& bundle)
+{
+    CSettingsTables tables;
+    CSettingsReport report;
+    LoadBundleTables(bundle, tables, report);
     CheckSettingsTables(tables, report);
+    const size_t problems = report.Problems().size() + size_t(CheckBattleFiles(bundle));
+    if (problems > 0) {
+        std::fprintf(stderr, "%s: the data check found %zu problems\n", bundle.c_str(), problems);
+        return 1;
+    }
+    return 0;
+}
+
+int CheckNames(const std::filesystem::path& bundle, const std::vector<std::string>& sources)
+{
+    CSettingsTables tables;
+    CSettingsReport report;
+    LoadBundleTables(bundle, tables, report);
     if (!report.Empty()) {
-        std::fprintf(stderr, "%s: the data check found %zu problems\n", bundle.c_str(), report.Problems().size());
+        std::fprintf(stderr, "%s: the settings tables do not load: run the data check\n", bundle.c_str());
+        return 1;
+    }
+    CBundleNames names;
+    std::string error;
+    if (!names.Load(bundle, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<CBattleBody> battles = ReadBattleFiles(bundle);
+    std::vector<CodeName> written;
+    for (const std::string& source : sources) {
+        const std::optional<std::string> text = ReadSource(source);
+        if (!text)
+            return 1;
+        for (CodeName& name : ScanCodeNames(*text, source))
+            written.push_back(std::move(name));
+    }
+    CNamesCheck check(names, {tables, battles});
+    check.CheckLanguages();
+    check.CheckSettings();
+    check.CheckCode(written);
+    for (const std::string& problem : check.Problems())
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    if (!check.Problems().empty()) {
+        std::fprintf(stderr, "%s: the names check found %zu problems\n", bundle.c_str(), check.Problems().size());
         return 1;
     }
     return 0;
@@ -209,6 +263,7 @@ void PrintUsage()
 {
     std::fprintf(stderr, "Usage: hexmarch_pack table SOURCE OUTPUT [SUBSET]\n"
                          "       hexmarch_pack check BUNDLE\n"
+                         "       hexmarch_pack names BUNDLE SOURCE...\n"
                          "       hexmarch_pack battles BUNDLE [BATTLE_FILE...]\n");
 }
 
@@ -221,6 +276,8 @@ int main(int argc, char** argv)
         return PackTable(arguments[1], arguments[2], arguments.size() == 4 ? arguments[3] : std::string());
     if (arguments.size() == 2 && arguments[0] == "check")
         return CheckBundle(arguments[1]);
+    if (arguments.size() >= 2 && arguments[0] == "names")
+        return CheckNames(arguments[1], {arguments.begin() + 2, arguments.end()});
     if (arguments.size() >= 2 && arguments[0] == "battles")
         return PackBattles(arguments[1], {arguments.begin() + 2, arguments.end()});
     PrintUsage();

@@ -13,7 +13,7 @@ void CCountryCommands::Execute(CUnitCountry& country, const BattleCommand& comma
 
 void CCountryCommands::Update(CUnitCountry& country, float dt)
 {
-    if (CEntityMap* map = country.GetMap())
+    if (CEntityMap* map = country.GetMap(); map && m_advancesMap)
         map->Update(dt);
     country.UpdateCommand(dt);
 }

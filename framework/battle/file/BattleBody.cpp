@@ -88,6 +88,22 @@ int CBattleBody::ArmyRecordKind(const ArmyRecord& record)
     return GetI8(record.data(), 2);
 }
 
+int CBattleBody::ArmyRecordHP(const ArmyRecord& record)
+{
+    return GetI16(record.data(), 12);
+}
+
+int CBattleBody::ArmyRecordMaxHP(const ArmyRecord& record)
+{
+    return GetI16(record.data(), 14);
+}
+
+bool CBattleBody::ArmyRecordStartsStanding(const ArmyRecord& record)
+{
+    const int hp = ArmyRecordHP(record);
+    return hp > 0 && hp <= ArmyRecordMaxHP(record);
+}
+
 int CBattleBody::BuildingRecordArea(const BuildingRecord& record)
 {
     return GetI16(record.data(), 0);

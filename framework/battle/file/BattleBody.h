@@ -60,6 +60,11 @@ public:
     static constexpr int GARRISON_KIND = 41;
     static int ArmyRecordArea(const ArmyRecord& record);
     static int ArmyRecordKind(const ArmyRecord& record);
+    static int ArmyRecordHP(const ArmyRecord& record);
+    static int ArmyRecordMaxHP(const ArmyRecord& record);
+    // A battle file's army starts standing: 0 < hp <= max hp. (A save may hold a city's fallen
+    // garrison, at 0.)
+    static bool ArmyRecordStartsStanding(const ArmyRecord& record);
     static int BuildingRecordArea(const BuildingRecord& record);
     static int BuildingRecordSetting(const BuildingRecord& record);
     static int CountryRecordId(const CountryRecord& record);

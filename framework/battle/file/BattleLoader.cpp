@@ -302,6 +302,11 @@ private:
             CUnitArea* area = m_world.map.GetArea(areaId);
             if (!area)
                 return Fail("an army stands on area %d, which is none", areaId);
+            // An army a battle starts with but no strength would fall to the first blow.
+            if (m_form == CBattleBody::Form::File && !CBattleBody::ArmyRecordStartsStanding(record))
+                return Fail("the army of kind %d on area %d starts with hit points %d of %d, not 0 < hp <= max hp",
+                            CBattleBody::ArmyRecordKind(record), areaId, CBattleBody::ArmyRecordHP(record),
+                            CBattleBody::ArmyRecordMaxHP(record));
             if (CBattleBody::ArmyRecordKind(record) == CBattleBody::GARRISON_KIND) {
                 CUnitArmy* garrison = area->GetCityGarrison();
                 if (!garrison)

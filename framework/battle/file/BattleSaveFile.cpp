@@ -5,11 +5,38 @@
 #include "utility/rkFile.h"
 #include "utility/rkFileUtils.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 // Far above any battle: the largest map's cells with every block full come to a few megabytes.
 constexpr size_t kLargestSave = 64u << 20;
 constexpr int32_t kWarReportActionSize = 8;
+
+// A save at the name that this game cannot read (its header, or the whole battle when the header
+// holds) is moved aside, never written over: the player may still want it. Only a file is moved;
+// a folder there makes the write fail, and a FIFO or a link is replaced by the save. False when the
+// damaged save stays in the way.
+bool MoveDamagedSaveAside(const std::string& saveName, const std::string& path)
+{
+    std::string fault;
+    BattleSaveState state = InspectBattleSave(saveName, nullptr, &fault);
+    if (state == BattleSaveState::Running && !CBattleSaveFile::Load(saveName)) {
+        state = BattleSaveState::Damaged;
+        fault = "does not load";
+    }
+    std::error_code error;
+    if (state != BattleSaveState::Damaged || !std::filesystem::is_regular_file(path, error))
+        return true;
+    const std::string aside = MoveDamagedFileAside(path);
+    if (aside.empty()) {
+        LogError("battle save %s %s; it is kept and not written over", saveName.c_str(), fault.c_str());
+        return false;
+    }
+    LogWarning("battle save %s %s: it was moved aside to %s", saveName.c_str(), fault.c_str(), aside.c_str());
+    return true;
+}
 
 } // namespace
 
@@ -78,6 +105,8 @@ bool CBattleSaveFile::Save(const std::string& saveName) const
         LogError("battle save %s: not a save name", saveName.c_str());
         return false;
     }
+    if (!MoveDamagedSaveAside(saveName, path))
+        return false;
     const std::vector<uint8_t> bytes = Serialize();
     return WriteFileAtomically(path, bytes.data(), bytes.size());
 }

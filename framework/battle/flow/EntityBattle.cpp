@@ -66,6 +66,7 @@ void CEntityBattle::Reset()
 
 void CEntityBattle::NewBattle(int mode, int id)
 {
+    m_ready = false;
     m_mode = mode;
     m_battleId = id;
     m_difficulty = 0;
@@ -94,6 +95,7 @@ void CEntityBattle::NewBattle(int mode, int id)
 
 bool CEntityBattle::LoadGame(const std::string& saveName)
 {
+    m_ready = false;
     BattleSaveHeader header;
     std::string fault;
     if (!ReadBattleSaveHeader(saveName, &header, &fault)) {
@@ -251,6 +253,7 @@ bool CEntityBattle::InitBattle()
         m_world->triggerEvents.ResumePendingEvent();
     m_victoryResult = BattlePrize();
     m_initialising = false;
+    m_ready = true;
     return true;
 }
 
@@ -293,6 +296,8 @@ CBattleBody CEntityBattle::SerializeBattleData() const
 
 bool CEntityBattle::SaveGame(const std::string& saveName)
 {
+    if (!m_ready)
+        return true;
     if (m_mode != MODE_STAGE && m_mode != MODE_CONQUEST && m_mode != MODE_EXPEDITION)
         return true;
     if (m_context.QueryInt("Tutorial") >= 1 || m_context.QueryInt("GameRound") <= 0)

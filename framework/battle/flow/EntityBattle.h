@@ -61,6 +61,9 @@ public:
     void SetActions(IBattleActions* actions) { m_actions = actions; }
     // Who carries out the commands; null: the countries themselves.
     void SetCommands(IBattleCommands* commands) { m_commands = commands; }
+    // A view that advances the map every frame itself (the window's map view): the countries'
+    // commands then leave the map to it.
+    void SetMapAdvancedByView(bool byView) { m_countryCommands.SetAdvancesMap(!byView); }
     void SetServices(const BattleServices& services) { m_services = services; }
     // The two-player session of a two-player battle, set before the battle loads; null: none.
     void SetSession(ITwoPlayerSession* session) { m_session = session; }
@@ -85,8 +88,9 @@ public:
     // The running battle as a battle save's body.
     CBattleBody SerializeBattleData() const;
     // Writes the running battle to the save when the battle keeps one (modes 1 to 3, no tutorial,
-    // a campaign stage in mode 1, from round 1). True when written or not to be written; false,
-    // logged, when the write failed and the old save stands.
+    // a campaign stage in mode 1, from round 1, set up by InitBattle: a battle that failed to load
+    // is no battle to save). True when written or not to be written; false, logged, when the write
+    // failed and the old save stands.
     [[nodiscard]] bool SaveGame(const std::string& saveName);
     // Clears the countries, the armies' schedules and the kept blocks.
     void Reset();
@@ -190,6 +194,8 @@ private:
     int m_result = 0;
     BattlePrize m_victoryResult;
     bool m_initialising = false;
+    // InitBattle set up the battle that NewBattle or LoadGame named.
+    bool m_ready = false;
     CameraPlace m_camera;
     CBattleBody::CountryRecord m_expeditionRecord{};
     // A move's follow-up: an attack or a recruit once the move is done. The army that moved is

@@ -50,6 +50,8 @@ public:
     void SetWeather(int kind, int value);
     // Nine times in ten a flash, six of them with a thunderclap, from the cosmetic generator.
     void Thunder();
+    // The flash ends at once (the map was zoomed too far out to show it).
+    void EndFlash();
 
     int GetKind() const { return m_kind; }
     int GetValue() const { return m_value; }
@@ -65,7 +67,6 @@ public:
 
 private:
     void StartFlash(int curve, float duration, float alpha);
-    void EndFlash();
     void ShowKind(int kind);
     void StopShowing();
 

@@ -155,6 +155,8 @@ public:
     CUnitArmy* GetDyingArmy() const { return m_dyingArmy.get(); }
     // How much of the dying army still shows: 1 as it falls, down to 0 when it is removed.
     float GetDyingFade() const;
+    // Seconds since the dying army fell.
+    float GetDyingTime() const { return m_dyingTime; }
     // Something rises, walks in or fades out here.
     bool IsAnimating() const { return m_draftedArmy || m_incomingArmy || m_dyingArmy; }
     // A frame of the rising, walking or dying army.

@@ -142,9 +142,11 @@ CUnitCountry* CEntityCountry::PickCountryToEnterWar() const
             weights.push_back((country->GetWarEntryRound() - round + 2) * (3 - country->GetInfluenceCount()) * 3);
         }
     }
+    // Who enters the war is a rule of the battle: both machines of a two-player battle and a
+    // replay draw it from the game's generator.
     const int n = int(candidates.size());
-    if (n < Rand(n + 5))
+    if (n < GameRand(n + 5))
         return nullptr;
-    const int pick = RandWeighted(weights);
+    const int pick = GameRandWeighted(weights);
     return pick >= 0 && pick < n ? candidates[size_t(pick)] : nullptr;
 }

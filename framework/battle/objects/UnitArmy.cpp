@@ -304,10 +304,8 @@ void CUnitArmy::RefreshMaxHP()
 {
     if (!m_setting || !m_levelSetting)
         return;
-    long long m = static_cast<long long>(m_setting->hp) * m_strengthPercent / 100;
-    if (IsTypeSix())
-        m = m * m_context->GetStationaryHitPointPercent() / 100;
-    m += m_levelSetting->hp;
+    long long m = SettingsMaxHP(*m_setting, *m_levelSetting, m_strengthPercent,
+                                m_context->GetStationaryHitPointPercent());
     if (m_owner)
         m += m_owner->GetTechnology().GetAddHP(*m_setting);
     if (m_general)
@@ -321,6 +319,15 @@ void CUnitArmy::RefreshMaxHP()
         m_maxHp = maxHp;
     }
     m_hp = std::min(m_hp, m_maxHp);
+}
+
+long long CUnitArmy::SettingsMaxHP(const ArmySetting& setting, const ArmyLevelSetting& level, int strengthPercent,
+                                  int stationaryHitPointPercent)
+{
+    long long m = static_cast<long long>(setting.hp) * strengthPercent / 100;
+    if (setting.type == 6)
+        m = m * stationaryHitPointPercent / 100;
+    return m + level.hp;
 }
 
 int CUnitArmy::GetHPPercent() const

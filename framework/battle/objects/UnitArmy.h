@@ -112,6 +112,11 @@ public:
     // The steps of the army's strength by its hit points; null when its kind has none.
     const StrengthDef* GetStrengthDef() const { return m_strength; }
     void RefreshMaxHP();
+    // The maximum hit points the settings alone give an army of that setting and level, before
+    // its owner's technology, its general and its country's factor add theirs: what a battle
+    // file's army starts with when its description gives none.
+    static long long SettingsMaxHP(const ArmySetting& setting, const ArmyLevelSetting& level, int strengthPercent,
+                                   int stationaryHitPointPercent);
     int GetHPPercent() const;
     // True when the army is destroyed.
     bool Damage(int amount);

@@ -59,6 +59,11 @@ bool CGUISystem::Init(CKernel* kernel)
     return complete;
 }
 
+std::string CGUISystem::GetLayoutFault() const
+{
+    return CGuiManager::HasInstance() ? CGuiManager::Instance()->GetLayoutFault() : std::string();
+}
+
 bool CGUISystem::Exit(CKernel*)
 {
     CGuiManager* gui = CGuiManager::Instance();
@@ -96,6 +101,11 @@ bool CGUISystem::DispatchTouch(int phase, int touchId, float x, float y)
 void CGUISystem::SetEventReceiver(IEventReceiver* receiver)
 {
     CGuiManager::Instance()->SetEventReceiver(receiver);
+}
+
+void CGUISystem::PostNotification(int value)
+{
+    CGuiManager::Instance()->OnEvent(CGuiEvent::Notify(nullptr, GUI_NOTIFY_CODE, value));
 }
 
 void CGUISystem::OnScreenResized(CKernel* kernel)

@@ -22,8 +22,10 @@ public:
     void LayoutRoots(CKernel* kernel) override;
     bool DispatchTouch(int phase, int touchId, float x, float y) override;
     void SetEventReceiver(IEventReceiver* receiver) override;
+    void PostNotification(int value) override;
     void OnScreenResized(CKernel* kernel) override;
     CGUIActionManager* GetActionManager() const override { return m_actions.get(); }
+    std::string GetLayoutFault() const override;
 
 private:
     std::unique_ptr<CGUIActionManager> m_actions;

@@ -4,7 +4,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/PublicMethod.h"
-#include "utility/rkFileUtils.h"
+#include "utility/Log.h"
 
 #include <optional>
 #include <string>
@@ -12,17 +12,21 @@
 ConquestSaveState JudgeConquestSave(CDataSystem& data, int conquestId)
 {
     const std::string name = CDataSystem::GetSaveFileName(kBattleModeConquest, conquestId);
-    rkFileUtils* files = rkFileUtils::GetInstance();
-    if (name.empty() || !files->IsFileExist(files->GetWritablePath(name)))
+    std::string fault;
+    switch (name.empty() ? BattleSaveState::Missing : InspectBattleSave(name, nullptr, &fault)) {
+    case BattleSaveState::Missing:
         return ConquestSaveState::None;
+    case BattleSaveState::Over:
+        return ConquestSaveState::Closed;
+    case BattleSaveState::Damaged:
+        LogWarning("battle save %s %s", name.c_str(), fault.c_str());
+        return ConquestSaveState::Damaged;
+    case BattleSaveState::Running:
+        break;
+    }
     // The whole file is read: a save whose header looks right but whose body is broken would
     // otherwise be offered and then fail in the battle.
-    const std::optional<CBattleSaveFile> save = CBattleSaveFile::Load(name);
-    if (!save)
-        return ConquestSaveState::Damaged;
-    if (save->header.gameOver != 0)
-        return ConquestSaveState::Closed;
-    if (!FindBattleSaveHeaderFault(save->header, name, std::nullopt).empty())
+    if (!CBattleSaveFile::Load(name))
         return ConquestSaveState::Damaged;
     return data.HasSave(kBattleModeConquest, conquestId) ? ConquestSaveState::Continuable : ConquestSaveState::Closed;
 }

@@ -218,6 +218,14 @@ bool CSceneConquest::OnBack(CKernel* kernel)
     return kernel->ShowLoading("SceneSelectConquest", CVarSet(), false);
 }
 
+void CSceneConquest::OnScreenResized(CKernel* kernel)
+{
+    if (!m_camera || !m_mapView)
+        return;
+    const KernelSize design = kernel->GetDesignSize();
+    m_camera->FollowDesignSize(float(design.width), float(design.height));
+}
+
 void CSceneConquest::OnZoom(CKernel*, float, float delta)
 {
     m_input.Zoom(delta);

@@ -38,6 +38,8 @@ public:
     void OnTouchBegan(CKernel* kernel, int id, float x, float y) override;
     void OnTouchMoved(CKernel* kernel, int id, float x, float y) override;
     void OnTouchEnded(CKernel* kernel, int id, float x, float y) override;
+    // The map is drawn and picked over the new screen, from where it was.
+    void OnScreenResized(CKernel* kernel) override;
 
     // The player takes the country (by country id): the battle starts at once, or after the
     // player confirms that the conquest's running or damaged save will be replaced. Nothing when

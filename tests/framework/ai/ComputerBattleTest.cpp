@@ -76,8 +76,8 @@ TEST(ComputerBattle, TheSameSeedPlaysTheSameBattle)
 // Stage 4 grants country 1 an infantry army in its capital (3, 2) and a bombardment from round 2;
 // here it is also granted a march behind the bombardment. The computer plays country 1 and the
 // player, country 2, does nothing. The army is deployed by the command that takes it from the
-// capital's list; the bombardment finds no enemy city or work within the capital's reach and is
-// lost, so the march is played in its stead; the cards country 1 holds are played too.
+// capital's list; the bombardment shells the garrison of the enemy city at (2, 6), within the
+// capital's reach, and the march is played after it; the cards country 1 holds are played too.
 TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
 {
     constexpr int kBombardment = 11;
@@ -106,7 +106,14 @@ TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
         const CEntityReinforcement& lists = world.reinforcements;
         EXPECT_TRUE(commands.Issued(1, BattleCommand::RECRUIT, BattleCommand::RECRUIT_AREA_LIST, 1));
         EXPECT_TRUE(!lists.FindAreaList(city) || lists.FindAreaList(city)->GetCount() == 0);
-        EXPECT_FALSE(commands.Issued(1, BattleCommand::USE_CARD, BattleCommand::CARD_FROM_REINFORCEMENT, kBombardment));
+        const auto bombardment = std::find_if(commands.transcript.begin(), commands.transcript.end(),
+                                              [](const BattleCommand& command) {
+                                                  return command.type == BattleCommand::USE_CARD &&
+                                                         command.e == BattleCommand::CARD_FROM_REINFORCEMENT &&
+                                                         command.c == kBombardment;
+                                              });
+        ASSERT_NE(bombardment, commands.transcript.end());
+        EXPECT_EQ(bombardment->b, world.map.GetGrid().GetAreaID(2, 6)) << "the enemy city's garrison";
         EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, BattleCommand::CARD_FROM_REINFORCEMENT, kMarch));
         EXPECT_TRUE(!lists.FindCardList(1) || lists.FindCardList(1)->GetCount() == 0);
         EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, 0)) << "a held card";
@@ -114,8 +121,9 @@ TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
 }
 
 // The computer's pool holds a cavalry army of level 2 from round 1; its only city holds an army that
-// can leave. Within the computer's first turn that army moves out and the cavalry is recruited from
-// the pool in the city.
+// can leave, and both it and the city's garrison are worn down, so the city asks for help at once.
+// Within the computer's first turn that army moves out and the cavalry is recruited from the pool
+// in the city.
 TEST(ComputerBattle, APoolArmyIsDeployedInTheComputersCity)
 {
     for (int seed : {1, 2, 3}) {
@@ -125,9 +133,9 @@ TEST(ComputerBattle, APoolArmyIsDeployedInTheComputersCity)
           "countries": [{"id": 1, "setting": 1, "ai": false, "side": 1, "defeatRule": 1},
                         {"id": 2, "setting": 2, "ai": true, "side": 2, "defeatRule": 1}],
           "buildings": [{"cell": [3, 2], "building": 1, "owner": 1}, {"cell": [9, 6], "building": 1, "owner": 2}],
-          "armies": [{"cell": [3, 2], "kind": 41, "level": 1}, {"cell": [9, 6], "kind": 41, "level": 1},
+          "armies": [{"cell": [3, 2], "kind": 41, "level": 1}, {"cell": [9, 6], "kind": 41, "level": 1, "hp": 10},
                      {"cell": [4, 3], "kind": 1, "owner": 1, "level": 1},
-                     {"cell": [9, 6], "kind": 1, "owner": 2, "level": 1, "movement": 3}],
+                     {"cell": [9, 6], "kind": 1, "owner": 2, "level": 1, "movement": 3, "hp": 10}],
           "reinforcements": [{"army": 14, "level": 2, "country": 2, "round": 1}]})"));
         RecordedCommands commands;
         m.battle.SetCommands(&commands);
@@ -135,15 +143,16 @@ TEST(ComputerBattle, APoolArmyIsDeployedInTheComputersCity)
         SetGameSeed(seed);
         ASSERT_TRUE(m.host.Start());
         ASSERT_TRUE(m.host.RunToPlayerTurn());
+        const std::vector<BattleCommand>& issued = commands.transcript;
+        const auto fromPool = [](const BattleCommand& command) {
+            return command.type == BattleCommand::RECRUIT && command.e == BattleCommand::RECRUIT_COUNTRY_POOL;
+        };
         ASSERT_TRUE(m.host.EndPlayerTurn());
         m.battle.SetCommands(nullptr);
 
         const CBattleWorld& world = m.battle.GetWorld();
         const int city = world.map.GetGrid().GetAreaID(9, 6);
-        const std::vector<BattleCommand>& issued = commands.transcript;
-        const auto recruit = std::find_if(issued.begin(), issued.end(), [](const BattleCommand& command) {
-            return command.type == BattleCommand::RECRUIT && command.e == BattleCommand::RECRUIT_COUNTRY_POOL;
-        });
+        const auto recruit = std::find_if(issued.begin(), issued.end(), fromPool);
         ASSERT_NE(recruit, issued.end());
         EXPECT_EQ(recruit->b, city);
         EXPECT_EQ(recruit->c, 14);

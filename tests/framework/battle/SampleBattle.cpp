@@ -27,7 +27,7 @@ bool SampleBattle::FromDescription(const std::string& json)
         const std::filesystem::path path = std::filesystem::path(HEXMARCH_DATA_DIR) / "map" / (name + ".txt");
         return CMapDescription::Parse(ReadWholeFile(path.string()), path.string());
     };
-    const std::optional<CBattleBody> body = CBattleDescription::Parse(json, "fixture.json", maps);
+    const std::optional<CBattleBody> body = CBattleDescription::Parse(json, "fixture.json", maps, context.GetSettings());
     if (!body)
         return false;
     const std::vector<uint8_t> bytes = body->Serialize(CBattleBody::Form::File);

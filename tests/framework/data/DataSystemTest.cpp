@@ -1,5 +1,6 @@
 #include "framework/data/DataSystem.h"
 
+#include "framework/data/BattleSave.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneBase.h"
@@ -251,6 +252,40 @@ TEST_F(DataSystemTest, HasSaveOnlyForTheCurrentUnfinishedSaveOfThatBattle)
     m_bundle.WriteSave("campaign.sav", SaveHeader(1, 9, 4, 4711, 0));
     EXPECT_TRUE(Data().HasSave(1, 7));
     EXPECT_THAT(m_calls, ElementsAre("check 4711 1 9"));
+}
+
+// A battle that ended leaves its save marked over, a lost one at the round after its limit: that
+// is no save to offer, and the menus, which ask at every visit, say nothing of it. A damaged save
+// is no save either, and that is worth a line.
+TEST_F(DataSystemTest, AFinishedBattlesSaveIsNoSaveAndGoesUnmentioned)
+{
+    StartKernel();
+    AddEntity("Stage");
+    const auto withRounds = [](uint8_t over, int32_t round) {
+        std::vector<unsigned char> bytes = SaveHeader(1, 7, 4, 4711, over);
+        bytes.resize(kSavedRoundLimitOffset + 4, 0);
+        const int32_t limit = 25;
+        std::memcpy(bytes.data() + 40, &round, 4);
+        std::memcpy(bytes.data() + kSavedRoundLimitOffset, &limit, 4);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool logged;
+    } cases[] = {
+        {"lost at the round limit", withRounds(1, 26), false},
+        {"won", withRounds(1, 9), false},
+        {"running past its limit", withRounds(0, 26), true},
+        {"cut in its header", std::vector<unsigned char>(40, 1), true},
+    };
+    for (const auto& c : cases) {
+        m_bundle.WriteSave("campaign.sav", c.bytes);
+        LogCapture log;
+        EXPECT_FALSE(Data().HasSave(1, 7)) << c.what;
+        EXPECT_FALSE(Data().HasSave(1, 7)) << c.what;
+        EXPECT_EQ(log.Reported("campaign.sav"), c.logged) << c.what;
+    }
 }
 
 TEST_F(DataSystemTest, HasSaveNeedsTheStageEntity)

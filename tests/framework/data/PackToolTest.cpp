@@ -1,5 +1,7 @@
 // The packing tool as the build runs it, and the bundle the build made with it.
 
+#include "framework/battle/file/BattleBody.h"
+#include "framework/battle/file/RecordBytes.h"
 #include "framework/data/format/BattleDigestIndex.h"
 #include "framework/data/format/SettingsFile.h"
 #include "platform/linux/rkFileUtilsLinux.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sys/wait.h>
 
 namespace {
@@ -139,6 +142,70 @@ TEST(PackTool, RefusesABattleFileItCannotName)
         EXPECT_NE(run.exitCode, 0) << name;
         EXPECT_NE(run.output.find("stage<id>.btl"), std::string::npos) << name << ": " << run.output;
     }
+}
+
+TEST(PackTool, TheDataCheckRefusesABattleWhoseArmiesDoNotStartStanding)
+{
+    // The built bundle's tables, with its test battle damaged army by army.
+    TempDirectory bundle;
+    std::filesystem::copy(std::string(HEXMARCH_BUNDLE_DIR) + "/data", bundle.File("data"),
+                          std::filesystem::copy_options::recursive);
+    const std::string battle = ReadWholeFile(std::string(HEXMARCH_BUNDLE_DIR) + "/stage/fortest.btl");
+    const std::optional<CBattleBody> good = CBattleBody::Parse(reinterpret_cast<const uint8_t*>(battle.data()),
+                                                               battle.size(), CBattleBody::Form::File, "fortest");
+    ASSERT_TRUE(good);
+    ASSERT_GE(good->armies.size(), 3u);
+    const struct {
+        const char* what;
+        size_t army;
+        int hp;
+        int maxHp;
+        const char* reason; // null: the battle passes
+    } cases[] = {
+        {"as built", 0, -1, -1, nullptr},
+        {"a garrison without strength", 0, 0, -1, "stage/fortest.btl: army 0 (kind 41"},
+        {"an army without strength", 2, 0, 0, "stage/fortest.btl: army 2 (kind 1 on area 40) starts with hit points 0 of 0"},
+        {"an army above its maximum", 2, 50, 40, "hit points 50 of 40, not 0 < hp <= max hp"},
+        {"an army at its maximum", 2, 40, 40, nullptr},
+    };
+    for (const auto& c : cases) {
+        CBattleBody body = *good;
+        uint8_t* army = body.armies[c.army].data();
+        if (c.hp >= 0)
+            RecordBytes::PutU16(army, 12, uint16_t(c.hp));
+        if (c.maxHp >= 0)
+            RecordBytes::PutU16(army, 14, uint16_t(c.maxHp));
+        const std::vector<uint8_t> bytes = body.Serialize(CBattleBody::Form::File);
+        bundle.Write("stage/fortest.btl", std::string(bytes.begin(), bytes.end()));
+        const ToolRun run = RunTool(bundle, {"check", bundle.Path()});
+        if (!c.reason) {
+            EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.what << ": " << run.output;
+    }
+    bundle.Write("stage/fortest.btl", "not a battle");
+    EXPECT_EQ(RunTool(bundle, {"check", bundle.Path()}).exitCode, 1) << "a battle file that does not parse";
+}
+
+TEST(PackTool, TheBuiltBundleHasEveryNameItsDataAndCodeUse)
+{
+    // The check the build runs, over the bundle it built and the game's code: a text key or a
+    // picture named and missing (the cards' descriptions, the feats' pictures once were) fails it.
+    TempDirectory scratch;
+    const std::filesystem::path root = std::filesystem::path(HEXMARCH_DATA_DIR).parent_path();
+    std::vector<std::string> arguments = {"names", HEXMARCH_BUNDLE_DIR};
+    for (const char* folder : {"framework", "gui", "core", "element", "platform"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".cpp" || extension == ".h")
+                arguments.push_back(entry.path().string());
+        }
+    }
+    ASSERT_GT(arguments.size(), 200u);
+    const ToolRun run = RunTool(scratch, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 TEST(PackTool, TheBuiltBundleHoldsEveryDataSource)

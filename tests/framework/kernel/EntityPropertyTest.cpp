@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -165,13 +166,46 @@ TEST_F(EntityPropertyTest, OnlyPropertiesDefinedAsSavedAreTakenFromTheFile)
 {
     WriteSettings(Saved("Intruder", 0, IntItem(9)) + Saved("GameRound", 0, IntItem(40)) +
                   Saved("MusicVol", 3, TextItem("loud")) + Saved("Zoom", 0, FloatItem(2.0f)) +
-                  Saved("ToggleFlag", 0, IntItem(6)));
+                  Saved("ToggleFlag", 0, IntItem(0)));
     CKernel& kernel = Start();
     EXPECT_FALSE(kernel.GetProperties().Find("Intruder")) << "a name nobody defines is not created";
     EXPECT_EQ(kernel.QueryInt("GameRound"), 3) << "an unsaved property keeps its definition";
     EXPECT_EQ(kernel.QueryInt("MusicVol"), 100) << "a value of another type is ignored";
     EXPECT_FLOAT_EQ(kernel.GetProperties().GetFloat("Zoom"), 1.5f);
-    EXPECT_EQ(kernel.QueryInt("ToggleFlag"), 6);
+    EXPECT_EQ(kernel.QueryInt("ToggleFlag"), 0);
+}
+
+// A value kept in the file is brought into its setting's range as it is read, said in the log,
+// and the next save writes the value in use; a value in range is taken as it is.
+TEST_F(EntityPropertyTest, OutOfRangeSettingsAreCorrectedAndLoggedWhenRead)
+{
+    m_folders.Bundle().Write("global_data.xml", R"(<GlobalDatas><Settings>
+        <Property name="MusicVol" type="int" value="80" save="true"/>
+        <Property name="SoundVol" type="int" value="80" save="true"/>
+        <Property name="GameSpeed" type="int" value="1" save="true"/>
+        <Property name="ToggleFlag" type="int" value="1" save="true"/>
+        </Settings></GlobalDatas>)");
+    const struct {
+        const char* name;
+        int stored;
+        int used;
+    } cases[] = {
+        {"MusicVol", -50, 0},       {"MusicVol", 55, 55},      {"MusicVol", 101, 100}, {"SoundVol", 100000, 100},
+        {"SoundVol", INT32_MIN, 0}, {"GameSpeed", 99, 5},      {"GameSpeed", 0, 1},    {"GameSpeed", 4, 4},
+        {"ToggleFlag", -1, 1},      {"ToggleFlag", 6, 0},      {"ToggleFlag", 0, 0},
+    };
+    for (const auto& c : cases) {
+        WriteSettings(Saved(c.name, 0, IntItem(c.stored)));
+        LogCapture capture;
+        CKernel& kernel = Start();
+        EXPECT_EQ(kernel.QueryInt(c.name), c.used) << c.name << " " << c.stored;
+        const std::string logged = std::string(c.name) + " " + std::to_string(c.stored) + " is out of its range; " +
+                                   std::to_string(c.used) + " is used";
+        EXPECT_EQ(capture.Reported(logged), c.stored != c.used) << logged;
+        EXPECT_EQ(Entity().IsDirty(), c.stored != c.used) << c.name << " " << c.stored;
+        ASSERT_TRUE(Entity().SaveSettings());
+        EXPECT_EQ(Start().QueryInt(c.name), c.used) << c.name << " " << c.stored << ": the file holds the value in use";
+    }
 }
 
 struct DamageCase {

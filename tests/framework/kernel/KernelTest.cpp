@@ -247,6 +247,9 @@ INSTANTIATE_TEST_SUITE_P(Classes, KernelLayoutTest,
                                          LayoutCase{1, 2436, 1125, {844, 390}, {1688, 780}, {62, 0, 62, 27}, false},
                                          LayoutCase{2, 2048, 1536, {1200, 900}, {1200, 900}, {0, 0, 0, 0}, true},
                                          LayoutCase{3, 2388, 1668, {1288, 900}, {1288, 900}, {0, 0, 0, 14}, true},
+                                         // Narrower than 4:3: as wide as 4:3, and taller.
+                                         LayoutCase{2, 700, 800, {1200, 1371}, {1200, 1371}, {0, 0, 0, 0}, true},
+                                         LayoutCase{0, 600, 800, {500, 666}, {1000, 1332}, {0, 0, 0, 0}, false},
                                          LayoutCase{0, 800, 0, {0, 375}, {0, 750}, {0, 0, 0, 0}, false}));
 
 TEST(KernelLifeTest, InitKeepsANamedLayoutFile)

@@ -51,6 +51,7 @@ public:
         m_log.Add("gui:resized " + std::to_string(kernel->GetResourceSize().width));
     }
     CGUIActionManager* GetActionManager() const override { return nullptr; }
+    void PostNotification(int value) override { m_log.Add("gui:notification " + std::to_string(value)); }
 
     bool takesTouches = false;
     IEventReceiver* receiver = nullptr;
@@ -160,6 +161,12 @@ TEST_F(KernelViewTest, TheGameSystemReceivesTheGuisNotificationsWhileItRuns)
     const auto guiExit = std::find(lines.begin(), lines.end(), "exit:GUISystem");
     ASSERT_NE(cleared, lines.end());
     EXPECT_TRUE(cleared < guiExit) << testing::PrintToString(lines);
+}
+
+TEST_F(KernelViewTest, APostedGuiEventGoesThroughTheGui)
+{
+    m_kernel.PostGuiEvent(10006);
+    EXPECT_THAT(m_log.With("gui:notification "), ElementsAre("10006"));
 }
 
 TEST_F(KernelViewTest, AResizeWorksTheMetricsOutAgainAndTheDeviceAndGuiFollow)

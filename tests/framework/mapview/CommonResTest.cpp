@@ -1,3 +1,4 @@
+#include "core/ContentScale.h"
 #include "core/rkSprite.h"
 #include "element/rkElementRes.h"
 #include "element/rkElementResManager.h"
@@ -179,6 +180,32 @@ TEST_F(CommonResources, AHighlightedFramePulsesInASecondAdditivePass)
     EXPECT_FLOAT_EQ(m_resources.GetPulse(), 0.7f);
     // The sprite is left for plain drawing again.
     EXPECT_EQ(passes(false)[0].blendMode, kBlendAlpha);
+}
+
+// The terrain's pictures come at double resolution only on a double-resolution screen with the
+// memory to spare.
+TEST_F(CommonResources, TheTerrainsResolutionFollowsTheScreenAndTheMemory)
+{
+    const auto atlas = [](const char* picture) {
+        return std::string("<Texture name=\"blank.png\"/><Images><Image name=\"") + picture +
+               "\" w=\"4\" h=\"4\"/></Images>";
+    };
+    m_folders.WriteBundleFile("terrain.xml", atlas("plain_tree.png"));
+    m_folders.WriteBundleFile("terrain_hd.xml", atlas("sharp_tree.png"));
+    struct Case {
+        float scale;
+        bool lowMemory;
+        bool sharp;
+    };
+    const float screen = contentScale;
+    for (const Case& c : {Case{1, false, false}, Case{1, true, false}, Case{2, false, true}, Case{2, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "content scale " << c.scale << (c.lowMemory ? ", low memory" : ""));
+        contentScale = c.scale;
+        EXPECT_TRUE(m_resources.LoadBattleRes(c.lowMemory));
+        EXPECT_EQ(m_resources.GetAtlasImage("sharp_tree.png") != nullptr, c.sharp);
+        EXPECT_EQ(m_resources.GetAtlasImage("plain_tree.png") != nullptr, !c.sharp);
+    }
+    contentScale = screen;
 }
 
 TEST_F(CommonResources, CardTargetMarksByKind)

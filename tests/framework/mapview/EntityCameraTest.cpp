@@ -113,6 +113,49 @@ TEST(CameraBounds, PositionsStopAtTheLimitsWithAndWithoutMargin)
     EXPECT_FLOAT_EQ(camera.GetCenterX(), 3000 - 512 + 16);
 }
 
+// A resized window: the view keeps its place and zoom over the new screen where it can, and the
+// new screen's middle shows the centre.
+TEST(CameraBounds, ANewScreenSizeKeepsTheViewWithinTheBoundsAndTheZoomCovering)
+{
+    struct Case {
+        float width, height, x, y, zoom;
+        float wantX, wantY, wantZoom;
+    };
+    // Bounds 0..3000 x 0..2000 with the default margins of 16.
+    const Case cases[] = {
+        // Narrower: the same centre and zoom.
+        {800, 600, 1500, 1000, 1, 1500, 1000, 1},
+        // Wider by the right edge: the centre comes back inside the new half width.
+        {2000, 576, 2400, 1000, 1, 3000 - 1000 + 16, 1000, 1},
+        // Far out, then a screen the bounds no longer cover at that zoom: zoomed in until they do.
+        {4000, 576, 1500, 1000, 0.4f, 1500, 1000, 4000.0f / 3000},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<CEntityCamera> owned = MakeCamera();
+        CEntityCamera& camera = *owned;
+        camera.SetBounds(0, 0, 3000, 2000, 0);
+        camera.SetPositionAndZoom(c.x, c.y, c.zoom);
+        camera.FollowDesignSize(c.width, c.height);
+        EXPECT_FLOAT_EQ(camera.GetZoom(), c.wantZoom) << c.width;
+        EXPECT_FLOAT_EQ(camera.GetCenterX(), c.wantX) << c.width;
+        EXPECT_FLOAT_EQ(camera.GetCenterY(), c.wantY) << c.width;
+        float x = camera.GetCenterX();
+        float y = camera.GetCenterY();
+        camera.ProjectToScreen(x, y);
+        EXPECT_NEAR(x, c.width / 2, 0.01f) << c.width;
+        EXPECT_NEAR(y, c.height / 2, 0.01f) << c.width;
+    }
+    // A viewport of part of the screen stays as it was set.
+    const std::unique_ptr<CEntityCamera> owned = MakeCamera();
+    CEntityCamera& camera = *owned;
+    camera.SetBounds(0, 0, 3000, 2000, 0);
+    camera.SetViewport(0, 100, kWidth, kHeight - 100);
+    camera.FollowDesignSize(800, 600);
+    camera.SetPosition(true, -500, -500);
+    EXPECT_FLOAT_EQ(camera.GetCenterX(), kWidth / 2);
+    EXPECT_FLOAT_EQ(camera.GetCenterY(), (kHeight - 100) / 2);
+}
+
 TEST(CameraTransform, AViewWiderThanItsBoundsKeepsTheHighLimit)
 {
     const std::unique_ptr<CEntityCamera> owned = MakeCamera();

@@ -1,4 +1,5 @@
 #include "core/ContentScale.h"
+#include "core/ImageResource.h"
 #include "core/rkFontManager.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
@@ -7,12 +8,14 @@
 #include "framework/battle/flow/EntityWeather.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/EntityCountry.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/ai/ComputerPlayers.h"
 #include "framework/kernel/IFightNumbers.h"
 #include "framework/kernel/view/FightNumbers.h"
+#include "framework/mapview/AreaObjectsView.h"
 #include "framework/mapview/BackgroundFile.h"
 #include "framework/mapview/BattlePresentation.h"
 #include "framework/mapview/BattleMapView.h"
@@ -77,6 +80,7 @@ protected:
         m_view.reset();
         m_mapText.ClearLabels();
         m_resources.ReleaseAll();
+        CImageResource::Instance().UnloadAll();
         rkFontManager::GetInstance().UnloadAll();
     }
 
@@ -101,6 +105,13 @@ protected:
         m_mapText.SetCamera(&m_camera);
         const MapDef* setting = m_battle.context.GetSettings().GetMapDef(m_battle.battle.GetWorld().map.GetMapID());
         return setting && m_mapText.LoadMapText(setting->textPos);
+    }
+
+    // The window's shape in design points, drawn into the same frame.
+    void UseScreen(float width, float height)
+    {
+        m_device.Init(static_cast<int>(width), static_cast<int>(height), 0, kFrameWidth, kFrameHeight, false, true);
+        m_camera.FollowDesignSize(width, height);
     }
 
     void LookAt(const CUnitArea& area, float zoom)
@@ -176,6 +187,27 @@ protected:
         for (int y = static_cast<int>(std::min(y0, y1)); y <= static_cast<int>(std::max(y0, y1)); ++y) {
             for (int x = static_cast<int>(std::min(x0, x1)); x <= static_cast<int>(std::max(x0, x1)); ++x) {
                 if (changed(PixelAt(after, kFrameWidth, x, y), PixelAt(before, kFrameWidth, x, y)))
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    // Pixels that changed between two frames in the screen rectangle at (dx, dy) from where the
+    // ground point shows: for what stands upright on it.
+    template <typename Changed>
+    int ChangedAbove(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, const CUnitArea& area,
+                     int dx, int dy, int width, int height, Changed&& changed) const
+    {
+        float x = static_cast<float>(area.GetCenterX());
+        float y = static_cast<float>(area.GetCenterY());
+        m_camera.ProjectToScreen(x, y);
+        int count = 0;
+        for (int row = dy; row < dy + height; ++row) {
+            for (int column = dx; column < dx + width; ++column) {
+                const int px = static_cast<int>(x) + column;
+                const int py = static_cast<int>(y) + row;
+                if (changed(PixelAt(after, kFrameWidth, px, py), PixelAt(before, kFrameWidth, px, py)))
                     ++count;
             }
         }
@@ -444,6 +476,97 @@ std::string CellColouredPage(int page, int colourType)
     return EncodePng({kSide, kSide, colourType, 8, samples});
 }
 
+// The cells of the battle's region along its four edges, each once.
+std::vector<const CUnitArea*> EdgeCells(const CEntityMap& map)
+{
+    std::vector<const CUnitArea*> cells;
+    const PlayableRegion& region = map.GetPlayableRegion();
+    for (int row = region.startRow; row < region.startRow + region.rowCount; ++row) {
+        for (int column = region.startColumn; column < region.startColumn + region.columnCount; ++column) {
+            const bool edge = row == region.startRow || row == region.startRow + region.rowCount - 1 ||
+                              column == region.startColumn || column == region.startColumn + region.columnCount - 1;
+            if (edge)
+                cells.push_back(map.GetAreaByCell(column, row));
+        }
+    }
+    return cells;
+}
+
+// Pixels no picture lies on: the cleared screen, as the void behind the map shows.
+int VoidPixels(const std::vector<uint8_t>& frame)
+{
+    int count = 0;
+    for (size_t at = 0; at + 3 < frame.size(); at += 4)
+        count += frame[at] < 8 && frame[at + 1] < 8 && frame[at + 2] < 8 ? 1 : 0;
+    return count;
+}
+
+struct EdgeBattle {
+    const char* name;
+    int mode;
+    int id;
+};
+// The first battle's map whole, and a conquest on the large map's north-west corner: between them
+// every edge of a grid and the cut edges of a region.
+constexpr EdgeBattle kEdgeBattles[] = {{"test", CEntityBattle::MODE_TEST, 0},
+                                       {"conquest3", CEntityBattle::MODE_CONQUEST, 3}};
+
+TEST_F(MapFrames, EveryCellAlongTheRegionsEdgesStandsOnPaintedGround)
+{
+    for (const EdgeBattle& battle : kEdgeBattles) {
+        SCOPED_TRACE(battle.name);
+        m_battle.context.ints["PlayerCountryID"] = 1;
+        ASSERT_TRUE(m_battle.New(battle.mode, battle.id));
+        ASSERT_TRUE(Show());
+        for (const CUnitArea* cell : EdgeCells(m_battle.battle.GetWorld().map)) {
+            LookAt(*cell, 1.0f);
+            const std::vector<uint8_t> ground = DrawGround();
+            const float x = static_cast<float>(cell->GetCenterX());
+            const float y = static_cast<float>(cell->GetCenterY());
+            // The middle and towards each side of the hexagon.
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {0, -24}, {0, 24}, {-24, 0}, {24, 0}})
+                EXPECT_GT(Brightness(At(ground, x + dx, y + dy)), 90)
+                    << "cell " << cell->GetColumn() << "," << cell->GetRow() << " at " << dx << "," << dy;
+        }
+        m_view.reset();
+    }
+}
+
+// Wherever the camera may go, at its nearest and its farthest, on a window of the usual shape, a
+// narrow one, an upright one and a wide one: the board and the sea around it fill the screen, no
+// void shows.
+TEST_F(MapFrames, NoVoidShowsAtAnyEdgeOfTheViewAtEitherEndOfTheZoom)
+{
+    struct Shape {
+        const char* name;
+        float width, height;
+    };
+    // 1280 x 800, 800 x 760, 700 x 800 and 1280 x 480 points, as the kernel lays them out.
+    const Shape shapes[] = {{"usual", 1440, 900}, {"narrow", 1200, 1140}, {"upright", 1200, 1371}, {"wide", 2400, 900}};
+    for (const EdgeBattle& battle : kEdgeBattles) {
+        m_battle.context.ints["PlayerCountryID"] = 1;
+        ASSERT_TRUE(m_battle.New(battle.mode, battle.id));
+        ASSERT_TRUE(Show());
+        for (const Shape& shape : shapes) {
+            UseScreen(shape.width, shape.height);
+            for (const bool nearest : {true, false}) {
+                const float zoom = nearest ? m_camera.GetMaxZoom() : m_camera.GetMinZoom();
+                for (const auto& [cornerX, cornerY] :
+                     {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
+                    // Past every limit, the overscroll a drag allows included.
+                    m_camera.SetPositionAndZoom(cornerX * 1e6f, cornerY * 1e6f, zoom);
+                    const std::string name = std::string("mapview_edge_") + battle.name + "_" + shape.name +
+                                             (nearest ? "_near_" : "_far_") + (cornerX < 0 ? "left" : "right") +
+                                             (cornerY < 0 ? "_top" : "_bottom");
+                    EXPECT_EQ(VoidPixels(Draw(name.c_str())), 0) << name;
+                }
+            }
+        }
+        UseScreen(kFrameWidth, kFrameHeight);
+        m_view.reset();
+    }
+}
+
 // The pages are packed into sheets at load: every land tile must still show its own page's cell.
 // Page 2 is stored without alpha, so it cannot share a sheet and keeps a texture of its own; page 3
 // is damaged: it is reported by name and only its tiles stay empty.
@@ -476,8 +599,8 @@ TEST_F(MapFrames, EveryLandTileShowsItsOwnPagesCellWhereverThePageWasPacked)
             const int32_t value = file->tiles[static_cast<size_t>(row * file->columns + column)];
             if (value < 0 || ground->GetTile(column, row).value == CLayerBackground::NOT_BUILT)
                 continue;
-            float x = column * 62.0f + 31;
-            float y = row * 62.0f + 31;
+            float x = ground->GetOriginX() + column * 62.0f + 31;
+            float y = ground->GetOriginY() + row * 62.0f + 31;
             m_camera.ProjectToScreen(x, y);
             if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight)
                 continue;
@@ -673,6 +796,42 @@ TEST_F(MapFrames, MarkersFortificationsFireAndBonusesShowWhereTheyStand)
     EXPECT_GT(changed, 60) << "the material board over the city board";
 }
 
+// An army's ring blinks while it may act and its country is played here; a computer country's
+// ring stays steady, on its own turn too.
+TEST_F(MapFrames, OnlyTheArmiesOfTheCountryPlayedHereBlink)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
+    ASSERT_TRUE(Show());
+    LookAt(Cell(5, 3), 1.6f);
+    CUnitArea& player = Cell(4, 3);
+    CUnitArea& enemy = Cell(6, 3);
+    player.SetArmyActed(true);
+    enemy.SetArmyActed(true);
+    ASSERT_TRUE(player.HasArmyReadyToAct());
+    ASSERT_TRUE(enemy.HasArmyReadyToAct());
+    CEntityCountry& countries = m_battle.battle.GetWorld().countries;
+    for (int i = 0; i < countries.GetCountryCount(); ++i) {
+        if (countries.GetCountry(i) == enemy.GetOwner())
+            countries.SetCurrentIndex(i);
+    }
+    ASSERT_EQ(m_battle.battle.GetWorld().map.GetCurrentCountry(), enemy.GetOwner());
+    const CAreaObjectsView objects(*m_view);
+    EXPECT_TRUE(objects.CanActNow(player));
+    EXPECT_FALSE(objects.CanActNow(enemy));
+
+    // A blinking ring changes from frame to frame as the pulse swings; a steady one does not.
+    const std::vector<uint8_t> first = Draw("mapview_blink_first");
+    m_resources.Advance(0.3f);
+    const std::vector<uint8_t> second = Draw("mapview_blink_second");
+    // At zoom 1.6 the ring stands about 40 points over the ground point and 20 to its right.
+    const auto ringChanges = [&](const CUnitArea& area) {
+        return ChangedAbove(first, second, area, 4, -58, 32, 34,
+                            [](Pixel now, Pixel was) { return std::abs(Brightness(now) - Brightness(was)) > 24; });
+    };
+    EXPECT_GT(ringChanges(player), 20);
+    EXPECT_EQ(ringChanges(enemy), 0);
+}
+
 TEST_F(MapFrames, ArmiesRiseWalkAndFadeOut)
 {
     ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
@@ -729,6 +888,32 @@ TEST_F(MapFrames, ArmiesRiseWalkAndFadeOut)
     const int half = boardPixels(gone, fading, ex, ey);
     EXPECT_GT(full, 40);
     EXPECT_LT(half, full) << "fainter as it falls";
+}
+
+// A destroyed army's ring goes with it within a sixth of a second; the army itself fades on.
+TEST_F(MapFrames, ADestroyedArmysRingGoesAtOnceAndItsBodyFadesOn)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kBonusBattle));
+    ASSERT_TRUE(Show());
+    LookAt(Cell(5, 3), 1.6f);
+    CUnitArea& enemy = Cell(6, 3);
+    ASSERT_TRUE(enemy.DamageArmy(100000, nullptr));
+    Play(0.1f);
+    const std::vector<uint8_t> fallen = Draw("mapview_dying_marked");
+    Play(0.1f);
+    ASSERT_NE(enemy.GetDyingArmy(), nullptr);
+    const std::vector<uint8_t> falling = Draw("mapview_dying_unmarked");
+    Play(1.0f);
+    ASSERT_EQ(enemy.GetDyingArmy(), nullptr);
+    const std::vector<uint8_t> gone = Draw("mapview_dying_gone");
+    const auto differs = [](Pixel now, Pixel was) { return std::abs(Brightness(now) - Brightness(was)) > 30; };
+    // At zoom 1.6, right of the army's board, where only its ring stands; and the board.
+    const auto ring = [&](const std::vector<uint8_t>& frame) {
+        return ChangedAbove(gone, frame, enemy, 22, -55, 12, 19, differs);
+    };
+    EXPECT_GT(ring(fallen), 20) << "the ring as it falls";
+    EXPECT_EQ(ring(falling), 0) << "no ring after a sixth of a second";
+    EXPECT_GT(ChangedAbove(gone, falling, enemy, -16, -40, 32, 30, differs), 20) << "its body still fades";
 }
 
 TEST_F(MapFrames, TheMoveRangeGrowsOutwardFromTheSelectedArmy)
@@ -861,6 +1046,9 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
     const std::vector<uint8_t> standing = Draw("mapview_figures_standing");
     EXPECT_GT(coats(standing, home, Reddish), 30) << "red coats on the player's cell";
     EXPECT_GT(coats(standing, enemy, Bluish), 30) << "blue coats on the computer's cell";
+    // The soldiers' unit icon, its light board, stands on their ring.
+    const auto board = [](Pixel now, Pixel) { return now.r > 200 && now.g > 190 && now.b > 160; };
+    EXPECT_GT(ChangedAbove(icons, standing, home, 10, -92, 24, 26, board), 60) << "the unit icon";
 
     // Mid-attack: the attacker's blow has landed and the strike flashes on the struck cell.
     fight.NormalAttack(home.GetID(), enemy.GetID());
@@ -921,6 +1109,8 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
 {
     ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
     ASSERT_TRUE(Show());
+    // The flash's picture is the interface's.
+    ASSERT_TRUE(CImageResource::Instance().Load(false, true, "en"));
     CUnitArea& here = Cell(5, 3);
     LookAt(here, 1.0f);
     const std::vector<uint8_t> dry = Draw("mapview_weather_dry");
@@ -953,7 +1143,8 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
     EXPECT_GT(streaks(dryThere, rainThere, static_cast<float>(there.GetCenterX()), static_cast<float>(there.GetCenterY())),
               40);
 
-    // A lightning flash lights the whole screen.
+    // A lightning flash lights the whole screen with the interface's picture, brighter at the
+    // edges than in the middle.
     for (int tries = 0; tries < 20 && !weather.IsFlashOn(); ++tries)
         weather.Thunder();
     ASSERT_TRUE(weather.IsFlashOn());
@@ -962,6 +1153,10 @@ TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen
     const Pixel corner = PixelAt(flash, kFrameWidth, 5, 5);
     const Pixel darkCorner = PixelAt(rainThere, kFrameWidth, 5, 5);
     EXPECT_GT(Brightness(corner), Brightness(darkCorner) + 30) << "even the black around the board";
+    const auto lift = [&](int x, int y) {
+        return Brightness(PixelAt(flash, kFrameWidth, x, y)) - Brightness(PixelAt(rainThere, kFrameWidth, x, y));
+    };
+    EXPECT_GT(lift(kFrameWidth / 2, 3), lift(kFrameWidth / 2, kFrameHeight / 2)) << "the edge's glow";
 }
 
 TEST_F(MapFrames, ThePresentationPlaysFightsAndCardsOnlyWhileItIsInstalled)

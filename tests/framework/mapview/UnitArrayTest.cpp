@@ -1,10 +1,13 @@
 #include "framework/data/BattleDefRecords.h"
 #include "framework/mapview/UnitArray.h"
 #include "gui/PresentationRandom.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,8 +28,13 @@ struct FakeFigure : IFormationFigure {
     void SetPosition(float, float, float) override {}
     void SetDirection(int d) override { direction = d; }
     void SetAlpha(float) override {}
+    void SetViewScale(float s) override { scale = s; }
     void SetColor(uint32_t) override {}
     void SetAction(int a, int) override { action = a; }
+    void PlaySelect() override { action = READY; }
+    void PlayUnselect() override { action = UNDO_READY; }
+    void PlayMoveEnd() override { action = STOP; }
+    void FadeIn() override { fadingIn = true; }
     void PlayAttack(int, float delay, bool withEffect) override
     {
         attackDelay = delay;
@@ -49,6 +57,8 @@ struct FakeFigure : IFormationFigure {
     float attackDelay = -1;
     bool strikes = false;
     bool heard = false;
+    float scale = 1;
+    bool fadingIn = false;
 };
 
 // Four slots at most: one in front, then a row of two, then a second row behind.
@@ -99,7 +109,11 @@ TEST_F(Formation, CountsStayWithinTheFormationWhateverTheStrengthSays)
     const Case cases[] = {{1, 3, 3}, {2, 9, 4}, {4, -5, 0}, {0, 2, 2}, {9, 4, 4}, {-3, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.init << " then " << c.set);
+        LogCapture log;
         m_array.Init(c.init);
+        // A count the formation cannot place is the data's fault: said, never a stop.
+        EXPECT_EQ(log.Reported("formation \"Test\": " + std::to_string(c.init) + " soldiers asked, it places 1 to 4"),
+                  c.init < 1 || c.init > 4);
         EXPECT_GE(m_array.GetFigureCount(), 1) << "an army shows at least one figure";
         EXPECT_LE(m_array.GetFigureCount(), m_def.maxUnit);
         m_array.SetSoldierCount(c.set, false);
@@ -215,6 +229,44 @@ TEST_F(Formation, FiguresAttackOneAfterAnotherAndOnlyTheFirstStrikes)
     for (int i = 0; i < m_array.GetFigureCount(); ++i)
         heard += Figure(i).heard ? 1 : 0;
     EXPECT_EQ(heard, 1);
+}
+
+// What the formation asks of its figures, it asks of the living ones; the fallen go on falling.
+TEST_F(Formation, ActionsReachTheLivingFiguresOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CUnitArray&)> play;
+        int action;
+    };
+    const Case cases[] = {
+        {"cheer", [](CUnitArray& a) { a.PlayCheer(); }, IFormationFigure::CHEER},
+        {"select", [](CUnitArray& a) { a.PlaySelect(); }, IFormationFigure::READY},
+        {"unselect", [](CUnitArray& a) { a.PlayUnselect(); }, IFormationFigure::UNDO_READY},
+        {"move end", [](CUnitArray& a) { a.PlayMoveEnd(); }, IFormationFigure::STOP},
+        {"build", [](CUnitArray& a) { a.SetAction(IFormationFigure::BUILD, 0); }, IFormationFigure::BUILD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_array.Init(4);
+        m_array.SetSoldierCount(3, true);
+        c.play(m_array);
+        int acting = 0;
+        for (int i = 0; i < m_array.GetFigureCount(); ++i) {
+            const FakeFigure& figure = Figure(i);
+            EXPECT_EQ(figure.action, figure.dying ? -1 : c.action) << i;
+            acting += figure.action == c.action ? 1 : 0;
+        }
+        EXPECT_EQ(acting, 3);
+    }
+    m_array.Init(4);
+    m_array.SetSoldierCount(3, true);
+    m_array.FadeIn();
+    m_array.SetScale(0.5f);
+    for (int i = 0; i < m_array.GetFigureCount(); ++i) {
+        EXPECT_EQ(Figure(i).fadingIn, !Figure(i).dying) << i;
+        EXPECT_EQ(Figure(i).scale, 0.5f) << "every figure takes the scale";
+    }
 }
 
 } // namespace

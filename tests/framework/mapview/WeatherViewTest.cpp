@@ -104,6 +104,14 @@ TEST_F(WeatherViewTest, TheFlashShowsWhileTheWeatherFlashesAndTheMapIsNear)
 
     m_camera.SetPositionAndZoom(400, 300, 0.4f);
     EXPECT_EQ(view.GetFlashAlpha(), 0) << "no flash over a map zoomed out";
+    // The flash the map did not show is over: zoomed back in, it does not light up again.
+    view.Update(0.01f);
+    EXPECT_FALSE(Weather().IsFlashOn());
+    EXPECT_EQ(Weather().GetFlashTime(), 0);
+    m_camera.SetPositionAndZoom(400, 300, 1);
+    view.Update(0.01f);
+    Weather().Update(nullptr, 0.01f);
+    EXPECT_EQ(view.GetFlashAlpha(), 0);
 }
 
 } // namespace

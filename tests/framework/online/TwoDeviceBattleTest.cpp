@@ -10,7 +10,9 @@
 #include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/battle/GameFolders.h"
 #include "tests/framework/online/SessionFixture.h"
+#include "framework/data/SettingsTables.h"
 #include "tools/battletool/BattleDescription.h"
+#include "tools/battletool/SourceSettings.h"
 #include "tools/maptool/MapDescription.h"
 #include "utility/Utility.h"
 
@@ -58,7 +60,9 @@ std::string BattleFile()
         const std::filesystem::path path = std::filesystem::path(HEXMARCH_DATA_DIR) / "map" / (name + ".txt");
         return CMapDescription::Parse(ReadWholeFile(path.string()), path.string());
     };
-    const std::optional<CBattleBody> body = CBattleDescription::Parse(kBattle, "two-player.json", maps);
+    CSettingsTables settings;
+    LoadSourceSettings(HEXMARCH_DATA_DIR, settings);
+    const std::optional<CBattleBody> body = CBattleDescription::Parse(kBattle, "two-player.json", maps, settings);
     EXPECT_TRUE(body.has_value());
     const std::vector<uint8_t> bytes = body ? body->Serialize(CBattleBody::Form::File) : std::vector<uint8_t>();
     return std::string(bytes.begin(), bytes.end());

@@ -129,11 +129,13 @@ TEST_F(HeadquartersTest, StartUpFallsBackThroughTheTwinsAndNeverLosesAFile)
         {"this device's save", Stands::Mine, Stands::Nothing, 111, 1, -1, 0, 0},
         {"another device's save bound to an account waits for it", Stands::OtherAccount, Stands::Nothing, 222, 0, 222, 0,
          0},
+        // Nothing is written at the load; the first save finds the damaged twin before writing it.
+        {"another device's save and a damaged twin", Stands::OtherAccount, Stands::Garbage, 222, 0, 222, 0, 1},
         {"another device's save without an account: a new corps", Stands::OtherNoAccount, Stands::Nothing,
          CCorps::START_GOLD, 1, 333, 0, 0},
         {"a damaged save falls back on its twin", Stands::Garbage, Stands::Mine, 111, 1, -1, 1, 1},
-        // The twin is not read while the save holds: it is healed from it.
-        {"a damaged twin is healed from the save", Stands::Mine, Stands::Garbage, 111, 1, -1, 0, 0},
+        // The twin is healed from the save, but kept aside first: the rule of the save holds for both.
+        {"a damaged twin is healed from the save", Stands::Mine, Stands::Garbage, 111, 1, -1, 1, 1},
         {"a missing save falls back on its twin", Stands::Nothing, Stands::Mine, 111, 1, -1, 0, 0},
         {"a damaged save and another device's twin", Stands::Garbage, Stands::OtherNoAccount, CCorps::START_GOLD, 1, 333,
          0, 1},
@@ -410,6 +412,52 @@ TEST_F(HeadquartersTest, EveryValueOfASealedRecordIsChecked)
                                  "ware 4242", "bought count -2", "figure -100", "experience -3",
                                  "experience -9", "4 equipment entries for 3 slots"})
         EXPECT_TRUE(capture.Reported(reported)) << reported;
+}
+
+// A figure that passes the digest but no game writes is read into its range, and each correction
+// is logged; a figure in range is read as it is, without a word.
+TEST_F(HeadquartersTest, OutOfRangeFiguresOfASealedRecordAreCorrectedAndLogged)
+{
+    const struct {
+        const char* what;
+        void (*set)(Game::ProtoBuf::CorpsArgs& corps);
+        int (*read)(const CCorps& corps);
+        int expected;
+        const char* logged;
+    } cases[] = {
+        {"the highest level", [](auto& c) { c.set_level(2147483647); }, [](const CCorps& c) { return c.GetLevel(); },
+         CCorps::MAX_LEVEL, "level 2147483647 is read as 99"},
+        {"a negative level", [](auto& c) { c.set_level(-4); }, [](const CCorps& c) { return c.GetLevel(); }, 1,
+         "level -4 is read as 1"},
+        {"a level in range", [](auto& c) { c.set_level(7); }, [](const CCorps& c) { return c.GetLevel(); }, 7, nullptr},
+        {"gold past the cap", [](auto& c) { c.set_money(5000000); }, [](const CCorps& c) { return c.GetGold(); },
+         CCorps::MAX_CURRENCY, "gold 5000000 is read as 999999"},
+        {"gold at the cap", [](auto& c) { c.set_money(999999); }, [](const CCorps& c) { return c.GetGold(); }, 999999,
+         nullptr},
+        {"medals past the cap", [](auto& c) { c.set_medal(2147483647); }, [](const CCorps& c) { return c.GetMedal(); },
+         CCorps::MAX_CURRENCY, "medals 2147483647 is read as 999999"},
+        {"roses past their limit",
+         [](auto& c) {
+             c.add_items()->set_id(201);
+             c.mutable_items(0)->set_count(1000000);
+         },
+         [](const CCorps& c) { return c.GetItemBank()->GetItemCount(201); }, 99,
+         "count of item 201 1000000 is read as 99"},
+    };
+    for (const auto& c : cases) {
+        HeadquarterArgs record;
+        record.set_deviceid(kThisDevice);
+        c.set(*record.mutable_corps());
+        ASSERT_TRUE(RecordFile::Write(PathOf(CEntityHeadquarters::SAVE_FILE), record));
+        LogCapture capture;
+        GameRun run;
+        run.headquarters->Load();
+        EXPECT_EQ(c.read(run.corps), c.expected) << c.what;
+        if (c.logged)
+            EXPECT_TRUE(capture.Reported(c.logged)) << c.what;
+        else
+            EXPECT_FALSE(capture.Reported("is read as")) << c.what;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/scenes/SceneCardScreens.h"
 #include "gui/LayoutCheck.h"
+#include "utility/RapidXml.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +93,34 @@ TEST_F(BattlePicturesTest, EveryConquestAndTheTwoPlayerBattleHaveTheirTurnIllust
     ASSERT_GT(wanted.size(), 3u);
     for (const std::string& path : wanted)
         EXPECT_TRUE(std::filesystem::is_regular_file(std::string(HEXMARCH_BUNDLE_DIR) + "/" + path)) << path;
+}
+
+// The battle map's atlas: a general's portrait stands on its reference point (10, 32), on the
+// general's board, and every land army's unit icon of its quality is there.
+TEST_F(BattlePicturesTest, TheBattleAtlasHoldsThePortraitsOnTheirPointAndTheUnitIcons)
+{
+    // The atlas is drawn at double resolution: its points are halved.
+    std::map<std::string, std::pair<float, float>> points;
+    CXmlDocument atlas(HEXMARCH_BUNDLE_DIR "/battleres_hd.xml");
+    const CXmlNode images = atlas.FirstChild("Images");
+    for (CXmlNode image = atlas.FirstChild(images, "Image"); !image.IsNull(); image = atlas.NextElement(image))
+        points[image.GetString("name", "")] = {image.GetFloat("refx", 0) / 2, image.GetFloat("refy", 0) / 2};
+    int portraits = 0;
+    for (const GeneralSetting* general : Settings().GetGeneralList()) {
+        if (general->photo.empty())
+            continue;
+        const auto found = points.find(general->photo + ".png");
+        ASSERT_NE(found, points.end()) << general->photo;
+        EXPECT_EQ(found->second, std::make_pair(10.0f, 32.0f)) << general->photo;
+        ++portraits;
+    }
+    EXPECT_GT(portraits, 0);
+    for (const auto& [id, army] : Settings().GetArmySettings()) {
+        if (army->type >= 1 && army->type <= 3)
+            EXPECT_EQ(points.count("unit_icon_" + std::to_string(army->type) + std::to_string(army->quality) + ".png"),
+                      1u)
+                << "army " << id;
+    }
 }
 
 } // namespace

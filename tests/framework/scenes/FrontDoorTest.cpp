@@ -254,12 +254,14 @@ TEST_F(FrontDoor, TheLogoStartsTheTestBattleInsteadOfTheMenuInBattleModeFive)
     for (int frame = 0; frame < 50; ++frame)
         Frame(kStep);
     // A new test battle is asked for: the loading screen switches to the battle screen, never to
-    // the menu.
+    // the menu. This kernel holds no battle data, so the battle screen, once open, says that it
+    // cannot play and gives way to the menu.
     EXPECT_EQ(Kernel().QueryInt("NewGame"), 1);
     EXPECT_TRUE(Kernel().IsLoading());
+    LogCapture log;
     for (int frame = 0; frame < 600 && Kernel().IsLoading(); ++frame)
         Frame(kStep);
-    EXPECT_EQ(TopName(), "SceneBattle");
+    EXPECT_TRUE(log.Reported("of mode 5 cannot be played")) << "the battle screen was opened";
 }
 
 // The main menu -------------------------------------------------------------------------------
@@ -283,6 +285,35 @@ TEST_F(FrontDoor, TheMenuFillsTheScreenAndGreysOutWhatIsNotBuilt)
     EXPECT_FALSE(Control("img_cloudremind")->IsVisible()) << "no reminder for a cloud save that cannot open";
     EXPECT_EQ(Control("lbl_bound")->GetText(), Kernel().GetText("unbound_gamecenter"));
     EXPECT_EQ(Kernel().GetAudioSystem()->GetCurrentMusic(), "audio/begin.mp3");
+}
+
+// A resized window: the picture covers the new screen, keeping its aspect, and the banners narrow
+// on a screen twice as wide as high and widen again after.
+TEST_F(FrontDoor, TheMenuFollowsAResizedWindow)
+{
+    ASSERT_NE(OpenMenu(), nullptr);
+    const float layoutWidth = Control("btn_campaign")->GetWidth();
+    struct Case {
+        int width, height;
+        float bannerWidth;
+    };
+    // 1280 x 480 is laid out 2400 x 900; 700 x 800 is 1200 x 1371.
+    for (const Case& c : {Case{1280, 480, 350}, Case{700, 800, layoutWidth}, Case{1334, 750, layoutWidth}}) {
+        Kernel().Resize(c.width, c.height);
+        Frame();
+        const KernelSize screen = Kernel().GetResourceSize();
+        const CElement* background = Control("img_background");
+        ASSERT_NE(background, nullptr);
+        const GuiThickness& margin = background->GetMargin();
+        EXPECT_LE(margin.left, 0) << c.width << "x" << c.height;
+        EXPECT_LE(margin.top, 0) << c.width << "x" << c.height;
+        EXPECT_GE(background->GetWidth() + margin.left, static_cast<float>(screen.width)) << c.width;
+        EXPECT_GE(background->GetHeight() + margin.top, static_cast<float>(screen.height)) << c.height;
+        EXPECT_NEAR(background->GetWidth() / background->GetHeight(),
+                    CSceneMain::kBackgroundWidth / CSceneMain::kBackgroundHeight, 0.01f);
+        for (const char* mode : {"btn_campaign", "btn_conquest", "btn_empire", "btn_multiplayer"})
+            EXPECT_FLOAT_EQ(Control(mode)->GetWidth(), c.bannerWidth) << mode << " at " << c.width;
+    }
 }
 
 TEST_F(FrontDoor, TheBannersSlideInAndTheButtonsRiseHalfASecondLater)

@@ -3,11 +3,13 @@
 // their openings), the camera and the battle pictures. Touches, clicks and message-box answers are
 // injected as the shell and the GUI deliver them.
 #include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/AreaPathFinder.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
+#include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
@@ -16,9 +18,14 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/kernel/view/GUISystem.h"
+#include "framework/mapview/ArmyFigures.h"
+#include "framework/mapview/BattlePresentation.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/EntityMapView.h"
+#include "framework/mapview/UnitSoldier.h"
+#include "framework/scenes/PublicMethod.h"
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/SceneOption.h"
@@ -41,10 +48,13 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +98,13 @@ public:
                                          ? " " + std::to_string(args.GetInt(0))
                                          : std::string()));
         return true;
+    }
+    // The GUI's coded notifications that reach it on top.
+    bool OnGuiEvent(const CGuiEvent& event) override
+    {
+        if (event.type == GUI_EVENT_NOTIFY && event.code == GUI_NOTIFY_CODE)
+            m_log.push_back(GetName() + " hears " + std::to_string(event.value));
+        return CSceneFormBase::OnGuiEvent(event);
     }
 
 private:
@@ -312,6 +329,24 @@ protected:
             Press(*ok);
     }
 
+    // Where the graphics device draws a map point: through the camera's main view into clip space,
+    // then over the kernel's design screen, in which the touches come.
+    std::pair<float, float> DrawnAt(const CUnitArea& area) const
+    {
+        rkMat4 projection;
+        rkMat4 modelView;
+        rkMat4 transform;
+        Camera().GetMainView().GetProjectionMatrix(&projection);
+        Camera().GetMainView().GetModelViewMatrix(&modelView);
+        Mat4Multiply(&transform, projection, modelView);
+        rkVec4 clip;
+        Vec4Transform(&clip, {static_cast<float>(area.GetCenterX()), static_cast<float>(area.GetCenterY()), 0, 1},
+                      transform);
+        const KernelSize design = m_kernel->GetDesignSize();
+        return {(clip.x / clip.w + 1) * 0.5f * static_cast<float>(design.width),
+                (1 - (clip.y / clip.w + 1) * 0.5f) * static_cast<float>(design.height)};
+    }
+
     int SelectedId() const
     {
         const CUnitArea* area = Map().GetSelectedArea();
@@ -382,6 +417,44 @@ TEST_F(BattleScreen, TappingSelectsMovesAndDeselects)
     Click("btn_undo");
     EXPECT_EQ(SelectedId(), army.GetID());
     EXPECT_NE(army.GetArmy(), nullptr);
+}
+
+// A resized window: the map is drawn over the new screen, a tap lands on the area drawn under it
+// and what is drawn over the map in screen points (city names, boards) stands where the map
+// draws its areas. Back at the first size all of it still holds.
+TEST_F(BattleScreen, AfterAResizeATapSelectsTheAreaDrawnUnderItAndLabelsFollowTheMap)
+{
+    OpenConquest();
+    LookAtTheMiddle();
+    const std::pair<int, int> sizes[] = {{800, 760}, {700, 800}, {1280, 480}, {1334, 750}};
+    for (const auto& [width, height] : sizes) {
+        m_kernel->Resize(width, height);
+        Frames(1);
+        const KernelSize design = m_kernel->GetDesignSize();
+        const auto w = static_cast<float>(design.width);
+        const auto h = static_cast<float>(design.height);
+        EXPECT_FLOAT_EQ(Camera().GetDesignWidth(), w) << width << "x" << height;
+        EXPECT_FLOAT_EQ(Camera().GetDesignHeight(), h) << width << "x" << height;
+        // Areas drawn in the middle band of the screen, away from its centre (where any view agrees)
+        // and from the display along the edges.
+        int tapped = 0;
+        for (int id = 0; id < Map().GetNumAreas(); ++id) {
+            const CUnitArea& area = *Map().GetArea(id);
+            const auto [x, y] = DrawnAt(area);
+            if (!area.IsInPlay() || x < w * 0.15f || x > w * 0.85f || y < h * 0.25f || y > h * 0.7f ||
+                std::hypot(x - w / 2, y - h / 2) < 120)
+                continue;
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", area " + std::to_string(id));
+            const auto [labelX, labelY] = ScreenPoint(area);
+            EXPECT_NEAR(labelX, x, 0.5f);
+            EXPECT_NEAR(labelY, y, 0.5f);
+            Touch(++m_touchId, x, y, x, y);
+            EXPECT_EQ(SelectedId(), id);
+            Map().UnselectArea();
+            ++tapped;
+        }
+        EXPECT_GE(tapped, 4) << width << "x" << height;
+    }
 }
 
 TEST_F(BattleScreen, DragScrollsGlidesOnAndSpringsBackOnlyAfterTheGlide)
@@ -478,6 +551,60 @@ TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
     m_screen->EndTurn();
     m_screen->Update(m_kernel.get(), 0);
     EXPECT_FLOAT_EQ(m_kernel->GetTimeScale(), 2.0f) << "a computer country's turn at speed 5";
+}
+
+// A walk takes 0.2 s a cell at the battle's time scale: 12 frames a cell at 60 frames a second, 6
+// at speed 5 in auto play. The map advances once a frame, whoever in the window moves it on.
+TEST_F(BattleScreen, AWalkTakesTheFramesTheBattleSpeedSays)
+{
+    struct Case {
+        int speed;
+        int playMode;
+        int framesPerCell;
+    };
+    for (const Case& c : {Case{1, 0, 12}, Case{5, 1, 6}}) {
+        OpenStage();
+        CUnitArea& from = ReadyArmy();
+        // The farthest cell the army reaches.
+        Map().SelectAreaByID(from.GetID());
+        CUnitArea* target = nullptr;
+        int cells = 0;
+        for (const int id : Map().GetMoveList()) {
+            const PathNode* node = Map().GetPathFinder().GetNode(id);
+            if (node && node->depth > cells) {
+                cells = node->depth;
+                target = Map().GetArea(id);
+            }
+        }
+        Map().UnselectArea();
+        ASSERT_NE(target, nullptr);
+        ASSERT_GE(cells, 2) << "a walk of more than one cell";
+        Tap(from);
+        Tap(*target);
+        m_kernel->SetInt("GameSpeed", c.speed);
+        m_kernel->SetInt("PlayMode", c.playMode);
+        const auto walking = [this] {
+            for (int id = 0; id < Map().GetNumAreas(); ++id) {
+                if (Map().GetArea(id)->GetIncomingArmy())
+                    return true;
+            }
+            return false;
+        };
+        int frames = 0;
+        for (int i = 0; i < 2000 && !walking(); ++i)
+            Frames(1);
+        while (walking() && frames < 2000) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_NE(target->GetArmy(), nullptr) << "the army arrived";
+        // A step snaps to its end within a frame, so its last frame may come one early or late.
+        EXPECT_LE(frames, cells * (c.framesPerCell + 1)) << "speed " << c.speed;
+        EXPECT_GE(frames, cells * (c.framesPerCell - 1)) << "speed " << c.speed;
+        m_kernel->SetInt("PlayMode", 0);
+        m_kernel->CloseScene("SceneBattle");
+        Frames(1);
+    }
 }
 
 // The options screen may be opened over the battle: its switches reach the map at once.
@@ -677,6 +804,108 @@ TEST_F(BattleScreen, LeavingSavesTheBattleAndAFreshScreenResumesItAtTheSameState
     EXPECT_TRUE(m_screen->CanPlayerAct()) << "the player's turn goes on";
 }
 
+// A battle file may say its map shows no labels: a battle loaded from it shows none, even after
+// a battle whose map had them.
+TEST_F(BattleScreen, ABattleWhoseFileSaysNoMapTextLoadsNoLabels)
+{
+    OpenStage();
+    const auto* mapText = dynamic_cast<const CEntityMapText*>(m_kernel->GetEntity("MapText"));
+    ASSERT_NE(mapText, nullptr);
+    ASSERT_GT(mapText->GetLabelCount(0) + mapText->GetLabelCount(1), 0u) << "the first stage's map has names";
+    EXPECT_FALSE(m_screen->GetMapView()->GetView().GetOptions().noMapText);
+    const auto [armyArea, target] = ArmyAndTarget();
+    ASSERT_NE(target, nullptr);
+    Tap(*armyArea);
+    Tap(*target);
+    Frames(600);
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+
+    // The battle's header follows the save's own; the flag is its byte 93.
+    const std::string save = m_documents.Path() + "/campaign.sav";
+    std::string bytes = ReadLayouts(save);
+    ASSERT_GT(bytes.size(), 84u + 93u);
+    bytes[84 + 93] = 1;
+    std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes;
+    m_kernel->SetInt("NewGame", 2);
+    m_kernel->SetString("LoadFileName", "campaign.sav");
+    m_screen = dynamic_cast<CSceneBattle*>(m_kernel->OpenScene("SceneBattle", CVarSet()));
+    ASSERT_NE(m_screen, nullptr);
+    ASSERT_EQ(Battle().GetHeader().noMapText, 1);
+    mapText = dynamic_cast<const CEntityMapText*>(m_kernel->GetEntity("MapText"));
+    ASSERT_NE(mapText, nullptr);
+    EXPECT_EQ(mapText->GetLabelCount(0) + mapText->GetLabelCount(1), 0u);
+    EXPECT_TRUE(m_screen->GetMapView()->GetView().GetOptions().noMapText);
+}
+
+// When the battle is over the winners' soldiers stand in formation again; the losers' go on as
+// they were.
+TEST_F(BattleScreen, TheResultStandsTheWinningSidesSoldiersInFormation)
+{
+    OpenStage();
+    CBattlePresentation* presentation = m_screen->GetMapView()->GetPresentation();
+    ASSERT_NE(presentation, nullptr);
+    Frames(1);
+    const CUnitCountry& player = Player();
+    CArmyFigures* mine = nullptr;
+    CArmyFigures* theirs = nullptr;
+    for (int id = 0; id < Map().GetNumAreas(); ++id) {
+        const CUnitArmy* army = Map().GetArea(id)->GetArmy();
+        CArmyFigures* figures = army ? presentation->GetFigures().Find(*army) : nullptr;
+        if (!figures || !army->GetOwner() || army->IsStationaryType())
+            continue;
+        CArmyFigures*& side = army->GetOwner()->GetSide() == player.GetSide() ? mine : theirs;
+        side = side ? side : figures;
+    }
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    const auto attacking = [presentation, this](bool players) {
+        for (int id = 0; id < Map().GetNumAreas(); ++id) {
+            const CUnitArmy* army = Map().GetArea(id)->GetArmy();
+            const CArmyFigures* figures = army ? presentation->GetFigures().Find(*army) : nullptr;
+            if (figures && army->GetOwner() && (army->GetOwner()->GetSide() == Player().GetSide()) == players &&
+                figures->GetFormation().FirstSoldier() &&
+                static_cast<const CUnitSoldier*>(figures->GetFormation().FirstSoldier())->GetAction() ==
+                    IFormationFigure::ATTACK)
+                return true;
+        }
+        return false;
+    };
+    mine->PlayAttack(0);
+    theirs->PlayAttack(0);
+    ASSERT_TRUE(attacking(true));
+    ASSERT_TRUE(attacking(false));
+    // Past the round limit of a stage that is no defence: lost, so the other sides won.
+    m_kernel->SetInt("GameRound", Battle().GetHeader().roundLimit + 1);
+    ASSERT_TRUE(Battle().CheckGameOver());
+    ASSERT_FALSE(Battle().IsWon());
+    m_screen->ShowGameResult();
+    EXPECT_TRUE(attacking(true)) << "the losers' soldiers go on";
+    EXPECT_FALSE(attacking(false)) << "the winners stand";
+}
+
+// The camera's glide ends with the GUI event 10006 to the screen on top; a jump posts none.
+TEST_F(BattleScreen, TheEndOfACameraGlideReachesTheTopScreen)
+{
+    OpenConquest();
+    LookAtTheMiddle();
+    m_kernel->OpenScene("SceneTalk", CVarSet());
+    Frames(1);
+    ASSERT_EQ(m_kernel->GetTopScene()->GetName(), "SceneTalk");
+    const std::string heard = "SceneTalk hears " + std::to_string(CEntityCamera::MOVE_ENDED_EVENT);
+    Camera().SetPositionAndZoom(Camera().GetCenterX() + 300, Camera().GetCenterY(), 1);
+    Frames(2);
+    EXPECT_EQ(std::ranges::count(m_opened, heard), 0);
+    Camera().MoveTo(false, Camera().GetCenterX() - 300, Camera().GetCenterY());
+    ASSERT_TRUE(Camera().IsMoving());
+    for (int i = 0; i < 600 && Camera().IsMoving(); ++i) {
+        EXPECT_EQ(std::ranges::count(m_opened, heard), 0) << "not while it glides";
+        Frames(1);
+    }
+    EXPECT_FALSE(Camera().IsMoving());
+    EXPECT_EQ(std::ranges::count(m_opened, heard), 1);
+}
+
 // ---- The tutorial of a tutorial stage ----
 
 TEST_F(BattleScreen, ATutorialStageHooksItsScriptIntoTheTouchesUntilTheScreenLeaves)
@@ -797,6 +1026,117 @@ TEST_F(FirstTutorialWithTheRecruitScreen, IsPlayedToItsEnd)
     EXPECT_FALSE(m_logCapture.Reported("the tutorial first_battle.xml ends at step"));
     EXPECT_GE(m_kernel->QueryInt("GameRound"), 2) << "the turn was ended";
     ExpectTheTutorialLetGo();
+}
+
+// ---- A battle that cannot be played ----
+
+void PutInt32(std::string& bytes, size_t offset, int32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+// What the documents folder holds: each name with its bytes, or what stands there instead.
+std::map<std::string, std::string> FolderState(const std::string& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::filesystem::file_status status = entry.symlink_status();
+        const std::string name = entry.path().filename().string();
+        if (std::filesystem::is_symlink(status))
+            state[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (std::filesystem::is_regular_file(status))
+            state[name] = ReadWholeFile(entry.path().string());
+        else
+            state[name] = std::filesystem::is_directory(status) ? "a folder" : "a special file";
+    }
+    return state;
+}
+
+struct UnplayableSave {
+    const char* what;
+    // Puts what stands at "campaign.sav", given the path and a sound save of a running stage.
+    std::function<void(const std::string& path, std::string sound)> place;
+};
+
+std::function<void(const std::string&, std::string)> Bytes(std::function<void(std::string&)> damage)
+{
+    return [damage](const std::string& path, std::string bytes) {
+        damage(bytes);
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+}
+
+std::function<void(std::string&)> SetInt(size_t offset, int32_t value)
+{
+    return [offset, value](std::string& bytes) { PutInt32(bytes, offset, value); };
+}
+
+// A save that cannot be continued, opened the way the game opens one (through the loading screen
+// and its form, as the campaign's continue and "--save" do): the main menu takes the battle's place while the
+// screen is covered, so no empty battle is ever shown, and a message tells the player. Nothing in
+// the documents folder changes, the save least of all, also when the battle is then saved as on
+// the way out. The menu used to refuse to come ("a loading screen is already shown"), and the
+// empty battle then replaced the save.
+TEST_F(BattleScreen, ASaveThatCannotBeContinuedGivesWayToTheMenuAndChangesNoFile)
+{
+    OpenStage();
+    m_kernel->CloseScene("SceneBattle");
+    Frames(1);
+    const std::string path = m_documents.File("campaign.sav");
+    const std::string sound = ReadWholeFile(path);
+    ASSERT_GT(sound.size(), kSavedRoundLimitOffset + 4);
+    const int32_t limit = 25;
+    const UnplayableSave cases[] = {
+        {"empty", Bytes([](std::string& b) { b.clear(); })},
+        {"cut in its header", Bytes([](std::string& b) { b.resize(40); })},
+        {"its header alone", Bytes([](std::string& b) { b.resize(kBattleSaveHeaderSize); })},
+        {"cut in its body", Bytes([](std::string& b) { b.resize(b.size() / 2); })},
+        {"one byte short", Bytes([](std::string& b) { b.pop_back(); })},
+        {"one byte more", Bytes([](std::string& b) { b.push_back('\0'); })},
+        {"a flipped mark", Bytes([](std::string& b) { b[1] = static_cast<char>(b[1] ^ 0x20); })},
+        {"a newer version", Bytes(SetInt(4, 5))},
+        {"a mode that keeps no save", Bytes(SetInt(12, 9))},
+        {"a conquest's mode", Bytes(SetInt(12, 2))},
+        {"a stage the settings do not know", Bytes(SetInt(8, 999))},
+        {"a round past the limit", Bytes([limit](std::string& b) {
+             PutInt32(b, kSavedRoundLimitOffset, limit);
+             PutInt32(b, 40, limit + 1);
+         })},
+        {"a negative round", Bytes(SetInt(40, -3))},
+        {"the turn of a country past the list", Bytes(SetInt(36, 50))},
+        {"a war report larger than the file", Bytes(SetInt(52, 1 << 24))},
+        {"a count gone wrong in the body", Bytes(SetInt(kBattleSaveHeaderSize + 36, 5))},
+        {"a battle that is over", Bytes([](std::string& b) { b[77] = 1; })},
+        {"a folder", [](const std::string& p, std::string) { std::filesystem::create_directories(p + "/inside"); }},
+        {"a FIFO", [](const std::string& p, std::string) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to itself", [](const std::string& p, std::string) { std::filesystem::create_symlink(p, p); }},
+    };
+    for (const UnplayableSave& c : cases) {
+        std::filesystem::remove_all(path);
+        c.place(path, sound);
+        const std::map<std::string, std::string> before = FolderState(m_documents.Path());
+        LogCapture log;
+        // The campaign's continue button, past its look at the save (the "--save" option goes the same
+        // way with the name it is given).
+        CDataSystem::FromKernel(*m_kernel)->SetLoadGame(CEntityBattle::MODE_STAGE, 0);
+        StartBattle(m_kernel.get(), CEntityBattle::MODE_STAGE, 0, 2, "");
+        ASSERT_TRUE(m_kernel->IsLoading()) << c.what;
+        for (int frame = 0; frame < 600 && m_kernel->IsLoading(); ++frame) {
+            EXPECT_EQ(m_kernel->FindScene("SceneBattle") && !m_kernel->IsLoading(), false) << c.what;
+            Frames(1);
+        }
+        Frames(1);
+        std::vector<std::string> open;
+        for (const CSceneBase* scene : m_kernel->GetSceneList())
+            open.push_back(scene->GetName());
+        EXPECT_EQ(open, (std::vector<std::string>{"SceneMain", "SceneMessageBox"})) << c.what;
+        EXPECT_TRUE(log.Reported("cannot be played: back to the main menu")) << c.what;
+        EXPECT_FALSE(log.Reported("a loading screen is already shown")) << c.what;
+        if (CDataSystem* data = CDataSystem::FromKernel(*m_kernel))
+            data->SaveBattle();
+        EXPECT_EQ(FolderState(m_documents.Path()), before) << c.what;
+    }
 }
 
 } // namespace

@@ -182,6 +182,7 @@ struct CombatTipCase {
     const char* name = nullptr;
     const char* group = nullptr;
     int lines = 0;
+    const char* lastLine = nullptr; // of the tip of mode 1
 };
 
 void PrintTo(const CombatTipCase& c, std::ostream* os)
@@ -205,11 +206,14 @@ TEST_P(CombatTypeTipTest, ListsTheDamageAgainstEveryOtherType)
     ASSERT_NE(tip, nullptr);
     const std::string text = static_cast<const CLabel*>(Control(tip, "lbl_desc"))->GetString();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines - 1) << text;
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.lastLine);
 }
 
+// The sample damage table names four attack modes and six defence modes: a row for each, the
+// last one the fortified (musketry deals 90 % to it) and naval guns (90 % against foot).
 INSTANTIATE_TEST_SUITE_P(Cases, CombatTypeTipTest,
-                         testing::Values(CombatTipCase{"AttackType", "group_atk_type", 5},
-                                         CombatTipCase{"DefenceType", "group_def_type", 7}),
+                         testing::Values(CombatTipCase{"AttackType", "group_atk_type", 6, "Against the fortified: 90%"},
+                                         CombatTipCase{"DefenceType", "group_def_type", 4, "Naval guns deal 90%"}),
                          [](const testing::TestParamInfo<CombatTipCase>& info) { return info.param.name; });
 
 TEST_F(ScreenHelpersTest, AFeatTipOpensOnlyForAFeat)

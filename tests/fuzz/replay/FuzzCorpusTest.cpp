@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus,
                                          FuzzTarget{"battle_digests", ExerciseBattleDigests},
                                          FuzzTarget{"war_reports", ExerciseWarReports},
                                          FuzzTarget{"corps_record", ExerciseCorpsRecord},
-                                         FuzzTarget{"headquarters_save", ExerciseHeadquartersSave}),
+                                         FuzzTarget{"headquarters_save", ExerciseHeadquartersSave},
+                                         FuzzTarget{"layout_file", ExerciseLayoutFile}),
                          [](const testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.corpus); });
 
 } // namespace

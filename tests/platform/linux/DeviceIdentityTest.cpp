@@ -1,11 +1,13 @@
 #include "platform/linux/DeviceIdentity.h"
 
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +70,38 @@ TEST_F(DeviceIdentityTest, TheKeptUuidTravelsWithTheDocumentsFolder)
     GetDeviceUDID(device);
     EXPECT_EQ(GetDeviceUUID(), device);
     EXPECT_EQ(GetDeviceUUID(), device);
+}
+
+// Whatever stands at "device.uuid" instead of the kept identity is refused at once, never waited
+// on: the device's own identifier is used, and no other file changes.
+TEST_F(DeviceIdentityTest, SomethingElseAtTheKeptNameIsNeitherWaitedOnNorFollowedWhenWritten)
+{
+    const HangGuard guard(60);
+    std::string device;
+    GetDeviceUDID(device);
+    const struct {
+        const char* what;
+        void (*place)(const TempDirectory& documents, const std::string& path);
+        bool kept;
+    } cases[] = {
+        {"a FIFO", [](const TempDirectory&, const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+        {"a link to a save",
+         [](const TempDirectory& d, const std::string& p) { std::filesystem::create_symlink(d.File("other.sav"), p); },
+         true},
+        {"a dangling link",
+         [](const TempDirectory& d, const std::string& p) { std::filesystem::create_symlink(d.File("gone"), p); }, true},
+        {"a folder", [](const TempDirectory&, const std::string& p) { std::filesystem::create_directory(p); }, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(documents.File("device.uuid"));
+        const std::string other = documents.Write("other.sav", "another save");
+        c.place(documents, documents.File("device.uuid"));
+        EXPECT_EQ(GetDeviceUUID(), device) << c.what;
+        EXPECT_EQ(ReadWholeFile(other), "another save") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(documents.File("gone"))) << c.what;
+        std::string kept;
+        EXPECT_EQ(LoadKeychainUUID(kept), c.kept) << c.what;
+    }
 }
 
 } // namespace

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -229,12 +237,13 @@ TEST(Program, TheCorpsLivesAcrossRunsAndADamagedSaveIsKept)
 }
 
 // A won stage moves the progress on, and the next start shows it: the stars, the pay and the
-// stage that follows.
+// stage that follows. (The computer playing your side wins the first stage with one star on
+// seed 44; most seeds end it at its round limit.)
 TEST(Program, AWonStageIsKeptInTheProgressForTheNextStart)
 {
     TempDirectory documents;
     const std::vector<std::string> arguments = {"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(),
-                                                "--headless", "--battle", "stage1", "--seed", "2"};
+                                                "--headless", "--battle", "stage1", "--seed", "44"};
     const ProgramRun first = RunProgram(arguments);
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_NE(first.out.find("result: won"), std::string::npos) << first.out;
@@ -242,8 +251,175 @@ TEST(Program, AWonStageIsKeptInTheProgressForTheNextStart)
 
     const ProgramRun second = RunProgram(arguments);
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_NE(second.out.find("progress:        1 stage won (3 stars) of 3 unlocked"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("progress:        1 stage won (1 star) of 3 unlocked"), std::string::npos) << second.out;
     EXPECT_NE(CorpsLine(second.out), CorpsLine(first.out)) << "the stage paid the corps";
 }
+
+// The program started with its output going to files and without a display, handed back running
+// so that a test can signal it; killed if the test leaves it running.
+class CRunningProgram {
+public:
+    CRunningProgram(const std::vector<std::string>& arguments, const TempDirectory& streams)
+    {
+        std::vector<std::string> command{HEXMARCH_PROGRAM};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : command)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+                envp.push_back(*variable);
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, streams.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, streams.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CRunningProgram()
+    {
+        if (m_pid > 0 && m_status < 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CRunningProgram(const CRunningProgram&) = delete;
+    CRunningProgram& operator=(const CRunningProgram&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    // The wait status once the program has ended within the limit; -1 while it still runs.
+    int Wait(std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (m_status < 0 && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = status;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+// A SIGTERM that comes while the game still starts (here as soon as it has printed its first
+// line, while its kernel loads the settings) ends it the way the README promises: the battle
+// stops before a round, the game saves and shuts down with status 0. It used to die of the signal.
+TEST(Program, ASigtermDuringTheStartStillSavesAndShutsDown)
+{
+    TempDirectory documents;
+    TempDirectory streams;
+    CRunningProgram program({"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(), "--battle", "conquest1",
+                             "--seed", "3"},
+                            streams);
+    ASSERT_GT(program.Pid(), 0);
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadWholeFile(streams.File("out")).find("Hexmarch ") == std::string::npos &&
+           std::chrono::steady_clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
+    const int status = program.Wait(std::chrono::seconds(300));
+    const std::string out = ReadWholeFile(streams.File("out"));
+    const std::string err = ReadWholeFile(streams.File("err"));
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                                            : std::string("still running"))
+                                   << "\n" << out << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out << err;
+    EXPECT_NE(out.find("result: interrupted"), std::string::npos) << out;
+    EXPECT_NE(out.find("saved and shut down"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_regular_file(documents.File("headquarter.sav")));
+}
+
+// What may stand where the game reads or writes a file, or at the temporary name it writes
+// through, instead of the file.
+enum class Squatter { Fifo, Folder, LinkToAnotherSave, DanglingLink };
+
+struct SquatterCase {
+    const char* name;
+    Squatter squatter;
+};
+
+void PrintTo(const SquatterCase& c, std::ostream* out)
+{
+    *out << c.name << " " << static_cast<int>(c.squatter);
+}
+
+class ProgramSquatterTest : public testing::TestWithParam<SquatterCase> {};
+
+// Each path of the documents folder that the game reads at start or writes on its way out, and
+// each temporary name of a file it writes. Whatever stands there, the game does not hang (the run
+// has a time limit), does not crash, plays and saves; the other save a link points at stays as
+// it was, and nothing appears where a dangling link points.
+TEST_P(ProgramSquatterTest, NeitherHangsNorChangesAnotherFile)
+{
+    const SquatterCase& c = GetParam();
+    TempDirectory documents;
+    const std::string other = documents.Write("conquest3.sav", "another battle's save, not to be touched");
+    const std::string path = documents.File(c.name);
+    switch (c.squatter) {
+    case Squatter::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+    case Squatter::Folder:
+        fs::create_directories(path + "/inside");
+        break;
+    case Squatter::LinkToAnotherSave:
+        fs::create_symlink(other, path);
+        break;
+    case Squatter::DanglingLink:
+        fs::create_symlink(documents.File("nowhere.sav"), path);
+        break;
+    }
+    TempDirectory streams;
+    CRunningProgram program({"--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(), "--battle", "fortest",
+                             "--seed", "3", "--rounds", "1", "--quiet"},
+                            streams);
+    const int status = program.Wait(std::chrono::seconds(120));
+    const std::string err = ReadWholeFile(streams.File("err"));
+    ASSERT_GE(status, 0) << "the game hangs\n" << err;
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Assert"), std::string::npos) << err;
+    EXPECT_EQ(ReadWholeFile(other), "another battle's save, not to be touched");
+    EXPECT_FALSE(fs::exists(documents.File("nowhere.sav")));
+    EXPECT_TRUE(fs::is_regular_file(documents.File("headquarter.sav")) ||
+                fs::is_regular_file(documents.File("headquarter.bak")))
+        << "the progress is saved";
+}
+
+std::vector<SquatterCase> SquatterCases()
+{
+    std::vector<SquatterCase> cases;
+    for (const char* name : {"headquarter.sav", "headquarter.bak", "settings.cfg", "device.uuid", "report_sum.sav",
+                             "userdefaults.ini", "headquarter.sav.tmp", "headquarter.bak.tmp", "settings.cfg.tmp",
+                             "device.uuid.tmp"}) {
+        for (Squatter squatter : {Squatter::Fifo, Squatter::Folder, Squatter::LinkToAnotherSave, Squatter::DanglingLink})
+            cases.push_back({name, squatter});
+    }
+    return cases;
+}
+
+std::string SquatterCaseName(const testing::TestParamInfo<SquatterCase>& info)
+{
+    static const char* const kinds[] = {"Fifo", "Folder", "LinkToAnotherSave", "DanglingLink"};
+    std::string name = info.param.name;
+    for (char& c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + kinds[static_cast<int>(info.param.squatter)];
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecialFiles, ProgramSquatterTest, testing::ValuesIn(SquatterCases()), SquatterCaseName);
 
 } // namespace

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MetricsCase{"a full-HD window", 1920, 1080, 1920, 1080, 1, 1920, 1080},
                     MetricsCase{"too small: raised to the minimum", 300, 200, 300, 200, 1, 640, 400},
                     MetricsCase{"too low only", 1000, 100, 1000, 100, 1, 1000, 400},
-                    MetricsCase{"upright: the longer side first", 700, 900, 700, 900, 1, 900, 700},
+                    MetricsCase{"upright: the window's own shape", 700, 900, 700, 900, 1, 700, 900},
                     MetricsCase{"collapsed to nothing", 0, 0, 0, 0, 1, 640, 400}));
 
 TEST(ScreenMetrics, LowMemoryIsBelowSixHundredMebibytesAndUnknownIsNot)

@@ -36,12 +36,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -670,8 +673,10 @@ public:
     CUnitCountry& Player() const { return *m_battle->GetWorld().countries.GetPlayerCountry(); }
 
     // The window point of the area's centre with the camera over the player's strongest army, or
-    // brought to the focus area when one is given.
-    std::pair<int, int> WindowPoint(const CUnitArea& area, const CUnitArea* focus = nullptr)
+    // brought to the focus area when one is given; then, when the window is resized to another
+    // size, from where the view was, as the battle screen follows the window.
+    std::pair<int, int> WindowPoint(const CUnitArea& area, const CUnitArea* focus = nullptr,
+                                    std::pair<int, int> window = {kWindowWidth, kWindowHeight})
     {
         const KernelSize design = m_game.Kernel().GetDesignSize();
         m_camera.SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
@@ -683,10 +688,16 @@ public:
                                     static_cast<float>(strongest->GetCenterY()), 1.0f);
         if (focus)
             m_camera.SetPosition(false, static_cast<float>(focus->GetCenterX()), static_cast<float>(focus->GetCenterY()));
+        // The design the kernel lays the resized window out in.
+        CKernel sizer{CKernelRegistration()};
+        sizer.Init(window.first, window.second, 0, 2, nullptr, 1.0f);
+        const KernelSize resized = sizer.GetDesignSize();
+        m_camera.FollowDesignSize(static_cast<float>(resized.width), static_cast<float>(resized.height));
+        const float designPerPoint = static_cast<float>(resized.height) / static_cast<float>(window.second);
         float x = static_cast<float>(area.GetCenterX());
         float y = static_cast<float>(area.GetCenterY());
         m_camera.ProjectToScreen(x, y);
-        return {static_cast<int>(x / kDesignPerPoint), static_cast<int>(y / kDesignPerPoint)};
+        return {static_cast<int>(x / designPerPoint), static_cast<int>(y / designPerPoint)};
     }
 
 private:
@@ -804,6 +815,118 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
     EXPECT_EQ(Err().find("cannot be played"), std::string::npos) << Err();
     EXPECT_EQ(SaveState(save), closed) << "the resumed battle is the battle that was left";
+}
+
+// The shapes a player gives the window: narrow, upright, wide, and back to the first.
+struct WindowShape {
+    const char* name;
+    int width;
+    int height;
+};
+constexpr WindowShape kShapes[] = {
+    {"800x760", 800, 760}, {"700x800", 700, 800}, {"1280x480", 1280, 480}, {"1280x800", 1280, 800}};
+
+// Pixels along the window's four edges that the game drew nothing on: a part of the window the
+// game leaves undrawn is black there (letters' black outlines stay clear of the edges).
+int UndrawnEdgePixels(const Frame& frame)
+{
+    int count = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (x > 1 && x < frame.width - 2 && y > 1 && y < frame.height - 2)
+                continue;
+            const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
+            count += frame.rgba[i] < 8 && frame.rgba[i + 1] < 8 && frame.rgba[i + 2] < 8 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The window at the shape, once the game has drawn it there; the frame is kept under the name.
+Frame ResizeAndRead(Display* display, Window window, CFrameCounter& counter, const WindowShape& shape,
+                    const std::string& name)
+{
+    XResizeWindow(display, window, static_cast<unsigned int>(shape.width), static_cast<unsigned int>(shape.height));
+    XFlush(display);
+    EXPECT_TRUE(counter.WaitFrames(60, std::chrono::seconds(60))) << shape.name;
+    const Frame frame = ReadWindow(display, window);
+    SaveFrame(name + "_" + shape.name, frame);
+    EXPECT_EQ(frame.width, shape.width);
+    EXPECT_EQ(frame.height, shape.height);
+    return frame;
+}
+
+TEST_F(WindowSmoke, TheMainMenuFillsTheWindowAtEveryShape)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    for (const WindowShape& shape : kShapes) {
+        const Frame frame = ResizeAndRead(m_display, m_window, *m_counter, shape, "menu");
+        // The background covers the window to its edges; nothing is left undrawn.
+        EXPECT_EQ(UndrawnEdgePixels(frame), 0) << shape.name;
+        EXPECT_GE(DistinctColours(frame), 64) << shape.name;
+    }
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+}
+
+// A battle in a resized window: the map fills every shape, and a click selects the army drawn
+// under the cursor and moves it to the cell clicked next, as the save shows.
+TEST_F(WindowSmoke, AResizedBattleFillsTheWindowAndItsClicksLandOnTheCellsUnderThem)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    const WindowShape narrow = kShapes[0];
+    std::pair<int, int> armyPoint;
+    std::pair<int, int> targetPoint;
+    int target = -1;
+    {
+        CStage stage(Documents(), kPlainStage);
+        ASSERT_TRUE(stage.New());
+        CUnitArea* army = stage.Player().FindAreaWithReadyArmy();
+        ASSERT_NE(army, nullptr);
+        stage.Map().SelectAreaByID(army->GetID());
+        ASSERT_FALSE(stage.Map().GetMoveList().empty());
+        target = stage.Map().GetMoveList().back();
+        armyPoint = stage.WindowPoint(*army, nullptr, {narrow.width, narrow.height});
+        targetPoint = stage.WindowPoint(*stage.Map().GetArea(target), nullptr, {narrow.width, narrow.height});
+    }
+    for (const auto& [x, y] : {armyPoint, targetPoint}) {
+        ASSERT_TRUE(x > 0 && x < narrow.width && y > 0 && y < narrow.height) << x << "," << y;
+    }
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--battle", kPlainStageName}));
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    PressEscape();
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    SaveFrame("battle_resize_start", ReadWindow(m_display, m_window));
+
+    const Frame resized = ResizeAndRead(m_display, m_window, *m_counter, narrow, "battle_resize");
+    EXPECT_EQ(UndrawnEdgePixels(resized), 0);
+    MoveTo(m_display, m_window, armyPoint.first, armyPoint.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(10, std::chrono::seconds(60)));
+    SaveFrame("battle_resize_selected", ReadWindow(m_display, m_window));
+    MoveTo(m_display, m_window, targetPoint.first, targetPoint.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
+    for (const WindowShape& shape : kShapes)
+        EXPECT_EQ(UndrawnEdgePixels(ResizeAndRead(m_display, m_window, *m_counter, shape, "battle_resize")), 0)
+            << shape.name;
+
+    AskToClose(m_display, m_window);
+    EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+    EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+    EXPECT_EQ(Err().find("[error]"), std::string::npos) << Err();
+    CStage stage(Documents(), kPlainStage);
+    ASSERT_TRUE(stage.Load("campaign.sav"));
+    const CUnitArea* arrived = stage.Map().GetArea(target);
+    ASSERT_NE(arrived->GetArmy(), nullptr) << "the army clicked in the resized window went to the cell clicked";
+    EXPECT_EQ(arrived->GetOwner(), &stage.Player());
 }
 
 // The window point over the middle of the first campaign's area as the world map opens: the map
@@ -1048,6 +1171,97 @@ TEST_F(WindowSmoke, ANewPlayerLandsInTheTutorialBattleAndSelectsAndMovesByClicks
     EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
     EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
     EXPECT_FALSE(OutputHas(Err(), "ends at step")) << "the tutorial went on\n" << Err();
+}
+
+// The battle saves of the documents folder, each with its bytes or what stands there instead.
+std::map<std::string, std::string> BattleSaves(const std::string& documents)
+{
+    std::map<std::string, std::string> saves;
+    for (const auto& entry : std::filesystem::directory_iterator(documents)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("campaign.sav") != 0 && name.find("conquest") != 0 && name.find("expedition.sav") != 0)
+            continue;
+        const std::filesystem::file_status status = entry.symlink_status();
+        saves[name] = std::filesystem::is_regular_file(status) ? ReadWholeFile(entry.path().string())
+                      : std::filesystem::is_directory(status)  ? "a folder"
+                                                               : "a special file";
+    }
+    return saves;
+}
+
+// "--save" on a battle save that cannot be continued: the window goes back to the main menu and
+// says why, and closing it then saves no empty battle over the save, nor any other battle save.
+// The window used to stay on an empty battle screen ("a loading screen is already shown") and
+// wrote that empty battle over the damaged save when closed.
+TEST_F(WindowSmoke, ASaveThatCannotBeContinuedLeavesTheWindowOnTheMenuAndTheSaveAsItWas)
+{
+    const struct {
+        const char* what;
+        const char* frame;
+        void (*place)(const std::string& path);
+    } cases[] = {
+        {"a save cut in its header", "cut", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "QORV\4\0\0"; }},
+        {"a FIFO", "fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Documents() + "/campaign.sav");
+        c.place(Documents() + "/campaign.sav");
+        const std::map<std::string, std::string> before = BattleSaves(Documents());
+        ASSERT_NO_FATAL_FAILURE(StartGame({"--save", "campaign.sav"}));
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] {
+            return OutputHas(Err(), "cannot be played: back to the main menu");
+        })) << GameReport();
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "the main menu tells the player"); }))
+            << GameReport();
+        ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+        SaveFrame(std::string("unplayable_save_") + c.frame, ReadWindow(m_display, m_window));
+        AskToClose(m_display, m_window);
+        EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
+        EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("Assert"), std::string::npos) << Err();
+        EXPECT_FALSE(OutputHas(Err(), "a loading screen is already shown")) << Err();
+        EXPECT_EQ(BattleSaves(Documents()), before);
+    }
+}
+
+// A bundle whose layout file does not load: the windowed game ends its start with status 1 and the
+// file's name, never with an assertion or a crash (a truncated file once stopped it with an
+// assertion; one nested fifty thousand levels deep overflowed the reader's stack).
+TEST_F(WindowSmoke, ALayoutFileThatDoesNotLoadEndsTheStartNamingTheFile)
+{
+    std::string deep = "<Layouts>";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<Form>";
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i)
+        garbage += static_cast<char>((i * 7919 + 13) % 256);
+    const std::string layout = ReadWholeFile(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"truncated", layout.substr(0, layout.size() / 2), "cannot parse XML"},
+        {"nested fifty thousand levels", deep, "nest deeper than 256 levels at line 1"},
+        {"binary garbage", garbage, "cannot parse XML"},
+    };
+    const std::string bundle = m_folder.File("bundle");
+    std::filesystem::copy(HEXMARCH_BUNDLE_DIR, bundle, std::filesystem::copy_options::recursive);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(bundle + "/layout.xml", std::ios::binary | std::ios::trunc) << c.text;
+        CChildProcess game({HEXMARCH_PROGRAM, "--bundle", bundle, "--documents", Documents()},
+                           {"DISPLAY=" + m_displayName}, {"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                           m_folder.File("out"), m_folder.File("err"));
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(std::chrono::seconds(240)), 1) << game.Describe() << "\n" << Err();
+        EXPECT_NE(Err().find(bundle + "/layout.xml"), std::string::npos) << Err();
+        EXPECT_NE(Err().find(c.reason), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("Assert"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
+    }
 }
 
 } // namespace

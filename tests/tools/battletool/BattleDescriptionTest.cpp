@@ -1,14 +1,19 @@
 #include "tools/battletool/BattleDescription.h"
 
 #include "framework/battle/file/RecordBytes.h"
+#include "framework/data/SettingsReport.h"
+#include "framework/data/SettingsTables.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
+#include "tools/battletool/SourceSettings.h"
 #include "tools/maptool/MapDescription.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -33,9 +38,54 @@ std::optional<CMapFile> FixtureMaps(const std::string& name)
     return CMapDescription::Parse(kMap, "fixture.txt");
 }
 
+// The armies' settings the fixtures name: kinds 1, 2, 13 and 14, a variant of kind 2 for country
+// setting 2, the city garrisons of buildings 1 and 3 and the works of kind 42 (type 6), each with
+// hit points easy to add up.
+const CSettingsTables& FixtureSettings()
+{
+    static const CSettingsTables tables = [] {
+        const std::map<std::string, std::string> texts = {
+            {"json/ArmySettings.json", R"([
+                {"Id": 1, "Name": "Foot", "Army": 1, "Type": 1, "HP": 100},
+                {"Id": 2, "Name": "Line", "Army": 2, "Type": 1, "HP": 100},
+                {"Id": 3, "Name": "Guard", "Army": 2, "Type": 1, "HP": 150, "Country": [2]},
+                {"Id": 13, "Name": "Scouts", "Army": 13, "Type": 2, "HP": 120},
+                {"Id": 14, "Name": "Lancers", "Army": 14, "Type": 2, "HP": 120},
+                {"Id": 4101, "Name": "Garrison", "Army": 41, "Type": 5, "HP": 300},
+                {"Id": 4103, "Name": "Garrison", "Army": 41, "Type": 5, "HP": 500},
+                {"Id": 4201, "Name": "Works", "Army": 42, "Type": 6, "HP": 200}])"},
+            {"json/ArmyLevelSettings.json", R"([
+                {"Id": 101, "UpgradeId": 102, "Lv": 1, "ArmyType": 1, "HP": 0},
+                {"Id": 102, "Lv": 2, "ArmyType": 1, "HP": 30},
+                {"Id": 201, "Lv": 1, "ArmyType": 2, "HP": 0},
+                {"Id": 501, "UpgradeId": 502, "Lv": 1, "ArmyType": 5, "HP": 0},
+                {"Id": 502, "Lv": 2, "ArmyType": 5, "HP": 50},
+                {"Id": 601, "Lv": 1, "ArmyType": 6, "HP": 0}])"},
+            {"json/BuildingSettings.json", R"([
+                {"Id": 1, "Type": 9, "Name": "building_city", "Level": 1, "ArmyId": 4101},
+                {"Id": 3, "Type": 9, "Name": "building_city", "Level": 3, "ArmyId": 4103},
+                {"Id": 7, "Type": 1, "Name": "building_stables", "Level": 1}])"},
+        };
+        CSettingsTables loaded;
+        CSettingsReport report;
+        loaded.LoadTables(
+            [&](const char* name) -> std::unique_ptr<char[]> {
+                const auto text = texts.find(name);
+                if (text == texts.end())
+                    return nullptr;
+                auto copy = std::make_unique<char[]>(text->second.size() + 1);
+                std::memcpy(copy.get(), text->second.c_str(), text->second.size() + 1);
+                return copy;
+            },
+            report);
+        return loaded;
+    }();
+    return tables;
+}
+
 std::optional<CBattleBody> Parse(const std::string& json)
 {
-    return CBattleDescription::Parse(json, "test.json", FixtureMaps);
+    return CBattleDescription::Parse(json, "test.json", FixtureMaps, FixtureSettings());
 }
 
 // A description of the fixture map with the given members added to the minimal top level.
@@ -56,7 +106,7 @@ TEST(BattleDescription, WritesRecordsFieldByField)
                        "recruitSeaMode": 2, "damaged": true},
                       {"cell": [4, 2], "building": 1}],
         "armies": [{"cell": [1, 1], "kind": 41, "level": 2},
-                   {"cell": [2, 2], "kind": 13, "owner": 9, "movement": 4, "aiTarget": [3, 0], "skills": [1, 0, 2],
+                   {"cell": [2, 2], "kind": 13, "owner": 9, "level": 1, "movement": 4, "aiTarget": [3, 0], "skills": [1, 0, 2],
                     "burning": 2, "burningCountry": 9}],
         "areas": [{"cell": [4, 2], "marker": 1, "cityName": -2, "fireLevel": 1, "fireCountry": 3}],
         "marked": [[0, 3]],
@@ -156,6 +206,41 @@ TEST(BattleDescription, WritesRecordsFieldByField)
     EXPECT_EQ(read->armies, body->armies);
 }
 
+TEST(BattleDescription, ArmiesLeftWithoutHitPointsTakeThemFromTheSettings)
+{
+    // Country 7 plays country setting 2, which has its own variant of kind 2; country 9 does not.
+    const struct {
+        const char* what;
+        const char* army;
+        int hp;
+        int maxHp;
+    } cases[] = {
+        {"the kind's setting at level 1", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 1})", 100, 100},
+        {"the level adds its own", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 2})", 130, 130},
+        {"the owner's variant of the kind", R"({"cell": [2, 2], "kind": 2, "owner": 7, "level": 2})", 180, 180},
+        {"the plain setting for another country", R"({"cell": [2, 2], "kind": 2, "owner": 9, "level": 1})", 100,
+         100},
+        {"the strength scales the setting's share", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 2,
+                                                      "strength": 50})",
+         80, 80},
+        {"the works take the battle's percent", R"({"cell": [2, 2], "kind": 42, "owner": 9, "level": 1})", 100, 100},
+        {"the city's garrison by its building", R"({"cell": [1, 1], "kind": 41, "level": 2})", 550, 550},
+        {"hit points given keep the settings' maximum", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 1,
+                                                          "hp": 40})",
+         40, 100},
+        {"both given are kept", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 1, "hp": 7, "maxHp": 9})", 7, 9},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CBattleBody> body =
+            Parse(Battle(std::string(kCountries) + R"(, "stationaryHitPointPercent": 50,
+                "buildings": [{"cell": [1, 1], "building": 3, "owner": 7}], "armies": [)" + c.army + "]"));
+        ASSERT_TRUE(body) << c.what;
+        ASSERT_EQ(body->armies.size(), 1u) << c.what;
+        EXPECT_EQ(GetI16(body->armies[0].data(), 12), c.hp) << c.what;
+        EXPECT_EQ(GetI16(body->armies[0].data(), 14), c.maxHp) << c.what;
+    }
+}
+
 TEST(BattleDescription, RefusesFaultyDescriptions)
 {
     const std::string countries = kCountries;
@@ -189,8 +274,8 @@ TEST(BattleDescription, RefusesFaultyDescriptions)
         {"a garrison without building", Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 41}])"),
          "needs a building"},
         {"two armies on one cell",
-         Battle(countries +
-                R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7}, {"cell": [2, 2], "kind": 2, "owner": 7}])"),
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7, "level": 1},
+                                            {"cell": [2, 2], "kind": 2, "owner": 7, "level": 1}])"),
          "second army"},
         {"army and building of different owners",
          Battle(countries + R"(, "buildings": [{"cell": [1, 1], "building": 1, "owner": 7}],
@@ -210,6 +295,27 @@ TEST(BattleDescription, RefusesFaultyDescriptions)
         {"a country without setting", Battle(R"("countries": [{"id": 1}])"), "\"setting\" is missing"},
         {"bits out of range", Battle(countries + R"(, "areas": [{"cell": [0, 0], "fireLevel": 4}])"), "outside 0..3"},
         {"four star conditions", Battle(R"("stars": [[1, 1], [1, 1], [1, 1], [1, 1]])"), "up to three"},
+        {"an army without strength",
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7, "level": 1, "hp": 0}])"),
+         "hit points 0 of 100"},
+        {"an army stronger than its maximum",
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7, "level": 1, "hp": 101}])"),
+         "hit points 101 of 100"},
+        {"a maximum of nothing",
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7, "level": 1, "maxHp": 0}])"),
+         "0 < hp <= max hp"},
+        {"an army at level 0", Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 1, "owner": 7}])"),
+         "army type 1 has no level 0"},
+        {"a level the settings lack",
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 13, "owner": 7, "level": 2}])"),
+         "army type 2 has no level 2"},
+        {"a kind the settings lack",
+         Battle(countries + R"(, "armies": [{"cell": [2, 2], "kind": 24, "owner": 7, "level": 1}])"),
+         "army kind 24 has no setting for country setting 2"},
+        {"a garrison of a building that raises none",
+         Battle(countries + R"(, "buildings": [{"cell": [1, 1], "building": 7, "owner": 7}],
+                               "armies": [{"cell": [1, 1], "kind": 41, "level": 1}])"),
+         "building 7 raises no garrison"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -228,7 +334,7 @@ std::optional<CBattleBody> DivideStrip(const std::string& row, const std::string
     const std::string json = R"({"map": 3, "mapSource": "strip", "victory": 1, "roundLimit": 20, "divideLand": true,
         "countries": [{"id": 7, "setting": 2}, {"id": 9, "setting": 4}], )" +
                              claims + "}";
-    return CBattleDescription::Parse(json, "test.json", maps);
+    return CBattleDescription::Parse(json, "test.json", maps, FixtureSettings());
 }
 
 std::string OwnersOf(const CBattleBody& body)
@@ -257,14 +363,14 @@ TEST(BattleDescription, DividesTheLandAmongTheCountries)
          "aaabb"},
         {"an army claims too", ".....", "",
          R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}],
-            "armies": [{"cell": [4, 0], "kind": 2, "owner": 9}])",
+            "armies": [{"cell": [4, 0], "kind": 2, "owner": 9, "level": 1}])",
          "aaabb"},
         {"a city's land goes with the city", ".......", "city 4 0 2\n",
          R"("buildings": [{"cell": [1, 0], "building": 1, "owner": 7}, {"cell": [4, 0], "building": 1, "owner": 9}])",
          "aabbbbb"},
         {"an army keeps its cell in another's city", ".......", "city 4 0 2\n",
          R"("buildings": [{"cell": [1, 0], "building": 1, "owner": 7}, {"cell": [4, 0], "building": 1, "owner": 9}],
-            "armies": [{"cell": [6, 0], "kind": 2, "owner": 7}])",
+            "armies": [{"cell": [6, 0], "kind": 2, "owner": 7, "level": 1}])",
          "aabbbba"},
         {"land spreads over land, not across the sea", ".~.....", "", ends, "a-bbbbb"},
         {"an island goes to the nearest claim", ".~.~...", "", ends, "a-a-bbb"},
@@ -302,6 +408,8 @@ TEST(BattleDescription, DividesOnlyTheRegionAndOnlyWhenAsked)
 TEST(SampleBattles, EveryBattleSourceBuildsAndReadsBack)
 {
     const std::filesystem::path sources = std::filesystem::path(HEXMARCH_SOURCE_DIR) / "data";
+    CSettingsTables settings;
+    LoadSourceSettings(sources.string(), settings);
     int battles = 0;
     auto maps = [&](const std::string& name) -> std::optional<CMapFile> {
         const std::filesystem::path path = sources / "map" / (name + ".txt");
@@ -309,7 +417,7 @@ TEST(SampleBattles, EveryBattleSourceBuildsAndReadsBack)
     };
     for (const auto& entry : std::filesystem::directory_iterator(sources / "stage")) {
         const std::string name = entry.path().filename().string();
-        const std::optional<CBattleBody> body = CBattleDescription::Parse(ReadWholeFile(entry.path()), name, maps);
+        const std::optional<CBattleBody> body = CBattleDescription::Parse(ReadWholeFile(entry.path()), name, maps, settings);
         ASSERT_TRUE(body) << name;
         const std::vector<uint8_t> bytes = body->Serialize(CBattleBody::Form::File);
         EXPECT_TRUE(CBattleBody::Parse(bytes.data(), bytes.size(), CBattleBody::Form::File, name)) << name;

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -155,6 +157,59 @@ TEST(BattleSaveFile, AFailedWriteIsReported)
     EXPECT_FALSE(SampleSave().Save("campaign.sav"));
     EXPECT_TRUE(log.Reported("campaign.sav"));
     EXPECT_TRUE(std::filesystem::is_directory(folders.Document("campaign.sav")));
+}
+
+// A save that stands at the name is written over only when this game can read it; a damaged one
+// is moved aside first, as the headquarters' are, so the player never loses it. A FIFO or a link
+// there is replaced by the save, and what the link points at stays as it was.
+TEST(BattleSaveFile, ADamagedSaveIsMovedAsideNeverWrittenOver)
+{
+    const std::vector<uint8_t> good = SampleSave().Serialize();
+    const auto cut = [&good](size_t size) { return std::string(good.begin(), good.begin() + long(size)); };
+    CBattleSaveFile over = SampleSave();
+    over.header.gameOver = 1;
+    over.header.gameRound = 31;
+    const std::vector<uint8_t> overBytes = over.Serialize();
+    const struct {
+        const char* what;
+        std::optional<std::string> bytes; // nullopt: a FIFO
+        bool movedAside;
+    } cases[] = {
+        {"an older save of this game", std::string(good.begin(), good.end()), false},
+        {"a battle that is over, at the round after its limit", std::string(overBytes.begin(), overBytes.end()), false},
+        {"garbage", std::string("not a save at all"), true},
+        {"cut in its header", cut(40), true},
+        {"cut in its body", cut(good.size() / 2), true},
+        {"a FIFO", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        TestGameFolders folders;
+        const std::string path = folders.Document("conquest3.sav");
+        if (c.bytes)
+            folders.WriteDocument("conquest3.sav", *c.bytes);
+        else
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        LogCapture log;
+        ASSERT_TRUE(SampleSave().Save("conquest3.sav")) << c.what;
+        EXPECT_EQ(CBattleSaveFile::Load("conquest3.sav").has_value(), true) << c.what;
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+            if (entry.path().filename().string().rfind("conquest3.sav.damaged-", 0) == 0)
+                aside.push_back(entry.path().string());
+        }
+        ASSERT_EQ(aside.size(), c.movedAside ? 1u : 0u) << c.what;
+        if (c.movedAside) {
+            EXPECT_EQ(ReadWholeFile(aside[0]), *c.bytes) << c.what;
+            EXPECT_TRUE(log.Reported("moved aside")) << c.what;
+        }
+    }
+
+    TestGameFolders folders;
+    const std::string other = folders.WriteDocument("campaign.sav", "another battle's save");
+    std::filesystem::create_symlink(other, folders.Document("conquest3.sav"));
+    ASSERT_TRUE(SampleSave().Save("conquest3.sav"));
+    EXPECT_FALSE(std::filesystem::is_symlink(folders.Document("conquest3.sav")));
+    EXPECT_EQ(ReadWholeFile(other), "another battle's save");
 }
 
 // The loader judges the header as the save list does, with the round limit of the body.

@@ -155,6 +155,17 @@ TEST_F(DamagedBattleTest, RefusesBodiesThatNameWhatIsNotThere)
          },
          "no garrison"},
         {"a marked area that is none", [](CBattleBody& b) { b.markedAreas.push_back(-4); }, "marked area"},
+        // A battle starts with every army standing: 0 < hp <= max hp.
+        {"an army without strength",
+         [](CBattleBody& b) {
+             PutU16(b.armies[2].data(), 12, 0);
+             PutU16(b.armies[2].data(), 14, 0);
+         },
+         "hit points 0 of 0"},
+        {"a garrison without strength", [](CBattleBody& b) { PutU16(b.armies[0].data(), 12, 0); },
+         "kind 41 on area 27 starts with hit points 0 of"},
+        {"an army above its maximum", [](CBattleBody& b) { PutU16(b.armies[3].data(), 12, 30000); },
+         "hit points 30000 of"},
     };
     for (const auto& c : cases) {
         CBattleBody body = m_body;
@@ -243,6 +254,26 @@ TEST(EntityBattle, OnlyBattlesThatKeepASaveAreSaved)
         EXPECT_TRUE(sample.battle.SaveGame("battle.sav")) << c.what;
         EXPECT_EQ(std::filesystem::exists(sample.folders.Document("battle.sav")), c.written) << c.what;
     }
+}
+
+// A save whose header holds but whose battle does not load leaves no battle: saving then writes
+// nothing, so the save that failed is never replaced by an empty battle (past its round limit of 0).
+TEST(EntityBattle, ABattleThatFailedToLoadIsNeverSaved)
+{
+    SampleBattle sample;
+    ASSERT_TRUE(sample.New(CEntityBattle::MODE_STAGE, 2));
+    sample.host.Start();
+    ASSERT_TRUE(sample.battle.SaveGame("campaign.sav"));
+    std::string bytes = ReadWholeFile(sample.folders.Document("campaign.sav"));
+    bytes.resize(bytes.size() / 2);
+
+    SampleBattle again;
+    again.folders.WriteDocument("campaign.sav", bytes);
+    ASSERT_TRUE(again.battle.LoadGame("campaign.sav")) << "the header holds";
+    EXPECT_FALSE(again.battle.InitBattle());
+    again.context.ints["GameRound"] = 4;
+    EXPECT_TRUE(again.battle.SaveGame("campaign.sav"));
+    EXPECT_EQ(ReadWholeFile(again.folders.Document("campaign.sav")), bytes);
 }
 
 TEST(EntityBattle, TheSaveHeaderNamesTheBattleAndItsCode)

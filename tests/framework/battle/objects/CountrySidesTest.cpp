@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -346,6 +349,31 @@ TEST_F(CountrySidesTest, NoRandomEntryInRoundOneOrWhileTheComputerPlays)
     }
     EXPECT_GT(picked, 0) << "one candidate is picked when the draw is at most 1 of 0..5";
     EXPECT_LT(picked, 200);
+}
+
+// A replay and the other machine of a two-player battle share the game's seed, not the standard
+// generator's: the same seed picks the same countries whatever the standard generator holds.
+TEST_F(CountrySidesTest, TheRandomEntryIsDrawnFromTheGamesGenerator)
+{
+    Third(0, 4).SetWarEntryRound(40);
+    Third(0, 2).SetWarEntryRound(60);
+    fixture.context.ints["GameRound"] = 3;
+    fixture.context.ints["PlayMode"] = 0;
+    const auto picks = [this](unsigned standardSeed) {
+        SetGameSeed(2024);
+        SetRandSeed(standardSeed);
+        std::vector<const CUnitCountry*> picked;
+        for (int draw = 0; draw < 60; ++draw)
+            picked.push_back(fixture.countries.PickCountryToEnterWar());
+        const int next = std::rand();
+        SetRandSeed(standardSeed);
+        EXPECT_EQ(next, std::rand()) << "the standard generator is not drawn from";
+        return picked;
+    };
+    const std::vector<const CUnitCountry*> here = picks(1);
+    EXPECT_EQ(here, picks(4321));
+    EXPECT_NE(std::ranges::count(here, nullptr), 0);
+    EXPECT_NE(std::ranges::count(here, nullptr), 60);
 }
 
 TEST_F(CountrySidesTest, ConquestEventsAndScore)
