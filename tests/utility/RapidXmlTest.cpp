@@ -221,9 +221,9 @@ TEST(CXmlDocument, RefusesTextsNestedPastTheBoundWithTheLine)
         return text;
     };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string xml;
-        bool reads;
+        bool reads = false;
     } cases[] = {
         {"at the bound", nested(kMaxXmlNesting), true},
         {"empty elements at the bound", nested(kMaxXmlNesting - 1, "<b/><b x='<c>'/><![CDATA[<d><d>]]>"), true},

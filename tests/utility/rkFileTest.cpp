@@ -81,8 +81,8 @@ TEST(rkFile, WritesOnlyRegularFilesAndNeverThroughALink)
     ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
     std::filesystem::create_symlink(target, folder.File("link"));
     const struct {
-        const char* name;
-        const char* error;
+        const char* name = nullptr;
+        const char* error = nullptr;
     } cases[] = {
         {"folder", "is a folder"},
         {"pipe", "is not a regular file"},
@@ -128,9 +128,9 @@ TEST(WriteFileAtomically, NothingAtTheTemporaryNameIsOpenedOrWrittenThrough)
 {
     const HangGuard guard(60);
     const struct {
-        const char* what;
-        void (*place)(const TempDirectory& folder, const std::string& temporary);
-        bool saved;
+        const char* what = nullptr;
+        void (*place)(const TempDirectory& folder, const std::string& temporary) = nullptr;
+        bool saved = false;
     } cases[] = {
         {"a FIFO", [](const TempDirectory&, const std::string& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
         {"a link to another save",

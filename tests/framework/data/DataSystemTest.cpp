@@ -270,9 +270,9 @@ TEST_F(DataSystemTest, AFinishedBattlesSaveIsNoSaveAndGoesUnmentioned)
         return bytes;
     };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<unsigned char> bytes;
-        bool logged;
+        bool logged = false;
     } cases[] = {
         {"lost at the round limit", withRounds(1, 26), false},
         {"won", withRounds(1, 9), false},

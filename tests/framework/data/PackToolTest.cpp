@@ -156,11 +156,11 @@ TEST(PackTool, TheDataCheckRefusesABattleWhoseArmiesDoNotStartStanding)
     ASSERT_TRUE(good);
     ASSERT_GE(good->armies.size(), 3u);
     const struct {
-        const char* what;
-        size_t army;
-        int hp;
-        int maxHp;
-        const char* reason; // null: the battle passes
+        const char* what = nullptr;
+        size_t army = 0;
+        int hp = 0;
+        int maxHp = 0;
+        const char* reason = nullptr; // null: the battle passes
     } cases[] = {
         {"as built", 0, -1, -1, nullptr},
         {"a garrison without strength", 0, 0, -1, "stage/fortest.btl: army 0 (kind 41"},

@@ -118,8 +118,8 @@ TEST(CameraBounds, PositionsStopAtTheLimitsWithAndWithoutMargin)
 TEST(CameraBounds, ANewScreenSizeKeepsTheViewWithinTheBoundsAndTheZoomCovering)
 {
     struct Case {
-        float width, height, x, y, zoom;
-        float wantX, wantY, wantZoom;
+        float width = 0, height = 0, x = 0, y = 0, zoom = 0;
+        float wantX = 0, wantY = 0, wantZoom = 0;
     };
     // Bounds 0..3000 x 0..2000 with the default margins of 16.
     const Case cases[] = {

@@ -502,9 +502,9 @@ int VoidPixels(const std::vector<uint8_t>& frame)
 }
 
 struct EdgeBattle {
-    const char* name;
-    int mode;
-    int id;
+    const char* name = nullptr;
+    int mode = 0;
+    int id = 0;
 };
 // The first battle's map whole, and a conquest on the large map's north-west corner: between them
 // every edge of a grid and the cut edges of a region.
@@ -538,8 +538,8 @@ TEST_F(MapFrames, EveryCellAlongTheRegionsEdgesStandsOnPaintedGround)
 TEST_F(MapFrames, NoVoidShowsAtAnyEdgeOfTheViewAtEitherEndOfTheZoom)
 {
     struct Shape {
-        const char* name;
-        float width, height;
+        const char* name = nullptr;
+        float width = 0, height = 0;
     };
     // 1280 x 800, 800 x 760, 700 x 800 and 1280 x 480 points, as the kernel lays them out.
     const Shape shapes[] = {{"usual", 1440, 900}, {"narrow", 1200, 1140}, {"upright", 1200, 1371}, {"wide", 2400, 900}};

@@ -235,9 +235,9 @@ TEST_F(Formation, FiguresAttackOneAfterAnotherAndOnlyTheFirstStrikes)
 TEST_F(Formation, ActionsReachTheLivingFiguresOnly)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::function<void(CUnitArray&)> play;
-        int action;
+        int action = 0;
     };
     const Case cases[] = {
         {"cheer", [](CUnitArray& a) { a.PlayCheer(); }, IFormationFigure::CHEER},

@@ -419,11 +419,11 @@ TEST_F(HeadquartersTest, EveryValueOfASealedRecordIsChecked)
 TEST_F(HeadquartersTest, OutOfRangeFiguresOfASealedRecordAreCorrectedAndLogged)
 {
     const struct {
-        const char* what;
-        void (*set)(Game::ProtoBuf::CorpsArgs& corps);
-        int (*read)(const CCorps& corps);
-        int expected;
-        const char* logged;
+        const char* what = nullptr;
+        void (*set)(Game::ProtoBuf::CorpsArgs& corps) = nullptr;
+        int (*read)(const CCorps& corps) = nullptr;
+        int expected = 0;
+        const char* logged = nullptr;
     } cases[] = {
         {"the highest level", [](auto& c) { c.set_level(2147483647); }, [](const CCorps& c) { return c.GetLevel(); },
          CCorps::MAX_LEVEL, "level 2147483647 is read as 99"},

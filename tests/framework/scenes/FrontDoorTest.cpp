@@ -294,8 +294,8 @@ TEST_F(FrontDoor, TheMenuFollowsAResizedWindow)
     ASSERT_NE(OpenMenu(), nullptr);
     const float layoutWidth = Control("btn_campaign")->GetWidth();
     struct Case {
-        int width, height;
-        float bannerWidth;
+        int width = 0, height = 0;
+        float bannerWidth = 0;
     };
     // 1280 x 480 is laid out 2400 x 900; 700 x 800 is 1200 x 1371.
     for (const Case& c : {Case{1280, 480, 350}, Case{700, 800, layoutWidth}, Case{1334, 750, layoutWidth}}) {

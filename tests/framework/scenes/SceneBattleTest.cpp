@@ -558,9 +558,9 @@ TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
 TEST_F(BattleScreen, AWalkTakesTheFramesTheBattleSpeedSays)
 {
     struct Case {
-        int speed;
-        int playMode;
-        int framesPerCell;
+        int speed = 0;
+        int playMode = 0;
+        int framesPerCell = 0;
     };
     for (const Case& c : {Case{1, 0, 12}, Case{5, 1, 6}}) {
         OpenStage();
@@ -1054,7 +1054,7 @@ std::map<std::string, std::string> FolderState(const std::string& folder)
 }
 
 struct UnplayableSave {
-    const char* what;
+    const char* what = nullptr;
     // Puts what stands at "campaign.sav", given the path and a sound save of a running stage.
     std::function<void(const std::string& path, std::string sound)> place;
 };

@@ -346,8 +346,8 @@ TEST(Program, ASigtermDuringTheStartStillSavesAndShutsDown)
 enum class Squatter { Fifo, Folder, LinkToAnotherSave, DanglingLink };
 
 struct SquatterCase {
-    const char* name;
-    Squatter squatter;
+    const char* name = nullptr;
+    Squatter squatter{};
 };
 
 void PrintTo(const SquatterCase& c, std::ostream* out)

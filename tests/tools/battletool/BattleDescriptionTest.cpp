@@ -210,10 +210,10 @@ TEST(BattleDescription, ArmiesLeftWithoutHitPointsTakeThemFromTheSettings)
 {
     // Country 7 plays country setting 2, which has its own variant of kind 2; country 9 does not.
     const struct {
-        const char* what;
-        const char* army;
-        int hp;
-        int maxHp;
+        const char* what = nullptr;
+        const char* army = nullptr;
+        int hp = 0;
+        int maxHp = 0;
     } cases[] = {
         {"the kind's setting at level 1", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 1})", 100, 100},
         {"the level adds its own", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 2})", 130, 130},

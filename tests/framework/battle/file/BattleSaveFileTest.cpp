@@ -171,9 +171,9 @@ TEST(BattleSaveFile, ADamagedSaveIsMovedAsideNeverWrittenOver)
     over.header.gameRound = 31;
     const std::vector<uint8_t> overBytes = over.Serialize();
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::optional<std::string> bytes; // nullopt: a FIFO
-        bool movedAside;
+        bool movedAside = false;
     } cases[] = {
         {"an older save of this game", std::string(good.begin(), good.end()), false},
         {"a battle that is over, at the round after its limit", std::string(overBytes.begin(), overBytes.end()), false},
