@@ -97,7 +97,7 @@ TEST(rkFile, WritesOnlyRegularFilesAndNeverThroughALink)
     rkFile fresh;
     ASSERT_TRUE(fresh.Open(folder.File("new.bin").c_str(), "wb"));
     EXPECT_TRUE(fresh.Write("abc", 3));
-    fresh.Close();
+    EXPECT_EQ(fresh.Close(), 0);
     EXPECT_EQ(ReadWholeFile(folder.File("new.bin")), "abc");
 }
 

@@ -47,7 +47,19 @@ bool IsLeftIndeterminate(clang::QualType type, const clang::ASTContext& context)
     if (!record || !record->hasDefinition())
         return false;
     record = record->getDefinition();
-    return record->hasTrivialDefaultConstructor() && !record->isEmpty();
+    if (!record->hasTrivialDefaultConstructor())
+        return false;
+    // A trivial default constructor leaves what the bases and members leave: nothing for a record
+    // of references alone, which cannot be default-initialised at all.
+    for (const clang::CXXBaseSpecifier& base : record->bases()) {
+        if (IsLeftIndeterminate(base.getType(), context))
+            return true;
+    }
+    for (const clang::FieldDecl* field : record->fields()) {
+        if (IsLeftIndeterminate(field->getType(), context))
+            return true;
+    }
+    return false;
 }
 
 // Tells whether a place in the unit lies in a project file, remembering the answer per file.

@@ -30,6 +30,6 @@ private:
     void Problem(std::string text) { m_problems.push_back(std::move(text)); }
 
     const CBundleNames& m_bundle;
-    NameSources m_sources{};
+    NameSources m_sources;
     std::vector<std::string> m_problems;
 };

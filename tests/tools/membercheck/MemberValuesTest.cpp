@@ -56,6 +56,8 @@ const Case kCases[] = {
      "struct P { int x; int y; }; struct S { P unset; P set{}; };",
      {"P::x", "P::y", "S::unset"}},
     {"a member of a struct whose members have values", "struct P { int x = 0; }; struct S { P point; };", {}},
+    {"a member of a struct of references", "struct R { const int& a; }; struct S { S(const R& r) : refs(r) {} R refs; };",
+     {}},
     {"classes with a constructor, references and empty classes",
      "struct C { C() {} int v = 0; }; struct E {}; struct S { S(int& r) : ref(r) {} C c; E e; int& ref; };",
      {}},
