@@ -163,6 +163,17 @@ void CGameFuncPanel::ShowAreaFunc(int areaId)
         m_gboxGameFunc->Show();
 }
 
+std::string CGameFuncPanel::DescribeShownButtons() const
+{
+    std::string shown;
+    for (int i = 0; i < NUM_AREA_FUNCS; ++i) {
+        const CButton* button = m_funcButtons[size_t(i)];
+        if (button && button->IsVisible())
+            shown += (shown.empty() ? "" : " ") + std::string(kFuncButtonIds[i]);
+    }
+    return shown;
+}
+
 void CGameFuncPanel::ShowAreaResource(const CUnitArea* area)
 {
     if (!area) {

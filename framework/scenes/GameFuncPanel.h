@@ -3,6 +3,7 @@
 #include "framework/scenes/AreaFunctions.h"
 
 #include <array>
+#include <string>
 
 class CButton;
 class CElement;
@@ -64,6 +65,8 @@ public:
 
     // The number of function buttons the last ShowAreaFunc showed.
     int GetShownCount() const { return m_shownCount; }
+    // The ids of the function buttons shown, in their order, separated by blanks.
+    std::string DescribeShownButtons() const;
     int GetAreaId() const { return m_areaId; }
 
 private:

@@ -10,6 +10,8 @@ public:
     // Lines are still being shown that the player has not read to the end.
     virtual bool IsBusy() const = 0;
     virtual void NextDialogue() = 0;
+    // What the line at the foot of the box asks of the player, as a text key; empty hides it.
+    virtual void SetPrompt(const std::string& textKey) = 0;
 
 protected:
     ~ITalkScene() = default;

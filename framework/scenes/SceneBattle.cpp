@@ -550,8 +550,14 @@ void CSceneBattle::SelectArea(int areaId)
         return;
     ForgetUndoOfSelection(*map);
     map->SelectAreaByID(areaId);
+    const CUnitArea* selected = map->GetSelectedArea();
     if (m_panel)
-        m_panel->ShowAreaFunc(map->GetSelectedArea() ? map->GetSelectedArea()->GetID() : -1);
+        m_panel->ShowAreaFunc(selected ? selected->GetID() : -1);
+    // What the player picked and was offered, so that a game played by hand can be followed in the
+    // log (a click that lands on the wrong cell shows here).
+    if (selected)
+        LogInfo("area %d (column %d, row %d) selected, offering: %s", selected->GetID(), selected->GetColumn(),
+                selected->GetRow(), m_panel ? m_panel->DescribeShownButtons().c_str() : "");
 }
 
 void CSceneBattle::ClearSelection()
@@ -673,13 +679,14 @@ void CSceneBattle::ShowGameResult()
     ResetWinnersFormations();
     const int stars = m_battle->FinishBattle();
     CDataSystem* data = CDataSystem::FromKernel(*kernel);
+    // The outcome stays in the log, also when no result screen can open.
+    LogInfo("the battle is %s with %d stars", m_battle->IsWon() ? "won" : "lost", stars);
     const CSceneBase* top = kernel->GetTopScene();
     const bool waitForTop = top && (top->GetName() == "SceneHintResource" || top->GetName() == "SceneTalk");
     if (!waitForTop) {
         CVarSet args;
         args.AddInt(stars);
-        if (!kernel->OpenScene("SceneGameResult", args))
-            LogInfo("the battle is %s with %d stars", m_battle->IsWon() ? "won" : "lost", stars);
+        kernel->OpenScene("SceneGameResult", args);
     }
     if (data)
         data->SaveBattle();
@@ -856,6 +863,12 @@ bool CSceneBattle::IsPlayerReady() const
 {
     const CUnitCountry* current = GetCurrentCountry();
     return current && current->IsPlayerControlled() && current->IsCommandDone();
+}
+
+bool CSceneBattle::IsPlaying() const
+{
+    const CUnitCountry* current = GetCurrentCountry();
+    return current && (!current->IsPlayerControlled() || !current->IsCommandDone());
 }
 
 // ---- Helpers ----

@@ -89,6 +89,7 @@ public:
     int GetPointerArea() const override;
     void SetPointerArea(int areaId) override;
     bool IsPlayerReady() const override;
+    bool IsPlaying() const override;
 
     // IBattleScreen.
     bool IsBattleOnTop() const override;

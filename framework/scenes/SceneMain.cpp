@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kExitBox = 1;
 constexpr int kNoticeBox = 2;
+constexpr int kHomepageBox = 3;
 
 struct ButtonTarget {
     const char* control = nullptr;
@@ -40,8 +41,10 @@ constexpr std::array<ButtonTarget, 4> kModes{{{"btn_campaign", "SceneScenarioMap
                                               {"btn_empire", "SceneDominationMap"},
                                               {"btn_multiplayer", "SceneMultiplayer"}}};
 // These round buttons open a pop-up over the menu.
-constexpr std::array<ButtonTarget, 3> kPopups{
-    {{"btn_option", "SceneOption"}, {"btn_language", "SceneLanguage"}, {"btn_vip", "SceneDailyReward"}}};
+constexpr std::array<ButtonTarget, 4> kPopups{{{"btn_option", "SceneOption"},
+                                               {"btn_help", "SceneHelp"},
+                                               {"btn_language", "SceneLanguage"},
+                                               {"btn_vip", "SceneDailyReward"}}};
 
 // The entrance: each banner's time to slide in, each round button's time to rise.
 struct Entrance {
@@ -50,8 +53,9 @@ struct Entrance {
 };
 constexpr std::array<Entrance, 4> kModeEntrances{
     {{"btn_campaign", 0.5f}, {"btn_conquest", 0.6f}, {"btn_empire", 0.7f}, {"btn_multiplayer", 0.8f}}};
-constexpr std::array<Entrance, 6> kBottomEntrances{{{"btn_language", 0.18f},
+constexpr std::array<Entrance, 7> kBottomEntrances{{{"btn_language", 0.18f},
                                                     {"btn_option", 0.15f},
+                                                    {"btn_help", 0.14f},
                                                     {"btn_homepage", 0.13f},
                                                     {"btn_cloud", 0.09f},
                                                     {"btn_rank", 0.06f},
@@ -103,9 +107,12 @@ void GuiEvent_OnBtnCloud(CKernel* kernel, CElement*, CSceneBase* scene)
     kernel->OpenScene("SceneCloudStorage", CVarSet());
 }
 
-void GuiEvent_OnBtnHomepage(CKernel* kernel, CElement*, CSceneBase*)
+void GuiEvent_OnBtnHomepage(CKernel* kernel, CElement*, CSceneBase* scene)
 {
-    kernel->OpenURL(CSceneMain::kHomepage);
+    // The opener logs why; the player is told where the page is instead.
+    if (!kernel->OpenURL(CSceneMain::kHomepage))
+        AsMain(scene)->ShowMessageBoxString(kHomepageBox, "homepage_title",
+                                            kernel->FormatText("homepage_not_opened", CSceneMain::kHomepage), true);
 }
 
 // The exit box's yes.

@@ -9,9 +9,9 @@ class CUIAction;
 
 // The main menu ("SceneMain"), the hub every road of the game comes back to through the loading
 // screen: four mode banners (campaign, conquest, domination, two players) that slide in from the
-// right, and six round buttons that rise from below (language, options, homepage, cloud save,
-// leaderboard, daily reward). A mode whose screens are not built yet keeps its banner greyed out;
-// the back action asks whether to leave the game.
+// right, and seven round buttons that rise from below (language, options, tips, homepage, cloud
+// save, leaderboard, daily reward). A mode whose screens are not built yet keeps its banner greyed
+// out; the back action asks whether to leave the game.
 class CSceneMain : public CSceneFormBase {
 public:
     // The background picture's aspect, kept whatever the screen's.

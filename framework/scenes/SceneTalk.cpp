@@ -31,6 +31,8 @@ bool CSceneTalk::OnEntry(const CVarSet&)
     m_photo = dynamic_cast<CImage*>(GetForm()->FindChild("img_hero"));
     m_content = dynamic_cast<CLabel*>(GetForm()->FindChild("lbl_content"));
     m_name = dynamic_cast<CLabel*>(GetForm()->FindChild("lbl_name"));
+    m_prompt = dynamic_cast<CLabel*>(GetForm()->FindChild("lbl_next"));
+    ShowPrompt();
     kernel->PlaySound("sfx_flip.wav");
     return true;
 }
@@ -95,6 +97,23 @@ void CSceneTalk::NextDialogue()
     if (m_box)
         Slide(m_box->GetY(), m_box->GetY() + m_box->GetHeight());
     m_finished = true;
+}
+
+void CSceneTalk::SetPrompt(const std::string& textKey)
+{
+    if (textKey == m_promptKey)
+        return;
+    m_promptKey = textKey;
+    ShowPrompt();
+}
+
+void CSceneTalk::ShowPrompt()
+{
+    if (!m_prompt)
+        return;
+    m_prompt->SetVisible(!m_promptKey.empty());
+    if (!m_promptKey.empty())
+        m_prompt->SetText(m_promptKey);
 }
 
 void CSceneTalk::ShowLine(int dialogueId)

@@ -30,17 +30,24 @@ public:
     bool OnBack(CKernel* kernel) override;
 
     void ShowTalk(const std::string& photo, const std::string& name, const std::vector<int>& dialogueIds) override;
-    void NextDialogue();
+    void NextDialogue() override;
+    void SetPrompt(const std::string& textKey) override;
     // The camera glides or the box slides: taps wait.
     bool IsBusy() const;
     // The text key of the line shown now.
     const std::string& GetLineKey() const { return m_lineKey; }
+    // The text key of the prompt at the foot of the box; empty while none shows.
+    const std::string& GetPromptKey() const { return m_promptKey; }
+
+    // By default a tap reads on.
+    static constexpr const char* kReadOnPrompt = "talk_next";
 
 private:
     void ShowSpeaker(const std::string& photo, const std::string& name);
     void ShowLine(int dialogueId);
     void Slide(float fromY, float toY);
     void ShowBattleForm(bool shown);
+    void ShowPrompt();
 
     CGUIActionManager* m_actions = nullptr;
     bool m_finished = false;
@@ -49,6 +56,8 @@ private:
     CImage* m_photo = nullptr;
     CLabel* m_content = nullptr;
     CLabel* m_name = nullptr;
+    CLabel* m_prompt = nullptr;
+    std::string m_promptKey = kReadOnPrompt;
     std::deque<int> m_queue;
     std::string m_lineKey;
     float m_idle = 0.0f;

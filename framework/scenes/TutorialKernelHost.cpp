@@ -122,6 +122,12 @@ void CKernelTutorialHost::NextDialogue()
         talk->NextDialogue();
 }
 
+void CKernelTutorialHost::SetTalkPrompt(const std::string& textKey)
+{
+    if (ITalkScene* talk = FindTalk(m_kernel))
+        talk->SetPrompt(textKey);
+}
+
 void CKernelTutorialHost::PlaySound(const char* name)
 {
     m_kernel.PlaySound(name);

@@ -21,6 +21,7 @@ public:
     bool IsTalkBusy() const override;
     void ShowTalk(int general, const std::vector<int>& textIds) override;
     void NextDialogue() override;
+    void SetTalkPrompt(const std::string& textKey) override;
     void PlaySound(const char* name) override;
     void ClearLentCommanders() override;
     void LendGeneral(int id) override;

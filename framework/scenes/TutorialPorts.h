@@ -36,6 +36,9 @@ public:
     virtual void ShowTalk(int general, const std::vector<int>& textIds) = 0;
     // The dialogue screen on top moves to its next line.
     virtual void NextDialogue() = 0;
+    // The open dialogue screen tells the player what the script waits for (a text key; empty for
+    // nothing to do); nothing without one.
+    virtual void SetTalkPrompt(const std::string& textKey) = 0;
     virtual void PlaySound(const char* name) = 0;
 
     // The generals and princesses lent for the tutorial; ids the settings do not know lend nothing.
@@ -72,4 +75,7 @@ public:
     virtual void OnAreaClicked(int areaId) = 0;
     // The country at the turn cursor is played by the player and has no command running.
     virtual bool IsPlayerReady() const = 0;
+    // The battle plays on by itself: a command of the country at the turn cursor runs (the start
+    // of a turn among them) or the computer plays its turn. False before the first round.
+    virtual bool IsPlaying() const = 0;
 };

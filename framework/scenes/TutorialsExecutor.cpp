@@ -41,6 +41,32 @@ bool IsBattlesOwnScreen(const std::string& name)
     return std::find(kBattlesOwnScreens.begin(), kBattlesOwnScreens.end(), name) != kBattlesOwnScreens.end();
 }
 
+// Once the script has ended, a tap reads the talk on again.
+constexpr const char* kReadOnPrompt = "talk_next";
+
+// What the dialogue's prompt asks while the step waits: a talk that says "tap to go on" while
+// only a marked cell or button answers leaves the player stuck. Empty: nothing for the player to
+// do (a march, a screen of its own); null for a step that does not wait.
+const char* TalkPromptOf(TutorialCommand command)
+{
+    switch (command) {
+    case TutorialCommand::WaitTouch:
+        return kReadOnPrompt;
+    case TutorialCommand::WaitArea:
+        return "talk_tap_area";
+    case TutorialCommand::WaitUi:
+        return "talk_press_button";
+    case TutorialCommand::WaitAction:
+    case TutorialCommand::WaitTime:
+    case TutorialCommand::WaitEnterScene:
+    case TutorialCommand::WaitReturnScene:
+    case TutorialCommand::WaitCloseScene:
+        return "";
+    default:
+        return nullptr;
+    }
+}
+
 // "%d" in a control name stands for the counter; the name is never used as a format.
 std::string WithCounter(const std::string& name, int counter)
 {
@@ -122,9 +148,18 @@ bool CTutorialsExecutor::Run(float dt)
     ITutorialBattle* battle = m_ports.battle;
     if (battle && battle->HasMap() && battle->IsCameraMoving())
         return false;
+    // The script speaks only while the player can act: while the battle starts the player's turn
+    // (whose start screen then comes over everything) or plays a command or the computer's turn,
+    // a talk or a pointer would stand beside what the battle shows.
+    if (battle && battle->HasMap() && battle->IsPlaying())
+        return false;
     if (IsBattlesOwnScreen(TopSceneName()))
         return false;
     Perform(m_steps[size_t(m_stepIndex)], dt);
+    if (m_stepIndex >= 0) {
+        if (const char* prompt = TalkPromptOf(m_steps[size_t(m_stepIndex)].command))
+            m_ports.host->SetTalkPrompt(prompt);
+    }
     return false;
 }
 
@@ -136,14 +171,21 @@ void CTutorialsExecutor::Advance()
     if (++m_stepIndex >= int(m_steps.size())) {
         m_stepIndex = -1;
         HidePointers();
+        m_ports.host->SetTalkPrompt(kReadOnPrompt);
     }
+}
+
+void CTutorialsExecutor::EndScript()
+{
+    Clear();
+    m_ports.host->SetTalkPrompt(kReadOnPrompt);
 }
 
 void CTutorialsExecutor::GiveUp(const char* reason, const std::string& what)
 {
     LogError("the tutorial %s ends at step %d (\"%s\"): %s \"%s\"", m_tutorialName.c_str(), m_stepIndex + 1,
              m_steps[size_t(m_stepIndex)].name.c_str(), reason, what.c_str());
-    Clear();
+    EndScript();
 }
 
 bool CTutorialsExecutor::MissedTooLong(bool missing, float dt)
@@ -238,11 +280,11 @@ bool CTutorialsExecutor::Perform(const TutorialStep& step, float dt)
             return false;
         break;
     case TutorialCommand::Finish:
-        Clear();
+        EndScript();
         return true;
     case TutorialCommand::Exit: {
         const std::string scene = step.string;
-        Clear();
+        EndScript();
         host.ShowLoading(scene);
         return true;
     }

@@ -22,7 +22,8 @@ struct GuiRect;
 // kernel's touch hook, calls Update every frame until it answers true and deletes it.
 //
 // The pause, the options and the screens the battle opens by itself (the turn start, the result)
-// always answer the player; while one of the battle's own is on top the script waits.
+// always answer the player; while one of the battle's own is on top the script waits. While a
+// step waits, an open talk says what for: a tap, the marked area or the marked button.
 //
 // A script that cannot be used does not hold the player: a damaged file, an unknown command or
 // screen is refused when it loads (no step runs), a step that names a missing area or whose
@@ -94,6 +95,8 @@ private:
     bool PerformDrawRect(const TutorialStep& step);
     bool PerformAreaCommand(const TutorialStep& step);
     void Advance();
+    // Ends the script while the game goes on: Clear, and the talk answers taps again.
+    void EndScript();
     // Ends the script because a step can never be done, saying why.
     void GiveUp(const char* reason, const std::string& what);
     // Counts the frames a waiting step misses its control; true once it has waited too long.

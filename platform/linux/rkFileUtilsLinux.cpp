@@ -39,7 +39,23 @@ GameFolders DefaultGameFolders()
             EnvironmentOr("HEXMARCH_DOCUMENTS", dataHome + "/hexmarch")};
 }
 
-rkFileUtilsLinux::rkFileUtilsLinux(GameFolders folders) : m_folders(std::move(folders)) {}
+namespace {
+
+// A full path comes back as the name of a file: a relative folder (--bundle build/bundle) would
+// make that name a resource name again, looked up inside the bundle, and miss.
+std::string AbsoluteFolder(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+rkFileUtilsLinux::rkFileUtilsLinux(GameFolders folders)
+    : m_folders{AbsoluteFolder(folders.bundle), AbsoluteFolder(folders.documents)}
+{
+}
 
 std::string rkFileUtilsLinux::GetWritablePath(const std::string& name)
 {

@@ -1,6 +1,9 @@
 // Battles played by the computer players alone, with the countries' own commands and the fight:
 // every one reaches its result within the round limit, the same seed plays the same battle, and
 // what a stage grants is deployed and played.
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitArmy.h"
+#include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "tests/framework/ai/RecordedCommands.h"
 #include "tests/framework/ai/ComputerBattles.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -118,6 +122,37 @@ TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
         EXPECT_TRUE(!lists.FindCardList(1) || lists.FindCardList(1)->GetCount() == 0);
         EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, 0)) << "a held card";
     }
+}
+
+// The sample conquest's wonder site stands finished beside Valdren's capital, so the wonder screens
+// are met in play: Valdren has its wonder to use from the first round, and its computer player
+// uses it.
+TEST(ComputerBattle, TheSampleConquestsWonderIsUsedByTheCountryThatHoldsIt)
+{
+    constexpr int kGreatRoad = 1;
+    SampleBattle m;
+    ASSERT_TRUE(SampleConquest(m));
+    const CUnitArea* site = m.battle.GetWorld().map.GetAreaByCell(16, 18);
+    ASSERT_NE(site, nullptr);
+    ASSERT_NE(site->GetBuilding(), nullptr);
+    EXPECT_EQ(site->GetBuilding()->GetWonderID(), kGreatRoad);
+    ASSERT_NE(site->GetArmy(), nullptr) << "the works that a siege can destroy";
+    EXPECT_GT(site->GetArmy()->GetHP(), 0);
+    CUnitCountry& valdren = *m.battle.GetWorld().countries.FindCountry(1);
+    EXPECT_EQ(site->GetOwner(), &valdren);
+    // As the headless program plays it: the computer plays the player's country too.
+    valdren.SetAIControlled(true);
+    std::vector<int> wonders;
+    valdren.GetUsableWonders(wonders);
+    EXPECT_EQ(wonders, std::vector<int>{kGreatRoad});
+
+    RecordedCommands commands;
+    m.battle.SetCommands(&commands);
+    SetGameSeed(3);
+    ASSERT_TRUE(m.host.Start());
+    EXPECT_TRUE(m.host.RunToRound(3));
+    m.battle.SetCommands(nullptr);
+    EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_WONDER, 0, kGreatRoad));
 }
 
 // The computer's pool holds a cavalry army of level 2 from round 1; its only city holds an army that

@@ -8,6 +8,7 @@
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/GuiEvent.h"
 #include "framework/kernel/IKeyboard.h"
+#include "framework/kernel/IUrlOpener.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneEventRegistry.h"
 #include "framework/kernel/SceneManager.h"
@@ -279,7 +280,7 @@ TEST_F(FrontDoor, TheMenuFillsTheScreenAndGreysOutWhatIsNotBuilt)
 
     for (const char* mode : {"btn_empire", "btn_multiplayer", "btn_cloud", "btn_rank"})
         EXPECT_FALSE(Control(mode)->IsEnabled()) << mode << ": its screen is not built yet";
-    for (const char* open : {"btn_campaign", "btn_conquest", "btn_option", "btn_language", "btn_homepage"})
+    for (const char* open : {"btn_campaign", "btn_conquest", "btn_option", "btn_help", "btn_language", "btn_homepage"})
         EXPECT_TRUE(Control(open)->IsEnabled()) << open;
     EXPECT_FALSE(Control("btn_vip")->IsVisible()) << "nobody owns the daily reward";
     EXPECT_FALSE(Control("img_cloudremind")->IsVisible()) << "no reminder for a cloud save that cannot open";
@@ -330,7 +331,7 @@ TEST_F(FrontDoor, TheBannersSlideInAndTheButtonsRiseHalfASecondLater)
     EXPECT_TRUE(menu->IsFullyShown());
     for (const char* id : {"btn_campaign", "btn_conquest", "btn_empire", "btn_multiplayer"})
         EXPECT_FLOAT_EQ(Control(id)->GetX(), static_cast<float>(static_cast<int>(Control(id)->GetArrangedX())) + 35) << id;
-    for (const char* id : {"btn_language", "btn_option", "btn_homepage", "btn_cloud", "btn_rank"})
+    for (const char* id : {"btn_language", "btn_option", "btn_help", "btn_homepage", "btn_cloud", "btn_rank"})
         EXPECT_FLOAT_EQ(Control(id)->GetY(), Control(id)->GetArrangedY()) << id;
 }
 
@@ -341,9 +342,46 @@ TEST_F(FrontDoor, TheMenusButtonsOpenTheirPopUpsOverIt)
     EXPECT_EQ(TopName(), "SceneOption");
     Click("inner_winbtn_close");
     EXPECT_EQ(TopName(), "SceneMain");
+    Click("btn_help");
+    EXPECT_EQ(TopName(), "SceneHelp");
+    Click("inner_winbtn_close");
+    EXPECT_EQ(TopName(), "SceneMain");
     Click("btn_language");
     EXPECT_EQ(TopName(), "SceneLanguage");
     EXPECT_EQ(Kernel().GetSceneList().size(), 2u);
+}
+
+// An opener that answers as told and keeps what it was asked.
+class CAnsweringUrlOpener : public IUrlOpener {
+public:
+    CAnsweringUrlOpener(bool answer, std::vector<std::string>& opened) : m_answer(answer), m_opened(opened) {}
+    bool OpenURL(const char* address) override
+    {
+        m_opened.emplace_back(address);
+        return m_answer;
+    }
+
+private:
+    bool m_answer;
+    std::vector<std::string>& m_opened;
+};
+
+TEST_F(FrontDoor, TheHomepageButtonOpensTheHomepageOrTellsThePlayerWhereItIs)
+{
+    ASSERT_NE(OpenMenu(), nullptr);
+    std::vector<std::string> opened;
+    Kernel().SetUrlOpener(std::make_unique<CAnsweringUrlOpener>(true, opened));
+    Click("btn_homepage");
+    EXPECT_THAT(opened, testing::ElementsAre(CSceneMain::kHomepage));
+    EXPECT_EQ(TopName(), "SceneMain") << "an opened page needs no word";
+
+    Kernel().SetUrlOpener(std::make_unique<CAnsweringUrlOpener>(false, opened));
+    Click("btn_homepage");
+    ASSERT_EQ(TopName(), "SceneMessageBox") << "the player is told";
+    EXPECT_THAT(Control<CLabel>("lbl_info")->GetString(), testing::HasSubstr(CSceneMain::kHomepage));
+    Click("btn_confirm");
+    EXPECT_EQ(TopName(), "SceneMain");
+    EXPECT_FALSE(Kernel().IsExitRequested()) << "the box's OK is not the exit box's yes";
 }
 
 struct ExitCase {

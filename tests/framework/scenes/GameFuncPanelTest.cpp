@@ -147,6 +147,8 @@ TEST_P(AreaFuncTest, ShowsTheButtonsThatApplyToTheArea)
     EXPECT_TRUE(Find("gbox_areainfo")->IsVisible());
     const std::string shown = c.shown;
     EXPECT_EQ(panel.GetShownCount(), shown.empty() ? 0 : int(std::count(shown.begin(), shown.end(), ' ')));
+    // The selection's log line names the same buttons.
+    EXPECT_EQ(panel.DescribeShownButtons(), shown.ends_with(" +box") ? shown.substr(0, shown.size() - 5) : shown);
 }
 
 int OwnInfantry(BattleFixture& b)

@@ -29,11 +29,13 @@
 #include "framework/scenes/SceneBattle.h"
 #include "framework/scenes/SceneFactory.h"
 #include "framework/scenes/SceneOption.h"
+#include "framework/scenes/SceneTalk.h"
 #include "framework/scenes/TutorialScript.h"
 #include "framework/scenes/TutorialsExecutor.h"
 #include "gui/GuiManager.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
+#include "gui/Repeater.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
@@ -964,8 +966,10 @@ protected:
     bool PressWhenTheHandPointsAt(CElement& form, const char* id)
     {
         CElement* control = form.FindChild(id);
-        if (!control)
-            return false;
+        return control && PressWhenTheHandPointsAt(control);
+    }
+    bool PressWhenTheHandPointsAt(CElement* control)
+    {
         const bool pointed = RunTutorialUntil([&] {
             const CImage* hand = m_screen->GetTutorial() ? m_screen->GetTutorial()->GetHand() : nullptr;
             return control->IsVisible() && hand && hand->IsVisible();
@@ -999,6 +1003,89 @@ class FirstTutorialWithTheRecruitScreen : public FirstTutorial {
 protected:
     FirstTutorialWithTheRecruitScreen() : FirstTutorial({"SceneBuildArmy", "SceneTalk", "SceneRoundTurn"}) {}
 };
+
+// The turn's screen comes alone (the talk under it took no tap and the turn's screen covered the
+// talk), and while the script waits for the army's area the talk says to tap the marked area, not
+// to tap on.
+TEST_F(FirstTutorialWithTheRecruitScreen, TheTurnScreenComesAloneAndTheTalkSaysWhereToTap)
+{
+    OpenStage(true);
+    const int infantry = m_screen->FindArea(4, 3);
+    bool together = false;
+    ASSERT_TRUE(RunTutorialUntil([&] {
+        together = together || (m_kernel->FindScene("SceneTalk") && m_kernel->FindScene("SceneRoundTurn"));
+        return Map().GetPointerArea() == infantry;
+    }));
+    EXPECT_FALSE(together) << "the talk waits until the turn's screen has closed";
+    auto* talk = dynamic_cast<CSceneTalk*>(m_kernel->FindScene("SceneTalk"));
+    ASSERT_NE(talk, nullptr) << "a talk says what to do";
+    EXPECT_EQ(talk->GetPromptKey(), "talk_tap_area");
+    EXPECT_EQ(talk->GetLineKey(), "dialogue_9007");
+}
+
+// The second tutorial with the game's build, card and talk screens, played to its end: a building
+// on the ground beside the capital (the capital itself offers no Build button), the forced march
+// played on the field guns, which then march up to the enemy (around the forest, which costs more
+// than their march) and, still selected there, attack it, and the end of the turn.
+class SecondTutorial : public FirstTutorial {
+protected:
+    SecondTutorial() : FirstTutorial({"SceneBuildStructure", "SceneUseTactics", "SceneTalk", "SceneRoundTurn"}) {}
+
+    // Runs the tutorial until the map points at the cell, then taps it.
+    bool TapWhenPointedAt(int column, int row)
+    {
+        const int area = m_screen->FindArea(column, row);
+        if (area < 0 || !RunTutorialUntil([&] { return Map().GetPointerArea() == area; }))
+            return false;
+        Tap(*Map().GetArea(area));
+        return true;
+    }
+    CSceneFormBase* Popup(const char* name) const { return dynamic_cast<CSceneFormBase*>(m_kernel->FindScene(name)); }
+};
+
+TEST_F(SecondTutorial, IsPlayedToItsEnd)
+{
+    OpenBattle(CEntityBattle::MODE_STAGE, 2, true);
+    ASSERT_NE(m_screen->GetTutorial(), nullptr);
+    const CUnitArea& site = *Map().GetArea(m_screen->FindArea(3, 1));
+    ASSERT_TRUE(TapWhenPointedAt(3, 1)) << "the map points at the ground to build on";
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*m_screen->GetForm(), "btn_build"));
+    ASSERT_TRUE(RunTutorialUntil([&] { return Popup("SceneBuildStructure") != nullptr; }));
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*Popup("SceneBuildStructure")->GetForm(), "btn_build"));
+    ASSERT_TRUE(RunTutorialUntil([&] { return Popup("SceneBuildStructure") == nullptr; }));
+    EXPECT_NE(site.GetBuilding(), nullptr) << "a building rises beside the capital";
+
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*m_screen->GetForm(), "btn_tactics"));
+    ASSERT_TRUE(RunTutorialUntil([&] { return Popup("SceneUseTactics") != nullptr; }));
+    const int cardsBefore = Player().GetTotalCards();
+    auto* cards = dynamic_cast<CRepeater*>(Popup("SceneUseTactics")->GetForm()->FindChild("rpt_list"));
+    ASSERT_TRUE(cards && cards->GetItemCount() > 1);
+    ASSERT_TRUE(PressWhenTheHandPointsAt(cards->GetItem(1)->FindChild("btn_item")));
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*Popup("SceneUseTactics")->GetForm(), "btn_build"));
+    ASSERT_TRUE(TapWhenPointedAt(3, 3)) << "the card's target";
+    ASSERT_TRUE(RunTutorialUntil([&] { return Player().GetTotalCards() < cardsBefore; })) << "the card was played";
+
+    const CUnitArmy* guns = Map().GetArea(m_screen->FindArea(3, 3))->GetArmy();
+    ASSERT_NE(guns, nullptr);
+    const CUnitArea& front = *Map().GetArea(m_screen->FindArea(4, 5));
+    ASSERT_TRUE(TapWhenPointedAt(3, 3)) << "the field guns selected";
+    ASSERT_TRUE(TapWhenPointedAt(4, 5));
+    ASSERT_TRUE(RunTutorialUntil([&] { return front.GetArmy() == guns; })) << "the guns marched up to the enemy";
+    const CUnitArmy* enemy = Map().GetArea(m_screen->FindArea(3, 6))->GetArmy();
+    ASSERT_NE(enemy, nullptr);
+    const int enemyHp = enemy->GetHP();
+    EXPECT_EQ(SelectedId(), front.GetID()) << "the march ends with the guns selected";
+    ASSERT_TRUE(TapWhenPointedAt(3, 6));
+    ASSERT_TRUE(RunTutorialUntil([&] {
+        const CUnitArmy* target = Map().GetArea(m_screen->FindArea(3, 6))->GetArmy();
+        return target != enemy || enemy->GetHP() < enemyHp;
+    })) << "the enemy was struck";
+    ASSERT_TRUE(PressWhenTheHandPointsAt(*m_screen->GetForm(), "btn_end"));
+    ASSERT_TRUE(RunTutorialUntil([&] { return m_screen->GetTutorial() == nullptr; })) << "the tutorial finishes";
+    EXPECT_FALSE(m_logCapture.Reported("the tutorial city_and_cards.xml ends at step"));
+    EXPECT_GE(m_kernel->QueryInt("GameRound"), 2) << "the turn was ended";
+    ExpectTheTutorialLetGo();
+}
 
 // With the game's recruit pop-up the tutorial is played to its end: the recruit, the end of the
 // turn it held back until then, and the last words.

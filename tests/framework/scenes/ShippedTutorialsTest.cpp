@@ -295,32 +295,55 @@ TEST_P(ShippedTutorialTest, NamesOnlyWhatTheGameHas)
     EXPECT_EQ(m_steps.back().command, TutorialCommand::Finish);
 }
 
-// A tap that selects (the first after the player's last action) must find one of his armies, where
-// the stage put it or where an earlier tap marched it; the tap after it a place to go or an enemy;
-// the areas the script selects are his buildings.
+// A tap with no army of the player's selected must find one of his armies, where the stage put it or
+// where an earlier tap marched it, or open ground that he then builds on (a building stands on a
+// city's land, never in the city); with an army selected, a tap is a place to go (the march ends
+// with the army selected there) or an enemy (the attack ends the selection), never one of his
+// armies, which would only drop the selection; the areas the script selects are his buildings.
 TEST_P(ShippedTutorialTest, PointsAtThePlayersArmiesAndBuildingsOfTheStage)
 {
     const StageCells stage = ReadStageCells(GetParam().stageId);
     ASSERT_FALSE(stage.playerArmies.empty());
     std::set<std::pair<int, int>> armies = stage.playerArmies;
-    std::pair<int, int> selected{-1, -1};
-    bool selecting = true;
-    for (const TutorialStep& step : m_steps) {
+    std::optional<std::pair<int, int>> selectedArmy;
+    // Whether the script presses the Build button before the player's next action.
+    const auto buildsNext = [&](size_t from) {
+        for (size_t i = from; i < m_steps.size() && m_steps[i].command != TutorialCommand::WaitAction; ++i) {
+            if (m_steps[i].command == TutorialCommand::WaitUi && m_steps[i].string == "btn_build")
+                return true;
+        }
+        return false;
+    };
+    for (size_t index = 0; index < m_steps.size(); ++index) {
+        const TutorialStep& step = m_steps[index];
         const std::pair<int, int> cell{step.gx, step.gy};
-        if (step.command == TutorialCommand::WaitAction)
-            selecting = true;
         if (step.command == TutorialCommand::SelArea) {
             EXPECT_TRUE(stage.playerBuildings.count(cell)) << "sel area " << step.gx << "," << step.gy;
+            selectedArmy.reset();
         }
+        if (step.command == TutorialCommand::UnselArea)
+            selectedArmy.reset();
         if (step.command != TutorialCommand::WaitArea)
             continue;
-        EXPECT_EQ(armies.count(cell) != 0, selecting) << "wait area " << step.gx << "," << step.gy;
-        if (!selecting && !stage.enemyArmies.count(cell)) {
-            armies.erase(selected);
-            armies.insert(cell);
+        const std::string where = "wait area " + std::to_string(step.gx) + "," + std::to_string(step.gy);
+        if (!selectedArmy) {
+            if (armies.count(cell)) {
+                selectedArmy = cell;
+                continue;
+            }
+            EXPECT_FALSE(stage.playerBuildings.count(cell) || stage.enemyArmies.count(cell))
+                << where << " selects neither an army nor open ground";
+            EXPECT_TRUE(buildsNext(index)) << where << ": open ground is selected to build on";
+            continue;
         }
-        selected = cell;
-        selecting = false;
+        EXPECT_FALSE(armies.count(cell)) << where << " taps an army of the player's while one is selected";
+        if (stage.enemyArmies.count(cell)) {
+            selectedArmy.reset();
+            continue;
+        }
+        armies.erase(*selectedArmy);
+        armies.insert(cell);
+        selectedArmy = cell;
     }
 }
 

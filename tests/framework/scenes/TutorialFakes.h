@@ -28,6 +28,7 @@ public:
     bool IsTalkBusy() const override { return talkBusy; }
     void ShowTalk(int general, const std::vector<int>& textIds) override;
     void NextDialogue() override { calls.push_back("next line"); }
+    void SetTalkPrompt(const std::string& textKey) override { talkPrompt = textKey; }
     void PlaySound(const char* name) override { calls.push_back(std::string("sound:") + name); }
     void ClearLentCommanders() override { calls.push_back("clear lent"); }
     void LendGeneral(int id) override { calls.push_back("general:" + std::to_string(id)); }
@@ -46,6 +47,8 @@ public:
     bool pendingChange = false;
     bool talkBusy = false;
     bool completeAnswer = true;
+    // What the dialogue's prompt was last set to.
+    std::string talkPrompt = "(never set)";
     std::set<std::string> knownScenes{"SceneBattle", "SceneTalk", "ScenePause", "SceneOption", "SceneCity",
                                       "SceneMain"};
     std::vector<TutorialScreen> screens;
@@ -67,6 +70,7 @@ public:
     void ClearSelection() override { calls.push_back("unselect"); }
     void OnAreaClicked(int areaId) override { calls.push_back("click:" + std::to_string(areaId)); }
     bool IsPlayerReady() const override { return playerReady; }
+    bool IsPlaying() const override { return playing; }
 
     // The area id is the cell's row * 100 + column; its rectangle is 80 x 72 at (column * 80, row * 72).
     void AddCell(int column, int row);
@@ -75,6 +79,7 @@ public:
     bool hasMap = true;
     bool cameraMoving = false;
     bool playerReady = true;
+    bool playing = false;
     int pointerArea = -1;
     float zoom = 1;
     std::set<int> areas;

@@ -302,6 +302,60 @@ TEST_F(TutorialTest, TheBattlesOwnScreensAnswerAndHoldTheScriptUntilTheyClose)
     }
 }
 
+// While the battle plays on by itself (the start of the player's turn, a march, the computer's
+// turn) nothing is shown: the turn's own screen would otherwise come over the talk.
+TEST_F(TutorialTest, NoStepRunsWhileTheBattlePlaysOnByItself)
+{
+    Start(std::string("<step name=\"show text\" commander=\"1\" textid=\"7\"/>") + kHold);
+    rig.battle.playing = true;
+    rig.Frames(5);
+    EXPECT_EQ(rig.Step(), 0);
+    EXPECT_FALSE(rig.host->Called("talk:1:7"));
+    rig.battle.playing = false;
+    rig.Frames(1);
+    EXPECT_EQ(rig.Step(), 1);
+    EXPECT_TRUE(rig.host->Called("talk:1:7"));
+}
+
+// A talk that says "tap to go on" while only a marked area or button answers leaves the player
+// stuck: the prompt follows what the step waits for, and once the script is over a tap reads on.
+TEST_F(TutorialTest, TheTalkSaysWhatTheWaitingStepWaitsFor)
+{
+    struct Case {
+        const char* step;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"<step name=\"wait touch\"/>", "talk_next"},
+        {"<step name=\"wait area\" gx=\"4\" gy=\"3\"/>", "talk_tap_area"},
+        {"<step name=\"wait ui\" string=\"btn_end\"/>", "talk_press_button"},
+        {"<step name=\"wait action\"/>", ""},
+        {"<step name=\"wait enter scene\" string=\"SceneCity\"/>", ""},
+    };
+    for (const Case& c : cases) {
+        rig.battle.playerReady = false;
+        Start(std::string("<step name=\"show text\" commander=\"1\" textid=\"7\"/>") + c.step + kHold);
+        rig.Frames(2);
+        ASSERT_EQ(rig.Step(), 1) << c.step;
+        EXPECT_EQ(rig.host->talkPrompt, c.prompt) << c.step;
+    }
+
+    Start("<step name=\"wait area\" gx=\"4\" gy=\"3\"/>");
+    rig.Frames(1);
+    EXPECT_EQ(rig.host->talkPrompt, "talk_tap_area");
+    const GuiRect target = rig.battle.AreaRect(304);
+    rig.Tap(target.x + 40, target.y + 36);
+    EXPECT_EQ(rig.Step(), -1);
+    EXPECT_EQ(rig.host->talkPrompt, "talk_next") << "the script is over";
+
+    Start("<step name=\"wait ui\" string=\"btn_end\"/><step name=\"finish\"/>");
+    rig.Frames(1);
+    EXPECT_EQ(rig.host->talkPrompt, "talk_press_button");
+    rig.TapCentre(*m_end);
+    rig.Frames(1);
+    EXPECT_EQ(rig.host->talkPrompt, "talk_next") << "finished";
+}
+
 TEST_F(TutorialTest, WaitTouchIgnoresTheCloseButtonOfAWindow)
 {
     CElement* popup = rig.gui.AddForm("form_popup");

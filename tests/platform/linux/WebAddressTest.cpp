@@ -2,12 +2,17 @@
 #include "platform/linux/WebAddress.h"
 #include "platform/linux/rkUrlOpenerLinux.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,6 +110,50 @@ TEST(UrlOpener, TheKernelOpensThroughTheInstalledOpenerAndSaysWhenThereIsNone)
     EXPECT_FALSE(kernel.OpenURL("ftp://hexmarch.example/"));
     EXPECT_TRUE(log.Reported("refused to open"));
     EXPECT_THAT(launcher.opened, testing::ElementsAre("https://hexmarch.example/"));
+}
+
+// The search path of programs, changed while it lives.
+class CSearchPath {
+public:
+    explicit CSearchPath(const std::string& path) : m_saved(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+        setenv("PATH", path.c_str(), 1);
+    }
+    ~CSearchPath() { setenv("PATH", m_saved.c_str(), 1); }
+    CSearchPath(const CSearchPath&) = delete;
+    CSearchPath& operator=(const CSearchPath&) = delete;
+
+private:
+    std::string m_saved;
+};
+
+TEST(UrlOpener, WithoutTheDesktopsOpenerTheAddressIsNotTakenAndTheLogSaysWhy)
+{
+    TempDirectory empty;
+    CSearchPath path(empty.Path());
+    rkUrlOpenerLinux opener;
+    LogCapture log;
+    EXPECT_FALSE(opener.OpenURL("https://hexmarch.example/")) << "a missing xdg-open is no success";
+    EXPECT_TRUE(log.Reported("cannot open https://hexmarch.example/: xdg-open")) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Reported("is not installed"));
+}
+
+TEST(UrlOpener, TheDesktopsOpenerGetsTheAddressAsItsOneArgument)
+{
+    TempDirectory folder;
+    const std::string received = folder.File("received");
+    // It writes how many arguments it had and the first, then moves the note into place whole.
+    const std::string part = received + ".part";
+    const std::string script =
+        "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + part + "'\n/bin/mv '" + part + "' '" + received + "'\n";
+    const std::string opener = folder.Write("bin/xdg-open", script);
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    CSearchPath path(folder.File("bin"));
+    rkUrlOpenerLinux urlOpener;
+    EXPECT_TRUE(urlOpener.OpenURL("https://hexmarch.example/?a=1&b='x;y'"));
+    for (int wait = 0; wait < 200 && !std::filesystem::exists(received); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ReadWholeFile(received), "1|https://hexmarch.example/?a=1&b='x;y'");
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "framework/game/GameBattle.h"
 #include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
-#include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
@@ -21,455 +20,26 @@
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/conquest/SceneConquest.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
-#include "tests/platform/linux/ReturningPlayer.h"
+#include "tests/platform/linux/HeadlessStage.h"
 #include "tests/support/TempDirectory.h"
-#include "tests/support/image/ImageFiles.h"
-#include "utility/rkFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <optional>
-#include <poll.h>
-#include <set>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
-// Last: Xlib's macros (None, Bool, Status, True) would bend the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/keysym.h>
-
-extern char** environ;
+// Last: it brings Xlib's macros.
+#include "tests/platform/linux/RealWindow.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Starts a program with its output going to files; the environment is this one's with changes.
-// A descriptor passed on becomes the program's descriptor 3.
-class CChildProcess {
-public:
-    CChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& setVariables,
-                  const std::vector<std::string>& unsetVariables, const std::string& out, const std::string& err,
-                  int passedDescriptor = -1)
-    {
-        std::vector<std::string> environment;
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string entry = *variable;
-            const std::string name = entry.substr(0, entry.find('='));
-            bool dropped = false;
-            for (const std::string& unset : unsetVariables)
-                dropped = dropped || name == unset;
-            for (const std::string& set : setVariables)
-                dropped = dropped || name == set.substr(0, set.find('='));
-            if (!dropped)
-                environment.push_back(entry);
-        }
-        environment.insert(environment.end(), setVariables.begin(), setVariables.end());
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& entry : environment)
-            envp.push_back(const_cast<char*>(entry.c_str()));
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (passedDescriptor >= 0)
-            posix_spawn_file_actions_adddup2(&actions, passedDescriptor, 3);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~CChildProcess()
-    {
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    CChildProcess(const CChildProcess&) = delete;
-    CChildProcess& operator=(const CChildProcess&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    bool Running()
-    {
-        if (m_exited)
-            return false;
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_exited = true;
-            m_status = status;
-        }
-        return !m_exited;
-    }
-    // What became of the process, for a failure's message.
-    std::string Describe()
-    {
-        if (Running())
-            return "still running (process " + std::to_string(m_pid) + ")";
-        if (WIFSIGNALED(m_status))
-            return "killed by signal " + std::to_string(WTERMSIG(m_status));
-        return "exited with code " + std::to_string(WEXITSTATUS(m_status));
-    }
-    pid_t Pid() const { return m_pid; }
-    // The exit code, or -1 for a signal or a process still running after the wait.
-    int Wait(std::chrono::seconds limit)
-    {
-        const Clock::time_point end = Clock::now() + limit;
-        while (Running() && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!m_exited)
-            return -1;
-        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_exited = false;
-    int m_status = 0;
-};
-
-bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& done)
-{
-    const Clock::time_point end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-// Whether the program printed the line.
-bool OutputHas(const std::string& out, const char* line)
-{
-    return out.find(line) != std::string::npos;
-}
-
-// Every thread's stack of a running process, as the debugger reads them (bounded, as the debugger
-// may itself wait on a stuck process); says so when there is no debugger.
-std::string ThreadStacks(pid_t pid, const std::string& file)
-{
-    CChildProcess debugger({"/usr/bin/timeout", "60", "gdb", "-batch", "-nx", "-p", std::to_string(pid), "-ex",
-                            "thread apply all bt"},
-                           {}, {}, file, file);
-    if (!debugger.Started() || debugger.Wait(std::chrono::seconds(90)) != 0)
-        return "(no stacks: gdb did not run)\n" + ReadWholeFile(file);
-    return ReadWholeFile(file);
-}
-
-// The display the X server chose and wrote to the pipe ("-displayfd"); empty when it wrote none in
-// time.
-std::string ReadDisplayName(int descriptor)
-{
-    std::string number;
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end) {
-        pollfd ready{descriptor, POLLIN, 0};
-        if (::poll(&ready, 1, 100) <= 0)
-            continue;
-        char c = 0;
-        if (::read(descriptor, &c, 1) != 1)
-            break;
-        if (c == '\n')
-            return number.empty() ? "" : ":" + number;
-        number += c;
-    }
-    return "";
-}
-
-// The top-level window with that name, searched through the whole tree.
-Window FindWindow(Display* display, Window parent, const char* name)
-{
-    char* windowName = nullptr;
-    if (XFetchName(display, parent, &windowName) && windowName) {
-        const bool found = std::string(windowName) == name;
-        XFree(windowName);
-        if (found)
-            return parent;
-    }
-    Window root = 0;
-    Window up = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = FindWindow(display, children[i], name);
-    if (children)
-        XFree(children);
-    return found;
-}
-
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Frame ReadWindow(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    Frame frame;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return frame;
-    frame.width = attributes.width;
-    frame.height = attributes.height;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            frame.rgba.insert(frame.rgba.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel), 255});
-        }
-    }
-    XDestroyImage(image);
-    return frame;
-}
-
-void SaveFrame(const std::string& name, const Frame& frame)
-{
-    const char* folder = std::getenv("HEXMARCH_FRAME_DIR");
-    if (!folder || !*folder || frame.rgba.empty())
-        return;
-    const std::string png =
-        EncodePng({frame.width, frame.height, 6, 8, std::vector<int>(frame.rgba.begin(), frame.rgba.end())});
-    ASSERT_TRUE(WriteFileAtomically(std::string(folder) + "/" + name + ".png", png.data(), png.size()));
-}
-
-// A blank frame has one colour; the form's pictures and texts bring many.
-int DistinctColours(const Frame& frame)
-{
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
-        colours.insert(uint32_t(frame.rgba[i]) << 16 | uint32_t(frame.rgba[i + 1]) << 8 | frame.rgba[i + 2]);
-    return static_cast<int>(colours.size());
-}
-
-// Counts the frames the window shows: every swap puts a new picture into it, which the server
-// reports as damage. Notices that come while one is pending are merged, so the count is at most
-// the number of frames.
-class CFrameCounter {
-public:
-    CFrameCounter(Display* display, Window window) : m_display(display)
-    {
-        int error = 0;
-        if (XDamageQueryExtension(display, &m_eventBase, &error))
-            m_damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-    }
-    // The damage object goes with the connection.
-
-    bool Works() const { return m_damage != 0; }
-    // Waits until the window has shown that many more frames; false when they do not come in time.
-    bool WaitFrames(int frames, std::chrono::seconds limit)
-    {
-        const int wanted = m_frames + frames;
-        return WaitFor(limit, [&] {
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (event.type == m_eventBase + XDamageNotify) {
-                    XDamageSubtract(m_display, m_damage, None, None);
-                    ++m_frames;
-                }
-            }
-            XFlush(m_display);
-            return m_frames >= wanted;
-        });
-    }
-    int Frames() const { return m_frames; }
-
-private:
-    Display* m_display = nullptr;
-    Damage m_damage = 0;
-    int m_eventBase = 0;
-    int m_frames = 0;
-};
-
-void Click(Display* display, unsigned int button)
-{
-    XTestFakeButtonEvent(display, button, True, CurrentTime);
-    XTestFakeButtonEvent(display, button, False, CurrentTime);
-}
-
-void MoveTo(Display* display, Window window, int x, int y)
-{
-    int rootX = 0;
-    int rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
-}
-
-// What a window manager does when the close button is pressed.
-void AskToClose(Display* display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
-int FramesDrawn(const std::string& out)
-{
-    const std::string marker = "drew ";
-    const size_t at = out.find(marker);
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + marker.size());
-}
-
-// The real program over the bundle in a window of an X server of its own, with a fresh documents
-// folder; its output lands in files of the test's folder.
-class WindowSmoke : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        // The server takes a display number no other server uses and says which.
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        m_server.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24",
-                                                  "-nolisten", "tcp"},
-                         std::vector<std::string>{}, std::vector<std::string>{}, m_folder.File("xvfb.out"),
-                         m_folder.File("xvfb.err"), pipeEnds[1]);
-        ::close(pipeEnds[1]);
-        ASSERT_TRUE(m_server->Started());
-        m_displayName = ReadDisplayName(pipeEnds[0]);
-        ::close(pipeEnds[0]);
-        ASSERT_FALSE(m_displayName.empty()) << ReadWholeFile(m_folder.File("xvfb.err"));
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(20), [&] {
-            return m_server->Running() && (m_display = XOpenDisplay(m_displayName.c_str()));
-        })) << ReadWholeFile(m_folder.File("xvfb.err"));
-        int event = 0;
-        int error = 0;
-        int major = 0;
-        int minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(m_display, &event, &error, &major, &minor));
-        std::filesystem::create_directories(Documents());
-    }
-    void PressEscape()
-    {
-        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), True, CurrentTime);
-        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), False, CurrentTime);
-        XFlush(m_display);
-    }
-    void TearDown() override
-    {
-        m_game.reset();
-        if (m_display)
-            XCloseDisplay(m_display);
-        rkFileUtils::SetInstance(nullptr);
-    }
-
-    std::string Documents() const { return m_folder.File("documents"); }
-    // What the game printed and what became of it, with its threads' stacks when it still runs: a
-    // wait that runs out says where the game was.
-    std::string GameReport()
-    {
-        std::string report = Out() + Err() + "\nthe game: " + m_game->Describe() + "\n";
-        if (m_game->Running())
-            report += ThreadStacks(m_game->Pid(), m_folder.File("stacks"));
-        return report;
-    }
-    // The program says when its menu has come in.
-    void WaitForMainMenu()
-    {
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
-            << GameReport();
-    }
-    std::string Out() const { return ReadWholeFile(m_folder.File("out")); }
-    std::string Err() const { return ReadWholeFile(m_folder.File("err")); }
-
-    // Starts the game with the extra arguments and waits for its window; then counts its frames.
-    // A start still without its window after two minutes is reported with the game's stacks (the
-    // way a stuck fork in SDL's start was found) and made once more, so that one stall on a loaded
-    // machine shows in the log without failing the run. A game that exits fails at once.
-    void StartGame(const std::vector<std::string>& extra = {})
-    {
-        std::vector<std::string> arguments{HEXMARCH_PROGRAM, "--bundle", HEXMARCH_BUNDLE_DIR, "--documents", Documents()};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        constexpr int kStarts = 2;
-        for (int start = 1; start <= kStarts; ++start) {
-            // The tests' own EGL platform has no windows; the program picks X11's.
-            m_game.emplace(arguments,
-                           std::vector<std::string>{"DISPLAY=" + m_displayName},
-                           std::vector<std::string>{"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-                           m_folder.File("out"), m_folder.File("err"));
-            ASSERT_TRUE(m_game->Started());
-            const bool shown = WaitFor(std::chrono::seconds(120), [&] {
-                return !m_game->Running() ||
-                       (m_window = FindWindow(m_display, DefaultRootWindow(m_display), "Hexmarch"));
-            }) && m_window;
-            if (shown)
-                break;
-            const std::string report = GameReport();
-            ASSERT_TRUE(m_game->Running() && start < kStarts) << report;
-            std::fprintf(stderr, "[warning] the game showed no window in two minutes; starting it again\n%s\n",
-                         report.c_str());
-        }
-        m_counter.emplace(m_display, m_window);
-        ASSERT_TRUE(m_counter->Works()) << "the X server has no DAMAGE extension";
-    }
-
-    // The game exited with status 0, no sanitizer report and no error logged.
-    void ExpectCleanExit()
-    {
-        EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
-        EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
-        EXPECT_EQ(Err().find("[error]"), std::string::npos) << "the windowed game starts and runs on a complete bundle\n"
-                                                            << Err();
-    }
-
-    // A player past the first tutorial, so the logo leads to the main menu.
-    void FinishFirstTutorial() { ASSERT_TRUE(PrepareReturningPlayer(HEXMARCH_BUNDLE_DIR, Documents())); }
-
-    // A kernel over the documents folder, with the settings the game saved laid over the defaults.
-    template <typename Check> void CheckSavedSettings(const Check& check)
-    {
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, Documents()}));
-        CKernelRegistration registration;
-        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-        CKernel kernel(registration);
-        check(kernel);
-    }
-
-    TempDirectory m_folder;
-    std::optional<CChildProcess> m_server;
-    std::string m_displayName;
-    Display* m_display = nullptr;
-    std::optional<CChildProcess> m_game;
-    Window m_window = 0;
-    std::optional<CFrameCounter> m_counter;
-};
+using namespace window_test;
 
 TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 {
@@ -522,15 +92,15 @@ TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 // Where the front door's controls stand, in the design's points of a first run's window (1280 x 800
 // points, laid out 1440 x 900), from the layouts of the main menu, the options and the message box.
 struct DesignPoint {
-    float x = 0;
-    float y = 0;
+    float x;
+    float y;
 };
-constexpr DesignPoint kOptionButton{600, 828};
+constexpr DesignPoint kOptionButton{540, 828};
 constexpr float kMusicTrackLeft = 646;
 constexpr float kMusicTrackWidth = 340;
 constexpr float kMusicTrackY = 288;
 constexpr DesignPoint kOptionOk{720, 666};
-constexpr DesignPoint kLanguageButton{480, 828};
+constexpr DesignPoint kLanguageButton{420, 828};
 constexpr DesignPoint kLanguageClose{954, 234};
 constexpr DesignPoint kExitConfirm{825, 548};
 
@@ -595,124 +165,6 @@ std::string SaveState(const std::string& path)
     return bytes;
 }
 
-// Pixels of the window's middle (a quarter of each side around the centre) that differ.
-int ChangedInTheMiddle(const Frame& before, const Frame& after)
-{
-    if (before.width != after.width || before.height != after.height)
-        return -1;
-    int changed = 0;
-    for (int y = before.height / 4; y < before.height * 3 / 4; ++y) {
-        for (int x = before.width / 4; x < before.width * 3 / 4; ++x) {
-            const size_t at = (size_t(y) * size_t(before.width) + size_t(x)) * 4;
-            changed += before.rgba[at] != after.rgba[at] || before.rgba[at + 1] != after.rgba[at + 1] ||
-                       before.rgba[at + 2] != after.rgba[at + 2];
-        }
-    }
-    return changed;
-}
-
-// The window of a first run: 1280 x 800 points, laid out in the tablet layout as 1440 x 900.
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 800;
-constexpr float kDesignPerPoint = 1440.0f / 1280.0f;
-
-// The end-turn button in the lower right corner of the battle form, in window points.
-constexpr std::pair<int, int> kEndTurnButton{1220, 742};
-// The turn start's button that closes it ("To Battle"), in window points.
-constexpr std::pair<int, int> kTurnStartOk{906, 562};
-// What the game logs when the player's turn begins (and the turn-start screen opens).
-constexpr const char* kPlayersTurn = "the player's turn";
-
-int Mentions(const std::string& text, const std::string& word)
-{
-    int count = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
-        ++count;
-    return count;
-}
-
-// A headless game kernel of the window's size over the bundle and the documents folder.
-class CHeadlessGame {
-public:
-    explicit CHeadlessGame(const std::string& documents)
-    {
-        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents}));
-        m_kernel = std::make_unique<CKernel>(GameKernelRegistration(""));
-        m_kernel->Init(kWindowWidth, kWindowHeight, 0, 2, nullptr, 1.0f);
-    }
-    ~CHeadlessGame()
-    {
-        m_kernel.reset();
-        rkFileUtils::SetInstance(nullptr);
-    }
-    CKernel& Kernel() const { return *m_kernel; }
-
-private:
-    std::unique_ptr<CKernel> m_kernel;
-};
-
-// A stage over the bundle as the game holds it, in a headless kernel of the window's size over the
-// documents folder: the battle anew or from its save, and the camera as the battle screen sets it
-// up.
-class CStage {
-public:
-    CStage(const std::string& documents, int stageId) : m_game(documents), m_stageId(stageId)
-    {
-        m_context = std::make_unique<CKernelGameContext>(m_game.Kernel(), *CDataSystem::FromKernel(m_game.Kernel()));
-        m_battle = NewGameBattle(*m_context);
-    }
-
-    bool New()
-    {
-        m_battle->NewBattle(CEntityBattle::MODE_STAGE, m_stageId);
-        return m_battle->InitBattle();
-    }
-    bool Load(const std::string& saveName) { return m_battle->LoadGame(saveName) && m_battle->InitBattle(); }
-
-    CEntityMap& Map() const { return m_battle->GetWorld().map; }
-    CUnitCountry& Player() const { return *m_battle->GetWorld().countries.GetPlayerCountry(); }
-
-    // The window point of the area's centre with the camera over the player's strongest army, or
-    // brought to the focus area when one is given; then, when the window is resized to another
-    // size, from where the view was, as the battle screen follows the window.
-    std::pair<int, int> WindowPoint(const CUnitArea& area, const CUnitArea* focus = nullptr,
-                                    std::pair<int, int> window = {kWindowWidth, kWindowHeight})
-    {
-        const KernelSize design = m_game.Kernel().GetDesignSize();
-        m_camera.SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
-        m_camera.ResetViewport();
-        CBattleMapView view(Map(), m_camera, m_resources, nullptr);
-        view.SetUpCamera(true, 1);
-        const CUnitArea* strongest = Map().GetArea(Player().GetStrongestArmyArea());
-        m_camera.SetPositionAndZoom(static_cast<float>(strongest->GetCenterX()),
-                                    static_cast<float>(strongest->GetCenterY()), 1.0f);
-        if (focus)
-            m_camera.SetPosition(false, static_cast<float>(focus->GetCenterX()), static_cast<float>(focus->GetCenterY()));
-        // The design the kernel lays the resized window out in.
-        CKernel sizer{CKernelRegistration()};
-        sizer.Init(window.first, window.second, 0, 2, nullptr, 1.0f);
-        const KernelSize resized = sizer.GetDesignSize();
-        m_camera.FollowDesignSize(static_cast<float>(resized.width), static_cast<float>(resized.height));
-        const float designPerPoint = static_cast<float>(resized.height) / static_cast<float>(window.second);
-        float x = static_cast<float>(area.GetCenterX());
-        float y = static_cast<float>(area.GetCenterY());
-        m_camera.ProjectToScreen(x, y);
-        return {static_cast<int>(x / designPerPoint), static_cast<int>(y / designPerPoint)};
-    }
-
-private:
-    CHeadlessGame m_game;
-    int m_stageId = 0;
-    std::unique_ptr<CKernelGameContext> m_context;
-    std::unique_ptr<CEntityBattle> m_battle;
-    CEntityCamera m_camera;
-    CCommonRes m_resources;
-};
-
-// A stage without a tutorial (the first one runs its tutorial, played by the test below), by a
-// player past the first tutorial, so the logo leads to the menu and the asked battle opens.
-constexpr int kPlainStage = 3;
-constexpr const char* kPlainStageName = "stage3";
 
 TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
 {
@@ -819,9 +271,9 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
 
 // The shapes a player gives the window: narrow, upright, wide, and back to the first.
 struct WindowShape {
-    const char* name = nullptr;
-    int width = 0;
-    int height = 0;
+    const char* name;
+    int width;
+    int height;
 };
 constexpr WindowShape kShapes[] = {
     {"800x760", 800, 760}, {"700x800", 700, 800}, {"1280x480", 1280, 480}, {"1280x800", 1280, 800}};
@@ -889,8 +341,9 @@ TEST_F(WindowSmoke, AResizedBattleFillsTheWindowAndItsClicksLandOnTheCellsUnderT
         stage.Map().SelectAreaByID(army->GetID());
         ASSERT_FALSE(stage.Map().GetMoveList().empty());
         target = stage.Map().GetMoveList().back();
-        armyPoint = stage.WindowPoint(*army, nullptr, {narrow.width, narrow.height});
-        targetPoint = stage.WindowPoint(*stage.Map().GetArea(target), nullptr, {narrow.width, narrow.height});
+        stage.ResizeWindow(narrow.width, narrow.height);
+        armyPoint = stage.WindowPoint(*army);
+        targetPoint = stage.WindowPoint(*stage.Map().GetArea(target));
     }
     for (const auto& [x, y] : {armyPoint, targetPoint}) {
         ASSERT_TRUE(x > 0 && x < narrow.width && y > 0 && y < narrow.height) << x << "," << y;
@@ -964,15 +417,7 @@ constexpr DesignPoint kStageListPaper{30, 600};
 
 bool IsPaper(const Frame& frame, DesignPoint at)
 {
-    const int x = static_cast<int>(at.x / kDesignPerPoint);
-    const int y = static_cast<int>(at.y / kDesignPerPoint);
-    const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
-    if (frame.rgba.size() < i + 3)
-        return false;
-    const int r = frame.rgba[i];
-    const int g = frame.rgba[i + 1];
-    const int b = frame.rgba[i + 2];
-    return r > 200 && g > 180 && r > b + 20;
+    return IsPaperAt(frame, static_cast<int>(at.x / kDesignPerPoint), static_cast<int>(at.y / kDesignPerPoint));
 }
 
 // Opens the first campaign's third stage, which has no tutorial, to a player's saved progress.
@@ -1196,9 +641,9 @@ std::map<std::string, std::string> BattleSaves(const std::string& documents)
 TEST_F(WindowSmoke, ASaveThatCannotBeContinuedLeavesTheWindowOnTheMenuAndTheSaveAsItWas)
 {
     const struct {
-        const char* what = nullptr;
-        const char* frame = nullptr;
-        void (*place)(const std::string& path) = nullptr;
+        const char* what;
+        const char* frame;
+        void (*place)(const std::string& path);
     } cases[] = {
         {"a save cut in its header", "cut", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "QORV\4\0\0"; }},
         {"a FIFO", "fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
@@ -1239,9 +684,9 @@ TEST_F(WindowSmoke, ALayoutFileThatDoesNotLoadEndsTheStartNamingTheFile)
         garbage += static_cast<char>((i * 7919 + 13) % 256);
     const std::string layout = ReadWholeFile(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
     const struct {
-        const char* what = nullptr;
+        const char* what;
         std::string text;
-        const char* reason = nullptr;
+        const char* reason;
     } cases[] = {
         {"truncated", layout.substr(0, layout.size() / 2), "cannot parse XML"},
         {"nested fifty thousand levels", deep, "nest deeper than 256 levels at line 1"},

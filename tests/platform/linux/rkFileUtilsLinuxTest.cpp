@@ -61,4 +61,37 @@ TEST_F(LinuxFileUtilsTest, NamesThatLeaveTheirFolderAreRefused)
     EXPECT_FALSE(m_files->IsFileExist(escape));
 }
 
+// The working folder, changed while it lives.
+class CWorkingFolder {
+public:
+    explicit CWorkingFolder(const std::string& folder) : m_saved(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CWorkingFolder() { std::filesystem::current_path(m_saved); }
+    CWorkingFolder(const CWorkingFolder&) = delete;
+    CWorkingFolder& operator=(const CWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_saved;
+};
+
+TEST(LinuxFileUtils, FoldersGivenRelativeToTheWorkingFolderStillReadTheirFiles)
+{
+    TempDirectory root;
+    root.Write("build/bundle/uishape.shp", "masks");
+    root.Write("saves/campaign.sav", "battle");
+    CWorkingFolder working(root.Path());
+    rkFileUtilsLinux files(GameFolders{"build/bundle", "./saves"});
+    files.Init();
+    // A full path that a lookup hands back is read as the file it names.
+    size_t size = 0;
+    const std::unique_ptr<unsigned char[]> masks = files.GetFileData(files.GetFullPath("uishape.shp"), &size);
+    ASSERT_NE(masks, nullptr) << files.GetFullPath("uishape.shp");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(masks.get()), size), "masks");
+    const std::unique_ptr<unsigned char[]> save = files.GetFileData(files.GetWritablePath("campaign.sav"), &size);
+    ASSERT_NE(save, nullptr) << files.GetWritablePath("campaign.sav");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(save.get()), size), "battle");
+}
+
 } // namespace
