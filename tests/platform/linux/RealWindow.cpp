@@ -3,8 +3,6 @@
 #include "tests/support/image/ImageFiles.h"
 #include "utility/rkFile.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
