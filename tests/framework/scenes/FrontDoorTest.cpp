@@ -362,7 +362,7 @@ public:
     }
 
 private:
-    bool m_answer;
+    bool m_answer = false;
     std::vector<std::string>& m_opened;
 };
 

@@ -322,8 +322,8 @@ TEST_F(TutorialTest, NoStepRunsWhileTheBattlePlaysOnByItself)
 TEST_F(TutorialTest, TheTalkSaysWhatTheWaitingStepWaitsFor)
 {
     struct Case {
-        const char* step;
-        const char* prompt;
+        const char* step = nullptr;
+        const char* prompt = nullptr;
     };
     const Case cases[] = {
         {"<step name=\"wait touch\"/>", "talk_next"},
