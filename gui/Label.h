@@ -38,6 +38,7 @@ public:
     float GetTextHeight() const;
 
     bool UsesSystemFont() const { return m_systemText != nullptr; }
+    bool BreaksWords() const { return m_breakWords; }
     rkText* GetEngineText() const { return m_engineText.get(); }
     rkSysFontText* GetSystemText() const { return m_systemText.get(); }
     float GetTextX() const { return m_textX; }

@@ -18,6 +18,9 @@ namespace {
 
 using Node = rapidxml::xml_node<char>;
 
+// The picture of a pop-up's close button (the window frames made in code use it too).
+constexpr const char* kCloseImage = "btn_close.png";
+
 // A parsed source that can tell the line of any of its nodes: parsing in place keeps every name
 // at its offset in the text.
 struct ParsedSource {
@@ -76,6 +79,8 @@ public:
     {
         m_source = &source;
         CheckNode(layout, true);
+        if (Attribute(layout, "modal") == "true")
+            CheckPopUp(layout);
     }
 
     void Report(const char* where, const std::string& reason) const
@@ -120,6 +125,37 @@ private:
             Report(node->name(), "colour \"" + value + "\" has no alpha: it would be fully transparent");
         if (name == kTextKeyAttribute && !value.empty() && !m_texts.HasString(value.c_str()))
             Report(node->name(), "text key \"" + value + "\" is not in the English string table");
+    }
+
+    // A pop-up dims what is behind it (a veil or a blurred backdrop) and closes from its top left
+    // corner, where the generated window frames put their close button.
+    void CheckPopUp(const Node* form)
+    {
+        if (Attribute(form, "fade") != "true" && !Contains(form, [](const Node* node) { return Name(node) == "BlurryBox"; }))
+            Report(form->name(), "pop-up \"" + Attribute(form, "id") +
+                                     "\" leaves what is behind it undimmed: give it fade=\"true\" or a blurred backdrop");
+        ForEachNode(form, [&](const Node* node) {
+            if (Name(node) == "Button" && Attribute(node, "normalimage") == kCloseImage && Attribute(node, "halign") != "left")
+                Report(node->name(), "close button \"" + Attribute(node, "id") + "\" of pop-up \"" + Attribute(form, "id") +
+                                         "\" is not on the left, where every pop-up closes");
+        });
+    }
+
+    template <class Visit> static void ForEachNode(const Node* node, Visit visit)
+    {
+        for (const Node* child = node->first_node(); child; child = child->next_sibling()) {
+            if (child->type() != rapidxml::node_element)
+                continue;
+            visit(child);
+            ForEachNode(child, visit);
+        }
+    }
+
+    template <class Test> static bool Contains(const Node* node, Test test)
+    {
+        bool found = false;
+        ForEachNode(node, [&](const Node* child) { found = found || test(child); });
+        return found;
     }
 
     void CheckPlaceHolder(const Node* node)

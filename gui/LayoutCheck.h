@@ -18,7 +18,8 @@ struct CLayoutSource {
 // line: a source that does not parse, an unregistered tag, an attribute its tag does not read,
 // a template inside a layout or a place holder naming no template (or one that contains itself),
 // an image missing from the catalogue, a colour of three numbers (fully transparent), a text key
-// missing from the string table, and a form that lacks an id its screen looks up.
+// missing from the string table, a form that lacks an id its screen looks up, and a pop-up (a
+// modal form) that leaves the screen behind it undimmed or has its close button on the right.
 class CLayoutCheck {
 public:
     CLayoutCheck(const CGuiCreatorBase& factory, std::set<std::string> images, const CStringTable& texts,

@@ -5,6 +5,8 @@
 class IRotatedView {
 public:
     virtual void ApplyRotatedView() const = 0;
+    // Where a point of the tilted view lands in design space.
+    virtual void ProjectRotated(float x, float y, float z, float& screenX, float& screenY) const = 0;
 
 protected:
     ~IRotatedView() = default;

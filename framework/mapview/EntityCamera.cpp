@@ -399,6 +399,13 @@ void CEntityCamera::ApplyRotatedView() const
     rkGraphics::GetInstance().SetCamera(m_rotatedView);
 }
 
+void CEntityCamera::ProjectRotated(float x, float y, float z, float& screenX, float& screenY) const
+{
+    const rkVec2 screen = m_rotatedView.Project(x, y, z);
+    screenX = screen.x;
+    screenY = screen.y;
+}
+
 void CEntityCamera::ScreenToWorld(float& x, float& y) const
 {
     const rkVec3 nearPoint = m_mainView.Unproject(x, y, 0);

@@ -62,6 +62,7 @@ public:
 
     void ApplyMainView() const;
     void ApplyRotatedView() const override;
+    void ProjectRotated(float x, float y, float z, float& screenX, float& screenY) const override;
     // Unchanged when the ray through the screen point misses the map plane.
     void ScreenToWorld(float& x, float& y) const;
     void ProjectToScreen(float& x, float& y) const;

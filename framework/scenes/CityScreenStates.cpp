@@ -39,6 +39,15 @@ const FacilitySetting* GetFacilityTipSetting(const CUnitBuilding& city, const CS
     return setting;
 }
 
+const char* GetUnbuiltFacilityTipKey(const CUnitBuilding& city, const FacilitySetting& first)
+{
+    if (first.needCityLv > city.GetLevel())
+        return "facility_tip_city_level";
+    if (city.GetFacilityCount() >= city.GetMaxFacilityCount())
+        return "facility_tip_no_slot";
+    return nullptr;
+}
+
 int GetFacilityKeyValue(const FacilitySetting& facility, bool conquest)
 {
     switch (facility.type) {

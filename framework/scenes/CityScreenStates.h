@@ -31,6 +31,10 @@ FacilityState GetFacilityState(const CUnitBuilding& city, const CUnitCountry* ow
 // (logged) when the settings lack it.
 const FacilitySetting* GetFacilityTipSetting(const CUnitBuilding& city, const CSettingsTables& settings, int type);
 
+// The text key of the tip of a facility the city has not built: why the city may not build it
+// (its city hall's level, or no free place), else the invitation to build it.
+const char* GetUnbuiltFacilityTipKey(const CUnitBuilding& city, const FacilitySetting& first);
+
 // The value a facility's tip and its upgrade row quote: production for the market, workshop and
 // academy (the conquest columns in a conquest), population for housing, the card range for the
 // war college; 0 for the palace and the city hall.

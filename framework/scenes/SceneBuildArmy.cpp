@@ -83,12 +83,12 @@ void CSceneBuildArmy::ShowEntry(int index)
     SetBattleUnitInfo(FindIn(GetForm(), "group_stats"), army, *Shown());
     SetLabelOf(FindIn(Desc(), "lbl_unit_name"), army.name);
     if (auto* desc = dynamic_cast<CLabel*>(FindIn(Desc(), "lbl_unit_desc")))
-        desc->SetText(FormatString("unit_desc_%d", army.type));
+        desc->SetText(FormatString("unit_desc_%d", army.id));
 }
 
-bool CSceneBuildArmy::CanBuild(int index) const
+CommandRefusal CSceneBuildArmy::Check(int index) const
 {
-    return Player()->CanRecruitArmy(m_armyIds[size_t(index)], Area().GetID(), true);
+    return Player()->CheckRecruitArmy(m_armyIds[size_t(index)], Area().GetID(), true);
 }
 
 BuildCost CSceneBuildArmy::CostOf(int index) const

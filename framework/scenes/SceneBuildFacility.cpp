@@ -10,6 +10,7 @@
 #include "framework/scenes/CityScreenStates.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/DescriptionTexts.h"
+#include "framework/scenes/RefusalTexts.h"
 #include "framework/scenes/SceneBuildList.h"
 #include "gui/Button.h"
 #include "gui/Image.h"
@@ -185,12 +186,10 @@ void CSceneBuildFacility::ShowCost()
 
 const char* CSceneBuildFacility::Refusal() const
 {
-    if (m_player && m_player->CanBuildFacility(m_pFacilitySetting->id, m_pUnitArea->GetID()))
-        return nullptr;
-    const CUnitCountry::Cost price =
-        m_player ? m_player->GetFacilityCost(m_pFacilitySetting->id, m_pUnitArea->GetID()) : CUnitCountry::Cost{};
-    const bool free = m_player && m_player->IsFacilityFree();
-    return RefusalKey(m_player, *m_pUnitArea, free ? BuildCost{} : BuildCost{price.material, price.industry, 0});
+    if (!m_player)
+        return "refused_no_player";
+    const CommandRefusal refusal = m_player->CheckBuildFacility(m_pFacilitySetting->id, m_pUnitArea->GetID());
+    return refusal == CommandRefusal::None ? nullptr : RefusalTextKey(refusal);
 }
 
 void CSceneBuildFacility::Build()

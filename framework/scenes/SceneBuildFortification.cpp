@@ -70,9 +70,9 @@ std::string CSceneBuildFortification::NameKey(int id) const
     return fortification ? fortification->name : std::string("unavailable");
 }
 
-bool CSceneBuildFortification::CanBuild(int index) const
+CommandRefusal CSceneBuildFortification::Check(int index) const
 {
-    return Player()->CanBuildFortification(FortificationOf(index), Area().GetID());
+    return Player()->CheckBuildFortification(FortificationOf(index), Area().GetID());
 }
 
 BuildCost CSceneBuildFortification::CostOf(int index) const

@@ -19,7 +19,7 @@ public:
 private:
     void FillList() override;
     void ShowEntry(int index) override;
-    bool CanBuild(int index) const override;
+    CommandRefusal Check(int index) const override;
     BuildCost CostOf(int index) const override;
     bool Carry(int index) override;
     // The fortification's settings row; null (the row shows as unavailable) when missing.

@@ -6,25 +6,16 @@
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/scenes/BattlePanels.h"
+#include "framework/scenes/CityScreenStates.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/RefusalTexts.h"
 #include "gui/Label.h"
 #include "gui/Repeater.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 #include "utility/Var.h"
-
-const char* RefusalKey(const CUnitCountry* player, const CUnitArea& area, const BuildCost& cost)
-{
-    if (!player)
-        return "refused_no_player";
-    if (area.GetOwner() != player)
-        return "refused_not_yours";
-    if (!player->CanAfford({cost.material, cost.industry}) || player->GetKnowledge() < cost.knowledge)
-        return "refused_resources";
-    return "refused_rules";
-}
 
 void AddTitleCounter(CElement* form, const char* id, const std::string& text)
 {
@@ -100,8 +91,8 @@ void CSceneBuildList::ShowCityLevelLock(CElement* row, int cityLevel) const
         SetLabelOf(FindIn(row, "lbl_lock"), "-");
         return;
     }
-    if (auto* lock = dynamic_cast<CLabel*>(FindIn(row, "lbl_lock")))
-        lock->SetText(hall->name);
+    // The level asked for, not the hall's bare name.
+    SetLabelOf(FindIn(row, "lbl_lock"), FacilityName(GetKernel(), *hall, true));
 }
 
 void CSceneBuildList::Select(int index)
@@ -141,7 +132,7 @@ void CSceneBuildList::ShowRefusal(const char* key)
 
 const char* CSceneBuildList::RefusalOf(int index) const
 {
-    return RefusalKey(m_player, *m_area, CostOf(index));
+    return m_player ? RefusalTextKey(Check(index)) : "refused_no_player";
 }
 
 bool CSceneBuildList::Issue(int type, int id)

@@ -23,7 +23,7 @@ struct BuildCost {
 // The pattern of the battle's build pop-ups: a list of choices, a description and a cost panel
 // with a build button, and one battle command for the chosen entry on the area given as the only
 // argument. Every build goes through the country's own check first: a refused one changes nothing
-// and the cost panel's "lbl_refused" tells why. Without a player's country (a battle the computer
+// and the cost panel's "lbl_refused" tells which rule refuses it. Without a player's country (a battle the computer
 // plays alone) the pop-up shows the area's owner read-only.
 class CSceneBuildList : public CSceneFormBase {
 public:
@@ -47,7 +47,9 @@ protected:
     virtual void FillList() = 0;
     // The panels of the row.
     virtual void ShowEntry(int index) = 0;
-    virtual bool CanBuild(int index) const = 0;
+    // The country's check of the row's command; only called with a player's country.
+    virtual CommandRefusal Check(int index) const = 0;
+    bool CanBuild(int index) const { return Check(index) == CommandRefusal::None; }
     // What the row costs: shown on the cost panel and telling a refusal by resources.
     virtual BuildCost CostOf(int index) const = 0;
     virtual bool ShowsCost() const { return true; }
@@ -55,7 +57,7 @@ protected:
     // to tell why when the battle refused it after all.
     [[nodiscard]] virtual bool Carry(int index) = 0;
     // The text key telling why the row's check failed.
-    virtual const char* RefusalOf(int index) const;
+    const char* RefusalOf(int index) const;
 
     // The player's country carries out the command for the row's id on the area (both areas);
     // false when the battle refused it.
@@ -98,10 +100,6 @@ private:
     CElement* m_build = nullptr;
     int m_selected = -1;
 };
-
-// The text key telling why the country may not act on the area: no player's country, an area of
-// another country, resources short of the cost, or the rules of the command.
-const char* RefusalKey(const CUnitCountry* player, const CUnitArea& area, const BuildCost& cost);
 
 // Shows the reason's text on the panel's "lbl_refused".
 void ShowRefusalIn(CElement* panel, const char* key);

@@ -119,9 +119,9 @@ void CSceneBuildStructure::ShowEntry(int index)
     }
 }
 
-bool CSceneBuildStructure::CanBuild(int index) const
+CommandRefusal CSceneBuildStructure::Check(int index) const
 {
-    return Player()->CanBuildBuilding(m_rows[size_t(index)]->id, Area().GetID());
+    return Player()->CheckBuildBuilding(m_rows[size_t(index)]->id, Area().GetID());
 }
 
 BuildCost CSceneBuildStructure::CostOf(int index) const

@@ -21,7 +21,7 @@ public:
 private:
     void FillList() override;
     void ShowEntry(int index) override;
-    bool CanBuild(int index) const override;
+    CommandRefusal Check(int index) const override;
     BuildCost CostOf(int index) const override;
     bool Carry(int index) override;
     void FillRow(int index, const BuildingSetting& building, int cityLevel);

@@ -96,10 +96,10 @@ void CSceneTactics::ShowEntry(int index)
     ShowCardDescription(GetKernel(), Desc(), m_cards[size_t(index)]);
 }
 
-bool CSceneTactics::CanBuild(int index) const
+CommandRefusal CSceneTactics::Check(int index) const
 {
     const CardSetting* card = m_cards[size_t(index)];
-    return card && Player()->CanMakeCard(card->id, Area().GetID(), true);
+    return card ? Player()->CheckMakeCard(card->id, Area().GetID(), true) : CommandRefusal::Unknown;
 }
 
 BuildCost CSceneTactics::CostOf(int index) const
@@ -148,18 +148,10 @@ void CSceneUseTactics::ShowEntry(int index)
     ShowCardDescription(GetKernel(), Desc(), m_cards[size_t(index)]);
 }
 
-bool CSceneUseTactics::CanBuild(int index) const
+CommandRefusal CSceneUseTactics::Check(int index) const
 {
     const CardSetting* card = m_cards[size_t(index)];
-    return card && Player()->CanUseCard(card->id, Area().GetID(), -1, false);
-}
-
-const char* CSceneUseTactics::RefusalOf(int index) const
-{
-    const CardSetting* card = m_cards[size_t(index)];
-    if (Player() && (!card || Player()->GetNumCards(card->type) == 0))
-        return "refused_no_card";
-    return CSceneBuildList::RefusalOf(index);
+    return card ? Player()->CheckUseCard(card->id, Area().GetID(), -1, false) : CommandRefusal::NoCard;
 }
 
 bool CSceneUseTactics::Carry(int index)
@@ -207,17 +199,11 @@ void CSceneUseItem::ShowEntry(int index)
         desc->SetText(item ? FormatString("item_info_%d", itemId) : "");
 }
 
-bool CSceneUseItem::CanBuild(int index) const
+CommandRefusal CSceneUseItem::Check(int index) const
 {
-    return index < int(kItems.size()) && HeldCount(index) > 0 &&
-           Player()->CanUseItem(kItems[size_t(index)], Area().GetID());
-}
-
-const char* CSceneUseItem::RefusalOf(int index) const
-{
-    if (Player() && index < int(kItems.size()) && HeldCount(index) == 0)
-        return "refused_no_item";
-    return CSceneBuildList::RefusalOf(index);
+    if (index >= int(kItems.size()) || HeldCount(index) <= 0)
+        return CommandRefusal::NoItem;
+    return Player()->CheckUseItem(kItems[size_t(index)], Area().GetID());
 }
 
 bool CSceneUseItem::Carry(int index)

@@ -26,7 +26,7 @@ public:
 private:
     void FillList() override;
     void ShowEntry(int index) override;
-    bool CanBuild(int index) const override;
+    CommandRefusal Check(int index) const override;
     BuildCost CostOf(int index) const override;
     bool Carry(int index) override;
 
@@ -44,10 +44,9 @@ public:
 private:
     void FillList() override;
     void ShowEntry(int index) override;
-    bool CanBuild(int index) const override;
+    CommandRefusal Check(int index) const override;
     BuildCost CostOf(int) const override { return {}; }
     bool ShowsCost() const override { return false; }
-    const char* RefusalOf(int index) const override;
     bool Carry(int index) override;
 
     std::array<const CardSetting*, kCardTypeCount> m_cards{};
@@ -63,10 +62,9 @@ public:
 private:
     void FillList() override;
     void ShowEntry(int index) override;
-    bool CanBuild(int index) const override;
+    CommandRefusal Check(int index) const override;
     BuildCost CostOf(int) const override { return {}; }
     bool ShowsCost() const override { return false; }
-    const char* RefusalOf(int index) const override;
     bool Carry(int index) override;
     // How many of the row's item the bank holds (0 without a bank).
     int HeldCount(int index) const;

@@ -280,10 +280,13 @@ void CSceneCity::ShowTip(CElement* button)
     tip->SetAlpha(1.0f);
     const bool built = m_building->GetFacilityLevel(facility->type) >= 1;
     const bool conquest = GetKernel()->QueryInt("BattleMode") == 2;
+    // An unbuilt facility the city may not build says why instead of inviting the build.
+    const char* refusal = built ? nullptr : GetUnbuiltFacilityTipKey(*m_building, *facility);
     const std::string text =
-        built ? DescribeText(GetKernel(), NumberedName("facility_", facility->type, "_upgrade_tip"),
-                             {GetFacilityKeyValue(*facility, conquest)})
-              : GetKernel()->GetText(NumberedName("facility_", facility->type, "_build_tip").c_str());
+        built     ? DescribeText(GetKernel(), NumberedName("facility_", facility->type, "_upgrade_tip"),
+                                 {GetFacilityKeyValue(*facility, conquest)})
+        : refusal ? DescribeText(GetKernel(), refusal, {facility->needCityLv})
+                  : GetKernel()->GetText(NumberedName("facility_", facility->type, "_build_tip").c_str());
     SetLabelOf(FindIn(tip, "lbl_facility_desc"), text);
     if (CGUIActionManager* actions = GetKernel()->GetActionManager()) {
         actions->RemoveActionsFromTarget(tip);

@@ -5,6 +5,7 @@
 #include "framework/data/SettingsTables.h"
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
+#include "framework/scenes/RefusalTexts.h"
 #include "gui/Label.h"
 #include "utility/Assert.h"
 #include "utility/Log.h"
@@ -113,10 +114,8 @@ void CSceneCountryAgreement::Agree()
 {
     if (!m_pPlayerCountry || !m_pCountry || IsClosing())
         return;
-    if (!m_pPlayerCountry->CanUseDiplomacy(*m_pCountry)) {
-        const CUnitCountry::DiplomacyCost cost = m_pPlayerCountry->GetDiplomacyCost(*m_pCountry);
-        const bool poor = m_pPlayerCountry->GetMaterial() < cost.material || m_pPlayerCountry->GetIndustry() < cost.industry;
-        ShowRefusal(poor ? "refused_resources" : "refused_rules");
+    if (const CommandRefusal refusal = m_pPlayerCountry->CheckUseDiplomacy(*m_pCountry); refusal != CommandRefusal::None) {
+        ShowRefusal(RefusalTextKey(refusal));
         return;
     }
     Dismiss();

@@ -8,6 +8,7 @@
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/DescriptionTexts.h"
+#include "framework/scenes/RefusalTexts.h"
 #include "framework/scenes/SceneBuildList.h"
 #include "gui/Animation.h"
 #include "gui/Form.h"
@@ -201,11 +202,8 @@ const char* CSceneCountryTechnology::Refusal(const CountryTechSetting& option) c
         return "refused_no_player";
     if (m_pPlayerCountry != m_player)
         return "refused_not_yours";
-    const CCountryTech& tech = m_player->GetCountryTech();
-    if (tech.CanResearch(option.id))
-        return nullptr;
-    const CCountryTech::Cost price = tech.GetUpgradeCost(option.id);
-    return m_player->CanAfford({price.material, price.industry}) ? "refused_rules" : "refused_resources";
+    const CommandRefusal refusal = m_player->GetCountryTech().CheckResearch(option.id);
+    return refusal == CommandRefusal::None ? nullptr : RefusalTextKey(refusal);
 }
 
 void CSceneCountryTechnology::Research()

@@ -139,8 +139,10 @@ const char* CSceneRepairWonder::RefusalOf() const
     if (!m_pUnitArea || m_pUnitArea->GetOwner() != m_player)
         return "refused_not_yours";
     const CUnitBuilding* building = m_pUnitArea->GetBuilding();
-    if (!building || !building->GetWonder() || !building->IsDamaged())
+    if (!building || !building->GetWonder())
         return "refused_rules";
+    if (!building->IsDamaged())
+        return "refused_not_damaged";
     return m_player->CanRepairWonder(m_pUnitArea->GetID()) ? nullptr : "refused_resources";
 }
 

@@ -12,6 +12,7 @@
 #include "framework/scenes/BattlePanels.h"
 #include "framework/scenes/ControlFill.h"
 #include "framework/scenes/DescriptionTexts.h"
+#include "framework/scenes/RefusalTexts.h"
 #include "gui/Repeater.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
@@ -104,17 +105,15 @@ const char* CSceneSelectPrincess::RefusalOf() const
 {
     if (!m_player)
         return "refused_no_player";
+    const CUnitArea* area = m_player->GetMap() ? m_player->GetMap()->GetSelectedArea() : nullptr;
+    if (!area)
+        return "refused_select_city";
     if (m_selected < 0)
         return "refused_rules";
     if (IsPlaced(m_selected))
         return "refused_princess_placed";
-    const CUnitArea* area = m_player->GetMap() ? m_player->GetMap()->GetSelectedArea() : nullptr;
-    if (!area)
-        return "refused_rules";
-    if (area->GetOwner() != m_player)
-        return "refused_not_yours";
-    return m_player->CanAssignPrincess(m_candidates[size_t(m_selected)]->id, area->GetID()) ? nullptr
-                                                                                               : "refused_rules";
+    const CommandRefusal refusal = m_player->CheckAssignPrincess(m_candidates[size_t(m_selected)]->id, area->GetID());
+    return refusal == CommandRefusal::None ? nullptr : RefusalTextKey(refusal);
 }
 
 void CSceneSelectPrincess::ShowRefusal(const char* key)

@@ -30,7 +30,7 @@ protected:
 
     std::vector<std::string> Check(const std::string& layouts, std::map<std::string, std::vector<std::string>> ids = {})
     {
-        const CLayoutCheck check(m_factory, {"ok.png"}, m_texts, std::move(ids));
+        const CLayoutCheck check(m_factory, {"ok.png", "btn_close.png"}, m_texts, std::move(ids));
         return check.Check({{"shared.xml", "<Layouts><Template id='tpl_row'><Label id='a'/></Template></Layouts>"},
                             {"screen.xml", "<Layouts>\n" + layouts + "\n</Layouts>"}});
     }
@@ -63,6 +63,11 @@ TEST_F(LayoutCheckTest, EachFaultIsReportedWithItsFileAndLine)
         {"<Form id='f'><Label color='255, 0, 0'/></Form>", "colour \"255, 0, 0\" has no alpha"},
         {"<Form id='f'><Label text='txt_missing'/></Form>", "text key \"txt_missing\" is not in the English"},
         {"<Form id='f'><Label id='x'></Form>", "screen.xml:3: not well-formed XML"},
+        {"<Form id='pop' modal='true'/>", "screen.xml:2: pop-up \"pop\" leaves what is behind it undimmed"},
+        {"<TmpWindow id='pop' modal='true' fade='false'/>", "pop-up \"pop\" leaves what is behind it undimmed"},
+        {"<Form id='pop' modal='true' fade='true'>\n<Button id='x' normalimage='ok.png'/>\n"
+         "<Button id='close' normalimage='btn_close.png' halign='right'/></Form>",
+         "screen.xml:4: close button \"close\" of pop-up \"pop\" is not on the left"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> errors = Check(c.layouts);
@@ -101,11 +106,21 @@ TEST_F(LayoutCheckTest, DeepCutAndGarbageSourcesAreFaultsWithTheirLine)
 
 TEST_F(LayoutCheckTest, AGoodLayoutPasses)
 {
-    EXPECT_TRUE(Check("<Form id='f' modal='true'><Label id='t' text='txt_ok' color='1,2,3,4'/>"
+    EXPECT_TRUE(Check("<Form id='f' modal='true' fade='true'><Label id='t' text='txt_ok' color='1,2,3,4'/>"
                       "<Button id='b' normalimage='ok.png' pressedimage='' text=''/>"
                       "<PlaceHolder id='p' templateid='tpl_row'><Label id='a' string='x'/></PlaceHolder>"
                       "<HGroup gap='4' hlayoutalign='right'><Image image='ok.png' rotate='4'/></HGroup></Form>")
                     .empty());
+}
+
+// A pop-up may dim what is behind it with a blurred backdrop instead of the veil; a form that is
+// not a pop-up (the battle's display) keeps its corner buttons where it likes.
+TEST_F(LayoutCheckTest, APopUpDimsBehindItAndClosesFromTheLeft)
+{
+    EXPECT_TRUE(Check("<Form id='b' modal='true'><BlurryBox id='blur_main'/>"
+                      "<Button id='c' normalimage='btn_close.png' halign='left'/></Form>")
+                    .empty());
+    EXPECT_TRUE(Check("<Form id='hud'><Button id='x' normalimage='btn_close.png' halign='right'/></Form>").empty());
 }
 
 TEST_F(LayoutCheckTest, AFormLacksAnIdItsScreenLooksUp)

@@ -367,10 +367,10 @@ std::vector<CodeNameFormat> MakeFormats()
              [](S s) {
                  return Numbers(Collect(s.settings.GetArmySettings(), [](const ArmySetting& army, std::set<int>& out) {
                      if (army.type < kArmyTypeFirstFacility)
-                         out.insert(army.type);
+                         out.insert(army.id);
                  }));
              },
-             "every army type a city recruits"),
+             "every army a city recruits"),
         Text("skill_desc_%d", [](S s) { return Numbers(GeneralSkillTypes(s)); }, "every skill of a general"),
         Text("princess_desc_%d",
              [](S s) {

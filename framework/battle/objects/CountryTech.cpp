@@ -149,17 +149,28 @@ CCountryTech::Cost CCountryTech::GetUpgradeCost(int id) const
 
 bool CCountryTech::CanResearch(int id) const
 {
-    if (m_roundsLeft >= 1 || m_tiersCompleted >= TIERS)
-        return false;
+    return CheckResearch(id) == CommandRefusal::None;
+}
+
+CommandRefusal CCountryTech::CheckResearch(int id) const
+{
+    if (m_roundsLeft >= 1)
+        return CommandRefusal::ResearchRunning;
+    if (m_tiersCompleted >= TIERS)
+        return CommandRefusal::Unknown;
     const CountryTechSetting* first = GetOption(0, m_tiersCompleted);
     const CountryTechSetting* second = GetOption(1, m_tiersCompleted);
     if (!((first && first->id == id) || (second && second->id == id)))
-        return false;
+        return CommandRefusal::Unknown;
     const CountryTechSetting* setting = m_owner->GetContext().GetSettings().GetCountryTechSetting(id);
-    if (!setting || m_owner->GetMainCityLevel() < setting->mainCityLv)
-        return false;
+    if (!setting)
+        return CommandRefusal::Unknown;
+    if (m_owner->GetMainCityLevel() < setting->mainCityLv)
+        return CommandRefusal::CityLevel;
     const Cost cost = GetUpgradeCost(id);
-    return m_owner->GetMaterial() >= cost.material && m_owner->GetIndustry() >= cost.industry;
+    return m_owner->GetMaterial() >= cost.material && m_owner->GetIndustry() >= cost.industry
+               ? CommandRefusal::None
+               : CommandRefusal::Resources;
 }
 
 bool CCountryTech::StartResearch(int id)

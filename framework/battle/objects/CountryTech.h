@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/battle/objects/CommandRefusal.h"
+
 #include <array>
 #include <cstdint>
 
@@ -47,6 +49,7 @@ public:
     // Free for a computer country.
     Cost GetUpgradeCost(int id) const;
     bool CanResearch(int id) const;
+    CommandRefusal CheckResearch(int id) const;
     [[nodiscard]] bool StartResearch(int id);
     bool HasTech(int id) const;
     // The owner's turn starts.

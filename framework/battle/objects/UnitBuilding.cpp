@@ -425,16 +425,23 @@ bool CUnitBuilding::TakeResourceBonus(int& kind, int& amount)
 
 const ArmySetting* CUnitBuilding::CanRecruit(int armyKind) const
 {
+    if (CheckRecruit(armyKind) != CommandRefusal::None)
+        return nullptr;
+    return m_context->GetSettings().GetArmySettingByCountry(armyKind, m_area->GetOwner()->GetSettingId());
+}
+
+CommandRefusal CUnitBuilding::CheckRecruit(int armyKind) const
+{
     const CUnitCountry* owner = m_area ? m_area->GetOwner() : nullptr;
     const CUnitBuilding* city = GetLinkedCityBuilding();
     if (!owner || !city)
-        return nullptr;
+        return CommandRefusal::Unknown;
     const ArmySetting* army = m_context->GetSettings().GetArmySettingByCountry(armyKind, owner->GetSettingId());
-    if (!army || army->type != m_setting->armyType || city->GetLevel() < army->needCityLv)
-        return nullptr;
+    if (!army || army->type != m_setting->armyType)
+        return CommandRefusal::Unknown;
     if (army->needTechId > 0 && !owner->GetCountryTech().HasTech(army->needTechId))
-        return nullptr;
-    return army;
+        return CommandRefusal::Technology;
+    return city->GetLevel() < army->needCityLv ? CommandRefusal::CityLevel : CommandRefusal::None;
 }
 
 int CUnitBuilding::GetRecruitableArmies(std::vector<int>& list, bool checkRequirements) const

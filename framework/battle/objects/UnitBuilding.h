@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/battle/objects/CommandRefusal.h"
 #include "framework/battle/objects/UnitArmy.h"
 
 #include <array>
@@ -137,6 +138,8 @@ public:
     // Recruiting.
     int GetRecruitableArmies(std::vector<int>& list, bool checkRequirements) const;
     const ArmySetting* CanRecruit(int armyKind) const;
+    // Why the building may not recruit the owner's variant of the army kind (None when it may).
+    CommandRefusal CheckRecruit(int armyKind) const;
     Cost GetRecruitArmyCostRes(int armySettingId) const;
 
     CUnitArmy* GetGarrison() const { return m_garrison.get(); }

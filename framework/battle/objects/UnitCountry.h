@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/battle/commands/BattleCommand.h"
+#include "framework/battle/objects/CommandRefusal.h"
 #include "framework/battle/objects/CountryStrategy.h"
 #include "framework/battle/objects/CountryTech.h"
 #include "framework/battle/objects/Technology.h"
@@ -286,26 +287,38 @@ public:
     // A facility is free while the countdown of a country with an interval is 0.
     bool IsFacilityFree() const { return m_facilityInterval > 0 && m_facilityCountdown == 0; }
     bool CanAffordRecruit(int armyId, int areaId) const;
+    // Each Can check is its Check answering None; the Check names the rule that refuses, the
+    // cost last, so that a refusal by resources means the rest would allow it.
     bool CanBuildFortification(int fortificationId, int areaId) const;
+    CommandRefusal CheckBuildFortification(int fortificationId, int areaId) const;
     // An own army with the fortifying feature stands on an unfortified land area in play without
     // a building (whatever the cost).
     bool CanFortify(const CUnitArea& area) const;
+    CommandRefusal CheckFortify(const CUnitArea& area) const;
     bool CanBuildBuilding(int buildingId, int areaId) const;
+    CommandRefusal CheckBuildBuilding(int buildingId, int areaId) const;
     // What the country and the city decide of CanBuildBuilding on a site of the city; the site
     // decides the rest (CUnitArea::CanBuildOnLinkedCity).
     bool CanBuildBuildingInCity(int buildingId, const CUnitArea& city) const;
+    CommandRefusal CheckBuildBuildingInCity(int buildingId, const CUnitArea& city) const;
     bool CanDestroyBuilding(int areaId) const;
     bool CanBuildFacility(int facilityId, int areaId) const;
+    CommandRefusal CheckBuildFacility(int facilityId, int areaId) const;
     bool CanRecruitArmy(int armyId, int areaId, bool emptyRequired) const;
+    CommandRefusal CheckRecruitArmy(int armyId, int areaId, bool emptyRequired) const;
     bool CanMakeCard(int cardId, int areaId, bool countProduction) const;
+    CommandRefusal CheckMakeCard(int cardId, int areaId, bool countProduction) const;
     bool CanUseCard(int cardId, int sourceId, int targetId, bool ignoreHeld) const;
+    CommandRefusal CheckUseCard(int cardId, int sourceId, int targetId, bool ignoreHeld) const;
     bool HasCardEffectOn(int areaId) const;
     bool CanAssignPrincess(int princessId, int areaId) const;
+    CommandRefusal CheckAssignPrincess(int princessId, int areaId) const;
     bool CanUseWonder(int wonderId) const;
     bool IsOwnWonderFree() const;
     bool CanRepairWonder(int areaId) const;
     bool CanDisbandArmy(int areaId) const;
     bool CanUseItem(int itemId, int areaId) const;
+    CommandRefusal CheckUseItem(int itemId, int areaId) const;
 
     // The commands' effects; each checks first and changes nothing when the check fails.
     [[nodiscard]] bool BuildFacility(int facilityId, int areaId);
@@ -360,6 +373,7 @@ public:
     // What this country pays to move the other's entry round.
     DiplomacyCost GetDiplomacyCost(const CUnitCountry& other) const;
     bool CanUseDiplomacy(const CUnitCountry& other) const;
+    CommandRefusal CheckUseDiplomacy(const CUnitCountry& other) const;
     [[nodiscard]] bool UseDiplomacy(CUnitCountry& other);
     [[nodiscard]] bool GiveResources(CUnitCountry& receiver, int material, int industry);
     // By the country's defeat rule, once its defeated flag is not already set.

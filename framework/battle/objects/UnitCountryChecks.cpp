@@ -134,45 +134,79 @@ bool CUnitCountry::CanAffordRecruit(int armyId, int areaId) const
 
 bool CUnitCountry::CanBuildFortification(int fortificationId, int areaId) const
 {
-    if (!m_context->GetSettings().GetFortificationSetting(fortificationId) ||
-        !CanAfford(GetFortificationCost(fortificationId)))
-        return false;
+    return CheckBuildFortification(fortificationId, areaId) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckBuildFortification(int fortificationId, int areaId) const
+{
     const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
-    return area && CanFortify(*area);
+    if (!m_context->GetSettings().GetFortificationSetting(fortificationId) || !area)
+        return CommandRefusal::Unknown;
+    if (const CommandRefusal refusal = CheckFortify(*area); refusal != CommandRefusal::None)
+        return refusal;
+    return CanAfford(GetFortificationCost(fortificationId)) ? CommandRefusal::None : CommandRefusal::Resources;
 }
 
 bool CUnitCountry::CanFortify(const CUnitArea& area) const
 {
-    if (!area.IsInPlay() || area.IsSea() || area.GetFortificationId() != 0 || area.GetBuilding())
-        return false;
+    return CheckFortify(area) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckFortify(const CUnitArea& area) const
+{
+    if (!area.IsInPlay() || area.IsSea() || area.GetBuilding())
+        return CommandRefusal::NoSite;
+    if (area.GetFortificationId() != 0)
+        return CommandRefusal::AlreadyFortified;
     // Only an own army fortifies its area.
     const CUnitArmy* army = area.GetArmy();
-    return army && army->GetOwner() == this && army->HasFeature(CUnitArmy::FEATURE_FORTIFY, true);
+    if (!army)
+        return CommandRefusal::NoArmy;
+    if (army->GetOwner() != this)
+        return CommandRefusal::NotYours;
+    return army->HasFeature(CUnitArmy::FEATURE_FORTIFY, true) ? CommandRefusal::None : CommandRefusal::CannotFortify;
 }
 
 bool CUnitCountry::CanBuildBuilding(int buildingId, int areaId) const
 {
+    return CheckBuildBuilding(buildingId, areaId) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckBuildBuilding(int buildingId, int areaId) const
+{
     const BuildingSetting* building = m_context->GetSettings().GetBuildingSetting(buildingId);
     const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
-    return building && area && area->CanBuildOnLinkedCity(building->type == CUnitBuilding::TYPE_SEA) &&
-           CanBuildBuildingInCity(buildingId, *area->GetCityLink());
+    if (!building || !area)
+        return CommandRefusal::Unknown;
+    if (!area->CanBuildOnLinkedCity(building->type == CUnitBuilding::TYPE_SEA))
+        return area->GetArmy() ? CommandRefusal::Occupied : CommandRefusal::NoSite;
+    return CheckBuildBuildingInCity(buildingId, *area->GetCityLink());
 }
 
 bool CUnitCountry::CanBuildBuildingInCity(int buildingId, const CUnitArea& city) const
 {
-    const BuildingSetting* building = m_context->GetSettings().GetBuildingSetting(buildingId);
-    if (!building || (CUnitBuilding::IsArmyStructure(building->type) && !m_context->GetSettings().GetArmySetting(building->armyId)))
-        return false;
-    if (!CanAfford(GetBuildingCostInCity(buildingId, &city)))
-        return false;
+    return CheckBuildBuildingInCity(buildingId, city) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckBuildBuildingInCity(int buildingId, const CUnitArea& city) const
+{
+    const CSettingsTables& settings = m_context->GetSettings();
+    const BuildingSetting* building = settings.GetBuildingSetting(buildingId);
     const CUnitBuilding* cityBuilding = city.GetBuilding();
-    if (!cityBuilding || city.GetOwner() != this || cityBuilding->GetLevel() < building->needCityLv)
-        return false;
-    if (cityBuilding->GetOuterBuildingCount() >= cityBuilding->GetMaxOuterBuildingCount())
-        return false;
+    if (!building || (CUnitBuilding::IsArmyStructure(building->type) && !settings.GetArmySetting(building->armyId)) ||
+        !cityBuilding)
+        return CommandRefusal::Unknown;
+    if (city.GetOwner() != this)
+        return CommandRefusal::NotYours;
+    if (cityBuilding->GetLevel() < building->needCityLv)
+        return CommandRefusal::CityLevel;
     if (building->cityOnly && cityBuilding->CountOuterBuildingsOfType(building->type) > 0)
-        return false;
-    return building->type != CUnitBuilding::TYPE_WONDER || IsOwnWonderFree();
+        return CommandRefusal::AlreadyBuilt;
+    if (cityBuilding->GetOuterBuildingCount() >= cityBuilding->GetMaxOuterBuildingCount())
+        return CommandRefusal::NoFreeSlot;
+    if (building->type == CUnitBuilding::TYPE_WONDER && !IsOwnWonderFree())
+        return settings.GetWonderSettingByCountry(GetSettingId()) ? CommandRefusal::WonderStands : CommandRefusal::Unknown;
+    return CanAfford(GetBuildingCostInCity(buildingId, &city)) ? CommandRefusal::None : CommandRefusal::Resources;
 }
 
 bool CUnitCountry::CanDestroyBuilding(int areaId) const
@@ -190,93 +224,138 @@ bool CUnitCountry::CanDestroyBuilding(int areaId) const
 
 bool CUnitCountry::CanBuildFacility(int facilityId, int areaId) const
 {
+    return CheckBuildFacility(facilityId, areaId) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckBuildFacility(int facilityId, int areaId) const
+{
     const FacilitySetting* facility = m_context->GetSettings().GetFacilitySettingById(facilityId);
     if (!facility)
-        return false;
+        return CommandRefusal::Unknown;
     const int type = facility->type;
     if (type < FACILITY_FIRST || type > FACILITY_LAST) {
         LogError("Facility %d: type %d is outside %d..%d", facilityId, type, FACILITY_FIRST, FACILITY_LAST);
-        return false;
+        return CommandRefusal::Unknown;
     }
-    if (GetUnlockedFacilityLevel(type) < facility->level)
-        return false;
-    if (!IsFacilityFree() && !CanAfford(GetFacilityCost(facilityId, areaId)))
-        return false;
     // Only an own city takes facilities.
-    const CUnitArea* area = GetOwnArea(areaId);
-    const CUnitBuilding* city = area ? area->GetBuilding() : nullptr;
+    const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
+    if (!area)
+        return CommandRefusal::Unknown;
+    if (area->GetOwner() != this)
+        return CommandRefusal::NotYours;
+    const CUnitBuilding* city = area->GetBuilding();
     if (!city || !area->IsInPlay() || city->GetType() != CUnitBuilding::TYPE_CITY)
-        return false;
-    if (city->IsFacilityUpgraded(type))
-        return false;
-    if (type == CUnitBuilding::FACILITY_CITY_CENTRE && facility->level > city->GetMaxCityCentreLevel())
-        return false;
-    const int centre = city->GetFacilityLevel(CUnitBuilding::FACILITY_CITY_CENTRE);
-    if (centre <= 0 || centre < facility->needCityLv)
-        return false;
+        return CommandRefusal::Unknown;
     const int current = city->GetFacilityLevel(type);
+    const int centre = city->GetFacilityLevel(CUnitBuilding::FACILITY_CITY_CENTRE);
+    if (facility->level != current + 1 || centre <= 0)
+        return CommandRefusal::Unknown;
+    if (GetUnlockedFacilityLevel(type) < facility->level)
+        return CommandRefusal::LockedByCampaign;
+    if (city->IsFacilityUpgraded(type))
+        return CommandRefusal::UpgradedThisTurn;
+    if (type == CUnitBuilding::FACILITY_CITY_CENTRE && facility->level > city->GetMaxCityCentreLevel())
+        return CommandRefusal::LevelCap;
+    if (centre < facility->needCityLv)
+        return CommandRefusal::CityLevel;
     if (current == 0 && city->GetFacilityCount() >= city->GetMaxFacilityCount())
-        return false;
-    return facility->level == current + 1;
+        return CommandRefusal::NoFreeSlot;
+    if (!IsFacilityFree() && !CanAfford(GetFacilityCost(facilityId, areaId)))
+        return CommandRefusal::Resources;
+    return CommandRefusal::None;
 }
 
 bool CUnitCountry::CanRecruitArmy(int armyId, int areaId, bool emptyRequired) const
 {
-    if (!CanAffordRecruit(armyId, areaId))
-        return false;
+    return CheckRecruitArmy(armyId, areaId, emptyRequired) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckRecruitArmy(int armyId, int areaId, bool emptyRequired) const
+{
+    const ArmySetting* army = m_context->GetSettings().GetArmySetting(armyId);
+    const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
+    const CUnitBuilding* building = area ? area->GetBuilding() : nullptr;
+    if (!army || !building || !area->IsInPlay())
+        return CommandRefusal::Unknown;
     // Only in an own area: the army is drafted for the area's owner and this country pays.
-    const CUnitArea* area = GetOwnArea(areaId);
-    if (!area || !area->IsInPlay() || (emptyRequired && area->GetArmy()))
-        return false;
-    const CUnitBuilding* building = area->GetBuilding();
     const CUnitArea* city = area->GetCityLink();
-    if (!building || (city && city->GetOwner() != this))
-        return false;
+    if (area->GetOwner() != this || (city && city->GetOwner() != this))
+        return CommandRefusal::NotYours;
+    if (emptyRequired && area->GetArmy())
+        return CommandRefusal::Occupied;
     // The army settings carry no recruit cool-down (it is 0 for every army), so the country's
     // cool-downs never hold a recruit back.
-    return building->CanRecruit(m_context->GetSettings().GetArmySetting(armyId)->army) != nullptr;
+    if (const CommandRefusal refusal = building->CheckRecruit(army->army); refusal != CommandRefusal::None)
+        return refusal;
+    return CanAffordRecruit(armyId, areaId) ? CommandRefusal::None : CommandRefusal::Resources;
 }
 
 bool CUnitCountry::CanMakeCard(int cardId, int areaId, bool countProduction) const
 {
+    return CheckMakeCard(cardId, areaId, countProduction) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckMakeCard(int cardId, int areaId, bool countProduction) const
+{
     const CardSetting* card = m_context->GetSettings().GetCardSetting(cardId);
-    if (!card || m_knowledge < GetCardCost(cardId))
-        return false;
+    const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
+    if (!card || !area)
+        return CommandRefusal::Unknown;
+    // Only an own city produces cards for this country.
+    if (area->GetOwner() != this)
+        return CommandRefusal::NotYours;
+    const CUnitBuilding* building = area->GetBuilding();
+    if (!building || !area->IsInPlay())
+        return CommandRefusal::Unknown;
     const int held = GetTotalCards();
     if (held > kMaxCardsForProduction || (countProduction && held + GetCardsInProduction() > kMaxCardsForProduction))
-        return false;
-    // Only an own city produces cards for this country.
-    const CUnitArea* area = GetOwnArea(areaId);
-    const CUnitBuilding* building = area ? area->GetBuilding() : nullptr;
-    return building && area->IsInPlay() && building->GetFacilityLevel(CUnitBuilding::FACILITY_CARD) > 0 &&
-           building->GetCardLevel() >= card->level && building->GetCardInProduction() == 0;
+        return CommandRefusal::CardsFull;
+    if (building->GetFacilityLevel(CUnitBuilding::FACILITY_CARD) <= 0)
+        return CommandRefusal::NoCardFacility;
+    if (building->GetCardLevel() < card->level)
+        return CommandRefusal::CardLevel;
+    if (building->GetCardInProduction() != 0)
+        return CommandRefusal::CardInProduction;
+    return m_knowledge < GetCardCost(cardId) ? CommandRefusal::Resources : CommandRefusal::None;
 }
 
 bool CUnitCountry::CanUseCard(int cardId, int sourceId, int targetId, bool ignoreHeld) const
 {
+    return CheckUseCard(cardId, sourceId, targetId, ignoreHeld) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckUseCard(int cardId, int sourceId, int targetId, bool ignoreHeld) const
+{
     const CardSetting* card = m_context->GetSettings().GetCardSetting(cardId);
     if (!card)
-        return false;
+        return CommandRefusal::Unknown;
     if (card->type < CARD_TYPE_FIRST || card->type > CARD_TYPE_LAST) {
         LogError("Card %d: type %d is outside %d..%d", cardId, card->type, CARD_TYPE_FIRST, CARD_TYPE_LAST);
-        return false;
+        return CommandRefusal::Unknown;
     }
     if (!ignoreHeld && GetNumCards(card->type) < 1)
-        return false;
+        return CommandRefusal::NoCard;
     // Cards are played from an own city.
-    const CUnitArea* source = GetOwnArea(sourceId);
-    const CUnitBuilding* building = source ? source->GetBuilding() : nullptr;
+    const CUnitArea* source = m_map ? m_map->GetArea(sourceId) : nullptr;
+    if (!source)
+        return CommandRefusal::Unknown;
+    if (source->GetOwner() != this)
+        return CommandRefusal::NotYours;
+    const CUnitBuilding* building = source->GetBuilding();
     if (!building || building->GetFacilityLevel(CUnitBuilding::FACILITY_CARD) <= 0)
-        return false;
+        return CommandRefusal::NoCardFacility;
     if (targetId < 0)
-        return true;
+        return CommandRefusal::None;
     const CUnitArea* target = m_map->GetArea(targetId);
-    if (!target || m_map->GetGrid().GetAreaDistance(sourceId, targetId) > building->GetCardRange())
-        return false;
+    if (!target)
+        return CommandRefusal::Unknown;
+    if (m_map->GetGrid().GetAreaDistance(sourceId, targetId) > building->GetCardRange())
+        return CommandRefusal::OutOfRange;
     if (card->friendly)
-        return !HasCardEffectOn(targetId);
+        return HasCardEffectOn(targetId) ? CommandRefusal::AlreadyAffected : CommandRefusal::None;
     const CUnitArmy* army = target->GetArmy();
-    return !army || (!army->IsCardMarked() && army->GetBuffEffectId() <= 0);
+    return !army || (!army->IsCardMarked() && army->GetBuffEffectId() <= 0) ? CommandRefusal::None
+                                                                            : CommandRefusal::AlreadyAffected;
 }
 
 bool CUnitCountry::HasCardEffectOn(int areaId) const
@@ -292,18 +371,25 @@ bool CUnitCountry::HasCardEffectOn(int areaId) const
 
 bool CUnitCountry::CanAssignPrincess(int princessId, int areaId) const
 {
+    return CheckAssignPrincess(princessId, areaId) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckAssignPrincess(int princessId, int areaId) const
+{
     // A player's country, wherever it is played: the peer's princess is placed on this device too.
-    if (areaId < 0 || IsAIControlled())
-        return false;
     const PrincessSetting* princess = m_context->GetSettings().GetPrincessSetting(princessId);
-    if (!princess || IsPrincessAssigned(princess->type))
-        return false;
     const ICorps* corps = GetOwnerCorps();
-    if (!corps || !corps->HasPrincess(princessId))
-        return false;
-    const CUnitArea* area = GetOwnArea(areaId);
-    const CUnitBuilding* building = area ? area->GetBuilding() : nullptr;
-    return building && !building->GetPrincess() && building->GetFacilityLevel(kFacilityPrincess) > 0;
+    const CUnitArea* area = m_map && areaId >= 0 ? m_map->GetArea(areaId) : nullptr;
+    if (!area || IsAIControlled() || !princess || !corps || !corps->HasPrincess(princessId))
+        return CommandRefusal::Unknown;
+    if (IsPrincessAssigned(princess->type))
+        return CommandRefusal::PrincessPlaced;
+    if (area->GetOwner() != this)
+        return CommandRefusal::NotYours;
+    const CUnitBuilding* building = area->GetBuilding();
+    if (!building || building->GetFacilityLevel(kFacilityPrincess) <= 0)
+        return CommandRefusal::NoPalace;
+    return building->GetPrincess() ? CommandRefusal::PalaceTaken : CommandRefusal::None;
 }
 
 bool CUnitCountry::CanUseWonder(int wonderId) const
@@ -343,15 +429,22 @@ bool CUnitCountry::CanDisbandArmy(int areaId) const
 
 bool CUnitCountry::CanUseItem(int itemId, int areaId) const
 {
+    return CheckUseItem(itemId, areaId) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckUseItem(int itemId, int areaId) const
+{
     const CSettingsTables& settings = m_context->GetSettings();
     const ItemSetting* item = settings.GetItemSetting(itemId);
-    // A player's country, wherever it is played: the peer's item works on this device too.
-    if (!item || !settings.GetBuffSetting(item->buffId) || IsAIControlled())
-        return false;
     const ICorps* corps = GetOwnerCorps();
-    if (!corps || corps->GetItemSlotCount(itemId) <= 0)
-        return false;
+    // A player's country, wherever it is played: the peer's item works on this device too.
+    if (!item || !settings.GetBuffSetting(item->buffId) || IsAIControlled() || !corps)
+        return CommandRefusal::Unknown;
+    if (corps->GetItemSlotCount(itemId) <= 0)
+        return CommandRefusal::NoItem;
     const CUnitArea* area = m_map ? m_map->GetArea(areaId) : nullptr;
     const CUnitArmy* army = area ? area->GetArmy() : nullptr;
-    return army && army->GetHP() < army->GetMaxHP();
+    if (!army)
+        return CommandRefusal::NoArmy;
+    return army->GetHP() < army->GetMaxHP() ? CommandRefusal::None : CommandRefusal::FullStrength;
 }

@@ -156,13 +156,21 @@ CUnitCountry::DiplomacyCost CUnitCountry::GetDiplomacyCost(const CUnitCountry& o
 
 bool CUnitCountry::CanUseDiplomacy(const CUnitCountry& other) const
 {
-    if ((other.m_camp != CAMP_JOINS_ONE && other.m_camp != CAMP_JOINS_TWO) || other.m_warEntryRound == 0 ||
-        other.m_influenceCount > 2 || other.m_influenced)
-        return false;
+    return CheckUseDiplomacy(other) == CommandRefusal::None;
+}
+
+CommandRefusal CUnitCountry::CheckUseDiplomacy(const CUnitCountry& other) const
+{
+    if ((other.m_camp != CAMP_JOINS_ONE && other.m_camp != CAMP_JOINS_TWO) || other.m_warEntryRound == 0)
+        return CommandRefusal::NotNeutral;
+    if (other.m_influenced)
+        return CommandRefusal::EnvoysThisRound;
+    if (other.m_influenceCount > 2)
+        return CommandRefusal::EnvoysSpent;
     const DiplomacyCost cost = GetDiplomacyCost(other);
     if (cost == DiplomacyCost{})
-        return false;
-    return m_material >= cost.material && m_industry >= cost.industry;
+        return CommandRefusal::Unknown;
+    return m_material >= cost.material && m_industry >= cost.industry ? CommandRefusal::None : CommandRefusal::Resources;
 }
 
 bool CUnitCountry::UseDiplomacy(CUnitCountry& other)

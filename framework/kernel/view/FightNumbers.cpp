@@ -9,6 +9,13 @@
 namespace {
 
 constexpr const char* kFontName = "font_fight_num";
+// The digits of the 18-pixel fight font, for a number measured before its font is loaded.
+constexpr float kDigitWidth = 12.0f;
+constexpr float kLineHeight = 22.0f;
+// A lift that cannot clear the others within this many lines gives up: the number shows anyway.
+constexpr int kMaxLiftLines = 4;
+// How far apart two numbers stay, in design units.
+constexpr float kGap = 2.0f;
 
 } // namespace
 
@@ -41,6 +48,7 @@ void CFightNumbers::Add(const char* text, uint32_t colour, float x, float y, flo
     number->depth = -y;
     number->delay = delay;
     number->alpha = 1.0f;
+    number->placed = false;
     number->colour = colour;
     char16_t units[kMaxText + 1] = {};
     Utf8ToUtf16(text ? text : "", units, sizeof(units));
@@ -48,7 +56,7 @@ void CFightNumbers::Add(const char* text, uint32_t colour, float x, float y, flo
     m_active.push_back(number);
 }
 
-void CFightNumbers::Update(float dt)
+void CFightNumbers::Update(float dt, const IRotatedView* mapView)
 {
     const auto faded = [this, dt](Number* number) {
         if (number->delay > 0) {
@@ -65,6 +73,50 @@ void CFightNumbers::Update(float dt)
         return true;
     };
     m_active.erase(std::remove_if(m_active.begin(), m_active.end(), faded), m_active.end());
+    if (!mapView)
+        return;
+    for (Number* number : m_active) {
+        if (number->delay <= 0 && !number->placed)
+            Place(*number, *mapView);
+    }
+}
+
+CFightNumbers::Box CFightNumbers::ScreenBox(const Number& number, const IRotatedView& view)
+{
+    m_text.SetTextW(number.text);
+    float width = m_text.GetLineWidth(0, false);
+    float height = m_text.GetHeight();
+    if (width <= 0 || height <= 0) {
+        width = kDigitWidth * float(number.text.size());
+        height = kLineHeight;
+    }
+    Box box;
+    float x = 0;
+    float y = 0;
+    view.ProjectRotated(number.x - width / 2, number.rise, number.depth, box.left, box.top);
+    view.ProjectRotated(number.x + width / 2, number.rise + height, number.depth, x, y);
+    box.right = std::max(box.left, x);
+    box.left = std::min(box.left, x);
+    box.bottom = std::max(box.top, y);
+    box.top = std::min(box.top, y);
+    return box;
+}
+
+void CFightNumbers::Place(Number& number, const IRotatedView& view)
+{
+    number.placed = true;
+    const auto overlaps = [&](const Box& box) {
+        return std::any_of(m_active.begin(), m_active.end(), [&](Number* other) {
+            if (other == &number || !other->placed || other->delay > 0)
+                return false;
+            const Box taken = ScreenBox(*other, view);
+            return box.left < taken.right + kGap && taken.left < box.right + kGap && box.top < taken.bottom + kGap &&
+                   taken.top < box.bottom + kGap;
+        });
+    };
+    const float step = kLineHeight / 4;
+    for (float lifted = 0; lifted < kLineHeight * kMaxLiftLines && overlaps(ScreenBox(number, view)); lifted += step)
+        number.rise -= step;
 }
 
 void CFightNumbers::Render(const IRotatedView* mapView)

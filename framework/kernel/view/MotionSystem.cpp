@@ -23,11 +23,11 @@ bool CMotionSystem::Exit(CKernel*)
     return true;
 }
 
-void CMotionSystem::Update(CKernel*, float dt)
+void CMotionSystem::Update(CKernel* kernel, float dt)
 {
     rkEffectManager::GetInstance().Update(dt);
     if (m_fightNumbers)
-        m_fightNumbers->Update(dt);
+        m_fightNumbers->Update(dt, dynamic_cast<const IRotatedView*>(kernel->GetEntity("Camera")));
 }
 
 void CMotionSystem::Render(CKernel* kernel)

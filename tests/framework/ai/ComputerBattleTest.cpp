@@ -77,11 +77,12 @@ TEST(ComputerBattle, TheSameSeedPlaysTheSameBattle)
     EXPECT_EQ(first.transcript, second.transcript);
 }
 
-// Stage 4 grants country 1 an infantry army in its capital (3, 2) and a bombardment from round 2;
+// Stage 4 grants country 1 an infantry army in its capital (2, 5) and a bombardment from round 2;
 // here it is also granted a march behind the bombardment. The computer plays country 1 and the
 // player, country 2, does nothing. The army is deployed by the command that takes it from the
-// capital's list; the bombardment shells the garrison of the enemy city at (2, 6), within the
-// capital's reach, and the march is played after it; the cards country 1 holds are played too.
+// capital's list; the bombardment finds no enemy city or work within the capital's reach (every
+// enemy town of this stage lies beyond it) and is lost, so the march is played in its stead; the cards
+// country 1 holds are played too.
 TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
 {
     constexpr int kBombardment = 11;
@@ -106,18 +107,11 @@ TEST(ComputerBattle, TheSampleStagesReinforcementsAreDeployedAndCardsPlayed)
         m.battle.SetCommands(nullptr);
         ASSERT_GE(m.context.QueryInt("GameRound"), 2);
 
-        const int city = world.map.GetGrid().GetAreaID(3, 2);
+        const int city = world.map.GetGrid().GetAreaID(2, 5);
         const CEntityReinforcement& lists = world.reinforcements;
         EXPECT_TRUE(commands.Issued(1, BattleCommand::RECRUIT, BattleCommand::RECRUIT_AREA_LIST, 1));
         EXPECT_TRUE(!lists.FindAreaList(city) || lists.FindAreaList(city)->GetCount() == 0);
-        const auto bombardment = std::find_if(commands.transcript.begin(), commands.transcript.end(),
-                                              [](const BattleCommand& command) {
-                                                  return command.type == BattleCommand::USE_CARD &&
-                                                         command.e == BattleCommand::CARD_FROM_REINFORCEMENT &&
-                                                         command.c == kBombardment;
-                                              });
-        ASSERT_NE(bombardment, commands.transcript.end());
-        EXPECT_EQ(bombardment->b, world.map.GetGrid().GetAreaID(2, 6)) << "the enemy city's garrison";
+        EXPECT_FALSE(commands.Issued(1, BattleCommand::USE_CARD, BattleCommand::CARD_FROM_REINFORCEMENT, kBombardment));
         EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, BattleCommand::CARD_FROM_REINFORCEMENT, kMarch));
         EXPECT_TRUE(!lists.FindCardList(1) || lists.FindCardList(1)->GetCount() == 0);
         EXPECT_TRUE(commands.Issued(1, BattleCommand::USE_CARD, 0)) << "a held card";

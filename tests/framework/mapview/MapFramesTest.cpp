@@ -1105,6 +1105,57 @@ TEST_F(MapFrames, SoldierFiguresStandWalkAndStrikeInTheirCountrysColours)
         << "red coats between the cells";
 }
 
+// The attacker stands one row above the army it strikes, which strikes back: the blow's number
+// rises from the lower cell towards the upper one, where the strike back's appears. On screen the
+// two never overlap.
+TEST_F(MapFrames, AStrikeBacksNumberShowsClearOfTheBlowsNumber)
+{
+    std::string battle = kFigureBattle;
+    battle.replace(battle.find("\"cell\": [5, 3], \"kind\": 1, \"owner\": 2"), 14, "\"cell\": [4, 4]");
+    ASSERT_TRUE(m_battle.FromDescription(battle));
+    ASSERT_TRUE(Show());
+    CUnitArea& home = Cell(4, 3);
+    CUnitArea& enemy = Cell(4, 4);
+    ASSERT_NE(enemy.GetArmy(), nullptr);
+    LookAt(enemy, 1.6f);
+    CEntityAnimation animations(m_battle.context.GetSettings());
+    ASSERT_TRUE(rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false));
+    NumbersOnMap numbers;
+    CBattlePresentation presentation(*m_view, m_battle.battle, animations, &numbers, 7);
+    CEntityFight& fight = m_battle.battle.GetWorld().fight;
+    m_overlay = [&] { numbers.numbers.Render(&m_camera); };
+    fight.NormalAttack(home.GetID(), enemy.GetID());
+    ASSERT_FALSE(fight.PlayFight(false));
+    // The span of a number on screen, from the top of its text to its foot.
+    const auto span = [&](const CFightNumbers::Number& number) {
+        float x = 0;
+        float top = 0;
+        float foot = 0;
+        m_camera.ProjectRotated(number.x, number.rise, number.depth, x, top);
+        m_camera.ProjectRotated(number.x, number.rise + 20, number.depth, x, foot);
+        return std::pair<float, float>{std::min(top, foot), std::max(top, foot)};
+    };
+    bool bothShown = false;
+    for (int frame = 0; frame < 240; ++frame) {
+        m_battle.battle.GetWorld().map.Update(1.0f / 60);
+        presentation.Update(1.0f / 60);
+        animations.Update(nullptr, 1.0f / 60);
+        m_resources.Advance(1.0f / 60);
+        fight.UpdateFight(1.0f / 60);
+        numbers.numbers.Update(1.0f / 60, &m_camera);
+        const std::vector<CFightNumbers::Number*>& shown = numbers.numbers.GetActive();
+        if (shown.size() < 2 || shown[0]->delay > 0 || shown[1]->delay > 0)
+            continue;
+        if (!bothShown)
+            Draw("mapview_fight_numbers");
+        bothShown = true;
+        const auto [firstTop, firstFoot] = span(*shown[0]);
+        const auto [secondTop, secondFoot] = span(*shown[1]);
+        ASSERT_TRUE(firstFoot <= secondTop || secondFoot <= firstTop) << "frame " << frame << ": the numbers overlap";
+    }
+    EXPECT_TRUE(bothShown) << "the blow and the strike back both show a number";
+}
+
 TEST_F(MapFrames, RainFallsAroundTheViewWhereverItGoesAndTheFlashLightsTheScreen)
 {
     ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));

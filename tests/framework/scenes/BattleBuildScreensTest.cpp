@@ -84,6 +84,14 @@ protected:
     {
         return FindArea([owner](const CUnitArea& a) { return a.GetArmy() && a.GetArmy()->GetOwner() == owner; });
     }
+    // The owner's army that could dig in where it stands.
+    CUnitArea* DiggerOf(const CUnitCountry* owner) const
+    {
+        return FindArea([owner](const CUnitArea& a) {
+            return a.GetArmy() && a.GetArmy()->GetOwner() == owner && !a.GetBuilding() &&
+                   a.GetArmy()->HasFeature(CUnitArmy::FEATURE_FORTIFY, true);
+        });
+    }
     CUnitCountry* Enemy() const { return OtherOwner(*world, player); }
     void Rich() const
     {
@@ -144,13 +152,13 @@ TEST_P(RefusedBuildTest, ARefusedBuildSendsNothingAndTellsWhy)
     const RefusedCase& c = GetParam();
     const bool enemy = std::string(c.why) == "refused_not_yours";
     const CUnitCountry* owner = enemy ? Enemy() : player;
-    CUnitArea* area = std::string(c.screen) == "SceneBuildFortification" ? ArmyOf(owner) : City(owner);
+    CUnitArea* area = std::string(c.screen) == "SceneBuildFortification" ? DiggerOf(owner) : City(owner);
     ASSERT_NE(area, nullptr);
     if (std::string(c.screen) == "SceneBuildStructure") {
-        // A free area linked to the city.
+        // A free area linked to the city: no building and no army on it.
         CUnitArea* city = area;
         area = FindArea([city](const CUnitArea& a) {
-            return a.GetCityLink() == city && !a.GetBuilding() && a.GetOwner() == city->GetOwner();
+            return a.GetCityLink() == city && &a != city && !a.GetBuilding() && !a.GetArmy() && !a.IsSea();
         });
         ASSERT_NE(area, nullptr);
     }

@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedRepairTest,
                                                            "refused_resources"},
                                          RefusedRepairCase{"enemy_wonder", true, true, 9999, false,
                                                            "refused_not_yours"},
-                                         RefusedRepairCase{"not_damaged", false, false, 9999, false, "refused_rules"},
+                                         RefusedRepairCase{"not_damaged", false, false, 9999, false, "refused_not_damaged"},
                                          RefusedRepairCase{"no_player", false, true, 9999, true,
                                                            "refused_no_player"}),
                          [](const testing::TestParamInfo<RefusedRepairCase>& info) {
@@ -513,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](CUnitCountry&, CUnitArea& city, CEntityMap&, const CUnitArea&) {
                                             city.GetBuilding()->SetFacilityLevel(kPrincessPalace, 0);
                                         },
-                                        "refused_rules"},
+                                        "refused_no_palace"},
                     RefusedPrincessCase{"enemy_city",
                                         [](CUnitCountry&, CUnitArea&, CEntityMap& map, const CUnitArea& enemy) {
                                             map.SelectAreaByID(enemy.GetID());
@@ -523,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](CUnitCountry&, CUnitArea&, CEntityMap& map, const CUnitArea&) {
                                             map.SelectArea(nullptr);
                                         },
-                                        "refused_rules"}),
+                                        "refused_select_city"}),
     [](const testing::TestParamInfo<RefusedPrincessCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrincessScreenTest, APlacedPrincessIsMarkedAndOnlyTheOthersCanBePlaced)

@@ -191,7 +191,7 @@ TEST_P(RefusedFacilityTest, ARefusedBuildSendsNothingAndTellsWhy)
         player->SetAIControlled(true);
     const int type = area->GetBuilding()->GetFacilityLevel(1) == 0 ? 1 : FreeFacilityType();
     ASSERT_GT(type, 0);
-    if (why == "refused_rules")
+    if (why == "refused_upgraded")
         area->GetBuilding()->SetFacilityUpgraded(type, true);
     const int material = player->GetMaterial();
     auto* popup = OpenFacility(Settings().GetFacilitySetting(type, 1), area);
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Facility, RefusedFacilityTest,
                          testing::Values(RefusedOrder{"poor", "refused_resources"},
                                          RefusedOrder{"enemy_city", "refused_not_yours"},
                                          RefusedOrder{"no_player", "refused_no_player"},
-                                         RefusedOrder{"raised_this_turn", "refused_rules"}),
+                                         RefusedOrder{"raised_this_turn", "refused_upgraded"}),
                          RefusedOrderName);
 
 TEST_F(CityScreensTest, TheFirstLevelIsComparedWithNothingAndTheHallListsOnlyWhatGrows)
@@ -362,6 +362,29 @@ TEST_F(CityScreensTest, ATipNamesTheBuiltFacilitysValueAndFades)
     EXPECT_NE(Text(screen, "lbl_facility_desc").find(value), std::string::npos) << Text(screen, "lbl_facility_desc");
     Run(2.0f, 1.0f / 30);
     EXPECT_FALSE(tip->IsVisible());
+}
+
+// The tip of a facility the city has not built: the invitation while it may build it, else why
+// not, instead of an invitation with no way to follow it.
+TEST_F(CityScreensTest, TheTipOfAnUnbuiltFacilityTellsWhyItCannotBeBuilt)
+{
+    CUnitBuilding& building = Building();
+    const int free = FreeFacilityType();
+    ASSERT_GT(free, 0);
+    const auto tipOf = [&](int type) {
+        CSceneCity* screen = OpenCity(city);
+        screen->FacilityGroup(type)->FindChild("btn_tip_trigger")->Notify(GUI_NOTIFY_CLICK, 0);
+        Frame();
+        const std::string text = Text(screen, "lbl_facility_desc");
+        m_kernel->CloseSceneInstance(screen);
+        Frame();
+        return text;
+    };
+    EXPECT_EQ(tipOf(free), Says(("facility_" + std::to_string(free) + "_build_tip").c_str()));
+    for (int type = 1; building.GetFacilityCount() < building.GetMaxFacilityCount(); ++type)
+        if (type != free && building.GetFacilityLevel(type) == 0)
+            building.SetFacilityLevel(type, 1);
+    EXPECT_EQ(tipOf(free), Says("facility_tip_no_slot"));
 }
 
 // --- The technology screen.

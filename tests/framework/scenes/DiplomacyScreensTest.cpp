@@ -468,7 +468,7 @@ TEST_P(RefusedEnvoysTest, RefusedEnvoysTellWhyAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Envoys, RefusedEnvoysTest,
                          testing::Values(RefusedEnvoysCase{"poor", true, false, "refused_resources"},
-                                         RefusedEnvoysCase{"influenced_this_round", false, true, "refused_rules"}),
+                                         RefusedEnvoysCase{"influenced_this_round", false, true, "refused_envoys_sent"}),
                          [](const testing::TestParamInfo<RefusedEnvoysCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -1,4 +1,7 @@
 #include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/map/EntityArea.h"
+#include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/game/GameBattle.h"
 #include "framework/kernel/SceneManager.h"
@@ -326,6 +329,40 @@ TEST_F(ScenarioScreensTest, EveryStageOfEveryCampaignLoadsAsABattle)
         }
     }
     EXPECT_GE(stages, 9) << "three campaigns of three stages";
+}
+
+// A battle's cities start within their places: no more facilities than their city hall has
+// places for, no more buildings around them than it allows. The city screen shows these counts,
+// and a battle that breaks them shows "4/2" and refuses every build it offers.
+TEST_F(ScenarioScreensTest, EveryBattleStartsWithItsCitiesWithinTheirPlaces)
+{
+    CDataSystem* data = CDataSystem::FromKernel(*m_kernel);
+    ASSERT_NE(data, nullptr);
+    CKernelGameContext context(*m_kernel, *data);
+    std::vector<std::pair<int, int>> battles;
+    for (const CampaignSetting* campaign : data->GetCampaignList()) {
+        for (int stageId : campaign->stageId)
+            battles.emplace_back(CEntityBattle::MODE_STAGE, stageId);
+    }
+    for (int conquest = 1; data->CheckBattleFile(CEntityBattle::MODE_CONQUEST, conquest); ++conquest)
+        battles.emplace_back(CEntityBattle::MODE_CONQUEST, conquest);
+    ASSERT_GE(battles.size(), 12u) << "nine stages and three conquests";
+    for (const auto& [mode, id] : battles) {
+        m_kernel->SetInt("BattleMode", mode);
+        std::unique_ptr<CEntityBattle> battle = NewGameBattle(context);
+        battle->NewBattle(mode, id);
+        ASSERT_TRUE(battle->InitBattle()) << "battle " << mode << "/" << id;
+        const CEntityArea& areas = battle->GetWorld().areas;
+        for (int area = 0; area < areas.GetAreaCount(); ++area) {
+            const CUnitBuilding* city = areas.GetArea(area)->GetBuilding();
+            if (!city || city->GetType() != CUnitBuilding::TYPE_CITY)
+                continue;
+            EXPECT_LE(city->GetFacilityCount(), city->GetMaxFacilityCount())
+                << "battle " << mode << "/" << id << ", the city on area " << area;
+            EXPECT_LE(city->GetOuterBuildingCount(), city->GetMaxOuterBuildingCount())
+                << "battle " << mode << "/" << id << ", the city on area " << area;
+        }
+    }
 }
 
 struct TrackCase {

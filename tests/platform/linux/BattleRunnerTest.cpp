@@ -355,6 +355,24 @@ TEST_F(BattleRunnerTest, TheLargeConquestIsAWarFromTheFirstRounds)
     EXPECT_NE(printed.find("Tolvar entered the war"), std::string::npos) << printed;
 }
 
+// Every campaign stage of the bundle, each on its own map, sets up and plays its first rounds
+// headless with the computer playing the player's country too.
+TEST_F(BattleRunnerTest, EveryCampaignStagePlaysHeadless)
+{
+    for (int stage = 1; stage <= 9; ++stage) {
+        BattleRunOptions options;
+        options.mode = 1;
+        options.battleId = stage;
+        options.seed = 7;
+        options.roundCap = 2;
+        options.quiet = true;
+        const CBattleRunner::Outcome outcome = Run(options);
+        EXPECT_TRUE(outcome.status == CBattleRunner::Status::RoundCapped || outcome.status == CBattleRunner::Status::Won ||
+                    outcome.status == CBattleRunner::Status::Lost)
+            << "stage " << stage << ": " << printed;
+    }
+}
+
 TEST(BattleName, ChoosesTheBundlesBattleFiles)
 {
     const struct {

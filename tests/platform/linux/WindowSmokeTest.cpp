@@ -31,6 +31,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,7 @@ constexpr float kMusicTrackWidth = 340;
 constexpr float kMusicTrackY = 288;
 constexpr DesignPoint kOptionOk{720, 666};
 constexpr DesignPoint kLanguageButton{420, 828};
-constexpr DesignPoint kLanguageClose{954, 234};
+constexpr DesignPoint kLanguageClose{486, 234};
 constexpr DesignPoint kExitConfirm{825, 548};
 
 // A click at a point of the design.
@@ -278,18 +279,38 @@ struct WindowShape {
 constexpr WindowShape kShapes[] = {
     {"800x760", 800, 760}, {"700x800", 700, 800}, {"1280x480", 1280, 480}, {"1280x800", 1280, 800}};
 
-// Pixels along the window's four edges that the game drew nothing on: a part of the window the
-// game leaves undrawn is black there (letters' black outlines stay clear of the edges).
+// Pixels along the window's four edges that the game drew nothing on. A part of the window the
+// game leaves undrawn is a band of black along the edge; a label the edge cuts (a city's name at
+// the bottom of the map) leaves only short runs of its letters' black outlines there.
 int UndrawnEdgePixels(const Frame& frame)
 {
-    int count = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            if (x > 1 && x < frame.width - 2 && y > 1 && y < frame.height - 2)
+    constexpr int kShortestBand = 16;
+    const auto black = [&frame](int x, int y) {
+        const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
+        return frame.rgba[i] < 8 && frame.rgba[i + 1] < 8 && frame.rgba[i + 2] < 8;
+    };
+    // The black pixels in runs of at least kShortestBand along one line of the edge.
+    const auto bandPixels = [&black](int length, auto pointAt) {
+        int count = 0;
+        int run = 0;
+        for (int step = 0; step <= length; ++step) {
+            if (step < length && std::apply(black, pointAt(step))) {
+                ++run;
                 continue;
-            const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
-            count += frame.rgba[i] < 8 && frame.rgba[i + 1] < 8 && frame.rgba[i + 2] < 8 ? 1 : 0;
+            }
+            count += run >= kShortestBand ? run : 0;
+            run = 0;
         }
+        return count;
+    };
+    int count = 0;
+    for (int line : {0, 1}) {
+        const int bottom = frame.height - 1 - line;
+        const int right = frame.width - 1 - line;
+        count += bandPixels(frame.width, [line](int x) { return std::pair{x, line}; });
+        count += bandPixels(frame.width, [bottom](int x) { return std::pair{x, bottom}; });
+        count += bandPixels(frame.height, [line](int y) { return std::pair{line, y}; });
+        count += bandPixels(frame.height, [right](int y) { return std::pair{right, y}; });
     }
     return count;
 }

@@ -14,9 +14,20 @@ namespace {
 
 constexpr int kStage = 4;
 
-// Stage 4: the player (country 1) holds (3, 2) with armies at (4, 3) and (4, 4); the computer
-// (country 2) holds (9, 6) and (2, 6), with an army at (6, 4) whose death is trigger 6 and one at
-// (8, 6).
+struct Cell {
+    int column;
+    int row;
+};
+// Stage 4: the player (country 1) holds its capital with an infantry army and a cavalry army
+// beside it; the computer (country 2) holds the town nearest to it (whose occupation is trigger 5)
+// and its own capital, with an army whose death is trigger 6 and one under a general; trigger 3
+// brings two armies to one cell by the computer's capital.
+constexpr Cell kCapital{2, 5};
+constexpr Cell kCavalry{3, 6};
+constexpr Cell kNearTown{4, 9};
+constexpr Cell kDoomedArmy{7, 5};
+constexpr Cell kGeneralsArmy{14, 5};
+constexpr Cell kArrivals{14, 6};
 class StageTriggersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -26,7 +37,7 @@ protected:
     }
 
     CBattleWorld& World() { return m.battle.GetWorld(); }
-    CUnitArea& Area(int column, int row) { return *World().map.GetAreaByCell(column, row); }
+    CUnitArea& Area(Cell cell) { return *World().map.GetAreaByCell(cell.column, cell.row); }
     CUnitCountry& Player() { return *World().countries.FindCountry(1); }
     CUnitCountry& Enemy() { return *World().countries.FindCountry(2); }
     bool Fired(int id) { return World().triggerEvents.FindTrigger(id)->IsFired(); }
@@ -62,7 +73,7 @@ TEST_F(StageTriggersTest, TheBattleStartsWithABriefingAndTheRoundsBringTheirEven
     EXPECT_TRUE(Fired(1));
     EXPECT_TRUE(Fired(2)) << "the briefing's supplies follow once it is read";
     ASSERT_TRUE(m.host.RunToPlayerTurn());
-    const int city = World().map.GetGrid().GetAreaID(3, 2);
+    const int city = World().map.GetGrid().GetAreaID(kCapital.column, kCapital.row);
     const CEntityReinforcement& lists = World().reinforcements;
 
     RunToRound(3);
@@ -72,8 +83,8 @@ TEST_F(StageTriggersTest, TheBattleStartsWithABriefingAndTheRoundsBringTheirEven
     RunToRound(4);
     EXPECT_TRUE(Noticed("dialogue 8")) << "at the enemy's turn of round 3";
     EXPECT_TRUE(Fired(4));
-    ASSERT_NE(Area(9, 5).GetArmy(), nullptr);
-    EXPECT_EQ(Area(9, 5).GetOwner(), &Enemy());
+    ASSERT_NE(Area(kArrivals).GetArmy(), nullptr);
+    EXPECT_EQ(Area(kArrivals).GetOwner(), &Enemy());
     const std::vector<const CUnitArmy*> armies = EnemyArmies();
     EXPECT_EQ(armies.size(), 4u) << "two arrive, one beside the other";
     for (const CUnitArmy* army : armies)
@@ -82,8 +93,8 @@ TEST_F(StageTriggersTest, TheBattleStartsWithABriefingAndTheRoundsBringTheirEven
     // The player calls up the city's recruits, which wait for round 4 now.
     ASSERT_TRUE(Player().ExecuteCommand({BattleCommand::RECRUIT, city, city, 1, 0, BattleCommand::RECRUIT_AREA_LIST},
                                         true, false));
-    ASSERT_NE(Area(3, 2).GetArmy(), nullptr);
-    EXPECT_EQ(Area(3, 2).GetArmy()->GetLevel(), 2);
+    ASSERT_NE(Area(kCapital).GetArmy(), nullptr);
+    EXPECT_EQ(Area(kCapital).GetArmy()->GetLevel(), 2);
     EXPECT_EQ(lists.FindAreaList(city)->GetCount(), 0);
 
     EXPECT_FALSE(Fired(8));
@@ -96,21 +107,21 @@ TEST_F(StageTriggersTest, DeathOccupationAndDefeatFireFromTheMoves)
     ASSERT_TRUE(m.host.Start());
     ASSERT_TRUE(m.host.RunToPlayerTurn());
 
-    EXPECT_TRUE(Area(6, 4).DamageArmy(100000, &Player()));
+    EXPECT_TRUE(Area(kDoomedArmy).DamageArmy(100000, &Player()));
     EXPECT_TRUE(Noticed("dialogue 10"));
-    EXPECT_EQ(Area(8, 6).GetArmy()->GetMorale(), -3) << "the fallen army's country loses heart";
+    EXPECT_EQ(Area(kGeneralsArmy).GetArmy()->GetMorale(), -3) << "the fallen army's country loses heart";
     EXPECT_EQ(World().triggerEvents.GetPendingTriggerId(), 9);
     ASSERT_TRUE(m.host.RunToPlayerTurn());
     EXPECT_TRUE(Fired(9));
-    EXPECT_GE(Area(6, 4).GetFireLevel(), 1) << "the dialogue closed and the chain went on";
+    EXPECT_GE(Area(kDoomedArmy).GetFireLevel(), 1) << "the dialogue closed and the chain went on";
 
-    std::unique_ptr<CUnitArmy> cavalry = Area(4, 4).ClearArmy();
+    std::unique_ptr<CUnitArmy> cavalry = Area(kCavalry).ClearArmy();
     CUnitArmy& taker = *cavalry;
-    Area(2, 6).ArriveArmy(std::move(cavalry), true);
-    EXPECT_EQ(Area(2, 6).GetOwner(), &Player());
+    Area(kNearTown).ArriveArmy(std::move(cavalry), true);
+    EXPECT_EQ(Area(kNearTown).GetOwner(), &Player());
     EXPECT_TRUE(Noticed("dialogue 9"));
     EXPECT_EQ(taker.GetMorale(), 1);
-    EXPECT_EQ(Area(2, 6).GetOccupationTrigger(), 0);
+    EXPECT_EQ(Area(kNearTown).GetOccupationTrigger(), 0);
 
     const int knowledge = Player().GetKnowledge();
     Enemy().SetDefeated(&Player(), true);
@@ -122,7 +133,7 @@ TEST_F(StageTriggersTest, ASaveTakenWhileADialogueIsShownGoesOnWithItsTrigger)
 {
     ASSERT_TRUE(m.host.Start());
     ASSERT_TRUE(m.host.RunToPlayerTurn());
-    ASSERT_TRUE(Area(6, 4).DamageArmy(100000, &Player()));
+    ASSERT_TRUE(Area(kDoomedArmy).DamageArmy(100000, &Player()));
     ASSERT_EQ(World().triggerEvents.GetPendingTriggerId(), 9);
     EXPECT_EQ(m.battle.SerializeBattleData().header.pendingTriggerId, 9);
     ASSERT_TRUE(m.battle.SaveGame("campaign.sav"));
@@ -134,7 +145,7 @@ TEST_F(StageTriggersTest, ASaveTakenWhileADialogueIsShownGoesOnWithItsTrigger)
     const CBattleWorld& loaded = second.battle.GetWorld();
     EXPECT_TRUE(loaded.triggerEvents.FindTrigger(9)->IsFired());
     EXPECT_EQ(loaded.triggerEvents.GetPendingTriggerId(), 0);
-    EXPECT_GE(loaded.map.GetAreaByCell(6, 4)->GetFireLevel(), 1);
+    EXPECT_GE(loaded.map.GetAreaByCell(kDoomedArmy.column, kDoomedArmy.row)->GetFireLevel(), 1);
     EXPECT_EQ(second.battle.SerializeBattleData().header.pendingTriggerId, 0);
 }
 

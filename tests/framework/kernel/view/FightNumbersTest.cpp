@@ -1,5 +1,6 @@
 #include "framework/kernel/view/FightNumbers.h"
 
+#include "framework/kernel/IRotatedView.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,77 @@ TEST(FightNumbers, ANumberWaitsOutItsDelayThenRisesFortyUnitsASecondWhileItFades
     EXPECT_FLOAT_EQ(number.alpha, 0.25f);
     numbers.Update(0.11f);
     EXPECT_TRUE(numbers.GetActive().empty()) << "gone after 1.6 s of movement, at a rise of about 64";
+}
+
+// A tilted view as the map's: a number's rise and its map row both move it up the screen.
+class CTiltedView : public IRotatedView {
+public:
+    void ApplyRotatedView() const override {}
+    void ProjectRotated(float x, float y, float z, float& screenX, float& screenY) const override
+    {
+        screenX = x;
+        screenY = 0.9f * y - 0.6f * z;
+    }
+};
+
+struct ScreenSpan {
+    float top = 0;
+    float bottom = 0;
+};
+
+// Where the number stands on screen: the 22-unit line of its digits, from its rise down.
+ScreenSpan SpanOf(const CFightNumbers::Number& number, const IRotatedView& view)
+{
+    float x = 0;
+    ScreenSpan span;
+    view.ProjectRotated(number.x, number.rise, number.depth, x, span.top);
+    view.ProjectRotated(number.x, number.rise + 22.0f, number.depth, x, span.bottom);
+    return span;
+}
+
+// A blow on the area one row below the attacker and the strike back 0.7 s later: the first number
+// has risen to where the second appears. The second starts above it, and the two never cross.
+TEST(FightNumbers, AStrikeBacksNumberAppearsClearOfTheRisingBlowsNumber)
+{
+    const CTiltedView view;
+    CFightNumbers numbers;
+    numbers.Init();
+    numbers.Add("-32", 0xFFFFFFFFu, 300, 100, 0);
+    numbers.Add("-14", 0xFFFFFFFFu, 300, 40, 0.7f);
+    const CFightNumbers::Number& blow = *numbers.GetActive()[0];
+    const CFightNumbers::Number& strikeBack = *numbers.GetActive()[1];
+    bool bothShown = false;
+    for (int frame = 0; frame < 100 && numbers.GetActive().size() == 2; ++frame) {
+        numbers.Update(1.0f / 60, &view);
+        if (strikeBack.delay > 0)
+            continue;
+        bothShown = true;
+        const ScreenSpan upper = SpanOf(strikeBack, view);
+        const ScreenSpan lower = SpanOf(blow, view);
+        ASSERT_LE(upper.bottom, lower.top) << "frame " << frame << ": the numbers overlap";
+    }
+    EXPECT_TRUE(bothShown);
+}
+
+// Numbers far apart, and numbers updated without a view (a battle without a map), keep their rise.
+TEST(FightNumbers, NumbersApartOrWithoutAViewAreNotMoved)
+{
+    const CTiltedView view;
+    CFightNumbers numbers;
+    numbers.Init();
+    numbers.Add("-32", 0xFFFFFFFFu, 100, 100, 0);
+    numbers.Add("-14", 0xFFFFFFFFu, 600, 100, 0);
+    numbers.Update(0.5f, &view);
+    for (const CFightNumbers::Number* number : numbers.GetActive())
+        EXPECT_FLOAT_EQ(number->rise, -20.0f);
+
+    CFightNumbers plain;
+    plain.Init();
+    plain.Add("-32", 0xFFFFFFFFu, 300, 100, 0);
+    plain.Add("-14", 0xFFFFFFFFu, 300, 100, 0);
+    plain.Update(0.5f);
+    for (const CFightNumbers::Number* number : plain.GetActive())
+        EXPECT_FLOAT_EQ(number->rise, -20.0f);
 }
 
 } // namespace

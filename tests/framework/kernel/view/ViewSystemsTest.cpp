@@ -174,6 +174,11 @@ TEST_F(ViewSystems, TheFightNumbersDrawInTheCamerasTiltedView)
         bool Init(CKernel*) override { return true; }
         bool Exit(CKernel*) override { return true; }
         void ApplyRotatedView() const override { ++applied; }
+        void ProjectRotated(float x, float y, float, float& screenX, float& screenY) const override
+        {
+            screenX = x;
+            screenY = y;
+        }
         mutable int applied = 0;
     };
     auto* camera = new CountingCamera;

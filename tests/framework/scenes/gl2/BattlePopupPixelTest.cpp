@@ -14,16 +14,19 @@
 #include "framework/progress/EntityDomination.h"
 #include "framework/progress/PrincessBank.h"
 #include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/SceneBuildList.h"
 #include "framework/scenes/SceneReward.h"
 #include "framework/scenes/SceneWonder.h"
 #include "gui/BlurryBox.h"
 #include "gui/SlideList.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
+#include "tests/framework/scenes/gl2/TextFit.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -203,6 +206,7 @@ TEST_F(BattlePopupPixels, TheBuildPopUpsListTheirChoicesOnPaper)
                           {"SceneBuildFortification", "battle_build_fortification", places.army},
                           {"SceneUnitInfo", "battle_unit_info", places.army->GetArmy()},
                           {"SceneTactics", "battle_build_tactics", places.city},
+                          {"SceneUseTactics", "battle_use_tactics", places.city},
                           {"SceneUseItem", "battle_use_item", places.army}};
     for (const Case& c : cases) {
         CVarSet args;
@@ -211,6 +215,14 @@ TEST_F(BattlePopupPixels, TheBuildPopUpsListTheirChoicesOnPaper)
         ASSERT_NE(screen, nullptr) << c.scene;
         const std::vector<uint8_t> frame = Settle(c.frame);
         EXPECT_TRUE(IsPaper(At(frame, screen->GetControl<CElement>("inner_background"), 0.01f, 0.5f))) << c.scene;
+        EXPECT_EQ(TextFitFaults(*screen->GetForm()), std::vector<std::string>{}) << c.scene;
+        // Every row's description, values, costs and refusal fit as well as the first's.
+        if (auto* list = dynamic_cast<CSceneBuildList*>(screen)) {
+            for (int row = 1; list->Select(row), list->GetSelected() == row; ++row) {
+                Frame();
+                EXPECT_EQ(TextFitFaults(*screen->GetForm()), std::vector<std::string>{}) << c.scene << ", row " << row;
+            }
+        }
         m_kernel->CloseSceneInstance(screen);
         Settle("battle_build_closing", 10);
     }
@@ -247,6 +259,7 @@ TEST_F(BattlePopupPixels, TheDiplomacyPopUpsShowTheCountriesOnPaper)
                           {"SceneCountryDeclareWar", "battle_country_declarewar", neutral, -1},
                           {"SceneCountryAssistance", "battle_country_assistance", ally, -1},
                           {"SceneCountryAgreement", "battle_country_agreement", neutral, 1},
+                          {"SceneCountryAgreement", "battle_country_envoys", neutral, 0},
                           {"SceneCountryEnterWar", "battle_country_enterwar", countries.FindCountry(6), -1},
                           {"SceneCountryDefeated", "battle_country_defeated", countries.FindCountry(2), -1}};
     for (const Case& c : cases) {
@@ -259,6 +272,7 @@ TEST_F(BattlePopupPixels, TheDiplomacyPopUpsShowTheCountriesOnPaper)
         const std::vector<uint8_t> frame = Settle(c.frame);
         ASSERT_NE(screen->GetForm(), nullptr) << c.scene;
         EXPECT_TRUE(IsPaper(At(frame, screen->GetControl<CElement>("inner_background"), 0.01f, 0.5f))) << c.scene;
+        EXPECT_EQ(TextFitFaults(*screen->GetForm()), std::vector<std::string>{}) << c.frame;
         m_kernel->CloseSceneInstance(screen);
         Settle("battle_country_closing", 10);
     }
@@ -398,6 +412,7 @@ TEST_F(BattlePopupPixels, TheWonderPrincessAndOutcomePopUpsAreReadableOnPaper)
         }
         const std::vector<uint8_t> frame = Settle(c.frame, c.frames);
         EXPECT_TRUE(IsPaper(At(frame, screen->GetControl<CElement>("inner_background"), 0.01f, 0.5f))) << c.scene;
+        EXPECT_EQ(TextFitFaults(*screen->GetForm()), std::vector<std::string>{}) << c.scene;
         m_kernel->CloseSceneInstance(screen);
         Settle("battle_wonder_closing", 10);
     }

@@ -13,11 +13,14 @@
 #include "framework/scenes/SceneCity.h"
 #include "framework/scenes/SceneCountryTechnology.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
+#include "tests/framework/scenes/gl2/TextFit.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,7 @@ TEST_F(CityScreenPixels, TheCityShowsItsFacilitiesOnPaperWithGoldButtons)
     ASSERT_NE(city, nullptr);
     std::vector<uint8_t> frame = Settle("battle_city");
     EXPECT_TRUE(IsPaper(At(frame, city->GetForm(), 0.02f, 0.5f)));
+    EXPECT_EQ(TextFitFaults(*city->GetForm()), std::vector<std::string>{});
     CElement* action = city->FacilityGroup(1)->FindChild("btn_facility_action");
     ASSERT_TRUE(action->IsVisible());
     EXPECT_TRUE(IsGold(At(frame, action, 0.3f, 0.72f))) << "a gold build button";
@@ -102,6 +106,20 @@ TEST_F(CityScreenPixels, TheCityShowsItsFacilitiesOnPaperWithGoldButtons)
     EXPECT_FALSE(city->FacilityGroup(1)->FindChild("btn_facility_action")->IsVisible());
 }
 
+// The war college making the longest-named card: its name beside the card's picture, the
+// rounds left under it.
+TEST_F(CityScreenPixels, TheCardUnderResearchIsNamedBesideItsPicture)
+{
+    CUnitBuilding& building = *m_city->GetBuilding();
+    ASSERT_GE(building.GetFacilityLevel(CUnitBuilding::FACILITY_CARD), 1);
+    building.SetCardProduction(11, 2);
+    auto* city = dynamic_cast<CSceneCity*>(Open("SceneCity", {m_city}));
+    ASSERT_NE(city, nullptr);
+    Settle("battle_city_research");
+    ASSERT_TRUE(city->GetControl<CElement>("lbl_tactic_name")->IsVisible());
+    EXPECT_EQ(TextFitFaults(*city->GetForm()), std::vector<std::string>{});
+}
+
 TEST_F(CityScreenPixels, TheFacilityPopUpSetsTheLevelBesideTheNext)
 {
     MakeRoomForAFarm();
@@ -117,6 +135,7 @@ TEST_F(CityScreenPixels, TheFacilityPopUpSetsTheLevelBesideTheNext)
         ASSERT_NE(popup, nullptr) << c.frame;
         const std::vector<uint8_t> frame = Settle(c.frame);
         EXPECT_TRUE(IsPaper(At(frame, popup->GetForm(), 0.02f, 0.5f))) << c.frame;
+        EXPECT_EQ(TextFitFaults(*popup->GetForm()), std::vector<std::string>{}) << c.frame;
         m_kernel->CloseSceneInstance(popup);
         Settle("battle_facility_closing", 10);
     }

@@ -15,12 +15,16 @@
 #include "framework/progress/EntityAchievement.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/SceneFactory.h"
+#include "framework/scenes/SceneFormBase.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/strategic/SceneScenarioReward.h"
+#include "gui/Label.h"
+#include "gui/Repeater.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "platform/linux/rkSysFontRasterizer.h"
 #include "tests/framework/scenes/ScenarioProgress.h"
+#include "tests/framework/scenes/gl2/TextFit.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
 #include "tests/support/gl/OffscreenSuite.h"
@@ -28,7 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +109,13 @@ protected:
         const float scale = float(kMapFrameWidth) / float(m_kernel->GetDesignSize().width);
         return PixelAt(frame, kMapFrameWidth, int(x * scale), int(y * scale));
     }
+    // The frame's pixel at a share of an element's box.
+    Pixel At(const std::vector<uint8_t>& frame, const CElement& element, float fx, float fy) const
+    {
+        const GuiRect& box = element.GetAbsoluteRect();
+        const float scale = float(kMapFrameWidth) / float(m_kernel->GetDesignSize().width);
+        return PixelAt(frame, kMapFrameWidth, int((box.x + box.w * fx) * scale), int((box.y + box.h * fy) * scale));
+    }
     static bool IsNavy(Pixel p) { return p.b > p.r + 20 && p.r < 80; }
     static bool IsParchment(Pixel p) { return p.r > 200 && p.g > 180 && p.r > p.b + 20; }
 
@@ -155,6 +170,59 @@ TEST_F(ScenarioMapPixels, TheStarTrackFillsToTheStarsWonUnderItsRewards)
     Settle("scenario_reward_taken.png");
     track->SelectNode(2);
     Settle("scenario_reward_equipment.png");
+}
+
+// How far apart two colours' luminances are, as the ratio the eye reads text by (1 to 21; 4.5 is
+// the least for reading text comfortably).
+float Contrast(uint32_t colour, Pixel background)
+{
+    const auto linear = [](int channel) {
+        const float c = float(channel) / 255.0f;
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    const auto luminance = [&](int r, int g, int b) {
+        return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+    };
+    const float text = luminance(int(colour & 0xff), int((colour >> 8) & 0xff), int((colour >> 16) & 0xff));
+    const float back = luminance(background.r, background.g, background.b);
+    return (std::max(text, back) + 0.05f) / (std::min(text, back) + 0.05f);
+}
+
+// Campaign 1's achievements, first with two of its stars (the first one not reached: its claim
+// locked), then with six (reached). The numbers read on their rows and a locked claim is grey, a
+// reached one gold.
+TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLocked)
+{
+    auto* achievements = dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
+    ASSERT_NE(achievements, nullptr);
+    achievements->HandleAchievementType(1, 2, 0);
+    const auto [locked, lockedFrame] = OpenSettled<CSceneFormBase>("SceneScenarioAchievement", "scenario_achievements_locked.png");
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(locked->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*locked->GetForm()), std::vector<std::string>{});
+    auto* rows = locked->GetControl<CRepeater>("rpt_rewards");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GE(rows->GetItemCount(), 1);
+    CElement* row = rows->GetItem(0);
+    const Pixel back = At(lockedFrame, *row->FindChild("bg_reward_row"), 0.5f, 0.1f);
+    for (const char* id : {"lbl_star", "lbl_gold", "lbl_medal"}) {
+        const auto* label = dynamic_cast<const CLabel*>(row->FindChild(id));
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_GE(Contrast(label->GetColor(), back), 4.5f)
+            << id << " (colour " << std::hex << label->GetColor() << std::dec << ") on its row (" << back.r << ", "
+            << back.g << ", " << back.b << ")";
+    }
+    const Pixel grey = At(lockedFrame, *row->FindChild("btn_get"), 0.5f, 0.2f);
+    EXPECT_LT(std::abs(grey.r - grey.b), 30) << "a locked claim is grey";
+    m_kernel->CloseSceneInstance(locked);
+    Settle("scenario_achievements_closing.png");
+
+    achievements->HandleAchievementType(1, 6, 0);
+    const auto [reached, reachedFrame] = OpenSettled<CSceneFormBase>("SceneScenarioAchievement", "scenario_achievements.png");
+    ASSERT_NE(reached, nullptr);
+    const Pixel gold = At(reachedFrame, *reached->GetControl<CRepeater>("rpt_rewards")->GetItem(0)->FindChild("btn_get"),
+                          0.5f, 0.2f);
+    EXPECT_GT(gold.r, gold.b + 60) << "a reached claim is gold";
 }
 
 } // namespace
