@@ -83,7 +83,8 @@ public:
                     army->SetActed(false);
                     army->SetAIMode(n % 4);
                     army->SetAIRange(4);
-                    area->PlaceArmy(army);
+                    if (!area->PlaceArmy(army))
+                        return;
                     Own(*area, owner);
                     m_armyAreas.push_back(area);
                     ++placed;

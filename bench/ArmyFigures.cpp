@@ -66,8 +66,11 @@ bool Prepare(benchmark::State& state, ArmyScene& scene)
         state.SkipWithError("no offscreen OpenGL ES 2 context or no crowded battle");
         return false;
     }
-    scene.map.Prepare(state, static_cast<float>(scene.centre->GetCenterX()),
-                      static_cast<float>(scene.centre->GetCenterY()));
+    if (!scene.map.Prepare(state, static_cast<float>(scene.centre->GetCenterX()),
+                           static_cast<float>(scene.centre->GetCenterY()))) {
+        state.SkipWithError("the map's layers were not made: its background did not load");
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "core/rkFontManager.h"
 #include "platform/linux/rkFileUtilsLinux.h"
+#include "utility/Log.h"
 
 #include <memory>
 
@@ -17,7 +18,8 @@ inline rkGL2OffscreenContext* BundleContext(int width, int height)
             rkFileUtils::SetInstance(
                 std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, HEXMARCH_BUNDLE_DIR}));
             rkGL2Graphics::GetInstance().Init(width, height, 0, width, height, false, true);
-            rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false);
+            if (!rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, false))
+                LogError("the bundle's fonts could not be set up: the benchmarks' texts draw nothing");
         }
         return made;
     }();

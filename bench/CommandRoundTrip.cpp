@@ -47,7 +47,7 @@ struct CommandWorld {
         ready = army->Init(*context.GetSettings().GetArmySetting(1), owner, 1) && ready;
         CUnitArmy& placed = *army;
         CUnitArea& area = *map.GetAreaByCell(column, row);
-        area.PlaceArmy(army);
+        ready = area.PlaceArmy(army) && ready;
         area.SetOwner(owner);
         owner->AddArea(&area);
         return placed;

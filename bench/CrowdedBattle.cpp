@@ -308,7 +308,10 @@ void BM_LoadLargestCrowdedSave(benchmark::State& state)
     CKernelGameContext context(kernel, *CDataSystem::FromKernel(kernel));
     CEntityBattle battle(context);
     BattleRunOptions options;
-    ParseBattleName("fortest", options);
+    if (!ParseBattleName("fortest", options)) {
+        state.SkipWithError("the test battle's name is not one a battle run takes");
+        return;
+    }
     battle.NewBattle(options.mode, options.battleId);
     long loads = 0;
     long allocations = 0;

@@ -39,9 +39,9 @@ rkGL2OffscreenContext* Context()
 }
 
 struct Animation {
-    const char* library;
-    const char* atlas;
-    const char* item;
+    const char* library = nullptr;
+    const char* atlas = nullptr;
+    const char* item = nullptr;
 };
 
 void BM_ElementsAndEffectsFrame(benchmark::State& state)

@@ -90,7 +90,8 @@ private:
         if (!setting || !army->Init(*setting, owner, 1))
             return;
         CUnitArea* area = m_map.GetArea(areaId);
-        area->PlaceArmy(army);
+        if (!area->PlaceArmy(army))
+            return;
         area->SetOwner(owner);
     }
 

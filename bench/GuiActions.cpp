@@ -21,6 +21,7 @@
 #include "gui/UIActionTween.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/CountingAllocator.h"
+#include "utility/Log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,7 +125,8 @@ void BM_SetItemCount36(benchmark::State& state)
     settings.factory = &CControlFactory::Instance();
     settings.tablet = true;
     CGuiManager* gui = CGuiManager::Instance();
-    gui->Init(settings);
+    if (!gui->Init(settings))
+        LogError("the GUI did not set up completely over the bundle: its figures are not comparable");
     CElement* form = gui->AddLayoutElement("frm_demo_list", nullptr);
     auto* rows = form ? dynamic_cast<CRepeater*>(form->FindChild("rp_rows")) : nullptr;
     if (!rows) {

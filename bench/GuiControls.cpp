@@ -12,6 +12,7 @@
 #include "gui/SlideList.h"
 #include "tests/support/CountingAllocator.h"
 #include "utility/StringTable.h"
+#include "utility/Log.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -24,14 +25,16 @@ public:
     CDemoGui(int width, int height)
     {
         rkGL2Graphics::GetInstance().Init(width, height, 0, width, height, false, true);
-        m_texts.Load("stringtable_en.ini", true);
+        if (!m_texts.Load("stringtable_en.ini", true))
+            LogError("the English texts could not be read: the demo forms show keys");
         CGuiSettings settings;
         settings.designSize = {static_cast<float>(width), static_cast<float>(height)};
         settings.texts = &m_texts;
         settings.factory = &CControlFactory::Instance();
         settings.tablet = true;
         m_gui = CGuiManager::Instance();
-        m_gui->Init(settings);
+        if (!m_gui->Init(settings))
+            LogError("the GUI did not set up completely over the bundle: its figures are not comparable");
     }
     ~CDemoGui()
     {
@@ -75,7 +78,10 @@ void BM_BlurrySnapshot(benchmark::State& state)
     FillDemoSlides(demo.Open("frm_demo_slides"), 30);
     auto* box = dynamic_cast<CBlurryBox*>(demo.Open("frm_demo_blur")->FindChild("blur_main"));
     for (auto _ : state) {
-        box->TakeSnapshot();
+        if (!box->TakeSnapshot()) {
+            state.SkipWithError("no render texture for the snapshot");
+            break;
+        }
         glFinish();
     }
 }

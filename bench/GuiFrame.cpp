@@ -15,6 +15,7 @@
 #include "gui/Label.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "utility/rkFile.h"
+#include "utility/Log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,11 +88,12 @@ public:
         settings.factory = &CControlFactory::Instance();
         settings.tablet = true;
         m_gui = CGuiManager::Instance();
-        m_gui->Init(settings);
+        if (!m_gui->Init(settings))
+            LogError("the GUI did not set up completely: its figures are not comparable");
         m_path = (std::filesystem::temp_directory_path() / ("hexmarch_bench_layout_" + std::to_string(rows))).string();
         const std::string text = DenseLayout(rows);
-        WriteFileAtomically(m_path, text.data(), text.size());
-        m_gui->LoadLayoutsFrom(m_path);
+        if (!WriteFileAtomically(m_path, text.data(), text.size()) || !m_gui->LoadLayoutsFrom(m_path))
+            LogError("the dense layout could not be written to %s or read back", m_path.c_str());
         m_form = m_gui->AddLayoutElement("frm_dense", nullptr);
         m_gui->LayoutRoots();
         // A screen fills its form once after loading it; then nothing changes.

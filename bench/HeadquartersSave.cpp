@@ -73,7 +73,7 @@ public:
         kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
         m_headquarters = dynamic_cast<CEntityHeadquarters*>(kernel.GetEntity("Headquarters"));
         FillCorps(kernel, *CGame(kernel).GetPlayerCorps());
-        m_headquarters->Save();
+        m_saved = m_headquarters->Save();
     }
     ~SavedGame()
     {
@@ -83,6 +83,8 @@ public:
         std::filesystem::remove_all(m_documents, ignored);
     }
     CEntityHeadquarters& Headquarters() { return *m_headquarters; }
+    // The first save wrote both files (the log is quiet here).
+    bool Saved() const { return m_saved; }
     size_t SaveSize() const
     {
         return size_t(std::filesystem::file_size(m_documents / CEntityHeadquarters::SAVE_FILE));
@@ -91,18 +93,37 @@ public:
 private:
     std::filesystem::path m_documents;
     CEntityHeadquarters* m_headquarters = nullptr;
+    bool m_saved = false;
 };
 
 // A save writes both twins; the start-up load reads the save and rewrites its twin.
-void BM_Headquarters(benchmark::State& state, void (CEntityHeadquarters::*operation)())
+// The operation answers false when a file could not be written.
+void BM_Headquarters(benchmark::State& state, bool (*operation)(CEntityHeadquarters&))
 {
     SavedGame game;
-    for (auto _ : state)
-        (game.Headquarters().*operation)();
+    if (!game.Saved()) {
+        state.SkipWithError("the headquarters could not be saved in the temporary folder");
+        return;
+    }
+    for (auto _ : state) {
+        if (!operation(game.Headquarters())) {
+            state.SkipWithError("the headquarters could not be saved in the temporary folder");
+            break;
+        }
+    }
     state.counters["save_bytes"] = double(game.SaveSize());
 }
-BENCHMARK_CAPTURE(BM_Headquarters, Save, &CEntityHeadquarters::Save)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Headquarters, Load, &CEntityHeadquarters::Load)->Unit(benchmark::kMillisecond);
+bool SaveHeadquarters(CEntityHeadquarters& headquarters)
+{
+    return headquarters.Save();
+}
+bool LoadHeadquarters(CEntityHeadquarters& headquarters)
+{
+    headquarters.Load();
+    return true;
+}
+BENCHMARK_CAPTURE(BM_Headquarters, Save, SaveHeadquarters)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Headquarters, Load, LoadHeadquarters)->Unit(benchmark::kMillisecond);
 
 // The same without the disk: the record built from the corps and stores and sealed, then checked
 // and applied. What Save and Load take beyond these is the files' writing and syncing.

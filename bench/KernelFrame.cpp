@@ -80,7 +80,10 @@ void KernelFrame(benchmark::State& state)
     for (int i = 0; i < entities; ++i)
         kernel.AddEntity("Entity" + std::to_string(i), std::make_unique<ListeningEntity>(i));
     int ticks = 0;
-    kernel.AddTimer("TaskTimer", 1000, TimerTick, &ticks, -1, true);
+    if (!kernel.AddTimer("TaskTimer", 1000, TimerTick, &ticks, -1, true)) {
+        state.SkipWithError("the timer system refused the timer");
+        return;
+    }
 
     std::vector<std::string> watched;
     for (int i = 0; i < kWatchedProperties; ++i)

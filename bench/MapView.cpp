@@ -60,8 +60,11 @@ bool Prepare(benchmark::State& state, MapScene& scene)
         state.SkipWithError("no offscreen OpenGL ES 2 context or no sample conquest");
         return false;
     }
-    scene.map.Prepare(state, static_cast<float>(scene.capital->GetCenterX()),
-                      static_cast<float>(scene.capital->GetCenterY()));
+    if (!scene.map.Prepare(state, static_cast<float>(scene.capital->GetCenterX()),
+                           static_cast<float>(scene.capital->GetCenterY()))) {
+        state.SkipWithError("the map's layers were not made: its background did not load");
+        return false;
+    }
     return true;
 }
 

@@ -26,7 +26,7 @@ struct OffscreenMap {
 
     // The battle `load` sets up, its pictures and its map view; false, with no view, when any of
     // them is missing.
-    template <typename Load> bool Open(Load&& load)
+    template <typename Load> [[nodiscard]] bool Open(Load&& load)
     {
         if (!context)
             return false;
@@ -41,7 +41,7 @@ struct OffscreenMap {
 
     // The window of the benchmark's first two arguments, the camera over (x, y) at the zoom in
     // percent of its third, and the layers made for it.
-    void Prepare(const benchmark::State& state, float x, float y)
+    [[nodiscard]] bool Prepare(const benchmark::State& state, float x, float y)
     {
         const int width = static_cast<int>(state.range(0));
         const int height = static_cast<int>(state.range(1));
@@ -50,7 +50,9 @@ struct OffscreenMap {
         view->SetUpCamera(true, 1);
         CBattleMapView::Options options;
         options.terrain = &battle.context.GetSettings();
-        view->Create(options);
+        if (!view->Create(options))
+            return false;
         camera.SetPositionAndZoom(x, y, static_cast<float>(state.range(2)) / 100);
+        return true;
     }
 };

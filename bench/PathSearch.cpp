@@ -44,8 +44,8 @@ public:
         if (!armySetting || !army->Init(*armySetting, country, 1))
             m_start = -1;
         army->SetMovement(6);
-        if (m_start >= 0)
-            m_map.GetArea(m_start)->PlaceArmy(army);
+        if (m_start >= 0 && !m_map.GetArea(m_start)->PlaceArmy(army))
+            m_start = -1;
     }
 
     bool IsReady() const { return m_start >= 0; }

@@ -61,7 +61,7 @@ private:
 
 // Loads the large sample map (map id 2) into the map, the whole grid in play; false when it does
 // not load.
-inline bool LoadLargeSampleMap(CEntityMap& map)
+[[nodiscard]] inline bool LoadLargeSampleMap(CEntityMap& map)
 {
     const std::string source = std::string(HEXMARCH_SOURCE_DIR) + "/data/map/greatlands.txt";
     const std::optional<CMapFile> file = CMapDescription::Parse(ReadSource(source), source);

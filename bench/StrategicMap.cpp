@@ -22,6 +22,7 @@
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
 #include "platform/linux/rkFileUtilsLinux.h"
 #include "tests/support/CountingAllocator.h"
+#include "utility/Log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,7 +104,8 @@ struct StrategicScene {
             map->AddFeature(std::make_unique<CMapAreaFeature>(*areas, campaigns[size_t(i)]), 2);
         }
         auto tactical = std::make_unique<CMapTacticalFeature>();
-        tactical->SetStage(kernel.get(), 2);
+        if (!tactical->SetStage(kernel.get(), 2))
+            LogError("the tactical map 2 has no definition: the map draws without it");
         tactical->StartFadeFrom(1, 0);
         map->AddFeature(std::move(tactical), 2);
         for (int i = 0; i < kStages; ++i) {

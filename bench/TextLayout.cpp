@@ -36,11 +36,11 @@ rkGL2OffscreenContext* Context()
 }
 
 struct Item {
-    const char* font;
-    const char* text;
-    float wrapWidth; // 0: one line
-    int alignment;
-    float x, y;
+    const char* font = nullptr;
+    const char* text = nullptr;
+    float wrapWidth = 0; // 0: one line
+    int alignment = 0;
+    float x = 0, y = 0;
 };
 
 const Item kScreen[] = {

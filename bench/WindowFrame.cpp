@@ -11,6 +11,7 @@
 #include "gui/GuiManager.h"
 #include "platform/linux/ScreenMetrics.h"
 #include "tests/support/CountingAllocator.h"
+#include "utility/Log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,8 @@ CWindowedKernel& Windowed()
     static CWindowedKernel windowed("Hexmarch benchmark");
     static bool formShown = false;
     if (!formShown && windowed.kernel) {
-        CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr);
+        if (!CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr))
+            LogError("the bundle has no form \"frm_demo_controls\": the window draws an empty screen");
         formShown = true;
     }
     return windowed;

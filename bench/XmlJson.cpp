@@ -126,7 +126,10 @@ BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
 void BM_JsonTypedGetters(benchmark::State& state)
 {
     rapidjson::Document document;
-    JsonParse(document, MakeJson(kRecords).c_str());
+    if (!JsonParse(document, MakeJson(kRecords).c_str())) {
+        state.SkipWithError("the generated records are no JSON");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadJson(document));
     state.SetItemsProcessed(int64_t(state.iterations()) * kRecords);
@@ -138,7 +141,10 @@ void BM_JsonParseAndRead(benchmark::State& state)
     const std::string json = MakeJson(kRecords);
     for (auto _ : state) {
         rapidjson::Document document;
-        JsonParse(document, json.c_str());
+        if (!JsonParse(document, json.c_str())) {
+            state.SkipWithError("the generated records are no JSON");
+            break;
+        }
         benchmark::DoNotOptimize(ReadJson(document));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(json.size()));

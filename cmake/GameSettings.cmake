@@ -83,6 +83,8 @@ function(hexmarch_game_settings ini target)
     configure_file(${folder}/settings/GameSettings.h.new ${folder}/settings/GameSettings.h COPYONLY)
     file(REMOVE ${folder}/settings/GameSettings.h.new)
 
-    add_library(${target} INTERFACE)
+    # The file and the header it becomes are the library's sources, which places them in the
+    # include check and the README's library table.
+    add_library(${target} INTERFACE ${ini} ${folder}/settings/GameSettings.h)
     target_include_directories(${target} INTERFACE ${folder})
 endfunction()

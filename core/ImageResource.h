@@ -24,7 +24,7 @@ public:
 
     // Reads the group for the device ("HD" on tablets and retina screens, else the first other
     // group); on a retina phone every rectangle is halved. False when the file is unreadable.
-    bool Load(bool retina, bool tablet, const std::string& language);
+    [[nodiscard]] bool Load(bool retina, bool tablet, const std::string& language);
     // One more use of an image; true when its texture was loaded now.
     bool OnLoadImage(const std::string& name);
     // One use less; true when the caller should release the file's texture now.
@@ -32,7 +32,7 @@ public:
     // An all-zero record (no texture) for an unknown name.
     rkImageInfo GetImageInfo(const std::string& name);
     // Null for a null or empty name; an unknown name gives a sprite without texture.
-    rkSprite* CreateSprite(const char* name, int nineSliceMode);
+    [[nodiscard]] rkSprite* CreateSprite(const char* name, int nineSliceMode);
     // Deletes the sprite, releasing its file's texture when that was its last use, and nulls the
     // pointer. False, freeing nothing, for a null sprite or one without a name.
     bool ReleaseSprite(rkSprite*& sprite);

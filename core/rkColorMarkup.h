@@ -18,9 +18,9 @@ bool MatchColorMarkup(std::u16string_view text, size_t pos, uint32_t* color);
 
 // A coloured stretch of displayed units: [first, end).
 struct rkColorRun {
-    int first;
-    int end;
-    uint32_t color;
+    int first = 0;
+    int end = 0;
+    uint32_t color = 0;
 };
 
 // Removes the markup: the units to display and the runs over them. Runs do not nest: inside one,

@@ -23,9 +23,9 @@ public:
     static rkEffectManager& GetInstance();
 
     // An effect outside the layers, for the caller to update, draw and delete; null on failure.
-    std::unique_ptr<rkEffect> CreateEffect(const std::string& fileName);
+    [[nodiscard]] std::unique_ptr<rkEffect> CreateEffect(const std::string& fileName);
     // Appended to the layer, which owns it; null on failure.
-    rkEffect* AddEffect(int layer, const std::string& fileName, bool autoRemove);
+    [[nodiscard]] rkEffect* AddEffect(int layer, const std::string& fileName, bool autoRemove);
     void RemoveEffect(rkEffect* effect);
     // Whether the effect is on a layer (a pointer AddEffect gave may outlive its effect).
     bool Contains(const rkEffect* effect) const;

@@ -37,6 +37,6 @@ struct rkFontDesc {
 
     // A new font of this description (count 1, the caller's), or null when its files cannot be
     // loaded. The font keeps a copy of the description.
-    rkFont* CreateFNTFont(const std::string& language) const;
-    rkFont* CreateFreeTypeFont(const std::string& language) const;
+    [[nodiscard]] rkFont* CreateFNTFont(const std::string& language) const;
+    [[nodiscard]] rkFont* CreateFreeTypeFont(const std::string& language) const;
 };

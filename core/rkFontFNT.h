@@ -12,7 +12,7 @@ class rkFontFNT : public rkFont {
 public:
     // scale: the scale of the font's files (2 for files drawn at twice the point size). Null, with
     // the reason logged, when the page image or the ".fnt" file is missing or broken.
-    static rkFontFNT* Create(const std::string& fileName, float scale);
+    [[nodiscard]] static rkFontFNT* Create(const std::string& fileName, float scale);
 
     [[nodiscard]] bool Load(const std::string& fileName, float scale);
 

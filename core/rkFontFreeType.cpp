@@ -96,7 +96,8 @@ void rkFontFreeType::Upload(int top, int bottom)
     if (bottom <= top || m_pages.empty())
         return;
     const size_t rowBytes = static_cast<size_t>(kPage) * m_bytesPerPixel;
-    m_pages.back()->UpdateData(m_pageBuffer.data() + top * rowBytes, 0, top, kPage, bottom - top);
+    if (!m_pages.back()->UpdateData(m_pageBuffer.data() + top * rowBytes, 0, top, kPage, bottom - top))
+        LogError("a glyph page could not be uploaded: the glyphs of rows %d to %d draw empty", top, bottom);
 }
 
 void rkFontFreeType::CopyIntoPage(const rkGlyphBitmap& bitmap, const rkGlyphPacker::Placement& cell)

@@ -17,7 +17,7 @@ class rkFontFreeType : public rkFont {
 public:
     // outlineWidth in pixels, 0 for none. Null, with the reason logged, when the file is missing,
     // FreeType cannot open it, or no character map or size can be set.
-    static rkFontFreeType* Create(const std::string& fileName, float outlineWidth, float size);
+    [[nodiscard]] static rkFontFreeType* Create(const std::string& fileName, float outlineWidth, float size);
     // Drops the FreeType library and the cached font files; live fonts keep what they use.
     static void Shutdown();
 
@@ -35,13 +35,13 @@ private:
     explicit rkFontFreeType(float outlineWidth);
     [[nodiscard]] bool Load(const std::string& fileName, float size);
     // A texture for the page being filled, from the (cleared) page buffer.
-    bool AddPage();
+    [[nodiscard]] bool AddPage();
     void Upload(int top, int bottom);
     void CopyIntoPage(const rkGlyphBitmap& bitmap, const rkGlyphPacker::Placement& cell);
 
     std::unique_ptr<Face> m_face;
-    float m_outlineWidth;
-    int m_bytesPerPixel;
+    float m_outlineWidth = 0;
+    int m_bytesPerPixel = 0;
     std::vector<uint8_t> m_pageBuffer;
     std::vector<rkTexture*> m_pages;
     std::unique_ptr<rkGlyphPacker> m_packer;

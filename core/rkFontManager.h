@@ -22,7 +22,8 @@ public:
     // path: the full path of "font_resource.xml". The descriptions are those of the device class
     // ("PAD" for tablets, else "PHONE") at its resolution ("HD" or "SD"). False, logged, when the
     // file holds none.
-    bool Initialize(const std::string& path, const std::string& language, bool tablet, bool highResolution);
+    [[nodiscard]] bool Initialize(const std::string& path, const std::string& language, bool tablet,
+                                  bool highResolution);
     // Fonts already made keep their language.
     void SetLanguage(const std::string& language);
     const std::string& GetLanguage() const { return m_language; }

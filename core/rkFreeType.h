@@ -44,7 +44,7 @@ public:
     rkFreeTypeFace& operator=(const rkFreeTypeFace&) = delete;
 
     // The Unicode character map, else the first one with an encoding; false when there is none.
-    bool SelectCharMap();
+    [[nodiscard]] bool SelectCharMap();
     FT_Face Get() const { return m_face; }
 
 private:
@@ -82,7 +82,7 @@ using rkFreeTypeGlyph = std::unique_ptr<FT_GlyphRec_, rkFreeTypeGlyphDeleter>;
 class rkFreeTypeStroker {
 public:
     // radius in pixels; round caps and joins.
-    static std::unique_ptr<rkFreeTypeStroker> Create(float radius);
+    [[nodiscard]] static std::unique_ptr<rkFreeTypeStroker> Create(float radius);
     ~rkFreeTypeStroker();
     rkFreeTypeStroker(const rkFreeTypeStroker&) = delete;
     rkFreeTypeStroker& operator=(const rkFreeTypeStroker&) = delete;

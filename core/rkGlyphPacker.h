@@ -40,8 +40,8 @@ public:
 private:
     void StartPage();
 
-    int m_lineHeight;
-    int m_pageSize;
+    int m_lineHeight = 0;
+    int m_pageSize = 0;
     int m_page = 0;
     int m_x = 0;
     int m_y = 0;

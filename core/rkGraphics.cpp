@@ -15,8 +15,8 @@ namespace {
 rkGraphics* g_installedDevice = nullptr;
 
 struct StockShaderEntry {
-    const char* name;
-    int attributes; // bound in the default order: position, colour, first and second coordinates
+    const char* name = nullptr;
+    int attributes = 0; // bound in the default order: position, colour, first and second coordinates
 };
 
 constexpr StockShaderEntry kStockShaders[kStockShaderCount] = {

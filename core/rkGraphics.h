@@ -54,11 +54,11 @@ public:
 
     // One run of consecutive batch vertices drawn with one state.
     struct DrawCommand {
-        int first;
-        int count;
-        std::array<rkTexture*, kTextureUnits> textures;
-        rkShader* shader;
-        int blendMode;
+        int first = 0;
+        int count = 0;
+        std::array<rkTexture*, kTextureUnits> textures{};
+        rkShader* shader = nullptr;
+        int blendMode = 0;
     };
 
     rkGraphics();
@@ -87,10 +87,10 @@ public:
     // do not nest: callers save the current one with GetClipRect and set it again afterwards.
     virtual void SetClipRect(float x, float y, float w, float h);
     virtual void SetLineWidth(float width);
-    virtual rkTexture* CreateTexture() = 0;
+    [[nodiscard]] virtual rkTexture* CreateTexture() = 0;
     // A loaded shader, or null when its sources are missing or do not compile.
-    virtual rkShader* CreateShader(const std::string& name) = 0;
-    virtual rkRenderTexture* CreateRenderTexture() = 0;
+    [[nodiscard]] virtual rkShader* CreateShader(const std::string& name) = 0;
+    [[nodiscard]] virtual rkRenderTexture* CreateRenderTexture() = 0;
     virtual void LoadStockShaders();
     // Draw at once, outside the batch, after flushing what is queued. Mode kPrimitiveLines draws
     // lines, anything else triangles.
@@ -124,10 +124,11 @@ public:
     // Gives back a reference. The last one leaves the cache and frees the texture, after drawing
     // whatever queued geometry still uses it.
     void ReleaseTexture(rkTexture* texture);
-    rkTexture* CreateTextureFromData(const void* pixels, size_t byteCount, int format, int width, int height,
-                                     float scale);
-    rkTexture* CreateTextureFromText(const char* fontName, float fontSize, const char* text, int* width, int* height);
-    rkRenderTexture* CreateRenderTexture(int width, int height);
+    [[nodiscard]] rkTexture* CreateTextureFromData(const void* pixels, size_t byteCount, int format, int width,
+                                                   int height, float scale);
+    [[nodiscard]] rkTexture* CreateTextureFromText(const char* fontName, float fontSize, const char* text, int* width,
+                                                   int* height);
+    [[nodiscard]] rkRenderTexture* CreateRenderTexture(int width, int height);
 
     int GetDesignWidth() const { return m_designWidth; }
     int GetDesignHeight() const { return m_designHeight; }

@@ -3,9 +3,9 @@
 namespace {
 
 struct FormatRow {
-    int bits;
-    bool compressed;
-    bool alpha;
+    int bits = 0;
+    bool compressed = false;
+    bool alpha = false;
 };
 
 // Rows for the codes 0-12, in code order.

@@ -24,7 +24,7 @@ public:
     [[nodiscard]] virtual bool Load(const std::string& name);
     // Binds attribute codes[i] to location i; null codes mean 0, 1, 2, 3 in order.
     virtual void BindAttribLocation(const int* codes, int count);
-    virtual bool Link();
+    [[nodiscard]] virtual bool Link();
     virtual void GetUniforms();
     virtual void Use();
     virtual void SetMatrices();

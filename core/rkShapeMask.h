@@ -15,7 +15,7 @@ public:
     int GetHeight() const { return m_height; }
 
 private:
-    int m_width;
-    int m_height;
-    const uint8_t* m_bits;
+    int m_width = 0;
+    int m_height = 0;
+    const uint8_t* m_bits = nullptr;
 };

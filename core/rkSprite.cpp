@@ -421,7 +421,7 @@ void rkSprite::BuildNineSlice(int mode, float x, float y, float w, float h)
 
     // Spans of destination and source, one per third, or one for a whole axis.
     struct Span {
-        float from, to, sourceFrom, sourceTo;
+        float from = 0, to = 0, sourceFrom = 0, sourceTo = 0;
     };
     const Span columns[3] = {{x0, x0 + cw, sx, sx + cw}, {x0 + cw, x1 - cw, sx + cw, sx + sw - cw},
                              {x1 - cw, x1, sx + sw - cw, sx + sw}};

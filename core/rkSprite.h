@@ -12,7 +12,7 @@ class rkTexture;
 
 // A source rectangle and anchor within a rectangle record {x, y, w, h, anchor x, anchor y}.
 struct rkSpriteRect {
-    float x, y, w, h, anchorX, anchorY;
+    float x = 0, y = 0, w = 0, h = 0, anchorX = 0, anchorY = 0;
 };
 
 // How DrawNineSlice lays out the source rectangle, cut in thirds, over the destination.

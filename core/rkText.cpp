@@ -113,7 +113,8 @@ void rkText::SetTextW(std::u16string_view text)
     ClearGlyphs();
     if (!m_font)
         return;
-    m_font->LoadGlyphs(text);
+    // Units the font has no glyph for stay out of the drawn text.
+    (void)m_font->LoadGlyphs(text);
     if (m_markupParsed)
         StripColorMarkup(text, m_units, m_colorRuns);
     else
@@ -139,7 +140,8 @@ void rkText::SetTextWrappedW(std::u16string_view text, float width)
 {
     if (!m_font)
         return;
-    m_font->LoadGlyphs(text);
+    // As in SetTextW: a unit without a glyph takes no room.
+    (void)m_font->LoadGlyphs(text);
     const rkFont* font = m_font;
     const rkTextWrapper wrapper(
         [font](char16_t unit) {

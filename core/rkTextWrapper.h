@@ -31,14 +31,14 @@ private:
     // A glyph copied into the current line: where it came from, how long the output was before
     // it, and whether a colour run was open there, so that a break can resume from it.
     struct LineGlyph {
-        size_t source;
-        size_t outputLength;
-        bool runOpen;
+        size_t source = 0;
+        size_t outputLength = 0;
+        bool runOpen = false;
     };
     // Index into line of the glyph that should begin the next line; line.size() stands for the
     // overflowing unit itself.
     static size_t FindBreak(std::u16string_view text, const std::vector<LineGlyph>& line, size_t overflow);
 
     Advance m_advance;
-    float m_characterSpacing;
+    float m_characterSpacing = 0;
 };

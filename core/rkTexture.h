@@ -19,7 +19,7 @@ public:
     [[nodiscard]] virtual bool InitWithText(const char* text, const char* fontName, float fontSize, int alignment, float boxWidth,
                               float boxHeight);
     // Replaces a w x h block of texels at (x, y) in the texture's own format.
-    virtual bool UpdateData(const void* pixels, int x, int y, int w, int h);
+    [[nodiscard]] virtual bool UpdateData(const void* pixels, int x, int y, int w, int h);
     virtual void Bind(int unit);
 
     [[nodiscard]] bool InitWithTextureData(const rkTextureData* data);

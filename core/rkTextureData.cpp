@@ -102,8 +102,8 @@ int MapPvr3PixelFormat(uint64_t format)
     }
     // bgra 8888 is not among them: the device cannot be relied on to take it.
     const struct {
-        uint64_t code;
-        int format;
+        uint64_t code = 0;
+        int format = 0;
     } channelFormats[] = {
         {ChannelFormat("rgba", kBits8888), kPixelFormatRGBA8888}, {ChannelFormat("rgba", kBits4444), kPixelFormatRGBA4444},
         {ChannelFormat("rgba", kBits5551), kPixelFormatRGB5A1},   {ChannelFormat("rgb", kBits565), kPixelFormatRGB565},
@@ -118,9 +118,9 @@ int MapPvr3PixelFormat(uint64_t format)
 
 // libpng reads through this; a request beyond the end is a libpng error.
 struct PngSource {
-    const uint8_t* bytes;
-    size_t size;
-    size_t offset;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    size_t offset = 0;
 };
 
 void ReadPngBytes(png_structp png, png_bytep out, png_size_t length)

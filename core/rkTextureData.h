@@ -41,8 +41,8 @@ public:
     [[nodiscard]] bool DecodePNG(const uint8_t* bytes, size_t size);
     [[nodiscard]] bool DecodeWebP(const uint8_t* bytes, size_t size);
     [[nodiscard]] bool DecodePVR(const uint8_t* bytes, size_t size);
-    bool DecodePVRv2(const uint8_t* bytes, size_t size);
-    bool DecodePVRv3(const uint8_t* bytes, size_t size);
+    [[nodiscard]] bool DecodePVRv2(const uint8_t* bytes, size_t size);
+    [[nodiscard]] bool DecodePVRv3(const uint8_t* bytes, size_t size);
     [[nodiscard]] bool DecodePKM(const uint8_t* bytes, size_t size);
 
     // The format the device takes for data in this one: compressed families it lacks become
@@ -66,7 +66,7 @@ private:
     // Decodes PVRTC or ETC1 blocks into RGBA8888 or RGB888 pixels.
     [[nodiscard]] bool DecodeCompressedLevel(const uint8_t* data, size_t available, int sourceFormat, int width, int height);
     // Copies the first level of data the device takes as it is.
-    bool CopyFirstLevel(const uint8_t* data, size_t available, int format, int width, int height);
+    [[nodiscard]] bool CopyFirstLevel(const uint8_t* data, size_t available, int format, int width, int height);
 
     rkGraphicsCaps m_caps;
     std::unique_ptr<uint8_t[]> m_pixels;

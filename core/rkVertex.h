@@ -10,23 +10,23 @@ constexpr uint32_t kVertexWhite = 0xFFFFFFFFu;
 
 // A vertex of the draw batch (24 bytes).
 struct rkBatchVertex {
-    float x, y, z;
-    uint32_t color;
-    float u, v;
+    float x = 0, y = 0, z = 0;
+    uint32_t color = 0;
+    float u = 0, v = 0;
 };
 
 // A vertex with coordinates for texture units 0 and 1 (32 bytes).
 struct rkTwoTexVertex {
-    float x, y, z;
-    uint32_t color;
-    float u0, v0;
-    float u1, v1;
+    float x = 0, y = 0, z = 0;
+    uint32_t color = 0;
+    float u0 = 0, v0 = 0;
+    float u1 = 0, v1 = 0;
 };
 
 // An untextured vertex of lines and filled shapes (12 bytes).
 struct rkPrimitiveVertex {
-    float x, y;
-    uint32_t color;
+    float x = 0, y = 0;
+    uint32_t color = 0;
 };
 
 static_assert(sizeof(rkBatchVertex) == 24);

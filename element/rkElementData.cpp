@@ -310,8 +310,8 @@ bool rkElementData::CheckNoCycles(const std::string& name)
     std::vector<uint8_t> state(count, kNew);
     m_instanceCounts.assign(count, 1);
     struct Visit {
-        uint32_t item;
-        uint32_t nextChild;
+        uint32_t item = 0;
+        uint32_t nextChild = 0;
     };
     std::vector<Visit> stack;
     auto firstChild = [this](const rkItemRecord& item) -> uint32_t {

@@ -13,34 +13,34 @@
 
 // An item: an image of the atlas or a timeline of layers.
 struct rkItemRecord {
-    uint32_t index;      // selects the item's library image
-    uint32_t nameOffset; // into the string pool
-    float x;             // origin offset, subtracted from an image's atlas reference point
-    float y;
-    uint32_t isImage;
-    int32_t length;      // in frames
-    uint32_t layerCount;
-    uint32_t keyFrameCount; // in all its layers
-    uint32_t childCount;    // element indices in all its key frames
-    uint32_t firstLayer;    // computed at load
-    uint32_t colorFlag;     // set at load for names that take a colour
+    uint32_t index = 0;      // selects the item's library image
+    uint32_t nameOffset = 0; // into the string pool
+    float x = 0;             // origin offset, subtracted from an image's atlas reference point
+    float y = 0;
+    uint32_t isImage = 0;
+    int32_t length = 0; // in frames
+    uint32_t layerCount = 0;
+    uint32_t keyFrameCount = 0; // in all its layers
+    uint32_t childCount = 0;    // element indices in all its key frames
+    uint32_t firstLayer = 0;    // computed at load
+    uint32_t colorFlag = 0;     // set at load for names that take a colour
 };
 
 struct rkLayerRecord {
-    uint32_t keyFrameCount;
-    uint32_t firstKeyFrame; // computed at load
+    uint32_t keyFrameCount = 0;
+    uint32_t firstKeyFrame = 0; // computed at load
 };
 
 struct rkKeyFrameRecord {
-    uint16_t startFrame;
-    uint16_t childCount;
-    uint32_t firstChild; // computed at load
+    uint16_t startFrame = 0;
+    uint16_t childCount = 0;
+    uint32_t firstChild = 0; // computed at load
 };
 
 // One child instance of a key frame.
 struct rkElementIndexRecord {
-    uint32_t placementIndex;
-    uint32_t itemIndex;
+    uint32_t placementIndex = 0;
+    uint32_t itemIndex = 0;
 };
 
 enum rkLoopMode : int32_t {
@@ -52,9 +52,9 @@ enum rkLoopMode : int32_t {
 // Where and how a child instance plays inside its parent.
 struct rkPlacementRecord {
     rkAffineTransform matrix;
-    uint32_t color; // packed RGBA; version 3 files store an alpha, turned into white with that alpha
-    int32_t startFrame;
-    int32_t loopMode;
+    uint32_t color = 0; // packed RGBA; version 3 files store an alpha, turned into white with that alpha
+    int32_t startFrame = 0;
+    int32_t loopMode = 0;
 };
 
 // The chunk with the tag, walking the chunk table from the first chunk up to the chunk count; null
@@ -92,9 +92,9 @@ public:
 
 private:
     [[nodiscard]] bool ReadChunks(const uint8_t* bytes, size_t size, const std::string& name);
-    bool LinkTree(const std::string& name);
-    bool CheckNoCycles(const std::string& name);
-    bool CheckInstanceCounts(const std::string& name) const;
+    [[nodiscard]] bool LinkTree(const std::string& name);
+    [[nodiscard]] bool CheckNoCycles(const std::string& name);
+    [[nodiscard]] bool CheckInstanceCounts(const std::string& name) const;
     void Clear();
 
     uint32_t m_version = 0;

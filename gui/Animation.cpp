@@ -48,7 +48,8 @@ void CAnimation::Init(const CXmlNode& node)
     m_play = node.GetBool("play", false);
     m_loop = node.GetBool("loop", false);
     m_hideAtEnd = node.GetBool("hideatend", false);
-    SetAnimation(node.GetString("res", ""), node.GetString("animvec", ""), node.GetInt("animidx", 0), m_margin);
+    // A missing resource is logged, and the animation shows nothing.
+    (void)SetAnimation(node.GetString("res", ""), node.GetString("animvec", ""), node.GetInt("animidx", 0), m_margin);
 }
 
 bool CAnimation::SetAnimation(const std::string& resource, const char* names, int index, const GuiThickness& margin)

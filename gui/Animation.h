@@ -28,7 +28,8 @@ public:
     void OnUpdate(float dt) override;
 
     // False when the resource cannot be had.
-    bool SetAnimation(const std::string& resource, const char* names, int index, const GuiThickness& margin);
+    [[nodiscard]] bool SetAnimation(const std::string& resource, const char* names, int index,
+                                    const GuiThickness& margin);
     // Comma-separated names; empty pieces are skipped and at most kMaxNames kept. Null keeps the list.
     void SetAnimList(const char* names);
     void SetAnimIndex(int index);

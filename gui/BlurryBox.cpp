@@ -6,6 +6,7 @@
 #include "core/rkSprite.h"
 #include "core/rkTexture.h"
 #include "gui/GuiManager.h"
+#include "utility/Log.h"
 #include "utility/RapidXml.h"
 
 namespace {
@@ -58,7 +59,8 @@ void CBlurryBox::OnUpdate(float /*dt*/)
         return;
     // Tried once: a device without render textures is not asked again every frame.
     built = true;
-    TakeSnapshot();
+    if (!TakeSnapshot())
+        LogWarning("blurry box \"%s\": no render texture for its snapshot, so it shows no backdrop", GetId().c_str());
 }
 
 void CBlurryBox::PaintScene(rkRenderTexture& target) const

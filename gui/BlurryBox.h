@@ -29,7 +29,7 @@ public:
     void SetBlurUI(bool blur) { m_blurUI = blur; }
     rkRenderTexture* GetSnapshot() const { return m_snapshot.get(); }
     // Takes the snapshot now; false when a render texture could not be made.
-    bool TakeSnapshot();
+    [[nodiscard]] bool TakeSnapshot();
 
 private:
     // Draws the scene (and the UI) into the target, cleared first.

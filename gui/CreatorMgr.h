@@ -24,7 +24,7 @@ public:
     virtual int Register(const std::string& name, ICreator<Base>* creator) = 0;
     virtual int Unregister(const std::string& name) = 0;
     virtual ICreator<Base>* Find(const std::string& name) const = 0;
-    virtual Base* Create(const std::string& name) const = 0;
+    [[nodiscard]] virtual Base* Create(const std::string& name) const = 0;
 };
 
 // The hash of a registered name: h = h * 131 + c over its bytes (signed), top bit cleared.
@@ -73,7 +73,7 @@ public:
         return nullptr;
     }
 
-    Base* Create(const std::string& name) const override
+    [[nodiscard]] Base* Create(const std::string& name) const override
     {
         ICreator<Base>* creator = Find(name);
         return creator ? creator->Create() : nullptr;

@@ -44,7 +44,7 @@ public:
     virtual void Update(float dt);
 
     // A new action of a type id (0..37), reused from the pool when one of that type is there.
-    CUIAction* CreateAction(int type);
+    [[nodiscard]] CUIAction* CreateAction(int type);
     template <class T> T* Create() { return static_cast<T*>(CreateAction(T::kType)); }
 
     CUIActionInterval* CreateDelay(float duration);
@@ -59,7 +59,7 @@ public:
     CUIDynamicLabel* CreateDynamicLabel(CLabel* label, float duration);
     CUISequence* CreateSequence(CUIAction* one, CUIAction* two);
     // Nested sequences of the set's action pointers, first to last; null for an empty set.
-    CUIAction* CreateSequenceList(const IVarSet& actions);
+    [[nodiscard]] CUIAction* CreateSequenceList(const IVarSet& actions);
     // The shorter action is padded with a delay.
     CUISpawn* CreateSpawn(CUIAction* one, CUIAction* two);
     CUIActionEase* CreateEaseSineIn(CUIActionInterval* action);
@@ -70,7 +70,7 @@ public:
     CUIVisible* CreateVisible(bool visible);
     CUITargeted* CreateTargeted(CElement* realTarget, CUIAction* action);
     // An action that plays the given one backwards; null for a type that cannot be reversed.
-    CUIAction* CreateReverse(const CUIAction* action);
+    [[nodiscard]] CUIAction* CreateReverse(const CUIAction* action);
 
     // Release every action whose target is the element (or, for the tree, the element or one of
     // its descendants), together with the composites that drive them.

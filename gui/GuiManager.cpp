@@ -70,18 +70,18 @@ void CGuiManager::DestroyInstance()
 
 bool CGuiManager::Init(const CGuiSettings& settings)
 {
-    CImageResource::Instance().Load(settings.retina, settings.tablet, settings.language);
+    const bool images = CImageResource::Instance().Load(settings.retina, settings.tablet, settings.language);
     if (!m_uiShape)
         m_uiShape = rkShapeResManager::GetInstance().GetShapeRes("uishape");
     m_layoutName = settings.layoutFile;
     m_layoutPath = GetResourceFullPath(settings.layoutFile.c_str());
-    LoadLayouts();
+    const bool layouts = LoadLayouts();
     s_safeArea = settings.safeArea;
     s_texts = settings.texts;
     m_pFactory = settings.factory;
     s_uiScale = settings.tablet ? 1.0f : 0.5f;
     SetDesignSize(settings.designSize);
-    return true;
+    return images && layouts;
 }
 
 bool CGuiManager::LoadLayouts()

@@ -57,11 +57,13 @@ public:
     // True while the singleton exists (elements ask before touching it).
     static bool HasInstance() { return s_instance != nullptr; }
 
-    bool Init(const CGuiSettings& settings);
+    // False when the picture catalogue or the layout file could not be read (each logged); the GUI
+    // then runs with what it has.
+    [[nodiscard]] bool Init(const CGuiSettings& settings);
     // Reads the layout file: a file that is missing, cannot be parsed or has no "Layouts" leaves
     // no layouts; false, logged, and GetLayoutFault says why.
-    bool LoadLayouts();
-    bool LoadLayoutsFrom(const std::string& path);
+    [[nodiscard]] bool LoadLayouts();
+    [[nodiscard]] bool LoadLayoutsFrom(const std::string& path);
     // Why the last load left no layouts, naming the file (and the line where it applies); empty
     // after a load that succeeded.
     const std::string& GetLayoutFault() const { return m_layoutFault; }
@@ -69,7 +71,7 @@ public:
     CXmlNode GetLayout(const std::string& id) const;
     // The form of a layout under the parent (the manager when null); null, logged, for an unknown
     // id.
-    CElement* AddLayoutElement(const std::string& id, CElement* parent);
+    [[nodiscard]] CElement* AddLayoutElement(const std::string& id, CElement* parent);
     // Queued once; deleted with its subtree at the start of the next update unless it was freed
     // or unlinked by then.
     void RemoveLater(CElement* element);

@@ -10,7 +10,7 @@ class rkTexture;
 
 // A sprite of a named image of the catalogue in a draw mode; null for an empty name, and null,
 // logged with the layout being built, for a name the catalogue does not know (drawn as nothing).
-rkSprite* TakeImageSprite(const std::string& name, int drawMode);
+[[nodiscard]] rkSprite* TakeImageSprite(const std::string& name, int drawMode);
 // Gives a sprite back to the catalogue (or frees one the catalogue did not make) and nulls it.
 void ReturnImageSprite(rkSprite*& sprite);
 

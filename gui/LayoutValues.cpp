@@ -8,8 +8,8 @@
 namespace {
 
 struct Word {
-    const char* text;
-    int value;
+    const char* text = nullptr;
+    int value = 0;
 };
 
 template <size_t N> int ValueOfWord(const Word (&words)[N], const char* text)

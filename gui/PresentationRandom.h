@@ -17,5 +17,5 @@ public:
     void SetSeed(uint32_t seed) { m_state = seed; }
 
 private:
-    uint32_t m_state;
+    uint32_t m_state = 0;
 };

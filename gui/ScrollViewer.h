@@ -83,8 +83,8 @@ private:
     float m_pendingX = 0;
     float m_pendingY = 0;
     struct Delta {
-        float x;
-        float y;
+        float x = 0;
+        float y = 0;
     };
     std::vector<Delta> m_queued;
     bool m_touchEnabled = true;

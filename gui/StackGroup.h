@@ -17,9 +17,9 @@ protected:
     CStackGroup(bool horizontal, int layoutHAlign, int layoutVAlign);
 
 private:
-    const bool m_horizontal;
-    int m_layoutHAlign;
-    int m_layoutVAlign;
+    const bool m_horizontal = false;
+    int m_layoutHAlign = 0;
+    int m_layoutVAlign = 0;
     float m_gap = 0;
     float m_startOffset = 0;
 };

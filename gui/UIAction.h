@@ -74,7 +74,7 @@ public:
     // True when the action works on the element: its target, or an element it holds besides.
     virtual bool RefersTo(const CElement* element) const { return element == m_target; }
     // A new action from the manager that plays this one backwards; null when it cannot.
-    virtual CUIAction* CreateReverse(CGUIActionManager& /*manager*/) const { return nullptr; }
+    [[nodiscard]] virtual CUIAction* CreateReverse(CGUIActionManager& /*manager*/) const { return nullptr; }
 
     int GetType() const { return m_type; }
     int GetState() const { return m_state; }
@@ -91,7 +91,7 @@ protected:
     void Adopt(CUIAction* inner) { inner->m_owner = this; }
     bool IsReleased() const { return m_state == UI_ACTION_RELEASED; }
 
-    int m_type;
+    int m_type = 0;
     int m_state = UI_ACTION_CREATED;
     float m_duration = 0;
     CElement* m_target = nullptr;

@@ -13,8 +13,8 @@ namespace {
 
 // The length in bytes and in UTF-16 units of the UTF-8 character that starts with this byte.
 struct Utf8Char {
-    size_t bytes;
-    int units;
+    size_t bytes = 0;
+    int units = 0;
 };
 
 Utf8Char Utf8CharAt(unsigned char lead)

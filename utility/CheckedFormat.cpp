@@ -110,8 +110,8 @@ private:
         return accepts(m_kinds[m_next++]);
     }
 
-    const FormatArgKind* m_kinds;
-    size_t m_count;
+    const FormatArgKind* m_kinds = nullptr;
+    size_t m_count = 0;
     size_t m_next = 0;
 };
 

@@ -11,7 +11,7 @@
 
 // Parses the NUL-terminated text into the document, copying its strings, so the caller may free
 // the text right afterwards. False for a null text or a parse error (logged with its offset).
-bool JsonParse(rapidjson::Document& document, const char* text);
+[[nodiscard]] bool JsonParse(rapidjson::Document& document, const char* text);
 
 // The member of that name (first match, exact bytes), or a null value when the object has none or
 // is not an object at all.

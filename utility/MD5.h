@@ -20,10 +20,10 @@ public:
     // The digest and its text side by side, each followed by a zero byte so either can be read as
     // a terminated string.
     struct Result {
-        uint8_t digest[kDigestSize];
-        char digestEnd;
-        char hex[kDigestSize * 2];
-        char hexEnd;
+        uint8_t digest[kDigestSize]{};
+        char digestEnd = 0;
+        char hex[kDigestSize * 2]{};
+        char hexEnd = 0;
     };
 
     static int GetDigestSize() { return kDigestSize; }

@@ -6,19 +6,19 @@
 // Outputs come first and are passed by pointer; an output may be one of the inputs.
 
 struct rkVec2 {
-    float x, y;
+    float x = 0, y = 0;
 };
 
 struct rkVec3 {
-    float x, y, z;
+    float x = 0, y = 0, z = 0;
 };
 
 struct rkVec4 {
-    float x, y, z, w;
+    float x = 0, y = 0, z = 0, w = 0;
 };
 
 struct rkMat4 {
-    float m[16];
+    float m[16]{};
 };
 
 struct rkRay {
@@ -29,7 +29,7 @@ struct rkRay {
 // Points p on the plane satisfy normal . p + d = 0.
 struct rkPlane {
     rkVec3 normal;
-    float d;
+    float d = 0;
 };
 
 void Vec3Set(rkVec3* v, float x, float y, float z);

@@ -88,7 +88,7 @@ void CProperty::Pack(IVarSet& set, const char* name) const
 int CProperty::Unpack(const void* bytes, int size)
 {
     CVarSet set;
-    set.SetData(bytes, size); // whatever was entered before any damage is read
+    (void)set.SetData(bytes, size); // whatever was entered before any damage is read
     const int count = set.Count();
     for (int k = 0; 3 * k < count; ++k) {
         const char* name = set.GetString(3 * k);

@@ -38,9 +38,9 @@ private:
     bool IsIntSized() const;
 
     std::string m_name;
-    uint32_t m_hash;
-    int m_save;
-    uint16_t m_type;
+    uint32_t m_hash = 0;
+    int m_save = 0;
+    uint16_t m_type = 0;
     int m_length = 0;
     int32_t m_int = 0;
     float m_float = 0.0f;

@@ -104,7 +104,7 @@ public:
     // the walk met a type that stored bytes never hold (that item is still entered). The walk
     // ends quietly at a cut item or a text whose NUL is not inside its length. The set is then
     // read-only until Clear: appending to it is a programming error.
-    int SetData(const void* bytes, int size);
+    [[nodiscard]] int SetData(const void* bytes, int size);
     // Makes this set a copy of the values of any set; wide texts are dropped, and integer-sized
     // items become ints of value 0.
     void CopyFrom(const IVarSet& source);
@@ -121,10 +121,10 @@ private:
     void WidenText(int index, const char* text, size_t textLength);
 
     std::vector<int> m_items; // offset of every item header, in buffer order
-    uint8_t m_inline[kInlineSize];
+    uint8_t m_inline[kInlineSize]{};
     std::unique_ptr<uint8_t[]> m_heap;
-    uint8_t* m_buffer;
-    int m_capacity;
+    uint8_t* m_buffer = nullptr;
+    int m_capacity = 0;
     int m_used = 0;
     bool m_readOnly = false;
 };

@@ -53,12 +53,14 @@ int CreateTemporaryFile(const std::string& temporary, mode_t mode)
 
 rkFile::~rkFile()
 {
-    Close();
+    // A writer closes the file itself to learn whether it was written; here it is only let go.
+    (void)Close();
 }
 
 bool rkFile::Open(const char* path, const char* mode)
 {
-    Close();
+    // The stream of an earlier Open is let go, as in the destructor.
+    (void)Close();
     m_openError.clear();
     if (!path || !mode) {
         m_openError = "has no name";

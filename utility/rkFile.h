@@ -26,10 +26,10 @@ public:
     const std::string& GetOpenError() const { return m_openError; }
     // True only when exactly length bytes were transferred.
     [[nodiscard]] bool Read(void* buffer, size_t length);
-    bool Write(const void* data, size_t length);
+    [[nodiscard]] bool Write(const void* data, size_t length);
     // Total size in bytes, 0 when nothing is open or seeking fails; the position is kept.
     int64_t GetSize();
-    int Close();
+    [[nodiscard]] int Close();
     bool IsOpen() const { return m_stream != nullptr; }
 
 private:
@@ -46,10 +46,11 @@ private:
 // is logged and returns false; the old file then stands unchanged. An owner-only file (a device's
 // identity) is readable and writable by its owner alone, from the temporary file on.
 enum class FileAccess { Shared, OwnerOnly };
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, FileAccess access = FileAccess::Shared);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                                       FileAccess access = FileAccess::Shared);
 
 // Moves a file the game could not read out of the way of the write that would replace it, to
 // "<path>.damaged-<UTC time>" (with "-2", "-3"... when that name is taken), so that it is never
 // lost; whatever stands at the path (a folder, a FIFO, a link) is moved as it is. The new path,
 // or empty (logged) when it could not be moved.
-std::string MoveDamagedFileAside(const std::string& path);
+[[nodiscard]] std::string MoveDamagedFileAside(const std::string& path);

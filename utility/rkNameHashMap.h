@@ -90,7 +90,7 @@ public:
 
 private:
     struct Node {
-        uint32_t hash;
+        uint32_t hash = 0;
         std::string key;
         T value;
         std::unique_ptr<Node> next;

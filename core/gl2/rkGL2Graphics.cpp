@@ -5,6 +5,7 @@
 #include "core/gl2/rkGL2Shader.h"
 #include "core/gl2/rkGL2Texture.h"
 #include "core/rkPixelFormat.h"
+#include "utility/Log.h"
 
 #include <GLES2/gl2.h>
 
@@ -69,7 +70,8 @@ void rkGL2Graphics::Init(int designWidth, int designHeight, int orientation, int
     if (!m_whiteTexture) {
         const uint32_t white = 0xFFFFFFFF;
         m_whiteTexture = CreateTexture();
-        m_whiteTexture->InitWithData(&white, sizeof(white), kPixelFormatRGBA8888, 1, 1, 1);
+        if (!m_whiteTexture->InitWithData(&white, sizeof(white), kPixelFormatRGBA8888, 1, 1, 1))
+            LogError("the white texture could not be made: untextured shapes draw nothing");
     }
     // A new size or context: the picture shown is gone.
     m_mustDraw = true;

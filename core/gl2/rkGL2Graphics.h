@@ -30,9 +30,9 @@ public:
     void SetViewTransform(float x, float y, float sx, float sy) override;
     void SetClipRect(float x, float y, float w, float h) override;
     void SetLineWidth(float width) override;
-    rkTexture* CreateTexture() override;
-    rkShader* CreateShader(const std::string& name) override;
-    rkRenderTexture* CreateRenderTexture() override;
+    [[nodiscard]] rkTexture* CreateTexture() override;
+    [[nodiscard]] rkShader* CreateShader(const std::string& name) override;
+    [[nodiscard]] rkRenderTexture* CreateRenderTexture() override;
     using rkGraphics::CreateRenderTexture;
     void DrawPrimitives(const rkPrimitiveVertex* vertices, int count, int mode) override;
     void DrawMultiTexVertices(const rkTwoTexVertex* vertices, int count, int mode) override;

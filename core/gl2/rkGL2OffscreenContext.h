@@ -10,7 +10,7 @@
 class rkGL2OffscreenContext {
 public:
     // Null, with the reason logged, when no context can be made.
-    static std::unique_ptr<rkGL2OffscreenContext> Create(int width, int height);
+    [[nodiscard]] static std::unique_ptr<rkGL2OffscreenContext> Create(int width, int height);
     ~rkGL2OffscreenContext();
     rkGL2OffscreenContext(const rkGL2OffscreenContext&) = delete;
     rkGL2OffscreenContext& operator=(const rkGL2OffscreenContext&) = delete;

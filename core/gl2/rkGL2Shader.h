@@ -28,10 +28,10 @@ public:
     ~rkGL2Shader() override;
 
     [[nodiscard]] bool Load(const std::string& name) override;
-    bool CreateProgram(const char* vertexText, const char* fragmentText);
-    bool CompileShader(uint32_t* name, uint32_t type, const char* text);
+    [[nodiscard]] bool CreateProgram(const char* vertexText, const char* fragmentText);
+    [[nodiscard]] bool CompileShader(uint32_t* name, uint32_t type, const char* text);
     void BindAttribLocation(const int* codes, int nums) override;
-    bool Link() override;
+    [[nodiscard]] bool Link() override;
     void GetUniforms() override;
     void Use() override;
     // The graphics device's projection, model-view and model-view-projection matrices.

@@ -11,9 +11,9 @@
 namespace {
 
 struct GLFormat {
-    GLenum internalFormat;
-    GLenum format;
-    GLenum type;
+    GLenum internalFormat = 0;
+    GLenum format = 0;
+    GLenum type = 0;
 };
 
 // Rows for the engine's codes 0-12 (rkPixelFormat.h); compressed rows have no format or type.

@@ -13,7 +13,7 @@ public:
     [[nodiscard]] bool InitWithData(const void* pixels, size_t byteCount, int format, int width, int height, float scale) override;
     [[nodiscard]] bool InitWithText(const char* text, const char* fontName, float fontSize, int alignment, float boxWidth,
                       float boxHeight) override;
-    bool UpdateData(const void* pixels, int x, int y, int w, int h) override;
+    [[nodiscard]] bool UpdateData(const void* pixels, int x, int y, int w, int h) override;
     void Bind(int unit) override;
 
     uint32_t GetGLName() const { return m_name; }

@@ -18,7 +18,8 @@ size_t Etc1DataSize(int width, int height);
 // Decodes the blocks of a width x height image into output, whose rows are stride bytes apart.
 // Pixel size 3 writes R, G, B; pixel size 2 writes little-endian RGB565. Texels of edge blocks
 // outside the image are skipped. Returns 0, or -1 for another pixel size.
-int DecodeEtc1Image(const uint8_t* data, uint8_t* output, int width, int height, int pixelSize, int stride);
+[[nodiscard]] int DecodeEtc1Image(const uint8_t* data, uint8_t* output, int width, int height, int pixelSize,
+                                  int stride);
 
 // The header reads "PKM 10", format 0, and extended sizes at most 3 above the original sizes.
 bool IsValidPkmHeader(const uint8_t* header);

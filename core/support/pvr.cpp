@@ -47,8 +47,8 @@ int Expand3To5(uint32_t value)
 
 // A block's two end colours with red, green and blue in 5 bits and alpha in 4 bits.
 struct BlockColours {
-    int a[4];
-    int b[4];
+    int a[4]{};
+    int b[4]{};
 };
 
 // Colour A has 15 bits: opaque RGB 5:5:4, or translucent ARGB 3:4:4:3.
@@ -238,12 +238,12 @@ private:
 
     size_t Texel(int x, int y) const { return static_cast<size_t>(y) * m_gridWidth + x; }
 
-    bool m_twoBit;
-    int m_blockWidth;
-    int m_blocksX;
-    int m_blocksY;
-    int m_gridWidth;
-    int m_gridHeight;
+    bool m_twoBit = false;
+    int m_blockWidth = 0;
+    int m_blocksX = 0;
+    int m_blocksY = 0;
+    int m_gridWidth = 0;
+    int m_gridHeight = 0;
     std::vector<BlockColours> m_colours;
     std::vector<uint8_t> m_weight;
     std::vector<uint8_t> m_punch;

@@ -50,8 +50,8 @@ public:
 
 private:
     const CHexGrid& m_grid;
-    int m_toColumn;
-    int m_toRow;
+    int m_toColumn = 0;
+    int m_toRow = 0;
     int m_nearest = -1;
     int m_distance = 0;
 };

@@ -89,9 +89,9 @@ private:
     void ReserveIssued();
     bool IsSkipped(uint64_t army) const;
 
-    CEntityMap* m_pEntMap;
-    CEntityCountry* m_pEntCountry;
-    CEntityActionAssist* m_pEntAssist;
+    CEntityMap* m_pEntMap = nullptr;
+    CEntityCountry* m_pEntCountry = nullptr;
+    CEntityActionAssist* m_pEntAssist = nullptr;
     CUnitCountry* m_pCurrentCountry = nullptr;
     bool m_hasAction = false;
     // The action is an army's move or attack (not production).

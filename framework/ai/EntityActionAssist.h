@@ -188,9 +188,9 @@ private:
     // The deciding country plays a conquest battle.
     bool IsConquest(const CUnitArmy& army) const;
 
-    CEntityMap* m_pEntMap;
-    CEntityCountry* m_pEntCountry;
-    CEntityFight* m_fight;
+    CEntityMap* m_pEntMap = nullptr;
+    CEntityCountry* m_pEntCountry = nullptr;
+    CEntityFight* m_fight = nullptr;
     CEntityActionAI* m_pEntAI = nullptr;
     std::unique_ptr<CAreaPathFinder> m_pathFinder;
     // The strategic march's walks over the whole map, made by the path finder or remembered.

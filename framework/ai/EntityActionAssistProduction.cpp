@@ -33,11 +33,11 @@ constexpr int kLeastSiteScore = 12;
 // An army family: its army type, the building type that recruits it, the strategy that weighs
 // its army numbers and the range of those numbers.
 struct ArmyFamily {
-    int armyType;
-    int building;
-    const char* strategy;
-    int firstArmy;
-    int lastArmy;
+    int armyType = 0;
+    int building = 0;
+    const char* strategy = nullptr;
+    int firstArmy = 0;
+    int lastArmy = 0;
 };
 constexpr ArmyFamily kFamilies[] = {
     {CUnitArmy::INFANTRY, CUnitBuilding::TYPE_CITY, "infantry", 1, 12},

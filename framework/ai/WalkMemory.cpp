@@ -62,7 +62,8 @@ void CWalkMemory::Reserve()
     // Taken whole now, while the map is prepared: a page first written by a walk would fault in the
     // middle of a decision.
     m_packed = std::make_unique_for_overwrite<uint16_t[]>(std::max(places * placeIds, size_t(1)));
-    MakeResident(m_packed.get(), places * placeIds * sizeof(uint16_t));
+    // Best effort: where the system refuses, the pages fault in during the first decisions instead.
+    (void)MakeResident(m_packed.get(), places * placeIds * sizeof(uint16_t));
 }
 
 CWalkMemory::Place& CWalkMemory::FindPlace(const CAreaPathFinder::WalkDescription& walk)

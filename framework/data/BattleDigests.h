@@ -16,7 +16,7 @@ public:
 
     // True when the name is listed and the file of the bundle has the listed digest; a failure is
     // reported with the file's name.
-    bool Check(const char* battleFileName) const;
+    [[nodiscard]] bool Check(const char* battleFileName) const;
 
     const BattleDigest* Find(const std::string& battleFileName) const;
     size_t Count() const { return m_index.size(); }

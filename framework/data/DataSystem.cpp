@@ -59,8 +59,9 @@ void CDataSystem::SaveAll()
 
 void CDataSystem::SaveSettings()
 {
+    // A failed write is logged, and the settings stay pending for the next save.
     if (m_pPropertyEntity)
-        m_pPropertyEntity->SaveSettings();
+        (void)m_pPropertyEntity->SaveSettings();
 }
 
 void CDataSystem::SetProperty(const char* name, const CVar& value)

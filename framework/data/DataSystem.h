@@ -56,8 +56,8 @@ public:
     // The battle file in a buffer that the next call overwrites.
     const char* GetBattleFileName(int mode, int id);
     // True when "ch_battle.bin" lists the file and the bundle's file has the listed digest.
-    bool CheckBattleFileDigest(const char* battleFileName) const;
-    bool CheckBattleFile(int mode, int id);
+    [[nodiscard]] bool CheckBattleFileDigest(const char* battleFileName) const;
+    [[nodiscard]] bool CheckBattleFile(int mode, int id);
     // Empty for a mode that keeps no save.
     static std::string GetSaveFileName(int mode, int id);
     // True when the save's header is complete and of the current version.

@@ -15,7 +15,7 @@ public:
     // Puts the record at its level, filling the levels below with nulls. False (and nothing
     // changes) when the level is negative, above kHighestSettingsLevel or not above every level placed
     // before.
-    bool Place(int level, const T* record)
+    [[nodiscard]] bool Place(int level, const T* record)
     {
         if (level < 0 || level > kHighestSettingsLevel || static_cast<std::size_t>(level) < m_entries.size()) {
             return false;

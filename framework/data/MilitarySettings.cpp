@@ -17,8 +17,8 @@ constexpr int COUNTRY_STATIONARY_ONLY_B = 38;
 constexpr int ARMY_TYPE_DEFENSE = 5;
 
 struct ArmyTypeRange {
-    int first;
-    int last;
+    int first = 0;
+    int last = 0;
 };
 // Army numbers by army type 1..5; the sea transport and armies 41 and 42 belong to none.
 constexpr ArmyTypeRange kArmyTypeRanges[] = {{1, 12}, {13, 23}, {24, 30}, {31, 36}, {38, 40}};

@@ -44,8 +44,8 @@ private:
     void Mistyped(const char* key, const char* expected);
 
     const rapidjson::Value& m_object;
-    const char* m_table;
-    int m_label;
+    const char* m_table = nullptr;
+    int m_label = 0;
     CSettingsReport& m_report;
     std::vector<const char*> m_keysRead;
 };

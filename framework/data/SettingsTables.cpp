@@ -13,10 +13,10 @@ using XmlLoader = void (*)(CSettingsTables& tables, const CXmlDocument& document
 
 // One table: its logical name and its loader; an XML table also names its root element.
 struct TableLoader {
-    const char* file;
-    const char* xmlRoot;
-    JsonLoader json;
-    XmlLoader xml;
+    const char* file = nullptr;
+    const char* xmlRoot = nullptr;
+    JsonLoader json = nullptr;
+    XmlLoader xml = nullptr;
 };
 
 // The table family that declares a loader.

@@ -59,8 +59,9 @@ void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, st
     };
     data.checkSaveCode = CheckStageSaveCode;
     data.saveHeadquarters = [](IEntity& headquarters) {
+        // Save logs as an error what it could not write; the data system has no one else to tell.
         if (auto* saved = dynamic_cast<CEntityHeadquarters*>(&headquarters))
-            saved->Save();
+            (void)saved->Save();
     };
 }
 
@@ -81,7 +82,8 @@ void SaveAll(CKernel& kernel)
     }
     // The data system keeps the settings with the screens; a game without one still keeps them.
     if (!kernel.GetTopScene()) {
+        // A failed write is logged, and the settings stay pending for the next save.
         if (CEntityProperty* properties = kernel.GetPropertyEntity())
-            properties->SaveSettings();
+            (void)properties->SaveSettings();
     }
 }

@@ -39,7 +39,7 @@ private:
 
 // The data system's save check: a save is continued only when it was written under the current
 // save code of the stage store (the kernel's "Stage") for its battle.
-bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id);
+[[nodiscard]] bool CheckStageSaveCode(IEntity& stage, int saveCode, int mode, int id);
 
 // Saves everything the player would lose: the headquarters, the running battle while its screen is
 // open, and the settings. The shell calls it on every way out (window closed, SIGINT or SIGTERM,

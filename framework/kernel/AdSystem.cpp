@@ -13,9 +13,9 @@ constexpr int kTotalWeight = 90;
 constexpr int kItemWeight = 30;
 
 struct LocalDate {
-    int year;
-    int month;
-    int day;
+    int year = 0;
+    int month = 0;
+    int day = 0;
 };
 
 LocalDate ToLocalDate(int64_t seconds)

@@ -25,7 +25,7 @@ public:
     void LoadSettings();
     // Writes "settings.cfg" when something changed since the last write. A failed write is
     // logged and the change stays pending, so a later save tries again.
-    bool SaveSettings();
+    [[nodiscard]] bool SaveSettings();
 
     // The typed setter of the player's settings: the value's type must be the property's.
     void SetProperty(const char* name, const CVar& value);

@@ -8,8 +8,8 @@
 namespace {
 
 struct GameProperty {
-    const char* name;
-    int type;
+    const char* name = nullptr;
+    int type = 0;
 };
 
 constexpr GameProperty kGameProperties[] = {
@@ -60,10 +60,10 @@ constexpr GameProperty kGameProperties[] = {
 
 // A persisted int setting: its lowest and highest value, or the bits it may hold.
 struct SettingRange {
-    const char* name;
-    int lowest;
-    int highest;
-    int knownBits;
+    const char* name = nullptr;
+    int lowest = 0;
+    int highest = 0;
+    int knownBits = 0;
 };
 
 constexpr SettingRange kSettingRanges[] = {

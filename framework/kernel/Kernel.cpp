@@ -30,7 +30,7 @@ namespace {
 CKernel* g_instance = nullptr;
 
 struct LayoutClass {
-    int designHeight;
+    int designHeight = 0;
     SafeAreaInsets insets;
 };
 
@@ -187,7 +187,8 @@ void CKernel::Init(int screenWidth, int screenHeight, int orientation, int layou
 
     for (auto& [name, system] : m_systems) {
         system->SetKernel(this);
-        system->Init(this);
+        if (!system->Init(this))
+            LogError("the system \"%s\" did not start: the game runs without what it failed to set up", name.c_str());
     }
     m_state = Running;
 }
@@ -281,7 +282,8 @@ IEntity* CKernel::AddEntity(const std::string& name, std::unique_ptr<IEntity> en
     added->SetKernel(this);
     if (name == "Property")
         m_pPropertyEntity = dynamic_cast<CEntityProperty*>(added);
-    added->Init(this);
+    if (!added->Init(this))
+        LogError("the entity \"%s\" did not start: the game runs without what it failed to set up", name.c_str());
     m_entitiesByName.emplace(name, EntityRecord{std::move(entity), 1});
     m_entitiesInOrder.push_back({name, added});
     return added;

@@ -165,7 +165,7 @@ public:
     bool TestPropBit(const char* name, int bit);
     // Refuses a (callback, user data) pair already registered for the name. An int or float
     // property calls the new callback at once with zero as the old value.
-    bool AddPropCallBack(const char* name, PropertyCallback callback, void* userData);
+    [[nodiscard]] bool AddPropCallBack(const char* name, PropertyCallback callback, void* userData);
     bool RemovePropCallBack(const char* name, PropertyCallback callback, void* userData);
 
     // Screens, through the scene manager (nothing happens without one).
@@ -212,8 +212,8 @@ public:
     ITouch* GetTouchHook() const { return m_pTouchHook; }
 
     // Through the timer system; false without one.
-    bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData, int32_t repeatCount,
-                  bool enabled);
+    [[nodiscard]] bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData,
+                                int32_t repeatCount, bool enabled);
     bool RemoveTimer(const char* name);
 
     // Sound, through the audio system (nothing happens without one). Names are given without
@@ -264,17 +264,17 @@ public:
 
 private:
     struct PropertyListener {
-        PropertyCallback callback;
-        void* userData;
+        PropertyCallback callback = nullptr;
+        void* userData = nullptr;
         bool operator==(const PropertyListener&) const = default;
     };
     struct EntityRecord {
         std::unique_ptr<IEntity> entity;
-        int32_t refCount;
+        int32_t refCount = 0;
     };
     struct NamedEntity {
         std::string name;
-        IEntity* entity;
+        IEntity* entity = nullptr;
     };
 
     void Register(const CKernelRegistration::Entry& entry);

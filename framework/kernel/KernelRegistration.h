@@ -23,7 +23,7 @@ public:
     };
 
     struct Entry {
-        enum Kind { System, Entity, Properties } kind;
+        enum Kind { System, Entity, Properties } kind{};
         std::string name;
         Factory factory;
         std::vector<PropertyValue> values;

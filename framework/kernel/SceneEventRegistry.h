@@ -26,8 +26,8 @@ public:
 
 private:
     struct Listener {
-        SceneEventCallback callback;
-        void* userData;
+        SceneEventCallback callback = nullptr;
+        void* userData = nullptr;
     };
     std::map<std::string, std::vector<Listener>, std::less<>> m_listeners;
 };

@@ -23,7 +23,8 @@ bool CSceneManager::Init(CKernel* kernel)
         return true;
     }
     m_dataScene->SetKernel(kernel);
-    m_dataScene->Init(kernel);
+    if (!m_dataScene->Init(kernel))
+        LogError("the screen \"SceneData\" did not set up: server replies without a screen may go nowhere");
     m_dataScene->OnEntry(CVarSet());
     return true;
 }
@@ -99,7 +100,9 @@ CSceneBase* CSceneManager::OpenScene(const std::string& name, const CVarSet& arg
         scene->SetPrevSceneName(m_prevTopName);
     CKernel* kernel = GetKernel();
     scene->SetKernel(kernel);
-    scene->Init(kernel);
+    // Opened all the same: a screen that lacks a part still shows what it has and can be closed.
+    if (!scene->Init(kernel))
+        LogError("the screen \"%s\" did not set up completely", name.c_str());
     scene->OnEntry(args);
     return scene;
 }
@@ -128,7 +131,8 @@ bool CSceneManager::ShowLoading(const std::string& name, const CVarSet& args, bo
     loading->SetShowForm(withForm);
     CKernel* kernel = GetKernel();
     loading->SetKernel(kernel);
-    loading->Init(kernel);
+    if (!loading->Init(kernel))
+        LogError("the loading screen did not set up completely; it still switches to \"%s\"", name.c_str());
     loading->OnEntry(CVarSet());
     return true;
 }

@@ -78,13 +78,13 @@ public:
 
 private:
     struct SceneCommand {
-        enum Op { Open, CloseTo } op;
+        enum Op { Open, CloseTo } op{};
         std::string name;
         // The screen to open; null once the opening is applied.
         std::unique_ptr<CSceneBase> scene;
     };
 
-    std::unique_ptr<CSceneBase> Create(const std::string& name) const;
+    [[nodiscard]] std::unique_ptr<CSceneBase> Create(const std::string& name) const;
     void PopTo(const std::string& name);
     void PopAll();
     // Takes the screen off the list before its exit code runs, so that nothing it calls can

@@ -30,8 +30,8 @@ public:
 
     // False, changing nothing, when a timer of that name exists. A repeat count below 0 runs
     // until removed; n above 0 runs n times. A disabled timer never runs.
-    bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData, int32_t repeatCount,
-                  bool enabled);
+    [[nodiscard]] bool AddTimer(const char* name, int32_t intervalMs, TimerCallback callback, void* userData,
+                                int32_t repeatCount, bool enabled);
     // False when no timer has that name. From inside a callback the timer is only marked and
     // deleted at the end of the update.
     bool RemoveTimer(const char* name);
@@ -45,13 +45,13 @@ public:
 private:
     struct Timer {
         std::string name;
-        TimerCallback callback;
-        void* userData;
-        int32_t interval;
-        int64_t remaining;
-        bool enabled;
+        TimerCallback callback = nullptr;
+        void* userData = nullptr;
+        int32_t interval = 0;
+        int64_t remaining = 0;
+        bool enabled = false;
         // 0 marks a timer for removal at the end of the update under way.
-        int32_t repeatCount;
+        int32_t repeatCount = 0;
     };
 
     // Deletes at once outside an update; inside one, marks for the end of it, so the walk never

@@ -53,15 +53,15 @@ private:
     // One upright object of a cell, drawn now or queued for its sheet's turn.
     struct Upright {
         enum Kind : uint8_t { BUILDING, BUILDING_AURA, FLAG, FIRE, ARROW, ARMY, ARMY_AURA };
-        Kind kind;
+        Kind kind{};
         // The aura's layer.
-        int layer;
-        const CUnitArea* area;
-        const CUnitArmy* army;
+        int layer = 0;
+        const CUnitArea* area = nullptr;
+        const CUnitArmy* army = nullptr;
         // Where it stands: a building's or mark's point, or an army's ground point.
-        float x, y;
-        float lift;
-        float alpha;
+        float x = 0, y = 0;
+        float lift = 0;
+        float alpha = 0;
         bool blink = false;
         bool fighting = false;
         bool markers = true;
@@ -70,8 +70,8 @@ private:
     // waiting for the flat pass while it fights. Without markers only its body shows: no ring,
     // unit icon, flames or auras.
     struct ArmyPlace {
-        float x, groundY, lift, alpha;
-        bool blink, fighting;
+        float x = 0, groundY = 0, lift = 0, alpha = 0;
+        bool blink = false, fighting = false;
         bool markers = true;
     };
 
@@ -93,9 +93,9 @@ private:
     void DrawArmyBody(const Upright& object);
     // An army's hit-point ring, upright at (x, y) at the depth.
     struct Ring {
-        const CUnitArmy* army;
-        float x, y, depth, alpha;
-        bool blink;
+        const CUnitArmy* army = nullptr;
+        float x = 0, y = 0, depth = 0, alpha = 0;
+        bool blink = false;
     };
     void DrawRing(const Ring& ring);
     // A land army's unit icon of its kind and quality, upright at (x, y) at the depth.

@@ -35,7 +35,7 @@ public:
 
     // Null, logged, when the army's kind has no motion set, formation or soldier library: the
     // army is then shown by its icon.
-    static std::unique_ptr<CArmyFigures> Create(const CUnitArmy& army, const Sources& sources);
+    [[nodiscard]] static std::unique_ptr<CArmyFigures> Create(const CUnitArmy& army, const Sources& sources);
     // The soldiers the strength steps give for the hit points: the first step whose percentage
     // the hit points reach; -1 without a step. Never below 0.
     static int SoldierCount(const StrengthDef* strength, int hp, int maxHp);
@@ -91,7 +91,7 @@ private:
 
     const MotionDef& m_motion;
     CSoldierResources m_resources;
-    uint32_t m_coatColor;
+    uint32_t m_coatColor = 0;
     CUnitArray m_formation;
     std::unique_ptr<CUnitSoldier> m_transport;
     std::unique_ptr<rkEffect> m_dust;

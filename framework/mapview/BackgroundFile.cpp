@@ -22,8 +22,8 @@ void PutLittle32(std::vector<uint8_t>& bytes, int32_t value)
 // The header's picture size and grid, with the file length it asks for; nothing, logged, for an
 // impossible picture size.
 struct Shape {
-    int width, height, columns, rows;
-    size_t fileSize;
+    int width = 0, height = 0, columns = 0, rows = 0;
+    size_t fileSize = 0;
 };
 
 std::optional<Shape> ReadShape(const uint8_t* header, int tileSize, const std::string& name)

@@ -17,8 +17,8 @@ struct CBackgroundFile {
 
     // The file at the full path, or nothing, logged with the file's name, when it cannot be read or
     // its length is not the one its header asks for (checked before anything is allocated).
-    static std::optional<CBackgroundFile> Load(const std::string& path, int tileSize);
-    static std::optional<CBackgroundFile> Parse(const uint8_t* data, size_t size, int tileSize,
-                                                const std::string& name);
+    [[nodiscard]] static std::optional<CBackgroundFile> Load(const std::string& path, int tileSize);
+    [[nodiscard]] static std::optional<CBackgroundFile> Parse(const uint8_t* data, size_t size, int tileSize,
+                                                              const std::string& name);
     std::vector<uint8_t> Serialize() const;
 };

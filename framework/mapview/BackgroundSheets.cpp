@@ -20,9 +20,9 @@ constexpr int kBytesPerPixel = 4;
 class CSheetBuilder {
 public:
     struct Placed {
-        int page;
-        float x;
-        float y;
+        int page = 0;
+        float x = 0;
+        float y = 0;
     };
 
     // Square RGBA pages, at least two to a row, can share a sheet.

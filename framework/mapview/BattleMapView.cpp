@@ -23,7 +23,7 @@ namespace {
 
 // The room the camera keeps around the playing region: x, y, width and height widening.
 struct CameraRoom {
-    float x, y, width, height, minZoom, maxZoom;
+    float x = 0, y = 0, width = 0, height = 0, minZoom = 0, maxZoom = 0;
 };
 constexpr CameraRoom kTabletRoom = {111, 36, 222, 87, 0.34f, 2.6f};
 constexpr CameraRoom kPhoneRoom = {74, 24, 148, 58, 0.27f, 1.3f};

@@ -60,7 +60,7 @@ public:
     void SetUpCamera(bool tablet, int gameSpeed);
     // Makes the layers for the map the map entity holds; false when the background did not load
     // (the map then draws without it).
-    bool Create(const Options& options);
+    [[nodiscard]] bool Create(const Options& options);
     void Destroy();
 
     // The layers over the cells drawn last (nothing before the first Render).
@@ -120,7 +120,7 @@ private:
     CEntityMap& m_map;
     CEntityCamera& m_camera;
     CCommonRes& m_resources;
-    CEntityMapText* m_mapText;
+    CEntityMapText* m_mapText = nullptr;
     const CEntityAnimation* m_animations = nullptr;
     CArmyFigureSet* m_armyFigures = nullptr;
     CMapAuras* m_auras = nullptr;

@@ -48,8 +48,8 @@ constexpr const char* kCommonAtlas = "anim_common";
 
 // Atlases of the battle pictures: name, and whether it is drawn at double resolution.
 struct AtlasFile {
-    const char* name;
-    float scale;
+    const char* name = nullptr;
+    float scale = 0;
 };
 
 std::string LevelName(const char* prefix, int level)

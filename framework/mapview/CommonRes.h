@@ -41,10 +41,10 @@ public:
 
     // The libraries, instances and textures of Init without a kernel; false when one is missing
     // (what did load stays usable).
-    bool Load();
+    [[nodiscard]] bool Load();
     // The army kinds' soldier libraries and the strike library, shared through the element
     // resource cache and held until ReleaseAll; null when it does not load.
-    rkElementRes* LoadUnitLibrary(const std::string& name, const char* sharedAtlas);
+    [[nodiscard]] rkElementRes* LoadUnitLibrary(const std::string& name, const char* sharedAtlas);
     rkElementRes* GetUnitLibrary(const std::string& name) const;
     // The animations and the pulse, by dt seconds.
     void Advance(float dt);
@@ -52,7 +52,7 @@ public:
 
     // The battle atlas; the terrain's at double resolution only on a double-resolution screen
     // without lowResolution (low memory). False when the battle pictures do not load.
-    bool LoadBattleRes(bool lowResolution);
+    [[nodiscard]] bool LoadBattleRes(bool lowResolution);
     void UnloadBattleRes();
 
     // "<name>.xml" and "<name>.bin" (or their "_hd" forms, tried first at content scale 2), kept
@@ -116,7 +116,7 @@ private:
         std::unique_ptr<rkElement> element;
         float speed = 1;
     };
-    rkTexture* LoadTextureKept(const std::string& name);
+    [[nodiscard]] rkTexture* LoadTextureKept(const std::string& name);
     void DrawSprite(std::string_view name, float x, float y, float depth, float alpha);
     // The picture of the prefix and the level, or of the highest level below it there is.
     rkSprite* GetLevelSprite(const char* prefix, int level);

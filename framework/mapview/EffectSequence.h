@@ -47,9 +47,9 @@ public:
 
 private:
     struct Playing {
-        const ElementAnimEntry* entry;
+        const ElementAnimEntry* entry = nullptr;
         std::unique_ptr<rkElement> element;
-        rkElementRes* library;
+        rkElementRes* library = nullptr;
     };
     static void Release(Playing& playing);
 

@@ -37,17 +37,17 @@ public:
 
     private:
         struct Playing {
-            const EffectAnimAnimation* key;
+            const EffectAnimAnimation* key = nullptr;
             std::unique_ptr<rkElement> element;
-            rkElementRes* library;
+            rkElementRes* library = nullptr;
         };
         void Release(Playing& playing);
 
-        float m_x, m_y;
-        float m_horizontalFactor;
+        float m_x = 0, m_y = 0;
+        float m_horizontalFactor = 0;
         const EffectAnimDef& m_definition;
         std::vector<Playing> m_playing;
-        float m_time;
+        float m_time = 0;
         size_t m_nextEffect = 0;
         size_t m_nextAnimation = 0;
         bool m_done = false;

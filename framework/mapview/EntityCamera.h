@@ -91,7 +91,7 @@ public:
 
 private:
     struct Limits {
-        float minX, maxX, minY, maxY;
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
     };
     Limits GetLimits(bool noMargin) const;
     // Clamps the point into the limits; true when it had to.

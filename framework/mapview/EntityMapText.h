@@ -25,7 +25,7 @@ public:
     void SetCamera(const CEntityCamera* camera) { m_camera = camera; }
     // Reads the layout file ("Layers" of "Layer" index 0 or 1 holding "Element" libName, left,
     // top, width, height, tx, ty); false, leaving no labels, when it cannot be read.
-    bool LoadMapText(const std::string& layoutFile);
+    [[nodiscard]] bool LoadMapText(const std::string& layoutFile);
     void ClearLabels();
     // Every label whose rectangle, moved by (x, y), the camera shows.
     void DrawLabels(float x, float y);

@@ -8,7 +8,7 @@
 // The six corners of a battle-map cell relative to its centre, clockwise from the top left; edge i
 // runs from corner i to corner i + 1 and faces the neighbour in direction i.
 struct HexPoint {
-    float x, y;
+    float x = 0, y = 0;
 };
 inline constexpr std::array<HexPoint, 6> kHexCorners = {
     {{-18, -32}, {18, -32}, {36, 0}, {18, 32}, {-18, 32}, {-36, 0}}};

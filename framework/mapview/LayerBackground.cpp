@@ -43,7 +43,7 @@ public:
     ContentScaleOverride& operator=(const ContentScaleOverride&) = delete;
 
 private:
-    float m_saved;
+    float m_saved = 0;
 };
 
 // Texture sizes are in points, so plain and double-resolution pages take the same numbers.

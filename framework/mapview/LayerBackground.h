@@ -39,7 +39,7 @@ public:
     // the rectangle widened by 66 units, and the sea in the part of it the picture leaves. False,
     // logged, when the file is missing or damaged: the map then draws without a background. A page
     // picture that is missing is logged and its tiles stay empty.
-    bool Initialize(int mapId, float x, float y, float w, float h, bool lowResolution);
+    [[nodiscard]] bool Initialize(int mapId, float x, float y, float w, float h, bool lowResolution);
 
     void Update(const CellRange& cells, float dt) override;
     void Render(const CellRange& cells) override;

@@ -37,7 +37,7 @@ private:
         void Mark(int id, int bit);
     };
     struct PieceEntry {
-        float x, y, u, v;
+        float x = 0, y = 0, u = 0, v = 0;
     };
     struct PieceTable {
         const rkImageInfo* image = nullptr;

@@ -19,5 +19,5 @@ public:
 
 private:
     CEntityAnimation& m_animations;
-    IFightNumbers* m_numbers;
+    IFightNumbers* m_numbers = nullptr;
 };

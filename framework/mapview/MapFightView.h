@@ -52,5 +52,5 @@ private:
     const CAnimationDefs& m_definitions;
     CEntityAnimation& m_animations;
     CPresentationRandom& m_random;
-    IFightNumbers* m_numbers;
+    IFightNumbers* m_numbers = nullptr;
 };

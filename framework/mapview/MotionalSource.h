@@ -37,6 +37,6 @@ struct CMotionalFigure {
 
     // Nothing, logged with the element's name, when the soldier id, the country id or the army
     // kind's motion set, formation or soldier library is unknown.
-    static std::optional<CMotionalFigure> Resolve(const CMotionalSources& sources, int soldierId, int countryId,
-                                                  const char* element);
+    [[nodiscard]] static std::optional<CMotionalFigure> Resolve(const CMotionalSources& sources, int soldierId,
+                                                                int countryId, const char* element);
 };

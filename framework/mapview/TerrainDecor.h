@@ -19,9 +19,9 @@ class rkSprite;
 class CTerrainDecor {
 public:
     struct Piece {
-        rkSprite* sprite;
+        rkSprite* sprite = nullptr;
         // From the cell's centre.
-        float x, y;
+        float x = 0, y = 0;
     };
 
     CTerrainDecor(const CMapDefs& terrain, CCommonRes& resources);

@@ -106,7 +106,7 @@ private:
 
     const MotionDef& m_definition;
     Resources m_resources;
-    uint32_t m_coatColor;
+    uint32_t m_coatColor = 0;
     // One element per motion of the definition, in its order; null for a motion without one.
     std::vector<std::unique_ptr<rkElement>> m_elements;
     rkElement* m_back = nullptr;
@@ -114,7 +114,7 @@ private:
     rkElement* m_current = nullptr;
     const MotionEntry* m_currentMotion = nullptr;
     int m_action = STANDBY;
-    int m_preferredVariant;
+    int m_preferredVariant = 0;
     float m_offsetX = 0, m_offsetY = 0;
     float m_x = 0, m_y = 0, m_uprightY = 0;
     int m_direction = 1;

@@ -27,10 +27,10 @@ public:
 
 private:
     struct Object {
-        int cell;
-        int sheet;
+        int cell = 0;
+        int sheet = 0;
         // The cell's next object, -1 for none.
-        int nextInCell;
+        int nextInCell = 0;
     };
     // The first object of the cell not drawn yet; INT_MAX for none.
     int Head(int cell) const { return m_heads[static_cast<std::size_t>(cell)]; }

@@ -364,8 +364,9 @@ void CEntityMultiplayer::ExecuteQueuedCommand()
         m_battle->NextTurn();
         return;
     }
-    if (country)
-        country->ExecuteCommand(command, false, false);
+    if (country && !country->ExecuteCommand(command, false, false))
+        LogError("Multiplayer: the peer's command %d (areas %d, %d) was refused here: the two battles no longer agree",
+                 command.type, command.a, command.b);
 }
 
 bool CEntityMultiplayer::AssignCountries()

@@ -77,7 +77,7 @@ public:
     void ClearHosts();
     // Guest in a battle whose link dropped: invites the newest session of the same host device;
     // false when none is found.
-    bool ReconnectHost();
+    [[nodiscard]] bool ReconnectHost();
     // A packet to the peer: sent at once while connected, otherwise kept for after reconnection.
     void SendPacket(int32_t id, const uint8_t* bytes, int32_t length);
     // This device's battle screen has opened: its player is ready (a guest tells the host).
@@ -130,7 +130,7 @@ private:
     void HandleStart(CMultiplayerPlayer& sender, const uint8_t* payload, int length);
     // Host, on connection: the players' countries from the stage; false (logged) when the stage
     // does not list exactly two countries.
-    bool AssignCountries();
+    [[nodiscard]] bool AssignCountries();
     // The newest session among the found peers of the peer's device, by the reconnection rule;
     // false when there is none.
     bool FindHostSession(std::string& peerName, int32_t& sessionIndex) const;
@@ -138,7 +138,7 @@ private:
     void SendNextTurn();
 
     IGameContext& m_context;
-    IPeerLink* m_link;
+    IPeerLink* m_link = nullptr;
     bool m_linkOpen = false;
     CEntityBattle* m_battle = nullptr;
     std::vector<std::unique_ptr<CMultiplayerPlayer>> m_players;

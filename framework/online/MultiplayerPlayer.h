@@ -69,7 +69,7 @@ public:
     // The order rule for a sequenced packet from this player: true when it is the next one, to be
     // handled. The next one and every older one (a duplicate) are acknowledged; one beyond the next
     // is dropped unacknowledged, so the peer's resend brings the missing one first.
-    bool AcceptSequence(int32_t sequence);
+    [[nodiscard]] bool AcceptSequence(int32_t sequence);
 
     const std::deque<PendingPacket>& GetPendingPackets() const { return m_pending; }
     int32_t GetNextSequence() const { return m_nextSequence; }
@@ -91,7 +91,7 @@ private:
     bool m_waiting = false;
     std::string m_peerName;
     int32_t m_identifierHash = -1;
-    bool m_local;
+    bool m_local = false;
     // Once the player's battle screen has opened; it stays for the session.
     bool m_ready = false;
 };

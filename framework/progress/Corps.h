@@ -67,7 +67,7 @@ public:
     int AddMedal(int amount, int weight) override;
     void SetPlayerName(const char* name);
     // Gives items 601 and 602 (two each) once per reward version; false when already taken.
-    bool GiveVersionReward(std::vector<std::pair<int, int>>& out);
+    [[nodiscard]] bool GiveVersionReward(std::vector<std::pair<int, int>>& out);
 
     IGameContext* GetContext() const { return m_context; }
     bool IsMirrored() const { return m_mirrored; }

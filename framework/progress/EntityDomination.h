@@ -106,9 +106,9 @@ public:
 
     // Sends the generals on the city's mission: each must be the corps', listed once and on no
     // other mission, and they must fill the mission's seats.
-    bool StartMission(CDominationCity& city, const std::vector<int>& generalIds);
+    [[nodiscard]] bool StartMission(CDominationCity& city, const std::vector<int>& generalIds);
     // Pays a mission whose time is up and clears the city.
-    bool FinishMission(CDominationCity& city, CRewardInfo& reward);
+    [[nodiscard]] bool FinishMission(CDominationCity& city, CRewardInfo& reward);
     // The reward the generals would earn on the city's mission; nothing for an unknown level.
     void GetMissionReward(const CDominationCity& city, const std::vector<int>& generalIds, CRewardInfo& reward) const;
     void GiveReward(const CRewardInfo& reward);

@@ -146,7 +146,10 @@ void CEntityHeadquarters::LoadSaves()
     SetCheckPassed(0);
     const LoadResult save = LoadFile(SAVE_FILE);
     if (save == LOAD_APPLIED) {
-        SaveFile(TWIN_FILE);
+        if (!SaveFile(TWIN_FILE))
+            LogError(
+                "Headquarters: %s could not be refreshed from %s: a damaged save would have no copy to fall back on",
+                TWIN_FILE, SAVE_FILE);
         return;
     }
     if (save == LOAD_OTHER_DEVICE)
@@ -154,7 +157,9 @@ void CEntityHeadquarters::LoadSaves()
     const LoadResult twin = LoadFile(TWIN_FILE);
     if (twin == LOAD_APPLIED) {
         LogWarning("Headquarters: %s could not be read; the progress comes from %s", SAVE_FILE, TWIN_FILE);
-        SaveFile(SAVE_FILE);
+        if (!SaveFile(SAVE_FILE))
+            LogError("Headquarters: %s could not be written again from %s, which alone holds the progress", SAVE_FILE,
+                     TWIN_FILE);
         return;
     }
     if (twin == LOAD_OTHER_DEVICE)
@@ -167,14 +172,21 @@ void CEntityHeadquarters::LoadSaves()
     SetCheckPassed(1);
 }
 
-void CEntityHeadquarters::Save()
+bool CEntityHeadquarters::Save()
 {
     if (!m_loaded || m_saving)
-        return;
+        return true;
     m_saving = true;
-    SaveFile(SAVE_FILE);
-    SaveFile(TWIN_FILE);
+    const bool saved = SaveFile(SAVE_FILE);
+    const bool twinSaved = SaveFile(TWIN_FILE);
     m_saving = false;
+    if (!saved && !twinSaved)
+        LogError("Headquarters: neither %s nor %s could be written: the progress since the last save is not kept",
+                 SAVE_FILE, TWIN_FILE);
+    else if (!saved || !twinSaved)
+        LogError("Headquarters: %s could not be written; the progress is kept in %s only",
+                 saved ? TWIN_FILE : SAVE_FILE, saved ? SAVE_FILE : TWIN_FILE);
+    return saved && twinSaved;
 }
 
 bool CEntityHeadquarters::SaveFile(const char* name)
@@ -225,7 +237,8 @@ void CEntityHeadquarters::SaveOtherFile(const Game::ProtoBuf::HeadquarterArgs& r
         m_damaged.insert(OTHER_FILE);
         LogError("Headquarters: %s is damaged (%s)", OTHER_FILE, reason.c_str());
     }
-    WriteRecord(OTHER_FILE, record);
+    if (!WriteRecord(OTHER_FILE, record))
+        LogError("Headquarters: %s could not be written: the corps it was to keep is not kept", OTHER_FILE);
 }
 
 void CEntityHeadquarters::ApplyArgs(const Game::ProtoBuf::HeadquarterArgs& record)

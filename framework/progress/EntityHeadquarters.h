@@ -56,16 +56,17 @@ public:
     // "CheckPassed" whatever it finds, unless another device's save bound to an account waits for
     // that account's sign-in.
     void Load();
-    // Writes both files; nothing before Load or while a save runs.
-    void Save();
+    // Writes both files; nothing before Load or while a save runs (true). False, logged as an
+    // error, when either could not be written.
+    [[nodiscard]] bool Save();
     // A new headquarters; keepCopy first offers the current state to "other.sav". Writes no file.
     void Reset(bool keepCopy);
     // For a platform without a sign-in: a save bound to another device's account can never be
     // accepted, so it is handled as a failed account check (a reset keeping a copy), and the
     // start-up check always settles.
     void SettleWithoutSignIn();
-    LoadResult LoadFile(const char* name);
-    bool SaveFile(const char* name);
+    [[nodiscard]] LoadResult LoadFile(const char* name);
+    [[nodiscard]] bool SaveFile(const char* name);
     void ApplyArgs(const Game::ProtoBuf::HeadquarterArgs& record);
     void BuildArgs(Game::ProtoBuf::HeadquarterArgs& record);
     // Keeps the record in "other.sav" unless the file holds a corps of greater value.
@@ -87,7 +88,7 @@ private:
     void JudgeBeforeFirstWrite(const char* name);
     // Moves a file that failed to load out of the way of the write that follows.
     void SetAsideIfDamaged(const char* name);
-    bool WriteRecord(const char* name, const Game::ProtoBuf::HeadquarterArgs& record);
+    [[nodiscard]] bool WriteRecord(const char* name, const Game::ProtoBuf::HeadquarterArgs& record);
     void SetCheckPassed(int value);
 
     IProgressContext& m_context;

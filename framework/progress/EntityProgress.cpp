@@ -64,7 +64,8 @@ const std::vector<CEntityProgress::StoreKind>& CEntityProgress::StoreKinds()
 bool CEntityProgress::Init(CKernel* kernel)
 {
     CreateStores();
-    kernel->AddTimer(TASK_TIMER, TASK_INTERVAL_MS, RunTaskTimer, this, -1, true);
+    if (!kernel->AddTimer(TASK_TIMER, TASK_INTERVAL_MS, RunTaskTimer, this, -1, true))
+        LogError("Progress: the task timer could not be set: timed rewards and missions wait");
     return true;
 }
 

@@ -26,8 +26,8 @@ public:
     // Makes one store over the progression's context.
     using StoreMaker = std::unique_ptr<CStoreEntity> (*)(IProgressContext& context);
     struct StoreKind {
-        const char* name;
-        StoreMaker make;
+        const char* name = nullptr;
+        StoreMaker make = nullptr;
     };
 
     explicit CEntityProgress(IProgressContext& context);

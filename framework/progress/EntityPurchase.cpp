@@ -195,6 +195,7 @@ void CEntityPurchase::ApplyGifts(int mask, const Delivery& deliver)
     }
     if (delivered == 0)
         return;
+    // Save logs as an error what it could not write; the gifts are in the corps whatever it says.
     if (auto* headquarters = dynamic_cast<CEntityHeadquarters*>(GetKernel() ? GetKernel()->GetEntity("Headquarters") : nullptr))
-        headquarters->Save();
+        (void)headquarters->Save();
 }

@@ -81,7 +81,7 @@ public:
     void NewSaveCode(int mode, int id) override;
     // 0 when the battle has none.
     int GetSaveCode(int mode, int id) const override;
-    bool CheckSaveCode(int code, int mode, int id) const;
+    [[nodiscard]] bool CheckSaveCode(int code, int mode, int id) const;
 
 private:
     // Pays the prize into the corps; items without setting are dropped.

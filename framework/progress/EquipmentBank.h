@@ -25,11 +25,11 @@ public:
     int GetEquipmentIndex(int id) const;
     std::vector<int> GetEquipmentsByType(int type) const;
     // Removes the first piece with that id; false when none.
-    bool RemoveEquipment(int id);
-    bool RemoveEquipmentByIndex(int idx);
+    [[nodiscard]] bool RemoveEquipment(int id);
+    [[nodiscard]] bool RemoveEquipmentByIndex(int idx);
     // Sells the piece for its buy-back gold and lowers the shop's bought count of it (not below
     // 0), so it can be bought or made again; false, with no sound, when it has no price.
-    bool SellEquipmentByIndex(int idx);
+    [[nodiscard]] bool SellEquipmentByIndex(int idx);
 
 private:
     IGameContext* m_context = nullptr;

@@ -36,19 +36,19 @@ public:
     void RefreshCommodities();
     // False, changing nothing, for an index outside the list, a price the corps cannot pay, an
     // item purchase that does not fit the item bank, or a free piece not yet earned.
-    bool BuyCommodityByIndex(int idx);
-    bool BuyCommodity(int id);
+    [[nodiscard]] bool BuyCommodityByIndex(int idx);
+    [[nodiscard]] bool BuyCommodity(int id);
     // The equipment made from recipe items, those never made first; returns the count.
     int GetConvertibleEquipments(std::vector<int>& out) const;
     // Trades the recipe items for the piece, once per equipment.
-    bool ConvertEquipment(int id);
+    [[nodiscard]] bool ConvertEquipment(int id);
 
     int64_t GetRefreshTime() const { return m_refreshTime; }
 
 private:
     bool IsItem(int id) const;
-    bool BuyItem(int id);
-    bool BuyEquipment(int id);
+    [[nodiscard]] bool BuyItem(int id);
+    [[nodiscard]] bool BuyEquipment(int id);
     // Draws up to count ids from the candidates into the wares.
     void DrawFrom(std::vector<int>& candidates, int count);
     void DrawItems();

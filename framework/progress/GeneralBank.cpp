@@ -196,8 +196,9 @@ bool CGeneralBank::AddPrizeGeneral(int id)
 {
     if (!m_prizeGenerals.insert(id).second)
         return false;
+    // Null for a general held already, who needs no seat, or (logged) for one without a setting.
     if (GetGeneralCount() < GetSeatCount())
-        UnlockGeneral(id);
+        (void)UnlockGeneral(id);
     return true;
 }
 
@@ -273,8 +274,9 @@ bool CGeneralBank::DismissGeneral(int id)
     CGeneral* general = FindIn(list, id);
     if (!general)
         return false;
+    // An empty slot has nothing to give back.
     for (int slot = 0; slot < CGeneral::EQUIPMENT_SLOTS; ++slot)
-        general->UnmountEquipment(slot);
+        (void)general->UnmountEquipment(slot);
     m_corps->AddMedal(GetDismissRefund(id), 0);
     EraseFrom(list, id);
     return true;

@@ -49,9 +49,9 @@ public:
     // A new general at the setting's first ranks in the corps' list; null when that list holds
     // him already (a tutorial's generals do not count), or (logged) when the general or its ranks
     // have no setting.
-    CGeneral* UnlockGeneral(int id);
+    [[nodiscard]] CGeneral* UnlockGeneral(int id);
     // Records the prize (false when already granted) and gives the general when a seat is free.
-    bool AddPrizeGeneral(int id);
+    [[nodiscard]] bool AddPrizeGeneral(int id);
     bool IsSeatFull() const;
     int GetSeatCount() const;
     int GetNoSeatGeneralCount() const;
@@ -66,7 +66,7 @@ public:
     int GetDismissRefund(int id) const;
     // Returns the general's equipment to the equipment bank, refunds medals and lets him go; while
     // a tutorial runs, from the tutorial's list, where GetGeneral found him.
-    bool DismissGeneral(int id);
+    [[nodiscard]] bool DismissGeneral(int id);
     void ReleaseGeneral(int id);
     void AddTutorialsGeneral(int id);
     void ClearTutorialsGenerals();
@@ -78,10 +78,10 @@ public:
     const std::set<int>& GetLockedSeats() const { return m_lockedSeats; }
 
 private:
-    std::unique_ptr<CGeneral> CreateGeneral(int id);
+    [[nodiscard]] std::unique_ptr<CGeneral> CreateGeneral(int id);
     // A general at the record's ranks with its experience, equipment, skills and spent medals;
     // null (logged) when his setting or ranks are unknown.
-    std::unique_ptr<CGeneral> CreateFromRecord(const Game::ProtoBuf::GeneralArgs& entry);
+    [[nodiscard]] std::unique_ptr<CGeneral> CreateFromRecord(const Game::ProtoBuf::GeneralArgs& entry);
     // A second copy of a general: its medals and equipment come back; the medals of the store
     // products that give him are returned.
     int RepairDuplicate(const Game::ProtoBuf::GeneralArgs& entry);

@@ -51,13 +51,13 @@ public:
     // taken from its slot.
     void ConsumeItem(int id, int count);
     // As ConsumeItem; false, changing nothing, when less is held than asked.
-    bool RemoveItem(int id, int count);
+    [[nodiscard]] bool RemoveItem(int id, int count);
     // False, changing nothing, for an index outside the list or a slot holding less than asked.
-    bool RemoveItemByIndex(int idx, int count);
+    [[nodiscard]] bool RemoveItemByIndex(int idx, int count);
     // Sells one item for its buy-back gold plus its gold value.
-    bool SellItemByIndex(int idx);
+    [[nodiscard]] bool SellItemByIndex(int idx);
     // The gold sound plays for a sale that happened.
-    bool SellItem(int id);
+    [[nodiscard]] bool SellItem(int id);
 
 private:
     const ItemSetting* FindSetting(int id) const;

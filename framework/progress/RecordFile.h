@@ -27,14 +27,15 @@ enum class ReadResult {
 };
 
 // Reads the file into the record. On a failure the record holds whatever the parser left.
-ReadResult Read(const std::string& path, google::protobuf::MessageLite& record, std::string* reason = nullptr);
+[[nodiscard]] ReadResult Read(const std::string& path, google::protobuf::MessageLite& record,
+                              std::string* reason = nullptr);
 // The same check over bytes already in memory.
-ReadResult ReadBytes(const uint8_t* bytes, size_t size, google::protobuf::MessageLite& record,
-                     std::string* reason = nullptr);
+[[nodiscard]] ReadResult ReadBytes(const uint8_t* bytes, size_t size, google::protobuf::MessageLite& record,
+                                   std::string* reason = nullptr);
 // The file's bytes for the record; empty when it cannot be serialised.
 std::string Seal(const google::protobuf::MessageLite& record);
 // Written atomically; false (logged) when the record cannot be serialised or the file written, and
 // the old file then stands unchanged.
-bool Write(const std::string& path, const google::protobuf::MessageLite& record);
+[[nodiscard]] bool Write(const std::string& path, const google::protobuf::MessageLite& record);
 
 } // namespace RecordFile

@@ -100,8 +100,8 @@ void ChooseArmyFunctions(const CUnitArea& area, const CUnitArmy& army, const Are
 
 // The fortification's icon and the row its value goes to, by its kind; null for an unknown kind.
 struct FortificationLook {
-    const char* icon;
-    int row;
+    const char* icon = nullptr;
+    int row = 0;
 };
 const FortificationLook* LookOfFortification(int kind)
 {

@@ -44,8 +44,8 @@ CElement* Direct(CElement* parent, const char* id)
 
 // The three values of the round panel, for one to three stars, and their icon.
 struct RoundStars {
-    int values[3];
-    const char* icon;
+    int values[3]{};
+    const char* icon = nullptr;
 };
 
 RoundStars RoundStarsOf(const BattleHeader& header)

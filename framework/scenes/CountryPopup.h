@@ -23,7 +23,7 @@ protected:
     CUnitCountry* PlayerCountry() const;
     // Loads the form centred; false, with the pop-up closed, when the country is missing or the
     // form does not load.
-    bool OpenOver(const char* formId, const CUnitCountry* country);
+    [[nodiscard]] bool OpenOver(const char* formId, const CUnitCountry* country);
     // Hides the form and closes the pop-up, once.
     void Dismiss();
     // The form's "lbl_refused" tells why the battle refused what the player asked.

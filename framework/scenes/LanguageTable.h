@@ -6,8 +6,8 @@
 // The languages the game is made for, in the order the language screen lists them: the text
 // system's code and the suffix of the pictures drawn for the language ("main_lang_<suffix>.png").
 struct LanguageRow {
-    const char* code;
-    const char* suffix;
+    const char* code = nullptr;
+    const char* suffix = nullptr;
 };
 
 inline constexpr std::array<LanguageRow, 6> kLanguageTable{{

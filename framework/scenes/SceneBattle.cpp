@@ -577,7 +577,10 @@ void CSceneBattle::ClearSelection()
 
 void CSceneBattle::Execute(CUnitCountry& country, const BattleCommand& command)
 {
-    country.ExecuteCommand(command, false, false);
+    // A refused command changes nothing on the map, which the player then still sees as it was.
+    if (!country.ExecuteCommand(command, false, false))
+        LogWarning("SceneBattle: the battle refused command %d of country %d (areas %d, %d)", command.type,
+                   country.GetSettingId(), command.a, command.b);
 }
 
 // ---- Turns ----

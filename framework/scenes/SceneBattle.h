@@ -153,8 +153,8 @@ private:
     static void OnEventIgnored(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
 
     // Set-up.
-    bool AddBattleEntities(CKernel& kernel);
-    bool StartOrResume();
+    [[nodiscard]] bool AddBattleEntities(CKernel& kernel);
+    [[nodiscard]] bool StartOrResume();
     // A battle that cannot be played gives way to the main menu, which tells the player.
     void GiveWayToTheMenu();
     void CreateMapView();

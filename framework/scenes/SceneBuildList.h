@@ -55,7 +55,7 @@ protected:
     virtual bool ShowsCost() const { return true; }
     // Carries out the row's action once the check passed; the pop-up closes after it, and stays
     // to tell why when the battle refused it after all.
-    virtual bool Carry(int index) = 0;
+    [[nodiscard]] virtual bool Carry(int index) = 0;
     // The text key telling why the row's check failed.
     const char* RefusalOf(int index) const;
 

@@ -120,7 +120,11 @@ void CSceneCountryAgreement::Agree()
     }
     Dismiss();
     CKernel* kernel = GetKernel();
-    m_pPlayerCountry->UseDiplomacy(*m_pCountry);
+    if (!m_pPlayerCountry->UseDiplomacy(*m_pCountry)) {
+        LogError("SceneCountryAgreement: the envoys to country %d were refused after the check passed",
+                 m_pCountry->GetSettingId());
+        return;
+    }
     if (m_pCountry->GetWarEntryRound() == kernel->QueryInt("GameRound")) {
         m_pCountry->EnterWar();
         CVarSet args;

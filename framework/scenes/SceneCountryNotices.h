@@ -31,7 +31,7 @@ protected:
 private:
     static void GuiEvent_OnBtnOk(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
-    const char* m_formId;
+    const char* m_formId = nullptr;
     CUnitCountry* m_pCountry = nullptr;
     float m_timer = 0.0f;
 };

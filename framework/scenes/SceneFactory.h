@@ -11,8 +11,8 @@ using SceneMaker = std::unique_ptr<CSceneBase> (*)();
 // One screen name of the factory; a null maker stands for a screen that is not built yet: opening
 // it is logged and opens nothing.
 struct SceneFactoryEntry {
-    const char* name;
-    SceneMaker make;
+    const char* name = nullptr;
+    SceneMaker make = nullptr;
 };
 
 template <class T> std::unique_ptr<CSceneBase> MakeScene()

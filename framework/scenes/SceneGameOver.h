@@ -24,7 +24,7 @@ protected:
     explicit CSceneGameOver(std::string name) : CSceneFormBase(std::move(name)) {}
 
     // Loads the form centred with the close button hidden; false when it could not be loaded.
-    bool LoadGameOverForm(const char* layoutId);
+    [[nodiscard]] bool LoadGameOverForm(const char* layoutId);
     CAnimation* GetAnimation() const;
     // After the first part of the animation, once the close button is out.
     virtual void OnFirstPartEnded() {}

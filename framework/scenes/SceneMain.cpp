@@ -31,8 +31,8 @@ constexpr int kNoticeBox = 2;
 constexpr int kHomepageBox = 3;
 
 struct ButtonTarget {
-    const char* control;
-    const char* scene;
+    const char* control = nullptr;
+    const char* scene = nullptr;
 };
 
 // Each mode banner replaces the menu by its mode's first screen.
@@ -48,8 +48,8 @@ constexpr std::array<ButtonTarget, 4> kPopups{{{"btn_option", "SceneOption"},
 
 // The entrance: each banner's time to slide in, each round button's time to rise.
 struct Entrance {
-    const char* control;
-    float duration;
+    const char* control = nullptr;
+    float duration = 0;
 };
 constexpr std::array<Entrance, 4> kModeEntrances{
     {{"btn_campaign", 0.5f}, {"btn_conquest", 0.6f}, {"btn_empire", 0.7f}, {"btn_multiplayer", 0.8f}}};

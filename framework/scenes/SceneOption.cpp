@@ -157,7 +157,8 @@ void CSceneOption::Confirm()
         settings->SetProperty("MusicVol", CVar(static_cast<int>(m_musicSlider->GetValue())));
         settings->SetProperty("SoundVol", CVar(static_cast<int>(m_soundSlider->GetValue())));
         settings->SetProperty("GameSpeed", CVar(m_speed));
-        settings->SaveSettings();
+        // A failed write is logged, and the settings stay pending for the next save.
+        (void)settings->SaveSettings();
     }
     Close();
 }

@@ -21,9 +21,9 @@ namespace {
 constexpr uint32_t kShortColour = 0xff0000ffu;
 
 struct CostSlotFill {
-    int amount;
-    int stock;
-    const char* icon;
+    int amount = 0;
+    int stock = 0;
+    const char* icon = nullptr;
 };
 
 } // namespace

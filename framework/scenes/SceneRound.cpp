@@ -14,8 +14,8 @@
 namespace {
 
 struct IncomeRow {
-    const char* icon;
-    int (CUnitCountry::*income)() const;
+    const char* icon = nullptr;
+    int (CUnitCountry::*income)() const = nullptr;
 };
 
 constexpr IncomeRow kIncomes[] = {{"icon_res_mat.png", &CUnitCountry::GetMaterialIncome},

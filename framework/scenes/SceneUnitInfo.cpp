@@ -170,7 +170,11 @@ void CSceneUnitInfo::Disband()
     BattleCommand command;
     command.type = BattleCommand::DISBAND_ARMY;
     command.a = command.b = areaId;
-    m_pUnitCountry->ExecuteCommand(command, false, false);
+    if (!m_pUnitCountry->ExecuteCommand(command, false, false)) {
+        // The check above passed: the battle refusing now is a fault, and the army still stands.
+        LogError("SceneUnitInfo: the battle refused to disband the army on area %d", areaId);
+        return;
+    }
     GetKernel()->FireEvent("SelectArea", areaId);
     GetKernel()->CloseSceneInstance(this);
 }

@@ -36,8 +36,8 @@ constexpr float kStarStepSeconds = 0.375f;
 constexpr float kStarsEndSeconds = 1.775f;
 
 struct RewardIcon {
-    int item;
-    const char* icon;
+    int item = 0;
+    const char* icon = nullptr;
 };
 
 constexpr RewardIcon kRewardIcons[] = {{101, "icon_gold.png"},           {102, "icon_res_medal.png"},

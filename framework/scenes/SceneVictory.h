@@ -38,7 +38,7 @@ private:
     void Share();
     int EnemyArmiesDestroyed() const;
     // Opens the closing story over this screen; false when it did not open.
-    bool OpenStory(int story);
+    [[nodiscard]] bool OpenStory(int story);
 
     int m_stars = 0;
     int m_grade = 0;

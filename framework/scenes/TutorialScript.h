@@ -63,7 +63,7 @@ struct TutorialStep {
 };
 
 // The command of a step name; false for a name that is no command.
-bool FindTutorialCommand(const std::string& name, TutorialCommand& command);
+[[nodiscard]] bool FindTutorialCommand(const std::string& name, TutorialCommand& command);
 // Whether the step's string names a screen (the scene commands and "exit").
 bool NamesScene(TutorialCommand command);
 
@@ -71,6 +71,7 @@ bool NamesScene(TutorialCommand command);
 // cannot be read, is not well-formed, has another root, an unknown command or attribute or a value
 // that is not a number where one belongs is refused, logged with the file's name, and leaves no
 // steps.
-bool LoadTutorialScript(const std::string& path, std::vector<TutorialStep>& steps);
+[[nodiscard]] bool LoadTutorialScript(const std::string& path, std::vector<TutorialStep>& steps);
 // The same from a text; the name stands for the file in the messages.
-bool ParseTutorialScript(const std::string& name, const std::string& text, std::vector<TutorialStep>& steps);
+[[nodiscard]] bool ParseTutorialScript(const std::string& name, const std::string& text,
+                                       std::vector<TutorialStep>& steps);

@@ -85,7 +85,8 @@ CTutorialsExecutor::CTutorialsExecutor(Ports ports, std::string tutorialName, st
 {
     m_ports.host->ClearLentCommanders();
     CreatePointers();
-    LoadScript(m_scriptPath);
+    // The script's own load logs why it was refused; without steps the executor runs none.
+    (void)LoadScript(m_scriptPath);
 }
 
 CTutorialsExecutor::~CTutorialsExecutor()
@@ -106,7 +107,8 @@ void CTutorialsExecutor::Restart()
 {
     CreatePointers();
     HidePointers();
-    LoadScript(m_scriptPath);
+    // The script's own load logs why it was refused; without steps the executor runs none.
+    (void)LoadScript(m_scriptPath);
 }
 
 bool CTutorialsExecutor::LoadScript(const std::string& path)

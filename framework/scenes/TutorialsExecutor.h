@@ -62,7 +62,7 @@ public:
     bool OnTouchEnded(CKernel* kernel, int touchId, float x, float y) override;
 
     // Reads the steps; with at least one, the script starts at the first.
-    bool LoadScript(const std::string& path);
+    [[nodiscard]] bool LoadScript(const std::string& path);
     // One interpreter step; true while no script runs.
     bool Run(float dt);
     // Ends the script and takes the pointers and the steps away.

@@ -42,5 +42,5 @@ public:
     CAlertPresenterScope& operator=(const CAlertPresenterScope&) = delete;
 
 private:
-    IAlertPresenter* m_previous;
+    IAlertPresenter* m_previous = nullptr;
 };

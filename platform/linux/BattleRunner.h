@@ -85,5 +85,5 @@ private:
     std::string DescribeResult(const Outcome& outcome, const CBattleReport& report) const;
 
     CKernel& m_kernel;
-    std::FILE* m_out;
+    std::FILE* m_out = nullptr;
 };

@@ -127,6 +127,7 @@ std::string GetDeviceUUID()
     if (LoadKeychainUUID(uuid))
         return uuid;
     GetDeviceUDID(uuid);
-    SaveKeychainUUID(uuid);
+    if (!SaveKeychainUUID(uuid))
+        LogError("the device identifier could not be kept: it is made again at the next start");
     return uuid;
 }

@@ -12,9 +12,9 @@ bool GetDeviceUDID(std::string& out);
 // The kept UUID, true; false with a fresh UUID (not kept) when none is kept yet.
 bool LoadKeychainUUID(std::string& out);
 // Keeps the UUID; false (logged) when it cannot be written.
-bool SaveKeychainUUID(const std::string& uuid);
+[[nodiscard]] bool SaveKeychainUUID(const std::string& uuid);
 // A new 36-character UUID text.
-bool CreateUUIDString(std::string& out);
+[[nodiscard]] bool CreateUUIDString(std::string& out);
 // A hash of the device identifier.
 unsigned GetDeviceUDIDHash();
 

@@ -4,6 +4,7 @@
 #include "platform/linux/DeviceIdentity.h"
 #include "platform/linux/UserLocale.h"
 #include "platform/linux/rkRewardedVideoBridgeLinux.h"
+#include "utility/Log.h"
 
 #include <cctype>
 #include <memory>

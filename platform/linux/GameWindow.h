@@ -15,7 +15,7 @@ public:
     // Null, with the reason in one line, when there is no display (neither DISPLAY nor
     // WAYLAND_DISPLAY, or SDL finds no video device but its offscreen or dummy one) or no window
     // or GL context can be made.
-    static std::unique_ptr<CGameWindow> Open(const char* title, std::string* reason);
+    [[nodiscard]] static std::unique_ptr<CGameWindow> Open(const char* title, std::string* reason);
     ~CGameWindow();
     CGameWindow(const CGameWindow&) = delete;
     CGameWindow& operator=(const CGameWindow&) = delete;

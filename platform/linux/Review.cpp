@@ -31,7 +31,8 @@ void Review::reviewFor(int applicationId, const char* title, const char* cancelB
         {title ? title : "", "", ButtonTitles({cancelButtonTitle, okButtonTitle, neverButtonTitle})});
     if (chosen != kOkButton && chosen != kNeverButton)
         return;
-    rkUserDefaults::SetBool(kNeverRateKey, true);
+    // A choice that cannot be kept is logged; the player may then be asked again.
+    (void)rkUserDefaults::SetBool(kNeverRateKey, true);
     if (chosen != kOkButton)
         return;
     const std::string page = GameSettings::Platform::ReviewPage + std::to_string(m_applicationId);

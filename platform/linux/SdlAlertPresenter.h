@@ -13,6 +13,6 @@ public:
     int Show(const AlertRequest& alert) override;
 
 private:
-    SDL_Window* m_parent;
+    SDL_Window* m_parent = nullptr;
     CLoggedAlertPresenter m_fallback;
 };

@@ -21,7 +21,7 @@ public:
 private:
     void Report(const char* what, double seconds) const;
 
-    std::FILE* m_out;
+    std::FILE* m_out = nullptr;
     double m_firstFrame = -1;
     double m_mainMenu = -1;
 };

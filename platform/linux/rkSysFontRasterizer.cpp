@@ -140,7 +140,7 @@ public:
     }
 
 private:
-    FT_Face m_face;
+    FT_Face m_face = nullptr;
     std::map<char16_t, float> m_advances;
 };
 

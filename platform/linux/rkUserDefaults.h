@@ -11,5 +11,5 @@ public:
     // False when the key is unset or the file cannot be read.
     static bool GetBool(const char* key);
     // Keeps every other key; false, logged, when the file cannot be written.
-    static bool SetBool(const char* key, bool value);
+    [[nodiscard]] static bool SetBool(const char* key, bool value);
 };

@@ -11,8 +11,8 @@
 
 // One glyph quad the device was handed: its top-left corner, size and colour.
 struct DrawnQuad {
-    float x, y, w, h;
-    uint32_t color;
+    float x = 0, y = 0, w = 0, h = 0;
+    uint32_t color = 0;
 };
 
 // A bundle in a temporary folder with the file lookup pointed at it and a recording device

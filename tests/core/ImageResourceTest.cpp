@@ -54,10 +54,10 @@ protected:
 TEST_F(ImageResourceTest, ReadsTheGroupOfTheDevice)
 {
     struct Case {
-        bool retina, tablet;
-        int files;
-        float scale;
-        bool hasFlag, hasHuge;
+        bool retina = false, tablet = false;
+        int files = 0;
+        float scale = 0;
+        bool hasFlag = false, hasHuge = false;
     };
     const Case cases[] = {
         {false, false, 4, 1, true, false}, // phone: the first group not named HD, no tablet entries

@@ -7,7 +7,7 @@ namespace {
 TEST(rkColorMarkup, StripsMarkupIntoRuns)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::u16string text;
         std::u16string units;
         std::vector<rkColorRun> runs;

@@ -159,9 +159,9 @@ TEST_F(FontFreeTypeTest, FailsOnMissingOrBrokenFiles)
 {
     m_bundle.dir.Write("font/broken.ttf", "not a font");
     const struct {
-        const char* file;
-        float size;
-        const char* report;
+        const char* file = nullptr;
+        float size = 0;
+        const char* report = nullptr;
     } cases[] = {
         {"font/none.ttf", 12, "font/none.ttf"},
         {"font/broken.ttf", 12, "font/broken.ttf"},

@@ -54,10 +54,10 @@ TEST(rkFontDesc, ReadsAttributesWithDefaults)
 TEST(rkFontDesc, BuildsFileNames)
 {
     struct Case {
-        const char* xml;
-        const char* language;
-        const char* bitmap;
-        const char* outline;
+        const char* xml = nullptr;
+        const char* language = nullptr;
+        const char* bitmap = nullptr;
+        const char* outline = nullptr;
     };
     const Case cases[] = {
         {"<Font name='a' file='font/a'/>", "de", "font/a.fnt", "font/a.fnt"},
@@ -111,8 +111,8 @@ protected:
 TEST_F(FontManagerTest, ReadsTheDevicesDescriptions)
 {
     struct Case {
-        bool tablet, hd;
-        const char* file;
+        bool tablet = false, hd = false;
+        const char* file = nullptr;
     };
     const Case cases[] = {{false, false, "font/test"}, {false, true, "font/hd"}, {true, false, "font/pad"}};
     for (const Case& c : cases) {
@@ -189,8 +189,8 @@ TEST_F(FontManagerTest, ReportsFontsThatCannotBeLoaded)
 {
     ASSERT_TRUE(Manager().Initialize(m_path, "", false, false));
     const struct {
-        const char* name;
-        const char* report;
+        const char* name = nullptr;
+        const char* report = nullptr;
     } cases[] = {
         {"missing", "font/none.fnt"},       // no .fnt file
         {"nopage", "font/nopage.png"},      // the .fnt is there, its page is not

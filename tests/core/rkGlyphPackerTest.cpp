@@ -9,9 +9,9 @@ namespace {
 constexpr int kPage = rkGlyphPacker::kPageSize;
 
 struct Step {
-    int width, height;
-    int x, y, page;
-    bool newPage;
+    int width = 0, height = 0;
+    int x = 0, y = 0, page = 0;
+    bool newPage = false;
 };
 
 void PlaceAll(rkGlyphPacker& packer, const std::vector<Step>& steps)
@@ -29,8 +29,8 @@ void PlaceAll(rkGlyphPacker& packer, const std::vector<Step>& steps)
 TEST(rkGlyphPacker, PlacesCellsInRowsAndPages)
 {
     struct Case {
-        const char* name;
-        int lineHeight;
+        const char* name = nullptr;
+        int lineHeight = 0;
         std::vector<Step> steps;
     };
     const Case cases[] = {

@@ -37,7 +37,7 @@ struct TextureHandle {
     {
     }
     ~TextureHandle() { texture->Release(); }
-    rkTexture* texture;
+    rkTexture* texture = nullptr;
 };
 
 class rkGraphicsBatch : public ::testing::Test {
@@ -52,18 +52,18 @@ TEST_F(rkGraphicsBatch, QuadsSharingStateFormOneRunAndEachChangeClosesIt)
     rkShader* normal = m_device.GetStockShader(kShaderSpriteNormal);
     rkShader* gray = m_device.GetStockShader(kShaderSpriteGray);
     struct Step {
-        rkTexture* texture;
-        rkShader* shader;
-        int blend;
+        rkTexture* texture = nullptr;
+        rkShader* shader = nullptr;
+        int blend = 0;
     };
     struct Run {
-        rkTexture* texture;
-        rkShader* shader;
-        int blend;
-        size_t vertices;
+        rkTexture* texture = nullptr;
+        rkShader* shader = nullptr;
+        int blend = 0;
+        size_t vertices = 0;
     };
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::vector<Step> steps; // each followed by one quad
         std::vector<Run> runs;
     } cases[] = {
@@ -119,9 +119,9 @@ TEST_F(rkGraphicsBatch, QuadsBecomeTwoTrianglesSharingTheDiagonal)
 TEST_F(rkGraphicsBatch, AFullBatchFlushesBeforeTheShapeThatWouldOverflowIt)
 {
     struct Case {
-        int triangles; // pending before the shape
-        bool quad;
-        bool flushesFirst;
+        int triangles = 0; // pending before the shape
+        bool quad = false;
+        bool flushesFirst = false;
     };
     constexpr int kFull = rkGraphics::kMaxVertices;
     const Case cases[] = {
@@ -254,9 +254,9 @@ TEST_F(rkGraphicsBatch, ReleasingTheLastReferenceClearsTheTextureUnits)
 TEST(rkGraphicsInit, OrientationAndDeviceSizeSetTheDesignAreaAndScales)
 {
     struct Case {
-        int designWidth, designHeight, orientation, deviceWidth, deviceHeight;
-        int width, height, storedDeviceWidth;
-        float scaleX, scaleY;
+        int designWidth = 0, designHeight = 0, orientation = 0, deviceWidth = 0, deviceHeight = 0;
+        int width = 0, height = 0, storedDeviceWidth = 0;
+        float scaleX = 0, scaleY = 0;
     } cases[] = {
         {480, 320, 0, 960, 640, 480, 320, 960, 2, 2},
         {480, 320, 1, 1440, 640, 480, 320, 1440, 3, 2},
@@ -306,7 +306,7 @@ public:
     }
 
 private:
-    int* m_links;
+    int* m_links = nullptr;
 };
 
 class LinkCountingGraphics : public RecordingGraphics {

@@ -68,8 +68,8 @@ TEST_F(ParticleEmitter, TheEmissionRateFollowsTheTimeTrack)
     EXPECT_FLOAT_EQ(emitter.GetEmissionRate(), 10);
     emitter.Start(0, 0, 1, 0);
     struct Case {
-        int updates;
-        float rate;
+        int updates = 0;
+        float rate = 0;
     };
     const Case cases[] = {{1, 10}, {2, 10 + 20.0f / 9}, {5, 10 + 4 * 20.0f / 9}, {9, 10 + 8 * 20.0f / 9}, {10, 30}, {20, 30}};
     int done = 0;
@@ -125,8 +125,8 @@ TEST_F(ParticleEmitter, ParticleStateAfterAFixedNumberOfUpdates)
         <p name="r" min="200" max="200"/><p name="g" min="10" max="10"/>
         <p name="b" min="0" max="255"/><p name="a" min="255" max="255"/></e>)");
     struct Case {
-        int moves;
-        float scale;
+        int moves = 0;
+        float scale = 0;
     };
     const Case cases[] = {{0, 1}, {1, 1}, {10, 1}, {10, 2}, {25, 0.5f}};
     for (const Case& c : cases) {
@@ -284,8 +284,8 @@ TEST_F(ParticleEmitter, EmitSizeResizesEveryEmitterOfTheSameDefinition)
 TEST_F(ParticleEmitter, ShapesPlaceParticlesInsideThem)
 {
     struct Case {
-        const char* settings;
-        float maxX, maxY;
+        const char* settings = nullptr;
+        float maxX = 0, maxY = 0;
     };
     // The line lies along the angle offset (0 here): y stays on the emitter.
     const Case cases[] = {

@@ -17,8 +17,8 @@ TEST(rkShapeMask, HitTestsQuarterResolutionBytes)
     bits[99] = 7;
     const rkShapeMask mask(10, 10, bits.data());
     struct Case {
-        float x, y;
-        bool hit;
+        float x = 0, y = 0;
+        bool hit = false;
     };
     const Case cases[] = {
         {7, 9, true},      // column 7 / 4 = 1, row 9 / 4 = 2
@@ -77,9 +77,9 @@ TEST_F(ShapeResTest, ReadsMasksInListOrder)
 TEST_F(ShapeResTest, StopsAtTheLastWholeMaskOrARepeatedName)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::string images;
-        int masks;
+        int masks = 0;
     };
     const Case cases[] = {
         {"a list longer than the data", "<Image name='a' w='2' h='2'/><Image name='b' w='2' h='2'/>", 1},

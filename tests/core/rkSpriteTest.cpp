@@ -15,7 +15,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 struct Point {
-    float x, y;
+    float x = 0, y = 0;
 };
 
 class rkSpriteDraw : public ::testing::Test {
@@ -124,7 +124,7 @@ TEST_F(rkSpriteDraw, WithoutATextureOnlyTheStretchedFormDraws)
 TEST_F(rkSpriteDraw, PositionedFormsTable)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::function<void(rkSprite&)> draw;
         std::initializer_list<Point> corners;
     } cases[] = {
@@ -160,9 +160,9 @@ TEST_F(rkSpriteDraw, RadialWipesFromTwelveOClockTowardsTheLeft)
     // A square sprite: 40 x 40 at scale 1, drawn with its top-left corner at (100, 100).
     rkSprite square(m_texture, 0, 0, 40, 40, 0, 0);
     struct Case {
-        float angle;
-        size_t triangles;
-        float area;
+        float angle = 0;
+        size_t triangles = 0;
+        float area = 0;
     } cases[] = {
         {0, 0, 0},
         {-1, 0, 0},
@@ -199,9 +199,9 @@ TEST_F(rkSpriteDraw, RadialWipesFromTwelveOClockTowardsTheLeft)
 TEST_F(rkSpriteDraw, SectorsAreFansCutAtQuarterTurns)
 {
     struct Case {
-        float start;
-        float sweep;
-        size_t triangles;
+        float start = 0;
+        float sweep = 0;
+        size_t triangles = 0;
     } cases[] = {
         {0, 0, 0},
         {0, kPi / 2, 1},
@@ -235,8 +235,8 @@ TEST_F(rkSpriteDraw, NineSliceModesLayOutThirdsOfTheSource)
     rkSprite panel(m_texture, 0, 0, 90, 60, 0, 0);
     panel.SetNineSlice(6, 5, 0, 0, 2);
     struct Case {
-        int mode;
-        size_t quads;
+        int mode = 0;
+        size_t quads = 0;
         Point firstTopLeft;
         Point lastBottomRight;
     } cases[] = {

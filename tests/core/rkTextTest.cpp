@@ -63,8 +63,8 @@ TEST_F(TextTest, ParsesMarkupIntoGlyphsAndRuns)
 TEST_F(TextTest, CountsLinesAndMeasuresHeight)
 {
     struct Case {
-        const char* text;
-        int lines;
+        const char* text = nullptr;
+        int lines = 0;
     };
     const Case cases[] = {{"", 1}, {"ab", 1}, {"a\nb", 2}, {"a\n", 1}, {"a\n\n", 2}, {"\n\nc", 3}};
     for (const Case& c : cases) {
@@ -83,9 +83,9 @@ TEST_F(TextTest, MeasuresLines)
     m_text.SetSpacing(2, 0);
     m_text.SetText("ab\nabcd\n\na b");
     struct Case {
-        int first;
-        bool widest;
-        float width;
+        int first = 0;
+        bool widest = false;
+        float width = 0;
     };
     const Case cases[] = {
         {0, false, 22},  // 10 + 2 + 10
@@ -106,8 +106,8 @@ TEST_F(TextTest, AlignsEachLineAndTheBlock)
 {
     m_text.SetText("ab\nabc");
     struct Case {
-        int alignment;
-        float firstX, firstY, secondX, secondY;
+        int alignment = 0;
+        float firstX = 0, firstY = 0, secondX = 0, secondY = 0;
     };
     const Case cases[] = {
         {kTextAlignLeft | kTextAlignTop, 100, 50, 100, 70},
@@ -169,8 +169,8 @@ TEST_F(TextTest, DrawsColourRunsAndTheShadowFirst)
 TEST_F(TextTest, ClampsAlpha)
 {
     const struct {
-        float alpha;
-        uint32_t byte;
+        float alpha = 0;
+        uint32_t byte = 0;
     } cases[] = {{1.5f, 255}, {-1, 0}, {0.5f, 127}, {1, 255}};
     for (const auto& c : cases) {
         m_text.SetAlpha(c.alpha);

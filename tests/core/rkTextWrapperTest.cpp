@@ -45,9 +45,9 @@ std::u16string Letters(const std::u16string& text)
 }
 
 struct Case {
-    const char* name;
+    const char* name = nullptr;
     std::u16string text;
-    float width;
+    float width = 0;
     std::u16string expected;
 };
 

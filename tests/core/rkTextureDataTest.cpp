@@ -55,13 +55,13 @@ TEST(rkTextureData, DecodesEachFileKindIntoItsPixelFormat)
     rkGraphicsCaps bgraDevice;
     bgraDevice.bgra8888 = true;
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::string file;
         rkGraphicsCaps caps;
-        int kind;
-        int format;
-        int width;
-        int height;
+        int kind = 0;
+        int format = 0;
+        int width = 0;
+        int height = 0;
         std::string pixels;
     } cases[] = {
         {"PNG RGBA", EncodePng({2, 1, 6, 8, {255, 0, 0, 255, 0, 0, 255, 128}}), {}, kTextureFilePNG,
@@ -121,9 +121,9 @@ TEST(rkTextureData, RefusesFilesWhoseHeadersDoNotFitTheirData)
     std::string corruptWebP = EncodeWebP(4, 4, std::vector<uint8_t>(64, 9), true);
     corruptWebP.resize(corruptWebP.size() / 2);
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::string file;
-        const char* reported;
+        const char* reported = nullptr;
     } cases[] = {
         {"PVR v3 bgra 8888", PvrV3File(PvrV3ChannelFormat("bgra", {8, 8, 8, 8}), 1, 1, Bytes({1, 2, 3, 4})),
          "unsupported pixel format"},
@@ -191,8 +191,8 @@ TEST_F(rkTextureDataFiles, ResolvesWildcardAndMissingNamesByExtensionOrder)
 {
     struct Case {
         std::vector<const char*> files;
-        const char* name;
-        const char* found;
+        const char* name = nullptr;
+        const char* found = nullptr;
     } cases[] = {
         {{"a.webp", "a.png", "a.pvr"}, "a.xxx", "a.webp"},
         {{"a.png", "a.pvr"}, "a.xxx", "a.png"},

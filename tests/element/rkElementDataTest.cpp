@@ -64,8 +64,8 @@ TEST(rkElementData, OverwritesTheFirstFieldsTheFileHolds)
 TEST(rkElementData, TurnsVersion3AlphaIntoWhiteWithThatAlpha)
 {
     struct Case {
-        float alpha;
-        uint32_t color;
+        float alpha = 0;
+        uint32_t color = 0;
     };
     const Case cases[] = {
         {0.5f, 0x7FFFFFFFu},
@@ -125,8 +125,8 @@ TEST(rkElementData, FindBinaryBlockReturnsTheFirstChunkWithTheTag)
 
 // Each case damages a good version-4 file; every one must be refused with a logged reason.
 struct Damage {
-    const char* what;
-    const char* reported;
+    const char* what = nullptr;
+    const char* reported = nullptr;
     std::function<void(std::vector<uint8_t>&)> apply;
 };
 
@@ -186,8 +186,8 @@ TEST(rkElementData, RefusesDamagedFiles)
 TEST(rkElementData, RefusesTreesThatCannotBePlayed)
 {
     struct Case {
-        const char* what;
-        const char* reported;
+        const char* what = nullptr;
+        const char* reported = nullptr;
         std::function<void(CLibrarySource&)> change;
     };
     const Case cases[] = {

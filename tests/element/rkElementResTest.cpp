@@ -60,12 +60,12 @@ protected:
 TEST_F(ElementResources, TheHighResolutionFilesAreChosenOnlyAtScale2AndOnlyWhenTheirAtlasExists)
 {
     struct Case {
-        float scale;
-        bool hdAtlas;
-        bool hdLibrary;
-        bool loads;
-        bool highResolution;
-        float framesPerSecond;
+        float scale = 0;
+        bool hdAtlas = false;
+        bool hdLibrary = false;
+        bool loads = false;
+        bool highResolution = false;
+        float framesPerSecond = 0;
     };
     const Case cases[] = {
         {1, true, true, true, false, 16},   {2, true, true, true, true, 32},   {2, false, true, true, false, 16},

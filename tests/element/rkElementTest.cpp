@@ -39,9 +39,9 @@ protected:
 
     // The quads drawn since the last call, as their top-left corners and colours.
     struct Quad {
-        float x, y;
-        uint32_t color;
-        float width;
+        float x = 0, y = 0;
+        uint32_t color = 0;
+        float width = 0;
     };
     std::vector<Quad> Drawn()
     {
@@ -68,9 +68,9 @@ protected:
 TEST_F(ElementFixture, UpdateAdvancesWholeFramesAtTheLibraryRate)
 {
     struct Case {
-        float seconds;
-        int frame;
-        bool cycled;
+        float seconds = 0;
+        int frame = 0;
+        bool cycled = false;
     };
     // "walk" is 8 frames at 16 frames per second.
     const Case cases[] = {{0.03f, 0, false}, {0.0625f, 1, false}, {0.25f, 4, false}, {0.5f, 0, true}, {0.75f, 4, true}};
@@ -92,11 +92,11 @@ TEST_F(ElementFixture, UpdateAdvancesWholeFramesAtTheLibraryRate)
 TEST_F(ElementFixture, LoopModesDecideWhatHappensAtTheEnd)
 {
     struct Case {
-        int mode;
-        int steps;
-        int frame;
-        bool playing;
-        int keyFrame; // of layer 0, whose second key frame starts at frame 4
+        int mode = 0;
+        int steps = 0;
+        int frame = 0;
+        bool playing = false;
+        int keyFrame = 0; // of layer 0, whose second key frame starts at frame 4
     };
     const Case cases[] = {
         {kLoopRepeat, 5, 5, true, 1},  {kLoopRepeat, 8, 0, true, 0}, {kLoopRepeat, 12, 4, true, 1},
@@ -161,11 +161,11 @@ TEST_F(ElementFixture, GotoFrameSelectsTheLastKeyFrameStartedByThen)
 TEST_F(ElementFixture, MatricesComposeChildFirstThenParent)
 {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         rkAffineTransform matrix;
         // Top-left corner of the first "body" of the second walk: (-5, -20) moved by 10 in walk and
         // by 100 in parade gives (105, -20) before the matrix.
-        float x, y;
+        float x = 0, y = 0;
     };
     const Case cases[] = {
         {"identity", kIdentity, 105, -20},
@@ -284,8 +284,8 @@ TEST_F(ElementFixture, AnAttachedItemDrawsInPlaceOfTheNamedItemEverywhere)
 TEST_F(ElementFixture, DrawLayersClampsItsRange)
 {
     struct Case {
-        int first, last;
-        size_t quads;
+        int first = 0, last = 0;
+        size_t quads = 0;
     };
     const Case cases[] = {{0, 1, 2}, {0, -1, 2}, {1, 7, 1}, {0, 0, 1}, {-3, 0, 1}, {1, 0, 0}};
     for (const Case& c : cases) {

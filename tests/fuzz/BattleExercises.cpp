@@ -94,7 +94,8 @@ void ExerciseBattleDigests(const uint8_t* bytes, size_t size)
     CBattleDigests digests;
     digests.Load();
     for (const int mode : {CEntityBattle::MODE_STAGE, CEntityBattle::MODE_CONQUEST})
-        digests.Check(BattleFileName(mode, 1).c_str());
+        // A fuzzed list may refuse every file; it only must not crash.
+        (void)digests.Check(BattleFileName(mode, 1).c_str());
 }
 
 void ExerciseWarReports(const uint8_t* bytes, size_t size)
@@ -111,5 +112,6 @@ void ExerciseWarReports(const uint8_t* bytes, size_t size)
     }
     // Filing a new report picks its slot among the listed ones and writes both files.
     reports.AddAction(1, WarReportAction::CITY_TAKEN, kPlayerCountry, 1);
-    reports.FinishReport(0, 1, kPlayerCountry);
+    // Whether it can be written over the fuzzed list does not matter here, only that nothing breaks.
+    (void)reports.FinishReport(0, 1, kPlayerCountry);
 }

@@ -46,7 +46,8 @@ private:
         settings.language = texts ? texts->GetLanguage() : "en";
         settings.factory = &CControlFactory::Instance();
         settings.tablet = true;
-        CGuiManager::Instance()->Init(settings);
+        // The layouts are the fuzzed file each run places: the set-up may find none and say so.
+        (void)CGuiManager::Instance()->Init(settings);
     }
 
     RecordingGraphics m_graphics;
@@ -79,7 +80,8 @@ void ExerciseLayoutFile(const uint8_t* bytes, size_t size)
     if (!gui.LoadLayoutsFrom(file->Path()))
         return;
     for (const std::string& id : LayoutIds(bytes, size))
-        gui.AddLayoutElement(id, nullptr);
+        // A layout that makes no form is refused, which is all a fuzzed one has to be.
+        (void)gui.AddLayoutElement(id, nullptr);
     gui.LayoutRoots();
     gui.Update(0.1f);
     gui.Render();

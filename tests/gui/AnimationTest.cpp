@@ -30,10 +30,10 @@ protected:
 TEST_F(AnimationTest, NamesAreSplitWithoutEmptyPiecesAndAnIndexPastThemPicksTheFirst)
 {
     struct Case {
-        const char* animvec;
-        int animidx;
+        const char* animvec = nullptr;
+        int animidx = 0;
         std::vector<std::string> names;
-        int index;
+        int index = 0;
     };
     const Case cases[] = {
         {"choose_yellow,choose_red,anim_move", 5, {"choose_yellow", "choose_red", "anim_move"}, 0},
@@ -63,9 +63,9 @@ TEST_F(AnimationTest, ALongListKeepsItsFirstThirtyTwoNamesWhateverItsLength)
 TEST_F(AnimationTest, CycleEndsAreRaisedAndHideTheAnimationOnRequest)
 {
     struct Case {
-        const char* attributes;
-        int ends; // over 2.5 seconds
-        bool visible;
+        const char* attributes = nullptr;
+        int ends = 0; // over 2.5 seconds
+        bool visible = false;
     };
     const Case cases[] = {
         {"play='true'", 1, true},

@@ -37,12 +37,12 @@ TEST_F(ButtonTest, ReleasingOnTheButtonClicksOnceAndPlaysItsSound)
 TEST_F(ButtonTest, TouchSequencesThatMustNotClick)
 {
     struct Step {
-        int phase;
-        bool inside;
-        int touchId;
+        int phase = 0;
+        bool inside = false;
+        int touchId = 0;
     };
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::vector<Step> steps;
     };
     const Case cases[] = {

@@ -39,7 +39,7 @@ TEST_F(EditBoxTest, SetTextDropsBlanksAndKeepsWholeCharactersWithinTheLimit)
 {
     struct Case {
         std::string text;
-        int maxLength;
+        int maxLength = 0;
         std::string kept;
     };
     const Case cases[] = {

@@ -34,8 +34,8 @@ TEST_F(ElementTest, SiblingsEndInReverseSoTheLastNodeDrawsOnTopAndIsTouchedFirst
 TEST_F(ElementTest, ArrangePlacesBySizeMarginAlignmentAndLimits)
 {
     struct Case {
-        const char* attributes;
-        float x, y, w, h;
+        const char* attributes = nullptr;
+        float x = 0, y = 0, w = 0, h = 0;
     };
     // The parent offers 1000 x 500.
     const Case cases[] = {

@@ -82,9 +82,9 @@ TEST_F(FormTest, TheTitleBarOfAPopUpFitsTheWindowAndNeverGoesNegative)
                             "</Group>";
     CTmpForm::SetPurchaseCounters([] { return std::make_pair(1500, 32); });
     struct Case {
-        const char* form;
-        float resourceWidth;
-        float width;
+        const char* form = nullptr;
+        float resourceWidth = 0;
+        float width = 0;
     };
     const Case cases[] = {
         {"<TmpForm id='f' purchase='false' reservewidth='20' text='txt_hello'/>", 1334, 1219},
@@ -115,8 +115,8 @@ TEST_F(FormTest, TheTitleBarOfAPopUpFitsTheWindowAndNeverGoesNegative)
 TEST_F(FormTest, AWindowMakesItsFrameInCode)
 {
     struct Case {
-        const char* form;
-        bool titleBar, close;
+        const char* form = nullptr;
+        bool titleBar = false, close = false;
     };
     const Case cases[] = {
         {"<TmpWindow id='w' text='txt_hello' close='true'/>", true, true},

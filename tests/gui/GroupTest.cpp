@@ -29,9 +29,9 @@ std::string Children(const char* widths, bool hideFourth)
 TEST_F(GroupTest, AStackPlacesItsVisibleChildrenInDocumentOrderByItsLayoutAlignment)
 {
     struct Case {
-        const char* group;
-        float start;
-        float positions[3];
+        const char* group = nullptr;
+        float start = 0;
+        float positions[3]{};
     };
     // Children 100, 120 and 80 (square), gap 10, in a 600 x 400 group; a hidden fourth changes nothing.
     const Case cases[] = {

@@ -22,9 +22,9 @@ protected:
 TEST_F(GuiBoxTest, TextsAnchorByTheirAlignmentAndCentreVertically)
 {
     struct Case {
-        int align;
-        float x;
-        int flags;
+        int align = 0;
+        float x = 0;
+        int flags = 0;
     };
     const Case cases[] = {{1, 0, kTextAlignLeft}, {2, 200, kTextAlignRight}, {5, 100, kTextAlignCenter}, {0, 0, 0}};
     for (const Case& c : cases) {
@@ -56,8 +56,8 @@ TEST_F(GuiBoxTest, TapsHitRegionsByTheSameRuleAsDrawing)
 
     // At half scale the first region covers 105..155 x 55..80, the later one 120..170.
     struct Case {
-        float x, y;
-        int item; // -1: no hit
+        float x = 0, y = 0;
+        int item = 0; // -1: no hit
     };
     const Case cases[] = {{104, 60, -1}, {105, 60, 0}, {119, 60, 0}, {120, 60, later}, {169, 60, later},
                           {170, 60, -1}, {130, 54, -1}, {130, 79.9f, later}, {130, 80, -1}};

@@ -103,9 +103,9 @@ TEST_F(GuiManagerTest, EveryTouchDuringAFadeIsTakenAndReachesNothing)
 TEST_F(GuiManagerTest, TheRemovalQueueFreesEachElementOnceAndNeverAFreedOne)
 {
     struct Case {
-        const char* name;
-        void (*queue)(CGuiManager* gui, TrackedElement* parent, TrackedElement* child);
-        int alive; // of the two, after the update
+        const char* name = nullptr;
+        void (*queue)(CGuiManager* gui, TrackedElement* parent, TrackedElement* child) = nullptr;
+        int alive = 0; // of the two, after the update
     };
     const Case cases[] = {
         {"twice", [](CGuiManager* gui, TrackedElement* parent, TrackedElement*) {

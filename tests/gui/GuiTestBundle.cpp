@@ -30,7 +30,7 @@ GuiTest::GuiTest()
                 "file='font/DejaVuSans.ttf'/></Font>"
                 "<PAD><HD><Font name='font_text_2' file='font/DejaVuSans' ext='ttf' size='12'/>"
                 "<Font name='font_text_4' file='font/DejaVuSans' ext='ttf' size='16'/></HD></PAD></FontResource>");
-    rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, true);
+    EXPECT_TRUE(rkFontManager::GetInstance().Initialize(GetResourceFullPath("font_resource.xml"), "en", true, true));
     m_dir.Write("image_resource.xml", "<ImageResource><HD><F name='ui.xml'/></HD><SD><F name='ui.xml'/></SD>"
                                       "</ImageResource>");
     m_dir.Write("image/ui.xml", "<Images>"
@@ -51,7 +51,7 @@ GuiTest::GuiTest()
     settings.factory = &CControlFactory::Instance();
     settings.tablet = true;
     m_gui = CGuiManager::Instance();
-    m_gui->Init(settings);
+    EXPECT_TRUE(m_gui->Init(settings));
     m_gui->SetEventReceiver(&m_receiver);
     CGuiManager::SetSoundPlayer([this](const std::string& name) { m_sounds.push_back(name); });
 }
@@ -69,7 +69,7 @@ GuiTest::~GuiTest()
 
 void GuiTest::LoadLayouts(const std::string& layouts)
 {
-    m_gui->LoadLayoutsFrom(m_dir.Write("layout.xml", "<Layouts>" + layouts + "</Layouts>"));
+    ASSERT_TRUE(m_gui->LoadLayoutsFrom(m_dir.Write("layout.xml", "<Layouts>" + layouts + "</Layouts>")));
 }
 
 CElement* GuiTest::Open(const std::string& id)

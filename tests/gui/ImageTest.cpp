@@ -22,8 +22,8 @@ protected:
 TEST_F(ImageTest, ScaleAndRotationAttributes)
 {
     struct Case {
-        const char* attributes;
-        float scaleX, scaleY, rotation;
+        const char* attributes = nullptr;
+        float scaleX = 0, scaleY = 0, rotation = 0;
     };
     const Case cases[] = {
         {"scale='2' scalex='0.5' scaley='3'", 2, 2, 0},
@@ -42,9 +42,9 @@ TEST_F(ImageTest, ScaleAndRotationAttributes)
 TEST_F(ImageTest, TheDrawModeDecidesTheNaturalSize)
 {
     struct Case {
-        float uiScale;
-        const char* attributes;
-        float w, h;
+        float uiScale = 0;
+        const char* attributes = nullptr;
+        float w = 0, h = 0;
     };
     // "pic.png" is 100 x 40 pixels; the slot offers 500 x 300.
     const Case cases[] = {
@@ -103,8 +103,8 @@ TEST_F(ImageTest, GreyModeGreysImagesAndHalvesLabelsThenRestoresThem)
 TEST_F(ImageTest, ScalingAboutAnAnchorMovesTheElementByItsSize)
 {
     struct Case {
-        int anchor;
-        float dx, dy;
+        int anchor = 0;
+        float dx = 0, dy = 0;
     };
     // An element 100 x 50 scaled from 1.0 to 1.2.
     const Case cases[] = {{2, -20, 0}, {1, 0, -10}, {3, -20, -10}, {4, -10, -10}, {5, 0, -5}, {0, 0, 0}};

@@ -18,8 +18,8 @@ protected:
 TEST_F(LabelTest, TextKeysAreLookedUpAndLiteralStringsWin)
 {
     struct Case {
-        const char* attributes;
-        const char* shown;
+        const char* attributes = nullptr;
+        const char* shown = nullptr;
     };
     const Case cases[] = {
         {"text='txt_hello'", "Hello"},
@@ -37,9 +37,9 @@ TEST_F(LabelTest, TextKeysAreLookedUpAndLiteralStringsWin)
 TEST_F(LabelTest, TheTextIsAnchoredByItsAlignment)
 {
     struct Case {
-        const char* align;
-        float x, y;
-        int flags;
+        const char* align = nullptr;
+        float x = 0, y = 0;
+        int flags = 0;
     };
     // A 300 x 100 label at the origin.
     const Case cases[] = {

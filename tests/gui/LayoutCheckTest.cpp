@@ -43,8 +43,8 @@ protected:
 TEST_F(LayoutCheckTest, EachFaultIsReportedWithItsFileAndLine)
 {
     struct Case {
-        const char* layouts;
-        const char* report;
+        const char* layouts = nullptr;
+        const char* report = nullptr;
     };
     const Case cases[] = {
         {"<Form id='f'>\n<Gadget id='g'/></Form>", "screen.xml:3: unknown tag \"Gadget\""},
@@ -89,9 +89,9 @@ TEST_F(LayoutCheckTest, DeepCutAndGarbageSourcesAreFaultsWithTheirLine)
     for (int i = 0; i < 4096; ++i)
         garbage += static_cast<char>((i * 131 + 7) % 255 + 1);
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string layouts;
-        const char* report;
+        const char* report = nullptr;
     } cases[] = {
         {"sixty thousand levels", "<Form id='f'>\n" + deep, "screen.xml:3: elements nest deeper than 256 levels"},
         {"cut short", "<Form id='f'>\n<Label id='x' text=", "screen.xml:"},

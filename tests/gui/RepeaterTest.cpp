@@ -31,8 +31,8 @@ protected:
 };
 
 struct GridCase {
-    const char* attributes;
-    int item;
+    const char* attributes = nullptr;
+    int item = 0;
     GuiRect cell;
     GuiSize arranged;
 };

@@ -70,9 +70,9 @@ TEST_F(SlideListTest, TheShowAmountFallsToTheUnitCountAndAnEmptyListDoesNothing)
 TEST_F(SlideListTest, AFlingIsIgnoredWhenSlowAndHeldToItsLimit)
 {
     struct Case {
-        float uiScale;
-        float move; // per frame of 0.1 s, three frames
-        float speed;
+        float uiScale = 0;
+        float move = 0; // per frame of 0.1 s, three frames
+        float speed = 0;
     };
     // The last two fingers end outside the list: the release still flings.
     const Case cases[] = {{1, 9, 0}, {1, 300, 1500}, {1, -120, -1200}, {1, 30, 300}, {0.5f, 300, 750},
@@ -99,8 +99,8 @@ TEST_F(SlideListTest, AFlingSlowsToRestWithoutSnapping)
 TEST_F(SlideListTest, OnlyAShortReleaseTapsAUnit)
 {
     struct Case {
-        float move;
-        bool tap;
+        float move = 0;
+        bool tap = false;
     };
     const Case cases[] = {{0, true}, {10, true}, {-10, true}, {12, false}, {-11, false}};
     for (const Case& c : cases) {
@@ -121,8 +121,8 @@ TEST_F(SlideListTest, OnlyAShortReleaseTapsAUnit)
 TEST_F(SlideListTest, SlidingToAUnitTakesTheShortWayRound)
 {
     struct Case {
-        int target;
-        float firstSpeed;
+        int target = 0;
+        float firstSpeed = 0;
     };
     // From centre 2 of 8 units, 5 shown; half way round (6) either way is as short.
     const Case cases[] = {{5, -2400}, {7, 2400}, {0, 1600}, {6, -3200}, {3, -800}};

@@ -47,8 +47,8 @@ TEST_F(TemplateTest, APlaceHolderMakesTheTemplateWithItsOverridesLevelByLevel)
 TEST_F(TemplateTest, ABadTemplateIsLoggedAndLeavesThePlaceHolderEmpty)
 {
     struct Case {
-        const char* layouts;
-        const char* report;
+        const char* layouts = nullptr;
+        const char* report = nullptr;
     };
     const Case cases[] = {
         {"<Form id='f'><PlaceHolder id='p' templateid='tpl_none'/></Form>", "names \"tpl_none\", which is no template"},

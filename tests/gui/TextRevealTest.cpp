@@ -25,8 +25,8 @@ TEST_F(TextRevealTest, TheTextGrowsWithTheProgressAndEndsWhole)
     CUIDynamicLabel* reveal = actions.CreateDynamicLabel(label, 3);
     reveal->StartWithTarget(label);
     const struct {
-        float t;
-        const char* shown;
+        float t = 0;
+        const char* shown = nullptr;
     } steps[] = {{0, ""}, {0.34f, "a"}, {0.67f, "ab"}, {1, "abc"}};
     for (const auto& step : steps) {
         reveal->Update(step.t);

@@ -238,8 +238,8 @@ TEST_F(UIActionTest, ASpawnPadsTheShorterActionAndDrivesBothWithOneProgress)
 }
 
 struct RepeatCase {
-    const char* name;
-    float dt;
+    const char* name = nullptr;
+    float dt = 0;
     std::vector<float> expected;
 };
 
@@ -369,7 +369,7 @@ TEST_F(UIActionTest, AnInstantRunOnItsOwnTakesEffectOnceAndIsFreed)
 TEST_F(UIActionTest, ActionsNeverRunAndOnesThatStoppedThemselvesAreFreed)
 {
     actions.CreateMoveX(1, 0, 10);                 // created, forgotten
-    actions.CreateReverse(actions.CreateFade(0, 255, false, 1));
+    (void)actions.CreateReverse(actions.CreateFade(0, 255, false, 1)); // reversed, forgotten
     actions.CreateRotate(1, 0, 90)->Run(a);          // stops itself: not an image
     actions.Update(0.016f);
     EXPECT_EQ(actions.GetRunningCount(), 4) << "one pass of grace for actions created but not yet run";

@@ -41,9 +41,9 @@ protected:
 TEST_F(ValueControlsTest, ASliderTouchHoldsTheThumbInsideTheTrack)
 {
     struct Case {
-        float x;
-        float thumbX;
-        float value;
+        float x = 0;
+        float thumbX = 0;
+        float value = 0;
     };
     // The thumb's centre follows the finger, held half a thumb inside either end.
     const Case cases[] = {{110, 0, 0}, {130, 0, 0}, {200, 70, 70.0f / 140 * 10}, {299, 140, 10}, {400, 140, 10}};
@@ -115,7 +115,7 @@ TEST_F(ValueControlsTest, ASliderWithoutItsThumbIsReportedAndStillWorks)
 TEST_F(ValueControlsTest, AProgressBarGrowsRightOrUp)
 {
     struct Case {
-        const char* attributes;
+        const char* attributes = nullptr;
         GuiRect bar;
     };
     const Case cases[] = {

@@ -20,8 +20,8 @@ std::string Bytes(std::initializer_list<int> bytes)
 TEST(GameRecords, FieldsKeepTheirNumbersAndWireTypes)
 {
     struct {
-        const char* what;
-        std::string (*serialise)();
+        const char* what = nullptr;
+        std::string (*serialise)() = nullptr;
         std::string bytes;
     } const cases[] = {
         {"CorpsArgs.Medal is field 8", [] { CorpsArgs r; r.set_medal(1); return r.SerializeAsString(); },

@@ -33,8 +33,8 @@ TEST(CheckedFormat, FormatsTextsThatFitTheirArguments)
 }
 
 struct Misfit {
-    const char* why;
-    const char* format;
+    const char* why = nullptr;
+    const char* format = nullptr;
     std::string result; // of that format with the case's arguments
 };
 

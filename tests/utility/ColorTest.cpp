@@ -23,9 +23,9 @@ TEST(ColorTable, EveryEntryIsTheFlooredProduct)
 }
 
 struct MultiplyCase {
-    uint32_t c1;
-    uint32_t c2;
-    uint32_t expected;
+    uint32_t c1 = 0;
+    uint32_t c2 = 0;
+    uint32_t expected = 0;
 };
 
 // Names the case in test listings instead of dumping its bytes.

@@ -7,7 +7,7 @@
 namespace {
 
 struct Curve {
-    const char* name;
+    const char* name = nullptr;
     std::function<float(float)> ease;
 };
 
@@ -58,9 +58,9 @@ TEST(Easing, BounceOutTouchesTheGroundAtTheEndOfEachArc)
 // Each curve at t = 0, 0.1, 0.25, 0.5, 0.7, 0.9 and 1, worked out from its formula in double
 // precision.
 struct CurveTable {
-    const char* name;
+    const char* name = nullptr;
     std::function<float(float)> ease;
-    float values[7];
+    float values[7]{};
 };
 
 const CurveTable kCurveTables[] = {

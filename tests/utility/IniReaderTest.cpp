@@ -35,9 +35,9 @@ std::string Describe(const CIniReader& reader)
 }
 
 struct IniCase {
-    const char* what;
+    const char* what = nullptr;
     std::string text;
-    const char* sections;
+    const char* sections = nullptr;
 };
 
 // Names the case in test listings instead of dumping its bytes.

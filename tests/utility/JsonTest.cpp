@@ -51,8 +51,8 @@ TEST(JsonParse, KeepsItsOwnCopyOfTheText)
 TEST_F(JsonTest, MemberGettersGiveTheDefaultForMissingOrWrongKinds)
 {
     struct IntCase {
-        const char* name;
-        int expected;
+        const char* name = nullptr;
+        int expected = 0;
     };
     for (const IntCase& c : {IntCase{"int", 7}, IntCase{"negative", -5}, IntCase{"intAsDouble", -1},
                              IntCase{"intText", -1}, IntCase{"fraction", -1}, IntCase{"huge", -1}, IntCase{"yes", -1},
@@ -89,8 +89,8 @@ TEST_F(JsonTest, ArraySizeIsZeroForAnythingButAnArray)
 TEST_F(JsonTest, ArrayIntAcceptsIntsAndTexts)
 {
     struct Case {
-        const char* name;
-        int expected;
+        const char* name = nullptr;
+        int expected = 0;
     };
     for (const Case& c : {Case{"int", 7}, Case{"intText", 7}, Case{"intAsDouble", -1}, Case{"fraction", -1},
                           Case{"huge", -1}, Case{"yes", -1}, Case{"null", -1}, Case{"missing", -1}, Case{"text", 0}})
@@ -100,8 +100,8 @@ TEST_F(JsonTest, ArrayIntAcceptsIntsAndTexts)
 TEST_F(JsonTest, ArrayFloatAcceptsWrittenFractionsAndTexts)
 {
     struct Case {
-        const char* name;
-        float expected;
+        const char* name = nullptr;
+        float expected = 0;
     };
     for (const Case& c : {Case{"fraction", 2.5f}, Case{"exponent", 100.0f}, Case{"intAsDouble", 7.0f},
                           Case{"floatText", 2.5f}, Case{"intText", 7.0f}, Case{"intAsFloat", -1.0f}, Case{"yes", -1.0f},

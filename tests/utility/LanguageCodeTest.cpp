@@ -21,8 +21,8 @@ private:
 };
 
 struct CodeCase {
-    const char* code;
-    bool usable;
+    const char* code = nullptr;
+    bool usable = false;
 };
 
 void PrintTo(const CodeCase& c, std::ostream* out)

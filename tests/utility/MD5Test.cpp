@@ -22,7 +22,7 @@ std::string Alphabet(size_t length)
 
 struct DigestCase {
     std::string message;
-    const char* hex;
+    const char* hex = nullptr;
 };
 
 // Names the case in test listings instead of dumping its bytes.

@@ -77,9 +77,9 @@ TEST(Vec3, NormalizeHandlesZeroAndWritesInPlace)
 }
 
 struct FloatPair {
-    float a;
-    float b;
-    bool equal;
+    float a = 0;
+    float b = 0;
+    bool equal = false;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -207,7 +207,7 @@ TEST(Mat4, PerspectiveMapsNearAndFarToTheDepthRange)
 }
 
 struct BadPerspective {
-    float fovy, aspect, zNear, zFar;
+    float fovy = 0, aspect = 0, zNear = 0, zFar = 0;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -276,10 +276,10 @@ TEST(Vec4Transform, OutMayBeTheInput)
 }
 
 struct RayCase {
-    const char* name;
+    const char* name = nullptr;
     rkRay ray;
     rkPlane plane;
-    bool hits;
+    bool hits = false;
     rkVec3 point;
 };
 

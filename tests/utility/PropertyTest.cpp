@@ -16,14 +16,14 @@ TEST(CProperty, AddCreatesEachKindFromItsInitialValue)
     const uint8_t yes = 1;
     int object = 0;
     struct Case {
-        const char* name;
-        uint16_t type;
-        const void* initial;
-        int length;
-        int intValue;
-        float floatValue;
+        const char* name = nullptr;
+        uint16_t type = 0;
+        const void* initial = nullptr;
+        int length = 0;
+        int intValue = 0;
+        float floatValue = 0;
         std::string text;
-        void* pointer;
+        void* pointer = nullptr;
     };
     const Case cases[] = {
         {"Int", VAR_TYPE_INT, &seven, 4, 7, 0.0f, "", nullptr},
@@ -122,8 +122,8 @@ TEST(CProperty, MissingNamesAndOtherKindsGiveDefaultsAndIgnoreSetters)
 TEST(CProperty, SetFloatIgnoresChangesBelowTheTolerance)
 {
     const struct {
-        float next;
-        float stored;
+        float next = 0;
+        float stored = 0;
     } cases[] = {
         {1.000001f, 1.0f}, {0.999995f, 1.0f}, {1.0001f, 1.0001f}, {-1.0f, -1.0f}, {1.00002f, 1.00002f},
     };
@@ -142,7 +142,7 @@ TEST(CProperty, SetStringReplacesTheBufferOnlyWhenTheTextDoesNotFit)
 {
     const struct {
         std::string text;
-        int length;
+        int length = 0;
     } steps[] = {
         {"five!", 3},         // 6 bytes hold 5 characters and the NUL
         {"sixsix", 6},        // 7 bytes do not fit: 12 bytes now
@@ -167,10 +167,10 @@ TEST(CProperty, SetStringReplacesTheBufferOnlyWhenTheTextDoesNotFit)
 }
 
 struct Item {
-    int type;
+    int type = 0;
     std::string text;
-    int intValue;
-    float floatValue;
+    int intValue = 0;
+    float floatValue = 0;
 };
 
 std::vector<Item> Items(const CVarSet& set)

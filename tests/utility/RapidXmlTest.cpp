@@ -82,9 +82,9 @@ TEST(CXmlNode, ScalarGettersConvertOrGiveTheDefault)
                                          empty=""/>)")));
     const CXmlNode node = document.FirstChild();
     struct BoolCase {
-        const char* name;
-        bool defaultValue;
-        bool expected;
+        const char* name = nullptr;
+        bool defaultValue = false;
+        bool expected = false;
     };
     for (const BoolCase& c : {BoolCase{"t1", false, true}, BoolCase{"t2", true, false}, BoolCase{"t3", false, true},
                               BoolCase{"t4", true, false}, BoolCase{"t5", true, false}, BoolCase{"missing", true, true},
@@ -115,8 +115,8 @@ TEST(CXmlNode, CommaListGetters)
     using Four = std::array<float, 4>;
     const Four fallback = {9, 9, 9, 9};
     struct Float4Case {
-        const char* name;
-        Four expected;
+        const char* name = nullptr;
+        Four expected{};
     };
     for (const Float4Case& c :
          {Float4Case{"one", {4, 4, 4, 4}}, Float4Case{"two", {1, 2, 0, 0}}, Float4Case{"five", {1, 2, 3, 4}},
@@ -124,7 +124,7 @@ TEST(CXmlNode, CommaListGetters)
         EXPECT_EQ(node.GetFloat4(c.name, fallback), c.expected) << c.name;
 
     struct PairCase {
-        const char* name;
+        const char* name = nullptr;
         std::pair<float, float> expected;
     };
     for (const PairCase& c : {PairCase{"three", {3, 0}}, PairCase{"mixed", {1.5f, -2}}, PairCase{"five", {1, 2}},
@@ -132,8 +132,8 @@ TEST(CXmlNode, CommaListGetters)
         EXPECT_EQ(node.GetFloatPair(c.name, 7, 8), c.expected) << c.name;
 
     struct ColorCase {
-        const char* name;
-        uint32_t expected;
+        const char* name = nullptr;
+        uint32_t expected = 0;
     };
     for (const ColorCase& c :
          {ColorCase{"color", 0xFF0080FFu}, ColorCase{"wrap", 0u}, ColorCase{"red", 0x000000FFu},
@@ -221,9 +221,9 @@ TEST(CXmlDocument, RefusesTextsNestedPastTheBoundWithTheLine)
         return text;
     };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string xml;
-        bool reads;
+        bool reads = false;
     } cases[] = {
         {"at the bound", nested(kMaxXmlNesting), true},
         {"empty elements at the bound", nested(kMaxXmlNesting - 1, "<b/><b x='<c>'/><![CDATA[<d><d>]]>"), true},

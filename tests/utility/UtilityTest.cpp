@@ -166,7 +166,7 @@ TEST(StdRandom, WeightedChoiceFollowsTheWeights)
 // ---- Text conversion ------------------------------------------------------------------------
 
 struct Utf8Case {
-    const char* name;
+    const char* name = nullptr;
     std::string bytes;
     std::u16string units;
 };
@@ -235,9 +235,9 @@ TEST(TextHelpers, NullTextsGiveTheDefaults)
 // ---- Splitting ------------------------------------------------------------------------------
 
 struct SplitCase {
-    const char* text;
-    const char* delimiters;
-    int maxCount;
+    const char* text = nullptr;
+    const char* delimiters = nullptr;
+    int maxCount = 0;
     std::vector<std::string> parts;
 };
 
@@ -288,10 +288,10 @@ TEST(SplitString, LeavesOtherTokenizersUndisturbed)
 TEST(SplitPath, SplitsDirectoryBaseAndExtension)
 {
     struct Case {
-        const char* path;
-        const char* directory;
-        const char* base;
-        const char* extension;
+        const char* path = nullptr;
+        const char* directory = nullptr;
+        const char* base = nullptr;
+        const char* extension = nullptr;
     };
     const Case cases[] = {
         {"ui/icons/a.png", "ui/icons/", "a", "png"},
@@ -374,9 +374,9 @@ TEST(FormatString, MayFormatItsOwnPreviousResult)
 TEST(ReplaceParams, ReplacesTheFirstOccurrenceOfEachPlaceholder)
 {
     struct Case {
-        const char* text;
+        const char* text = nullptr;
         std::vector<std::string> strings;
-        const char* expected;
+        const char* expected = nullptr;
     };
     const Case cases[] = {
         {"{1} of {0}", {"3", "ten"}, "ten of 3"},
@@ -437,7 +437,7 @@ TEST(ParseParamString, OtherItemTypesAreProgrammingErrors)
 TEST(Clamp, MovesTheValueIntoTheRange)
 {
     struct Case {
-        int value, low, high, expected;
+        int value = 0, low = 0, high = 0, expected = 0;
     };
     for (const Case& c : {Case{5, 0, 10, 5}, Case{-1, 0, 10, 0}, Case{11, 0, 10, 10}, Case{0, 0, 0, 0}}) {
         int value = c.value;

@@ -150,12 +150,12 @@ TEST(CVarSet, ReadersNeverConvertBetweenTypes)
     set.AddPointer(&object);
 
     struct Expected {
-        int type;
-        int intValue;
-        float floatValue;
-        const char* text;
-        bool boolValue;
-        void* pointer;
+        int type = 0;
+        int intValue = 0;
+        float floatValue = 0;
+        const char* text = nullptr;
+        bool boolValue = false;
+        void* pointer = nullptr;
     };
     const Expected table[] = {
         {VAR_TYPE_INT, 7, 0.0f, "", true, nullptr},         {VAR_TYPE_FLOAT, 0, 1.5f, "", true, nullptr},
@@ -256,10 +256,10 @@ TEST(CVarSet, PacksItemsByteForByte)
 }
 
 struct GrowthCase {
-    const char* name;
+    const char* name = nullptr;
     std::vector<int> textLengths; // -1 appends an int
-    int size;
-    int capacity;
+    int size = 0;
+    int capacity = 0;
 };
 
 // The buffer doubles while the used size plus the new item would reach the capacity, so one
@@ -332,9 +332,9 @@ TEST(CVarSet, SetStringWritesShorterTextsInPlace)
 TEST(CVarSet, SetStringWidensTheItemAndMovesLaterItems)
 {
     struct Case {
-        const char* initial;
-        const char* replacement;
-        int lengthAfter;
+        const char* initial = nullptr;
+        const char* replacement = nullptr;
+        int lengthAfter = 0;
     };
     static const std::string longest(300, 'w');
     const Case cases[] = {
@@ -466,10 +466,10 @@ TEST(CVarSet, PackedBytesReadBackIntoTheSameItems)
 }
 
 struct DamagedCase {
-    const char* name;
+    const char* name = nullptr;
     Bytes bytes;
-    int result;
-    int count;
+    int result = 0;
+    int count = 0;
 };
 
 // Stored bytes hold ints, floats, texts and integer-sized values only; the walk stops at a cut
@@ -544,7 +544,7 @@ TEST(CVarSetDeathTest, SetFilledFromBytesIsReadOnly)
     const Bytes large = PackedBytes().String(std::string(300, 'l')).Int(2).Get();
     for (const Bytes* bytes : {&small, &large}) {
         CVarSet set;
-        set.SetData(bytes->data(), static_cast<int>(bytes->size()));
+        ASSERT_EQ(set.SetData(bytes->data(), static_cast<int>(bytes->size())), 2);
         EXPECT_DEATH(set.AddInt(1), "!m_readOnly");
         EXPECT_DEATH(set.SetString(0, std::string(400, 'w').c_str()), "!m_readOnly");
         set.SetString(0, "z"); // fits in place: the bytes do not move

@@ -49,9 +49,9 @@ TEST(rkFile, ReadsOnlyRegularFilesAndSaysWhatStandsThereInstead)
     std::filesystem::create_directory(folder.File("folder"));
     ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
     const struct {
-        const char* name;
-        bool opens;
-        const char* error;
+        const char* name = nullptr;
+        bool opens = false;
+        const char* error = nullptr;
     } cases[] = {
         {"plain.bin", true, ""},
         {"nothing.bin", false, "does not exist"},
@@ -81,8 +81,8 @@ TEST(rkFile, WritesOnlyRegularFilesAndNeverThroughALink)
     ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
     std::filesystem::create_symlink(target, folder.File("link"));
     const struct {
-        const char* name;
-        const char* error;
+        const char* name = nullptr;
+        const char* error = nullptr;
     } cases[] = {
         {"folder", "is a folder"},
         {"pipe", "is not a regular file"},
@@ -97,7 +97,7 @@ TEST(rkFile, WritesOnlyRegularFilesAndNeverThroughALink)
     rkFile fresh;
     ASSERT_TRUE(fresh.Open(folder.File("new.bin").c_str(), "wb"));
     EXPECT_TRUE(fresh.Write("abc", 3));
-    fresh.Close();
+    EXPECT_EQ(fresh.Close(), 0);
     EXPECT_EQ(ReadWholeFile(folder.File("new.bin")), "abc");
 }
 
@@ -128,9 +128,9 @@ TEST(WriteFileAtomically, NothingAtTheTemporaryNameIsOpenedOrWrittenThrough)
 {
     const HangGuard guard(60);
     const struct {
-        const char* what;
-        void (*place)(const TempDirectory& folder, const std::string& temporary);
-        bool saved;
+        const char* what = nullptr;
+        void (*place)(const TempDirectory& folder, const std::string& temporary) = nullptr;
+        bool saved = false;
     } cases[] = {
         {"a FIFO", [](const TempDirectory&, const std::string& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, true},
         {"a link to another save",

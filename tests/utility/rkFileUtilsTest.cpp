@@ -59,8 +59,8 @@ TEST_F(FileUtilsTest, GetFullPathIsEmptyWhenNoSearchPathHasTheFile)
 TEST_F(FileUtilsTest, GetFullPath2xInsertsBeforeTheLastDot)
 {
     struct Case {
-        const char* name;
-        const char* looked_up; // nullptr: no lookup at all
+        const char* name = nullptr;
+        const char* looked_up = nullptr; // nullptr: no lookup at all
     };
     const Case cases[] = {
         {"icon_res_ind.png", "icon_res_ind@2x.png"},
@@ -94,8 +94,8 @@ TEST_F(FileUtilsTest, GetFileDataReadsTheWholeFileOrLeavesTheSizeAlone)
 TEST(IsSafeRelativeName, RefusesAbsoluteNamesAndParentSteps)
 {
     struct Case {
-        const char* name;
-        bool safe;
+        const char* name = nullptr;
+        bool safe = false;
     };
     const Case cases[] = {
         {"report_3.sav", true},   {"stage/stage1.btl", true}, {"a..b/c", true},     {"", false},

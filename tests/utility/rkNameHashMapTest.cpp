@@ -10,8 +10,8 @@ namespace {
 TEST(rkNameHash, MultipliesBy131OverSignedBytes)
 {
     const struct {
-        const char* name;
-        uint32_t hash;
+        const char* name = nullptr;
+        uint32_t hash = 0;
     } cases[] = {
         {"", 0},
         {"a", 97},
@@ -39,8 +39,8 @@ std::vector<std::string> IterationOrder(rkNameHashMap<int>& map)
 TEST(rkNameHashMap, GrowsTo2nPlus1AndIteratesBucketByBucketNewestFirst)
 {
     struct Step {
-        char name;
-        int buckets;
+        char name = 0;
+        int buckets = 0;
         std::vector<std::string> order;
     };
     const Step steps[] = {

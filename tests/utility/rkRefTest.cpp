@@ -12,7 +12,7 @@ protected:
     ~Counted() override { *m_deleted = true; }
 
 private:
-    bool* m_deleted;
+    bool* m_deleted = nullptr;
 };
 
 TEST(rkRef, LastReleaseDeletesTheObject)

@@ -27,9 +27,9 @@ namespace {
 enum class Kind { I8, U8, I16, U16, I32, U32, F32, Bool8, Bool32, Area16, Area32, AreaPlusOne16, AreaPlusOne32, Bits };
 
 struct Field {
-    const char* key;
-    Kind kind;
-    int offset;
+    const char* key = nullptr;
+    Kind kind{};
+    int offset = 0;
     int count = 1;           // array fields take a list of up to count values
     double defaultValue = 0; // written when the key is left out
     int shift = 0;           // Bits
@@ -192,8 +192,8 @@ const Field kScheduleFields[] = {
 };
 
 struct FieldTable {
-    const Field* fields;
-    size_t count;
+    const Field* fields = nullptr;
+    size_t count = 0;
     template <size_t N> FieldTable(const Field (&table)[N]) : fields(table), count(N) {}
     const Field* Find(const std::string& key) const
     {

@@ -24,7 +24,7 @@ public:
 
     // <folder>/<name>.png and <folder>/<name>.xml: a "Texture" element naming the PNG and "Images"
     // with one "Image" per picture, named picture + ".png". False, logged, when a write fails.
-    bool Write(const std::string& folder, const std::string& name) const;
+    [[nodiscard]] bool Write(const std::string& folder, const std::string& name) const;
 
 private:
     const std::vector<CAtlasImage>& m_images;
@@ -35,4 +35,4 @@ private:
 
 // Packed RGBA words (red in the lowest byte, straight alpha) as a PNG file, written atomically.
 // False, logged, when it cannot be encoded or written.
-bool WritePngFile(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);
+[[nodiscard]] bool WritePngFile(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);

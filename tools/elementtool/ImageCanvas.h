@@ -30,7 +30,7 @@ private:
     void Paint(uint32_t color, float left, float top, float right, float bottom, Inside inside);
     void Blend(int x, int y, uint32_t color, float coverage);
 
-    int m_width;
-    int m_height;
+    int m_width = 0;
+    int m_height = 0;
     std::vector<uint32_t> m_pixels;
 };

@@ -31,14 +31,14 @@ enum class NameUse {
 
 // A format the code builds names with, and every argument set it is filled with.
 struct CodeNameFormat {
-    const char* format;
+    const char* format = nullptr;
     // The one source file that builds it so, when the same format means other names elsewhere;
     // null for every file.
-    const char* file;
-    NameUse use;
+    const char* file = nullptr;
+    NameUse use{};
     std::vector<PictureSource> sources; // where a picture must be found, each of them
-    std::vector<NameArguments> (*arguments)(const NameSources& sources);
-    const char* why;
+    std::vector<NameArguments> (*arguments)(const NameSources& sources) = nullptr;
+    const char* why = nullptr;
 };
 
 // The format as the code of that file writes it ("feat_%d.png"); null for one the names check

@@ -14,7 +14,7 @@ public:
 
     // The plaintext of a table as the subset has it. False (logged) when a listed table does not
     // parse or lacks a listed id, so that a typo in the subset fails the packing.
-    bool Apply(const std::string& logicalName, const std::string& plaintext, std::string& subset) const;
+    [[nodiscard]] bool Apply(const std::string& logicalName, const std::string& plaintext, std::string& subset) const;
 
 private:
     std::map<std::string, std::set<int>> m_rows;

@@ -19,5 +19,5 @@ CShapeMask MakeShapeMask(const CRenderedPicture& picture);
 
 // Writes folder/<name>.shp (the masks back to back) and folder/<name>.xml (their names and sizes
 // in the same order); false when either cannot be written.
-bool WriteShapeSet(const std::string& folder, const std::string& name,
-                   const std::vector<std::pair<std::string, CShapeMask>>& masks);
+[[nodiscard]] bool WriteShapeSet(const std::string& folder, const std::string& name,
+                                 const std::vector<std::pair<std::string, CShapeMask>>& masks);

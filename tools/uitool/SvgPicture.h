@@ -13,7 +13,8 @@ using CPalette = std::map<std::string, std::string>;
 
 // An SVG source with "{name}" colour tokens replaced from the palette; nothing, with the reason,
 // when a token names no colour.
-std::optional<std::string> ApplyPalette(const std::string& svg, const CPalette& palette, std::string& error);
+[[nodiscard]] std::optional<std::string> ApplyPalette(const std::string& svg, const CPalette& palette,
+                                                      std::string& error);
 
 // A picture rendered from SVG text at a scale: packed RGBA (red in the lowest byte), straight
 // alpha, rows top down.

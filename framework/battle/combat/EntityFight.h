@@ -107,7 +107,7 @@ private:
     void GrantRewards(CUnitArmy& attacker, const CUnitArea& area, bool quiet);
     void ShowAnimation(const char* name, const CUnitArea& area, int raise, bool quiet);
 
-    CEntityMap* m_map;
+    CEntityMap* m_map = nullptr;
     IFightView* m_view = nullptr;
     CFightPlayback m_playback{*this};
     int m_attackerAreaId = -1;

@@ -9,6 +9,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
+#include "utility/Assert.h"
 #include "utility/Log.h"
 
 #include <algorithm>
@@ -220,7 +221,9 @@ CUnitCountry* CEntityReinforcement::SpawnRecord(const ReinforcementRecord& recor
     army->SetActed(true);
     country->IncArmy(setting->army, 1);
     CUnitArmy& placed = *army;
-    area->PlaceArmy(army);
+    // The area is free: an occupied one was traded for a free one above.
+    const bool stands = area->PlaceArmy(army);
+    RK_ASSERT(stands);
     m_map.RefreshArmyStates(area->GetID());
     ApplyRecord(placed, record);
     return country;

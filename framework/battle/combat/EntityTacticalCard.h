@@ -76,7 +76,7 @@ public:
 
 private:
     // The card of a play that may start; null, logged, for a play to refuse.
-    const CardSetting* CheckPlay(const CUnitCountry& country, int cardId, int targetArea) const;
+    [[nodiscard]] const CardSetting* CheckPlay(const CUnitCountry& country, int cardId, int targetArea) const;
     // The area's army may be struck by a plague of the country: another side's army that is no
     // defensive work.
     bool IsPlagueTarget(const CUnitArea& area, const CUnitCountry& country) const;
@@ -84,7 +84,7 @@ private:
     void PlayAnimation(const char* name, const CUnitArea& area) const;
     void PlaySound(const char* name) const;
 
-    CEntityMap* m_map;
+    CEntityMap* m_map = nullptr;
     ICardView* m_view = nullptr;
     const CardSetting* m_card = nullptr;
     CUnitCountry* m_country = nullptr;

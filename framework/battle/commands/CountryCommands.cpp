@@ -2,10 +2,13 @@
 
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/objects/UnitCountry.h"
+#include "utility/Log.h"
 
 void CCountryCommands::Execute(CUnitCountry& country, const BattleCommand& command, bool skipAnimations)
 {
-    country.ExecuteCommand(command, skipAnimations, false);
+    if (!country.ExecuteCommand(command, skipAnimations, false))
+        LogWarning("Country %d: its command %d (areas %d, %d) was refused", country.GetSettingId(), command.type,
+                   command.a, command.b);
 }
 
 void CCountryCommands::Update(CUnitCountry& country, float dt)

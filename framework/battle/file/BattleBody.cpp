@@ -43,7 +43,7 @@ private:
     {
         return width == 1 ? GetU8(bytes, 0) : width == 2 ? GetU16(bytes, 0) : GetU32(bytes, 0);
     }
-    const uint8_t* m_p;
+    const uint8_t* m_p = nullptr;
 };
 
 class BlockWriter {

@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    const CUnitArmy* m_army;
+    const CUnitArmy* m_army = nullptr;
     const CMoveUndo& m_undo;
     int m_ownerIndex = -1;
 };
@@ -100,8 +100,12 @@ public:
         if (!LoadMap() || !LoadCountries() || !LoadRegion() || !LoadAreaStates() || !LoadBuildings())
             return false;
         // The armies find their schedules by id from their first turn on.
-        for (const CBattleBody::ArmyAIRecord& bytes : m_body.armyAI)
-            m_world.armyAIConfig.AddRecord(ArmyAIRecord::Read(bytes.data()));
+        for (const CBattleBody::ArmyAIRecord& bytes : m_body.armyAI) {
+            const ArmyAIRecord record = ArmyAIRecord::Read(bytes.data());
+            if (!m_world.armyAIConfig.AddRecord(record))
+                LogWarning("Battle file: army schedule %d repeats an entry of round %d; the copy is left out",
+                           record.configId, record.round);
+        }
         if (!mapOnly && !LoadArmies())
             return false;
         if (!mapOnly && !LoadSideBlocks())
@@ -362,14 +366,17 @@ private:
         }
         for (const CBattleBody::ScheduleEntry& bytes : m_body.strategySchedule) {
             const CCountryStrategy::ScheduleEntry entry = CCountryStrategy::ScheduleEntry::Read(bytes.data());
-            if (CUnitCountry* country = m_world.countries.FindCountry(entry.countryId))
-                country->GetStrategy().AddSchedule(entry);
+            CUnitCountry* country = m_world.countries.FindCountry(entry.countryId);
+            if (country && !country->GetStrategy().AddSchedule(entry))
+                LogWarning(
+                    "Battle file: country %d's strategy schedule repeats an entry of round %d; the copy is left out",
+                    entry.countryId, entry.round);
         }
         return true;
     }
 
     const CBattleBody& m_body;
-    CBattleBody::Form m_form;
+    CBattleBody::Form m_form{};
     const BattleSetup& m_setup;
     IGameContext& m_context;
     CBattleWorld& m_world;

@@ -26,5 +26,5 @@ struct CBattleSaveFile {
     std::vector<uint8_t> Serialize() const;
     // Writes the save of that name into the writable folder through a synced temporary file, so
     // that a failed write leaves the old save standing; false (logged) on failure.
-    bool Save(const std::string& saveName) const;
+    [[nodiscard]] bool Save(const std::string& saveName) const;
 };

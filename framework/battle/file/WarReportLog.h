@@ -58,7 +58,7 @@ public:
     // Stamps the summary (the three given, the action count, the local date and the score) and
     // writes the log's file through a synced temporary file. Nothing is written for a log without
     // actions (true); false, logged, when the write fails, the old file then standing.
-    bool Save(int slot, int battleIdent, int country, int score);
+    [[nodiscard]] bool Save(int slot, int battleIdent, int country, int score);
     // Reads the file of the summary's slot: the summary over its own, then the actions when the
     // file holds exactly as many as its summary counts. False, with no actions and the reason
     // logged, for a missing, short or damaged file.

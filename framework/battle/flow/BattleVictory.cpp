@@ -324,8 +324,9 @@ int CEntityBattle::FinishBattle()
                 const std::string board = "flint_conquest" + std::to_string(m_battleId) + "_high_scores";
                 m_services.submitScore(board.c_str(), score);
             }
+            // A report that cannot be written is logged by FinishReport; the battle's result stands.
             if (m_services.warReport)
-                m_services.warReport->FinishReport(score, m_battleId, player->GetSettingId());
+                (void)m_services.warReport->FinishReport(score, m_battleId, player->GetSettingId());
             saveAll();
         } else {
             if (m_services.warReport)

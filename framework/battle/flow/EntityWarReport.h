@@ -26,7 +26,7 @@ public:
     // (a damaged one is reported). Each summary's actions come with its own file (Load).
     void LoadSummaries();
     // Writes "report_sum.sav" through a synced temporary file; false (logged) when it fails.
-    bool SaveSummaries() const;
+    [[nodiscard]] bool SaveSummaries() const;
     int GetReportCount() const { return int(m_summaries.size()); }
     // Null out of range.
     CWarReportLog* GetReport(int index) const;
@@ -45,7 +45,7 @@ public:
     // player country (nullopt). False, logged, when a file cannot be written: the files on disk
     // then stand as they were; memory keeps the summaries as they were when the report itself
     // could not be written.
-    bool FinishReport(int score, int battleIdent, std::optional<int> playerCountrySetting);
+    [[nodiscard]] bool FinishReport(int score, int battleIdent, std::optional<int> playerCountrySetting);
 
 private:
     std::vector<std::unique_ptr<CWarReportLog>> m_summaries;

@@ -72,7 +72,7 @@ public:
     // the finder's own answers name no area. False when the walk could not be packed (a cost does
     // not fit, the walk could enter an id outside packedIds, or the search is no walk over the
     // whole map): the finder then answers that search itself.
-    bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed,
+    [[nodiscard]] bool SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed,
                       IdRange packedIds);
     static constexpr uint16_t PACKED_UNREACHED = 0xffff;
     static constexpr int PACKED_START = 6;

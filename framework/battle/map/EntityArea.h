@@ -37,7 +37,7 @@ public:
     void GetMapTiles(MapCellRecord* records, int n) const;
     // Applies a record read from a battle file or save to the area it names; false (logged) when
     // the id names no area.
-    bool ApplyStateRecord(const AreaStateRecord& record);
+    [[nodiscard]] bool ApplyStateRecord(const AreaStateRecord& record);
 
     void AddWonder(int wonderId) { m_wonders.insert(wonderId); }
     void RemoveWonder(int wonderId) { m_wonders.erase(wonderId); }

@@ -89,7 +89,7 @@ public:
     void GetAttackableAreaList(int id, std::vector<int>& areas) const;
     bool HasAttackTargets(int id) const;
     // Shows the card's targets from the source; null (nothing shown) for an unknown card.
-    const CardSetting* ShowCardTargets(int sourceId, int cardId);
+    [[nodiscard]] const CardSetting* ShowCardTargets(int sourceId, int cardId);
     void GetCardTargetAreaList(int sourceId, int cardId, std::vector<int>& areas) const;
     bool IsMovableArea(int id) const;
     bool IsAttackableArea(int id) const;
@@ -141,7 +141,7 @@ public:
     bool CanUndo() const { return m_undo.IsValid(); }
     void ClearUndo() { m_undo.Clear(); }
     // Takes the recorded move back; false without a complete record.
-    bool UndoMove();
+    [[nodiscard]] bool UndoMove();
     const CMoveUndo& GetUndo() const { return m_undo; }
     // The path the walking army follows, kept apart from the path that later searches rewrite.
     const std::vector<int>& GetWalkPath() const { return m_walkPath; }

@@ -144,7 +144,8 @@ bool CEntityMap::UndoMove()
     if (end->GetArmy()) {
         std::unique_ptr<CUnitArmy> army = end->ClearArmy();
         CUnitArmy& moved = *army;
-        start->PlaceArmy(army);
+        const bool stands = start->PlaceArmy(army);
+        RK_ASSERT(stands);
         if (start->GetOwner() != moved.GetOwner())
             start->SetListedOwner(moved.GetOwner());
         moved.RefreshMovement();

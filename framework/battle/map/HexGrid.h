@@ -151,9 +151,9 @@ public:
 private:
     // Where a cell lies from another and how far.
     struct CellOffset {
-        int8_t column;
-        int8_t row;
-        uint8_t distance;
+        int8_t column = 0;
+        int8_t row = 0;
+        uint8_t distance = 0;
     };
     // The largest radius whose cells are listed; farther looks walk the square around the cell.
     static constexpr int kMaxListedRadius = 10;

@@ -37,7 +37,7 @@ struct CMapFile {
 
     std::vector<uint8_t> Serialize() const;
     // Written atomically; false (logged) when the write fails.
-    bool Save(const std::string& path) const;
+    [[nodiscard]] bool Save(const std::string& path) const;
 
     static bool IsValidSize(int columns, int rows);
 };

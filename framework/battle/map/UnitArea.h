@@ -113,7 +113,7 @@ public:
     int GetArmyCount() const { return m_army ? 1 : 0; }
     // Takes the army and stands it here; false, leaving both unchanged, when an army stands here.
     // Stepping onto land puts out the army's fire.
-    bool PlaceArmy(std::unique_ptr<CUnitArmy>& army);
+    [[nodiscard]] bool PlaceArmy(std::unique_ptr<CUnitArmy>& army);
     // Deletes the army.
     void RemoveArmy() { m_army.reset(); }
     // Hands the army back to the caller without deleting it.
@@ -123,16 +123,16 @@ public:
     // destroyed army fades out as the dying army. The map's Update drives them.
     // A new army of the owner (null when an army stands here, the setting is unknown or the area
     // has no owner); at once it enters now, else it rises first.
-    CUnitArmy* DraftArmy(int armySettingId, int level, bool atOnce);
+    [[nodiscard]] CUnitArmy* DraftArmy(int armySettingId, int level, bool atOnce);
     // A new army of the owner placed here at once, with no command finished (the structures a
     // building command raises); null as DraftArmy.
-    CUnitArmy* CreateArmy(int armySettingId, int level);
+    [[nodiscard]] CUnitArmy* CreateArmy(int armySettingId, int level);
     // Places the drafted army; the owner's running command finishes.
     void EnterArmy();
     // Moves this area's army to the destination along the map's path, walked or placed directly;
     // false, finishing the owner's running command, when nothing moves (no army, no movement
     // left, confused, the destination occupied or out of reach).
-    bool MoveArmy(int destination, bool direct);
+    [[nodiscard]] bool MoveArmy(int destination, bool direct);
     // The army ends its move here, with the consequences of occupying the area.
     void ArriveArmy(std::unique_ptr<CUnitArmy> army, bool direct);
     // True when the army here was destroyed by the damage.
@@ -305,5 +305,5 @@ private:
     // work stops and a player collects the building's resource bonus.
     void TakeOverBuilding(CUnitCountry& owner);
     // A new army of the owner, counted for it; null as DraftArmy.
-    std::unique_ptr<CUnitArmy> MakeArmy(int armySettingId, int level) const;
+    [[nodiscard]] std::unique_ptr<CUnitArmy> MakeArmy(int armySettingId, int level) const;
 };

@@ -8,6 +8,7 @@
 #include "framework/battle/IGameContext.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
+#include "utility/Assert.h"
 #include "utility/Log.h"
 
 #include <algorithm>
@@ -91,7 +92,9 @@ CUnitArmy* CUnitArea::CreateArmy(int armySettingId, int level)
     if (!army)
         return nullptr;
     CUnitArmy* created = army.get();
-    PlaceArmy(army);
+    // MakeArmy makes none where an army stands.
+    const bool stands = PlaceArmy(army);
+    RK_ASSERT(stands);
     m_map->RefreshArmyStates(m_id);
     return created;
 }
@@ -204,7 +207,8 @@ void CUnitArea::ArriveArmy(std::unique_ptr<CUnitArmy> army, bool direct)
     army->SetMovement(0);
     army->SetWalkStartArea(-1);
     CUnitArmy& arrived = *army;
-    PlaceArmy(army);
+    const bool stands = PlaceArmy(army);
+    RK_ASSERT(stands);
     const int target = arrived.GetAITargetArea();
     if (target == m_id || (m_map->GetGrid().CheckAdjacent(m_id, target) && m_map->GetArea(target)->GetArmy()))
         arrived.SetAITargetArea(-1);

@@ -17,7 +17,7 @@ public:
 
     // Keeps a copy carrying this configuration's id, after the entries of earlier and equal
     // rounds; false, keeping nothing, when an entry of the same round is identical to it.
-    bool AddRecord(const ArmyAIRecord& record);
+    [[nodiscard]] bool AddRecord(const ArmyAIRecord& record);
     // Applies the entries of that round to the army, in order. Kinds this game does not know
     // change nothing.
     void ApplyRound(int round, CUnitArmy& army) const;

@@ -55,7 +55,7 @@ public:
 
     // Keeps the entry (with the owner's country id) after those of earlier and equal rounds;
     // false for an entry of the same round identical to one kept.
-    bool AddSchedule(ScheduleEntry entry);
+    [[nodiscard]] bool AddSchedule(ScheduleEntry entry);
     // Applies the entries of the round in their order; they stay in the schedule.
     void ApplySchedule(int round);
     int GetScheduleCount() const { return int(m_schedule.size()); }

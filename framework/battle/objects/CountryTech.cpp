@@ -212,7 +212,8 @@ void CCountryTech::UpdateResearch(int round)
     }
     if (m_roundsLeft == 0 && m_owner->IsAIControlled() && m_tiersCompleted < TIERS &&
         round >= m_researchRounds[size_t(m_tiersCompleted)]) {
+        // Refused while the country cannot pay: the plan is tried again next round.
         if (const CountryTechSetting* planned = m_tierSettings[size_t(m_tiersCompleted)])
-            StartResearch(planned->id);
+            (void)StartResearch(planned->id);
     }
 }

@@ -50,7 +50,7 @@ public:
     Cost GetUpgradeCost(int id) const;
     bool CanResearch(int id) const;
     CommandRefusal CheckResearch(int id) const;
-    bool StartResearch(int id);
+    [[nodiscard]] bool StartResearch(int id);
     bool HasTech(int id) const;
     // The owner's turn starts.
     void UpdateResearch(int round);

@@ -20,7 +20,7 @@ public:
 
     // Into the configuration of the record's id, made when absent; false when that
     // configuration refuses it (an identical entry of the same round).
-    bool AddRecord(const ArmyAIRecord& record);
+    [[nodiscard]] bool AddRecord(const ArmyAIRecord& record);
     // Null when there is none.
     const CArmyAIConfig* FindConfig(int id) const;
     void RemoveConfig(int id);

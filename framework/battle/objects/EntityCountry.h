@@ -55,7 +55,7 @@ public:
     int GetStrategyScheduleCount() const;
 
 private:
-    IGameContext* m_context;
+    IGameContext* m_context = nullptr;
     std::vector<std::unique_ptr<CUnitCountry>> m_countries;
     CUnitCountry* m_playerCountry = nullptr;
     int m_turnCursor = -1;

@@ -6,6 +6,7 @@
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/battle/objects/ICorps.h"
+#include "utility/Assert.h"
 #include "utility/Log.h"
 
 #include <algorithm>
@@ -96,8 +97,9 @@ bool CGeneral::LoadEquipments(const std::vector<int>& ids)
         return false;
     }
     for (size_t slot = 0; slot < ids.size(); ++slot) {
-        if (ids[slot] > 0)
-            SetEquipmentById(int(slot), ids[slot]);
+        if (ids[slot] > 0 && !SetEquipmentById(int(slot), ids[slot]))
+            LogWarning("General %d: equipment %d of slot %zu has no setting; the slot stays empty", m_id, ids[slot],
+                       slot);
     }
     return true;
 }
@@ -132,7 +134,9 @@ bool CGeneral::MountEquipment(int id)
     if (corps->GetEquipmentCount(id) < 1 || slot < 0 || m_equipment[size_t(slot)])
         return false;
     m_equipment[size_t(slot)] = equipment;
-    corps->RemoveEquipment(id);
+    // The corps holds the piece: counted above.
+    const bool taken = corps->RemoveEquipment(id);
+    RK_ASSERT(taken);
     return true;
 }
 

@@ -55,7 +55,7 @@ public:
     // Equipment. Slots outside 0..2 are ignored.
     void SetEquipmentSlot(int slot, const EquipmentSetting* equipment);
     // 0 empties the slot; false (the slot left empty) for an id without an equipment setting.
-    bool SetEquipmentById(int slot, int id);
+    [[nodiscard]] bool SetEquipmentById(int slot, int id);
     // Slot j takes the equipment of entry j (ids above 0 with a setting). A list longer than the
     // slots is refused (logged) before anything changes.
     [[nodiscard]] bool LoadEquipments(const std::vector<int>& ids);
@@ -63,10 +63,10 @@ public:
     const EquipmentSetting* GetEquipment(int slot) const;
     // Takes a piece from the corps' equipment bank into the slot its type and the military rank
     // allow.
-    bool MountEquipment(int id);
+    [[nodiscard]] bool MountEquipment(int id);
     // Gives the piece back to the corps' equipment bank.
-    bool UnmountEquipment(int slot);
-    bool UnmountEquipmentByID(int id);
+    [[nodiscard]] bool UnmountEquipment(int slot);
+    [[nodiscard]] bool UnmountEquipmentByID(int id);
 
     // Skills.
     int GetSkillCount() const { return int(m_skills.size()); }
@@ -78,13 +78,13 @@ public:
     const SkillSetting* GetSkill(int type, bool boost) const;
     void AddSkill(int id, int position);
     bool CanLearnSkill(int id, bool checkCost) const;
-    bool LearnSkill(int id, int position);
+    [[nodiscard]] bool LearnSkill(int id, int position);
 
     // Ranks and experience (bank generals only).
     bool CanUpgradeMilitaryRank() const;
-    bool UpgradeMilitaryRank();
+    [[nodiscard]] bool UpgradeMilitaryRank();
     bool CanUpgradeNobility() const;
-    bool UpgradeNobility();
+    [[nodiscard]] bool UpgradeNobility();
     void AddExp(int amount);
 
     // Buffs: skills are taken with the boost (the next level when there is one).
@@ -123,7 +123,7 @@ private:
     // The corps whose banks the general's bank operations use.
     ICorps* GetOwnerCorps() const;
 
-    IGameContext* m_context;
+    IGameContext* m_context = nullptr;
     int m_id = 0;
     int m_consumeMedal = 0;
     const GeneralSetting* m_setting = nullptr;

@@ -35,11 +35,11 @@ public:
     virtual int GetItemSlotCount(int itemId) const = 0;
     virtual bool HasItems(const ItemList& items) const = 0;
     virtual void RemoveItems(const ItemList& items) = 0;
-    virtual bool RemoveItem(int itemId, int count) = 0;
+    [[nodiscard]] virtual bool RemoveItem(int itemId, int count) = 0;
 
     // Pieces of equipment in store: a general mounts one from it and gives it back.
     virtual int GetEquipmentCount(int equipmentId) const = 0;
-    virtual bool RemoveEquipment(int equipmentId) = 0;
+    [[nodiscard]] virtual bool RemoveEquipment(int equipmentId) = 0;
     virtual int AddEquipment(int equipmentId) = 0;
 
     virtual int GetGold() const = 0;

@@ -43,7 +43,7 @@ public:
     bool CanAffordTech(int type) const;
     void GetTechCost(const TechSetting* setting, int& gold) const;
     // Pays the corps and raises the type one level.
-    bool UpgradeTech(int type);
+    [[nodiscard]] bool UpgradeTech(int type);
 
     int GetBuffAdd(int buffId) const;
     int GetAddAttack(const ArmySetting& army) const { return GetArmyEffect(army, ADD_ATTACK); }

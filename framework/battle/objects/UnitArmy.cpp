@@ -13,6 +13,7 @@
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/battle/objects/ICorps.h"
+#include "utility/Assert.h"
 #include "utility/Log.h"
 
 #include <algorithm>
@@ -919,7 +920,9 @@ bool CUnitArmy::LoadRecord(const Record& record)
     m_burning = GetU8(r, kBurning) & 0x03;
     m_burningCountry = GetU8(r, kBurning) >> 2;
     m_burningRounds = GetU8(r, kBurningRounds);
-    SetLevel(level);
+    // The level was checked at the top.
+    const bool levelled = SetLevel(level);
+    RK_ASSERT(levelled);
     RefreshMaxHP();
     RefreshMorale();
     if (m_constructionRounds > 0 && IsTypeSixOrSeven() && m_area && m_area->GetBuilding())

@@ -51,7 +51,7 @@ public:
     // record says about the area (a structure still being built) reaches it. Null (logged), with
     // the area left empty, for a kind outside 1..42, the garrison kind, a kind or level without
     // setting, or an area that holds an army already.
-    static CUnitArmy* PlaceFromRecord(IGameContext& context, const Record& record, CUnitArea& area);
+    [[nodiscard]] static CUnitArmy* PlaceFromRecord(IGameContext& context, const Record& record, CUnitArea& area);
     // Fills bytes 2..51; the caller writes the area id.
     void SaveRecord(Record& record) const;
     // The record of an army that walks, as it stood in its walk-start area: with its full
@@ -132,7 +132,7 @@ public:
     bool AddExp(int points, bool quiet);
     bool LevelUp();
     // False (logged) for a level without setting; the army keeps its level.
-    bool SetLevel(int level);
+    [[nodiscard]] bool SetLevel(int level);
     int GetMorale() const { return m_morale; }
     int GetMoraleRounds() const { return m_moraleRounds; }
     int GetEffectiveMorale() const { return m_effectiveMorale; }
@@ -256,8 +256,8 @@ private:
     // The entries of its schedule for the round it has just begun.
     void ApplyAISchedule();
 
-    IGameContext* m_context;
-    const uint64_t m_serial;
+    IGameContext* m_context = nullptr;
+    const uint64_t m_serial = 0;
     IArmyView* m_view = nullptr;
     int m_areaId = -1;
     const ArmySetting* m_setting = nullptr;

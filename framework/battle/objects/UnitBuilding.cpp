@@ -146,8 +146,9 @@ void CUnitBuilding::SetFacilityLevel(int facilityType, int level)
 {
     RK_ASSERT(facilityType >= FACILITY_FIRST && facilityType <= FACILITY_LAST);
     m_facilities[size_t(facilityType - 1)] = m_context->GetSettings().GetFacilitySetting(facilityType, level);
+    // A level without a setting is logged by SetLevel; the building keeps the level it had.
     if (facilityType == FACILITY_CITY_CENTRE)
-        SetLevel(level);
+        (void)SetLevel(level);
 }
 
 bool CUnitBuilding::SetLevel(int level)

@@ -55,8 +55,8 @@ public:
     [[nodiscard]] bool Init(int settingId, CUnitArea* area);
     // The building of a record on its area, with the record's state; null (logged) when Init or
     // the record refuses it.
-    static std::unique_ptr<CUnitBuilding> CreateFromRecord(IGameContext& context, const Record& record,
-                                                           CUnitArea* area);
+    [[nodiscard]] static std::unique_ptr<CUnitBuilding> CreateFromRecord(IGameContext& context, const Record& record,
+                                                                         CUnitArea* area);
     void SaveRecord(Record& record) const;
     [[nodiscard]] bool LoadRecord(const Record& record);
 
@@ -87,7 +87,7 @@ public:
     // Facilities, types 1..7.
     void SetFacilityLevel(int facilityType, int level);
     // False (logged) when the building's type has no setting of that level.
-    bool SetLevel(int level);
+    [[nodiscard]] bool SetLevel(int level);
     int GetFacilityLevel(int facilityType) const;
     const FacilitySetting* GetFacilitySetting(int facilityType) const;
     bool IsFacilityUpgraded(int facilityType) const;
@@ -133,7 +133,7 @@ public:
     void CancelWork() { SetCardProduction(0, 0); }
     // A resource bonus (kind 11 material, 12 industry, 13 knowledge) with an amount above 0 is
     // handed out once: its kind is cleared. False, with nothing changed, when there is none.
-    bool TakeResourceBonus(int& kind, int& amount);
+    [[nodiscard]] bool TakeResourceBonus(int& kind, int& amount);
 
     // Recruiting.
     int GetRecruitableArmies(std::vector<int>& list, bool checkRequirements) const;
@@ -155,7 +155,7 @@ private:
     // The building of the city this area belongs to, or null.
     const CUnitBuilding* GetLinkedCityBuilding() const;
 
-    IGameContext* m_context;
+    IGameContext* m_context = nullptr;
     CUnitArea* m_area = nullptr;
     const BuildingSetting* m_setting = nullptr;
     int m_style = 1;

@@ -75,7 +75,7 @@ public:
     // The battle file's record. False (logged) for an unknown country setting, a hit-point or
     // income factor that is not a finite number of 0 or more, a capital that is not on the map or
     // a damaged research block; the country is left as it was.
-    bool SetCountryInfo(const uint8_t* record);
+    [[nodiscard]] bool SetCountryInfo(const uint8_t* record);
     void SaveRecord(uint8_t* record) const;
     void SaveFullRecord(uint8_t* record) const;
     // The battle save's record; false (logged) as SetCountryInfo.
@@ -250,7 +250,7 @@ public:
     // finished here, one at a time.
     // Stores the command and starts it (false, finishing it at once, when its areas do not
     // qualify or its type is not one a country carries out). With silent nothing animates.
-    bool ExecuteCommand(const BattleCommand& command, bool silent, bool forceAnimation);
+    [[nodiscard]] bool ExecuteCommand(const BattleCommand& command, bool silent, bool forceAnimation);
     // Every frame while the country acts: the wait for the camera, then the fight's or the card's
     // playback.
     void UpdateCommand(float dt);
@@ -321,19 +321,19 @@ public:
     CommandRefusal CheckUseItem(int itemId, int areaId) const;
 
     // The commands' effects; each checks first and changes nothing when the check fails.
-    bool BuildFacility(int facilityId, int areaId);
-    bool BuildBuilding(int buildingId, int areaId);
-    bool DestroyBuilding(int areaId);
-    bool BuildFortification(int fortificationId, int areaId);
-    bool RecruitArmy(int armyId, int areaId, int mode);
-    bool MakeCard(int cardId, int areaId);
-    bool AssignPrincess(int princessId, int areaId);
-    bool ResearchCountryTech(int techId);
-    bool RepairDamagedWonder(int areaId);
-    bool DisbandArmy(int areaId);
-    bool UseWonder(int wonderId);
-    bool UseCard(int cardId, int sourceId, int targetId, bool fromReinforcement);
-    bool UseItem(int itemId, int areaId);
+    [[nodiscard]] bool BuildFacility(int facilityId, int areaId);
+    [[nodiscard]] bool BuildBuilding(int buildingId, int areaId);
+    [[nodiscard]] bool DestroyBuilding(int areaId);
+    [[nodiscard]] bool BuildFortification(int fortificationId, int areaId);
+    [[nodiscard]] bool RecruitArmy(int armyId, int areaId, int mode);
+    [[nodiscard]] bool MakeCard(int cardId, int areaId);
+    [[nodiscard]] bool AssignPrincess(int princessId, int areaId);
+    [[nodiscard]] bool ResearchCountryTech(int techId);
+    [[nodiscard]] bool RepairDamagedWonder(int areaId);
+    [[nodiscard]] bool DisbandArmy(int areaId);
+    [[nodiscard]] bool UseWonder(int wonderId);
+    [[nodiscard]] bool UseCard(int cardId, int sourceId, int targetId, bool fromReinforcement);
+    [[nodiscard]] bool UseItem(int itemId, int areaId);
 
     // Sets each ready army's attack-allowed mark by whether it has a target.
     void RefreshAttackAllowed();
@@ -362,7 +362,7 @@ public:
     void EnterWar();
     // False when the other is on another non-zero side; otherwise the other joins the side
     // opposed to this country's camp.
-    bool DeclareWarOn(CUnitCountry& other);
+    [[nodiscard]] bool DeclareWarOn(CUnitCountry& other);
     int GetWarEntryRound() const { return m_warEntryRound; }
     void SetWarEntryRound(int round) { m_warEntryRound = round; }
     // Percent 0..100 of the way to the entry round.
@@ -374,8 +374,8 @@ public:
     DiplomacyCost GetDiplomacyCost(const CUnitCountry& other) const;
     bool CanUseDiplomacy(const CUnitCountry& other) const;
     CommandRefusal CheckUseDiplomacy(const CUnitCountry& other) const;
-    bool UseDiplomacy(CUnitCountry& other);
-    bool GiveResources(CUnitCountry& receiver, int material, int industry);
+    [[nodiscard]] bool UseDiplomacy(CUnitCountry& other);
+    [[nodiscard]] bool GiveResources(CUnitCountry& receiver, int material, int industry);
     // By the country's defeat rule, once its defeated flag is not already set.
     bool IsDefeated() const;
     bool HasDefeatedFlag() const { return m_defeated; }
@@ -399,6 +399,8 @@ public:
     int ComputeConquestScore();
 
 private:
+    // A command whose effect refused it after its check had passed is logged.
+    void NoteRefusedEffect(const BattleCommand& command) const;
     // The countries of the battle, through the map; null for a country without map.
     CEntityCountry* GetCountries() const;
     // The relation to the player country after a change of side.
@@ -422,7 +424,7 @@ private:
     void WaitForCamera(float wait);
     void ApplyAfterFocus(bool animate, int first, int second);
 
-    IGameContext* m_context;
+    IGameContext* m_context = nullptr;
     int m_countryId = 0;
     const CountrySetting* m_setting = nullptr;
     CCountryTech m_countryTech;

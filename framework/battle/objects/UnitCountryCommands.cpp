@@ -204,6 +204,8 @@ void CUnitCountry::ApplyCommand()
 {
     m_commandTimer = 0.0f;
     const BattleCommand command = m_command;
+    // The effect checks again: the battle may have changed while the command waited its turn.
+    bool refused = false;
     switch (command.type) {
     case BattleCommand::MOVE: {
         CUnitArea* from = m_map->GetArea(command.a);
@@ -221,16 +223,16 @@ void CUnitCountry::ApplyCommand()
         return;
     }
     case BattleCommand::FACILITY:
-        BuildFacility(command.c, command.b);
+        refused = !BuildFacility(command.c, command.b);
         break;
     case BattleCommand::BUILDING:
-        BuildBuilding(command.c, command.b);
+        refused = !BuildBuilding(command.c, command.b);
         break;
     case BattleCommand::DESTROY_BUILDING:
-        DestroyBuilding(command.b);
+        refused = !DestroyBuilding(command.b);
         break;
     case BattleCommand::FORTIFICATION:
-        BuildFortification(command.c, command.b);
+        refused = !BuildFortification(command.c, command.b);
         break;
     case BattleCommand::RECRUIT:
         // A successful recruit finishes once the new army has entered its area.
@@ -238,7 +240,7 @@ void CUnitCountry::ApplyCommand()
             return;
         break;
     case BattleCommand::MAKE_CARD:
-        MakeCard(command.c, command.a);
+        refused = !MakeCard(command.c, command.a);
         break;
     case BattleCommand::ASSIGN_GENERAL: {
         CUnitArea* area = m_map->GetArea(command.b);
@@ -253,37 +255,48 @@ void CUnitCountry::ApplyCommand()
         break;
     }
     case BattleCommand::PLACE_PRINCESS:
-        AssignPrincess(command.c, command.b);
+        refused = !AssignPrincess(command.c, command.b);
         break;
     case BattleCommand::RESEARCH:
-        ResearchCountryTech(command.c);
+        refused = !ResearchCountryTech(command.c);
         break;
     case BattleCommand::REPAIR_WONDER:
-        RepairDamagedWonder(command.b);
+        refused = !RepairDamagedWonder(command.b);
         break;
     case BattleCommand::DISBAND_ARMY:
-        DisbandArmy(command.b);
+        refused = !DisbandArmy(command.b);
         break;
     case BattleCommand::USE_WONDER:
-        UseWonder(command.c);
+        refused = !UseWonder(command.c);
         break;
     case BattleCommand::USE_CARD:
-        UseCard(command.c, command.a, command.b, command.e == BattleCommand::CARD_FROM_REINFORCEMENT);
+        // The card finishes the command itself, refused or played.
+        if (!UseCard(command.c, command.a, command.b, command.e == BattleCommand::CARD_FROM_REINFORCEMENT))
+            NoteRefusedEffect(command);
         return;
     case BattleCommand::USE_ITEM:
-        UseItem(command.c, command.b);
+        if (!UseItem(command.c, command.b))
+            NoteRefusedEffect(command);
         return;
     case BattleCommand::BEGIN_TURN:
         m_context->FireEvent("EventPlayerTurnReady", 0);
         break;
     case BattleCommand::UNDO_MOVE:
         m_map->SetUndoDestArea(command.a);
-        m_map->UndoMove();
+        refused = !m_map->UndoMove();
         break;
     default:
         break;
     }
+    if (refused)
+        NoteRefusedEffect(command);
     FinishCommand();
+}
+
+void CUnitCountry::NoteRefusedEffect(const BattleCommand& command) const
+{
+    LogWarning("Country %d: command %d (areas %d, %d) was refused when its effect came; nothing changed",
+               GetSettingId(), command.type, command.a, command.b);
 }
 
 void CUnitCountry::FinishCommand()

@@ -297,7 +297,9 @@ bool CUnitCountry::UseItem(int itemId, int areaId)
         RK_ASSERT(pBuffSetting);
         if (pBuffSetting->type == kItemHeal) {
             m_map->GetArea(areaId)->GetArmy()->HealPercent(pBuffSetting->damageNum);
-            GetOwnerCorps()->RemoveItem(itemId, 1);
+            if (!GetOwnerCorps()->RemoveItem(itemId, 1))
+                LogError("Country %d: item %d healed an army, but the corps held none to give up", GetSettingId(),
+                         itemId);
         }
     }
     FinishCommand();

@@ -5,10 +5,10 @@
 
 // Decrypts length bytes into output, which must hold length + 16 bytes. Returns the plaintext
 // length, or -1 when the cipher fails (bad padding included) or length is negative.
-int DecryptAes256Cbc(const unsigned char* ciphertext, int length, const unsigned char* key, const unsigned char* vector,
-                     unsigned char* output);
+[[nodiscard]] int DecryptAes256Cbc(const unsigned char* ciphertext, int length, const unsigned char* key,
+                                   const unsigned char* vector, unsigned char* output);
 
 // Encrypts length bytes into output, which must hold length + 16 bytes. Returns the ciphertext
 // length (a multiple of 16, always above length), or -1 on failure.
-int EncryptAes256Cbc(const unsigned char* plaintext, int length, const unsigned char* key, const unsigned char* vector,
-                     unsigned char* output);
+[[nodiscard]] int EncryptAes256Cbc(const unsigned char* plaintext, int length, const unsigned char* key,
+                                   const unsigned char* vector, unsigned char* output);

@@ -38,7 +38,8 @@ bool CGUISystem::Init(CKernel* kernel)
     settings.factory = &CControlFactory::Instance();
     settings.retina = kernel->IsRetina();
     settings.tablet = kernel->IsPadLayout();
-    CGuiManager::Instance()->Init(settings);
+    // The GUI still runs without its pictures or layouts (each logged): what it can show, it shows.
+    const bool complete = CGuiManager::Instance()->Init(settings);
     // Edit boxes type through whatever keyboard the shell gave the kernel.
     CGuiManager::SetKeyboardHook({[kernel](CEditBox* box) {
                                       if (IKeyboard* keyboard = kernel->GetKeyboard())
@@ -55,7 +56,7 @@ bool CGUISystem::Init(CKernel* kernel)
                                            kernel->RenderEntityTree(screens);
                                    }});
     m_actions = std::make_unique<CGUIActionManager>();
-    return true;
+    return complete;
 }
 
 std::string CGUISystem::GetLayoutFault() const

@@ -27,4 +27,4 @@ inline bool SaveWouldBeLost(ConquestSaveState state)
 // Continues the conquest's running battle: the battle screen opens on its save. False, and
 // nothing happens, when the save is not one to continue (judged again: the file may have changed
 // since the player was offered it).
-bool ContinueConquestSave(CKernel& kernel, int conquestId);
+[[nodiscard]] bool ContinueConquestSave(CKernel& kernel, int conquestId);

@@ -256,5 +256,8 @@ void CSceneConquest::GuiEvent_OnConfirmed(CKernel* kernel, CElement*, CSceneBase
 
 void CSceneConquest::GuiEvent_OnBtnLoad(CKernel* kernel, CElement*, CSceneBase* scene)
 {
-    ContinueConquestSave(*kernel, static_cast<CSceneConquest*>(scene)->m_conquestId);
+    const int conquestId = static_cast<CSceneConquest*>(scene)->m_conquestId;
+    if (!ContinueConquestSave(*kernel, conquestId))
+        LogWarning("SceneConquest: the save of conquest %d is no longer one to continue; nothing is loaded",
+                   conquestId);
 }

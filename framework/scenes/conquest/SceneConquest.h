@@ -59,7 +59,7 @@ private:
     static void GuiEvent_OnConfirmed(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnLoad(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
-    bool LoadMap();
+    [[nodiscard]] bool LoadMap();
     void DrawFlags();
 
     // IBattleMapInputOwner: the map is only looked at; a tap asks for the area's country.

@@ -201,7 +201,10 @@ void CSceneSelectConquest::GuiEvent_OnBtnEnter(CKernel* kernel, CElement* sender
 
 void CSceneSelectConquest::GuiEvent_OnBtnLoad(CKernel* kernel, CElement*, CSceneBase* scene)
 {
-    ContinueConquestSave(*kernel, Self(scene)->m_selectedId);
+    const int conquestId = Self(scene)->m_selectedId;
+    if (!ContinueConquestSave(*kernel, conquestId))
+        LogWarning("SceneSelectConquest: the save of conquest %d is no longer one to continue; nothing is loaded",
+                   conquestId);
 }
 
 void CSceneSelectConquest::GuiEvent_OnBtnReport(CKernel* kernel, CElement*, CSceneBase*)

@@ -92,7 +92,7 @@ private:
     };
 
     struct CameraSetup {
-        float w, h, minZoom, maxZoom, speed, marginX, marginY;
+        float w = 0, h = 0, minZoom = 0, maxZoom = 0, speed = 0, marginX = 0, marginY = 0;
     };
 
     float PixelRatio() const;

@@ -58,7 +58,8 @@ public:
     CTextureSprite(const CTextureSprite&) = delete;
     CTextureSprite& operator=(const CTextureSprite&) = delete;
 
-    // The texture with insetX / insetY texels cut away on each side, anchored at its top-left.
+    // The texture with insetX / insetY texels cut away on each side, anchored at its top-left;
+    // false, logged, when it is missing (the map draws without it).
     bool Load(const std::string& fileName, float insetX, float insetY);
     void Release();
     rkSprite* Get() const { return m_sprite.get(); }

@@ -16,12 +16,12 @@ public:
 protected:
     // How a marker kind places its parts, in parts of its height.
     struct Placement {
-        float shadowX;
-        float shadowY;
-        float pictureY;
-        float ribbonHalfWidth;
-        float ribbonY;
-        float nameY;
+        float shadowX = 0;
+        float shadowY = 0;
+        float pictureY = 0;
+        float ribbonHalfWidth = 0;
+        float ribbonY = 0;
+        float nameY = 0;
     };
 
     // The picture, the shadow, the ribbon and the name of the text key.

@@ -21,7 +21,7 @@ public:
 
     // Loads the overview of the tactical map id; the element, or null (keeping what it showed) when
     // the id has no definition. A missing library or element is logged and shows nothing.
-    rkElement* SetStage(CKernel* kernel, int tacticalId);
+    [[nodiscard]] rkElement* SetStage(CKernel* kernel, int tacticalId);
     // Direction -1 fades out, 1 fades in; StartFade sets the back alpha, StartFadeFrom both.
     void StartFade(int direction, float backAlpha);
     void StartFadeFrom(int direction, float alpha);

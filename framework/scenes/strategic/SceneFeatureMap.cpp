@@ -3,6 +3,7 @@
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "gui/Label.h"
+#include "utility/Log.h"
 #include "utility/Var.h"
 
 #include <memory>
@@ -102,7 +103,8 @@ CMapTacticalFeature* CSceneFeatureMap::ShowTacticalOverview(CMapTacticalFeature*
     if (!overview)
         overview = static_cast<CMapTacticalFeature*>(
             map->AddFeature(std::make_unique<CMapTacticalFeature>(), kOverviewLayer));
-    overview->SetStage(GetKernel(), stageId);
+    if (!overview->SetStage(GetKernel(), stageId))
+        LogWarning("strategic map: stage %d has no tactical overview to show; the one shown stays", stageId);
     float x = 0;
     float y = 0;
     if (overview->GetElementPosition(x, y)) {

@@ -60,4 +60,4 @@ private:
 // The screen a finished stage battle goes back to: the area of the stage's campaign, told whether
 // the stage was won. False when the stage belongs to no campaign (the caller then shows the
 // scenario map).
-bool ShowScenarioAreaOfStage(CKernel* kernel, int stageId, bool won);
+[[nodiscard]] bool ShowScenarioAreaOfStage(CKernel* kernel, int stageId, bool won);

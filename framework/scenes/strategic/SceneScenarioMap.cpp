@@ -19,9 +19,9 @@ constexpr float kHalfStrip = 916;
 constexpr float kHalfInset = 35;
 
 struct HeadquartersButton {
-    const char* control;
-    const char* scene;
-    GuiEventHandler open;
+    const char* control = nullptr;
+    const char* scene = nullptr;
+    GuiEventHandler open = nullptr;
 };
 
 constexpr HeadquartersButton kHeadquarters[] = {{"btn_generals", "SceneGeneralBank", GuiEvent_OpenGeneralBank},

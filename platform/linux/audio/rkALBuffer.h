@@ -30,7 +30,7 @@ public:
     bool IsValid() const { return m_id != 0; }
     ALuint Get() const { return m_id; }
     // Mono or stereo 16-bit samples; false when OpenAL refuses them.
-    bool SetData(int channels, const int16_t* samples, size_t frameCount, int sampleRate)
+    [[nodiscard]] bool SetData(int channels, const int16_t* samples, size_t frameCount, int sampleRate)
     {
         const size_t bytes = frameCount * static_cast<size_t>(channels) * sizeof(int16_t);
         if (bytes > static_cast<size_t>(INT32_MAX))

@@ -26,15 +26,15 @@ public:
     // frames decoded, 0 at the end of the file or on a decoding error.
     size_t Read(int16_t* samples, size_t frameCount);
     // Back to the first frame; false when the file cannot seek.
-    bool Rewind();
+    [[nodiscard]] bool Rewind();
     // Decodes everything from the current frame on.
     std::vector<int16_t> ReadAll();
 
 private:
     rkSoundFile(SNDFILE* handle, std::string path, int channels, int sampleRate);
 
-    SNDFILE* m_handle;
+    SNDFILE* m_handle = nullptr;
     std::string m_path;
-    int m_channels;
-    int m_sampleRate;
+    int m_channels = 0;
+    int m_sampleRate = 0;
 };

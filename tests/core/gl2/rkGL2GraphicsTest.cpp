@@ -116,7 +116,7 @@ TEST_F(rkGL2GraphicsPixels, BlendModesCombineWithWhatIsBelow)
     m_device.FillRect(Pack(128, 128, 128, 255), kBlendAlpha, 0, 0, kGLTestFrameSize, kGLTestFrameSize);
     rkTexture* texture = Solid(Pack(200, 100, 50, 128));
     struct Case {
-        int mode;
+        int mode = 0;
         Pixel expected;
     } cases[] = {
         {kBlendAdditive, {228, 178, 153, 255}},     // below + a * src
@@ -190,7 +190,7 @@ TEST_F(rkGL2GraphicsPixels, ImmediateDrawsLandAfterTheQuadsQueuedBeforeThem)
 TEST_F(rkGL2GraphicsPixels, TheClipRectangleLimitsDrawing)
 {
     struct Case {
-        float x, y, w, h;
+        float x = 0, y = 0, w = 0, h = 0;
         std::vector<std::pair<int, int>> inside;
         std::vector<std::pair<int, int>> outside;
     } cases[] = {

@@ -119,9 +119,9 @@ std::array<uint8_t, 16> PkmHeader(const char* magic, int format, int extendedWid
 TEST(IsValidPkmHeader, ChecksMagicFormatAndExtendedSizes)
 {
     struct Case {
-        const char* name;
-        std::array<uint8_t, 16> header;
-        bool valid;
+        const char* name = nullptr;
+        std::array<uint8_t, 16> header{};
+        bool valid = false;
     } cases[] = {
         {"exact sizes", PkmHeader("PKM 10", 0, 8, 4, 8, 4), true},
         {"rounded up by 3", PkmHeader("PKM 10", 0, 8, 260, 5, 257), true},

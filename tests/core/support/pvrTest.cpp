@@ -7,7 +7,7 @@
 namespace {
 
 struct Rgba {
-    int r, g, b, a;
+    int r = 0, g = 0, b = 0, a = 0;
 };
 
 // A block: modulation word, then the colour word (bit 0 the mode flag, bits 1-15 colour A,
@@ -73,7 +73,7 @@ Rgba Mix(int weight)
 TEST(TwiddleUV, InterleavesTheSmallerDimensionAndAppendsTheRest)
 {
     struct Case {
-        uint32_t ySize, xSize, y, x, expected;
+        uint32_t ySize = 0, xSize = 0, y = 0, x = 0, expected = 0;
     } cases[] = {
         {4, 4, 0, 0, 0}, {4, 4, 1, 0, 1}, {4, 4, 0, 1, 2}, {4, 4, 1, 1, 3},  {4, 4, 2, 0, 4},
         {4, 4, 0, 2, 8}, {4, 4, 3, 3, 15}, {2, 8, 1, 5, 11}, {8, 2, 5, 1, 11}, {2, 8, 0, 6, 12},
@@ -92,9 +92,9 @@ TEST(TwiddleUVDeathTest, PositionsOutsideOrSizesNotPowersOfTwoStop)
 TEST(DecompressPVRTC, FourBitModulationPicksTheWeights)
 {
     struct Case {
-        const char* name;
-        uint32_t modulation;
-        bool punchThrough;
+        const char* name = nullptr;
+        uint32_t modulation = 0;
+        bool punchThrough = false;
         Rgba expected;
     } cases[] = {
         {"value 0 is colour A", 0x00000000, false, Mix(0)},
@@ -118,9 +118,9 @@ TEST(DecompressPVRTC, FourBitModulationPicksTheWeights)
 TEST(DecompressPVRTC, ColoursWidenByRepeatingTheirTopBits)
 {
     struct Case {
-        const char* name;
-        uint32_t colour;
-        bool useB;
+        const char* name = nullptr;
+        uint32_t colour = 0;
+        bool useB = false;
         Rgba expected;
     } cases[] = {
         // 5-bit 16 is 132 (10000 100), the 4-bit blue 0xF of colour A is 31 in 5 bits.
@@ -188,10 +188,10 @@ TEST(DecompressPVRTC, TwoBitInterpolatedModeFillsTheCheckerboardFromNeighbours)
     // Stored texels (x + y even): rows 0 and 2 hold 3, rows 1 and 3 hold 0. Bit 0 and bit 20
     // choose how the others are filled; each takes the high bit of its pair as its value.
     struct Case {
-        const char* name;
-        uint32_t modulation;
-        int unstoredEvenRow;
-        int unstoredOddRow;
+        const char* name = nullptr;
+        uint32_t modulation = 0;
+        int unstoredEvenRow = 0;
+        int unstoredOddRow = 0;
     } cases[] = {
         {"average of four", 0x00FF00FE, 4, 4},
         {"horizontal only", 0x00EF00FF, 8, 0},

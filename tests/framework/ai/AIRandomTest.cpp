@@ -11,7 +11,7 @@ namespace {
 TEST(AIRandom, WeightedPicksOnlyPositiveWeights)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> weights;
         std::set<int> possible;
     } cases[] = {

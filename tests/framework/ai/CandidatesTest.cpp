@@ -122,13 +122,13 @@ TEST(PlannerCandidates, AnArmyWhosePathIsBlockedFallsBackOnItsMode)
 TEST(PlannerCandidates, StayWeighsValueThreatFireAndHealth)
 {
     struct Case {
-        const char* name;
-        int type;
-        int enemies;
-        int fire;
-        int hpPercent;
-        int mode;
-        int expected;
+        const char* name = nullptr;
+        int type = 0;
+        int enemies = 0;
+        int fire = 0;
+        int hpPercent = 0;
+        int mode = 0;
+        int expected = 0;
     };
     // A key area (261) at (4, 4); a red infantry (200) there unless said otherwise. Each enemy
     // infantry stands next door (threat 200 each).
@@ -199,7 +199,7 @@ public:
     void RemoveFirstCard(CUnitCountry&) override {}
 
 private:
-    int m_areaId;
+    int m_areaId = 0;
 };
 
 TEST(PlannerCandidates, AnArmyMakesRoomForAReinforcementDueInItsArea)
@@ -334,10 +334,10 @@ TEST(PlannerCandidates, AStrategicMarchStepsAlongThePathToTheMostValuableEnemyAr
 TEST(PlannerCandidates, AStrategicMarchIsDampedByTheMode)
 {
     struct Case {
-        int mode;
-        int low;
-        int high;
-        bool adjacentOnly;
+        int mode = 0;
+        int low = 0;
+        int high = 0;
+        bool adjacentOnly = false;
     };
     // The undamped score (see above).
     const int full = (40 + 40 + 160 + 30) / 11;
@@ -458,8 +458,8 @@ TEST(PlannerCandidates, ARetreatWithNowhereSaferStays)
 TEST(PlannerCandidates, AnUnhurtArmyThatWouldStayLetsAnyAttackWin)
 {
     struct Case {
-        int hpPercent;
-        int stayScore;
+        int hpPercent = 0;
+        int stayScore = 0;
     };
     // A key area (261) under a threat above the army's strength (three infantry at two cells and
     // the artillery next door: 312): the stay scores (2 - h) x 522; the attack on the weak

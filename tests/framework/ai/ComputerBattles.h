@@ -21,11 +21,11 @@ inline CComputerPlayers& ComputerPlayersOf(CEntityBattle& battle)
 // Battles that the computer players play alone, for the tests that follow their decisions over
 // whole battles.
 struct ComputerBattle {
-    const char* name;
+    const char* name = nullptr;
     // Sets the battle up; false when it does not load.
-    bool (*setUp)(SampleBattle&);
+    bool (*setUp)(SampleBattle&) = nullptr;
     // Rounds played.
-    int rounds;
+    int rounds = 0;
 };
 
 // The sample conquest as the game's headless program plays it: the player holds country 1.

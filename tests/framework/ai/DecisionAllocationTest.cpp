@@ -50,10 +50,10 @@ TEST(ActionAIAllocations, ADecisionOnAPreparedPositionAllocatesNothing)
     ASSERT_EQ(g_allocations, 2);
 
     const struct {
-        const char* what;
-        int strategy;
-        int mode;
-        int aiMode;
+        const char* what = nullptr;
+        int strategy = 0;
+        int mode = 0;
+        int aiMode = 0;
     } cases[] = {
         {"holding armies in a conquest, no production", 201, CEntityBattle::MODE_CONQUEST, 0},
         {"advancing armies in a stage, no production", 201, CEntityBattle::MODE_STAGE, 1},

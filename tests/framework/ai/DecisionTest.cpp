@@ -16,9 +16,9 @@ namespace {
 TEST(ActionAI, ProductionFollowsTheStrategyWhereTheCountryCanProduce)
 {
     const struct {
-        const char* what;
-        int strategy;
-        int mode;
+        const char* what = nullptr;
+        int strategy = 0;
+        int mode = 0;
         std::function<void(DecisionWorld&)> setUp;
         std::set<int> expected;
     } cases[] = {
@@ -95,15 +95,15 @@ TEST(ActionAI, NoCountryOrADefeatedOneHasNothingToDo)
 TEST(ActionAI, TheFirstArmyInTheCountrysListThatCanStillActActs)
 {
     struct Army {
-        int movement;
-        bool acted;
-        int constructionRounds;
-        bool confused;
+        int movement = 0;
+        bool acted = false;
+        int constructionRounds = 0;
+        bool confused = false;
     };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<Army> armies;
-        int expected;
+        int expected = 0;
     } cases[] = {
         {"movement left", {{2, true, 0, false}, {3, false, 0, false}}, 0},
         {"no movement but not acted: it may still attack", {{0, true, 0, false}, {0, false, 0, false}}, 1},
@@ -160,8 +160,8 @@ TEST(ActionAI, AnArmyWithNothingToReachStaysWhereItIs)
 TEST(ActionAI, RefusedActionsAreNotRetriedAndTheTurnEnds)
 {
     const struct {
-        const char* what;
-        int strategy;
+        const char* what = nullptr;
+        int strategy = 0;
         std::function<void(DecisionWorld&)> setUp;
     } cases[] = {
         {"armies next to the enemy", 201,

@@ -45,9 +45,9 @@ TEST(PlannerEvaluation, CollectAreasKeepsFilteredAreasAroundTheCentreRowByRowWit
     const int centre = f.Id(2, 2);
     // Around (2, 2), an even column: (1, 1) (2, 1) (3, 1) above, (1, 2) (3, 2) beside, (2, 3) below.
     struct Case {
-        int filter;
-        int radius;
-        int relation;
+        int filter = 0;
+        int radius = 0;
+        int relation = 0;
         std::vector<int> expected;
     };
     const Case cases[] = {
@@ -119,10 +119,10 @@ TEST(PlannerEvaluation, RelationsTreatAnAreaWithoutOwnerAsEverybodysEnemy)
     const int neutral1 = f.Id(4, 0), neutral2 = f.Id(5, 0), rogue1 = f.Id(6, 0), rogue3 = f.Id(7, 0);
     const int empty1 = f.Id(0, 4), empty2 = f.Id(1, 4);
     struct Case {
-        int a;
-        int b;
-        int relation;
-        bool expected;
+        int a = 0;
+        int b = 0;
+        int relation = 0;
+        bool expected = false;
     };
     const Case cases[] = {
         {blue, blue2, Assist::RELATION_FRIEND, true},
@@ -175,8 +175,8 @@ TEST(PlannerEvaluation, QueryArmiesCountsHostileArmiesWithinFourCells)
     f.Army(5, 1, CUnitArmy::INFANTRY, ally);
     f.Army(6, 0, CUnitArmy::INFANTRY, rogue); // a side-4 army is nobody's target here
     struct Case {
-        int code;
-        int expected;
+        int code = 0;
+        int expected = 0;
         std::vector<int> areas;
     };
     const Case cases[] = {
@@ -196,10 +196,10 @@ TEST(PlannerEvaluation, QueryArmiesCountsHostileArmiesWithinFourCells)
 TEST(PlannerEvaluation, StrengthWeighsShipsWallsAndArmiesAtSea)
 {
     struct Case {
-        int type;
-        int hp;
-        bool atSea;
-        int expected;
+        int type = 0;
+        int hp = 0;
+        bool atSea = false;
+        int expected = 0;
     };
     const Case cases[] = {
         {CUnitArmy::INFANTRY, 200, false, 200},
@@ -233,13 +233,13 @@ TEST(PlannerEvaluation, StrengthWeighsShipsWallsAndArmiesAtSea)
 TEST(PlannerEvaluation, AreaValueWeighsCitiesByLevelAndGarrisonMarkersAndArmies)
 {
     struct Case {
-        const char* name;
-        int building;
-        int garrisonPercent;
-        int marker;
-        int priority;
-        int role;
-        int expected;
+        const char* name = nullptr;
+        int building = 0;
+        int garrisonPercent = 0;
+        int marker = 0;
+        int priority = 0;
+        int role = 0;
+        int expected = 0;
     };
     const Case cases[] = {
         {"plain", 0, 100, 0, 0, 0, 1},
@@ -282,14 +282,14 @@ TEST(PlannerEvaluation, AttackScoreWeighsHitPointsValueStrikeBackAndTheTarget)
     // Red's army at (6, 2) attacks (6, 3), one cell down; plain armies deal and take alike, so
     // the damage factors add 50.
     struct Case {
-        const char* name;
-        int attackerType;
-        int attackerHp;
-        int targetType;
-        int targetHp;
-        bool playerTarget;
-        int targetPriority;
-        int expected;
+        const char* name = nullptr;
+        int attackerType = 0;
+        int attackerHp = 0;
+        int targetType = 0;
+        int targetHp = 0;
+        bool playerTarget = false;
+        int targetPriority = 0;
+        int expected = 0;
     };
     const Case cases[] = {
         // 100 for the stronger attacker, 1 for the plain area, 40 for the player's area.
@@ -364,15 +364,15 @@ TEST(PlannerEvaluation, CounterAttackNeedsAnArmyInRangeThatIsFitToStrike)
 {
     using namespace CombatIds;
     struct Case {
-        const char* name;
-        int attacker;
-        int target;
-        int targetRow;
-        int position;
-        int chaos;
-        int morale;
-        int construction;
-        bool expected;
+        const char* name = nullptr;
+        int attacker = 0;
+        int target = 0;
+        int targetRow = 0;
+        int position = 0;
+        int chaos = 0;
+        int morale = 0;
+        int construction = 0;
+        bool expected = false;
     };
     const Case cases[] = {
         {"next door", Army(1), Army(1), 3, -1, 0, 0, 0, true},
@@ -417,8 +417,8 @@ TEST(PlannerEvaluation, DangerAddsEnemiesAndSubtractsOwnArmiesByTheirMode)
     f.Army(7, 0, CUnitArmy::INFANTRY, rogue);               // side 4: not counted
     f.Army(5, 0, CUnitArmy::INFANTRY, f.blue).SetAIMode(7); // a mode that is not counted
     struct Case {
-        int side;
-        int expected;
+        int side = 0;
+        int expected = 0;
     };
     const Case cases[] = {
         {1, 200 * 40 / 2 + 150 * 40 / 6 - 200 * 20},

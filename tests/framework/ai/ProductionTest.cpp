@@ -53,9 +53,9 @@ struct ProductionWorld : DecisionWorld {
 TEST(Production, RecruitsByTheFamilysWeightsWhatTheBuildingCanRecruit)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> strategies;
-        bool navy;
+        bool navy = false;
         std::function<void(ProductionWorld&)> setUp;
         std::set<int> expected;
     } cases[] = {
@@ -105,10 +105,10 @@ TEST(Production, ARecruitInAnOccupiedCityFirstMovesTheArmyOut)
 TEST(Production, LandForcesNeedTheirBuildingsAndArtilleryAConquest)
 {
     const struct {
-        const char* what;
-        int strategy;
-        int mode;
-        bool artilleryWorks;
+        const char* what = nullptr;
+        int strategy = 0;
+        int mode = 0;
+        bool artilleryWorks = false;
         std::set<int> expected;
     } cases[] = {
         {"only a city: infantry", 214, CEntityBattle::MODE_STAGE, false, {1}},
@@ -136,10 +136,10 @@ TEST(Production, FortificationAffordability)
 {
     // Fortification 2 costs 99 material and 51 industry; the others are free.
     const struct {
-        int fortification;
-        int material;
-        int industry;
-        int expected;
+        int fortification = 0;
+        int material = 0;
+        int industry = 0;
+        int expected = 0;
     } cases[] = {
         {1, 0, 0, 100}, {2, 1000, 1000, 10}, {2, 98, 1000, 0}, {2, 1000, 102, 2}, {7, 1000, 1000, 0},
     };
@@ -157,10 +157,10 @@ TEST(Production, FortificationsAreRaisedAgainstTheEnemyArmyType)
 {
     // An infantry army of blue at (3, 3) and one hostile army beside it.
     const struct {
-        const char* what;
-        int strategy;
-        int enemyType;
-        int material;
+        const char* what = nullptr;
+        int strategy = 0;
+        int enemyType = 0;
+        int material = 0;
         std::set<int> expected;
     } cases[] = {
         {"against cavalry", 251, CUnitArmy::CAVALRY, 1000, {1}},
@@ -208,8 +208,8 @@ TEST(Production, NoFortificationWithoutAHostileArmyNearOrAfterOneThisTurn)
 TEST(Production, FacilitiesForPopulationFirstThenByStrategy)
 {
     const struct {
-        const char* what;
-        int armies;
+        const char* what = nullptr;
+        int armies = 0;
         std::set<int> expected;
     } cases[] = {
         // Six infantry armies need 12 people; the city houses 10.
@@ -242,9 +242,9 @@ TEST(Production, NoFacilityAfterOneThisTurnOrWithoutStrategy)
 TEST(Production, WondersOncePerTurnAfterTheirCoolDown)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(ProductionWorld&)> setUp;
-        bool expected;
+        bool expected = false;
     } cases[] = {
         {"ready", [](ProductionWorld&) {}, true},
         {"cooling down", [](ProductionWorld& w) { w.blue->SetWonderCoolDown(2); }, false},

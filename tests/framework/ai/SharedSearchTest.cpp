@@ -40,7 +40,7 @@ public:
 
 private:
     CEntityBattle& m_battle;
-    bool m_shared;
+    bool m_shared = false;
 };
 
 struct Decisions {

@@ -100,11 +100,11 @@ TEST(CardTarget, TheCardGoesWhereItDoesMostFromACityThatReachesIt)
 {
     // A weaker army whose place is worth more (AI priority 10) shows whether the card values places.
     const struct {
-        const char* what;
-        int card;
+        const char* what = nullptr;
+        int card = 0;
         std::function<void(SpecialWorld&)> setUp;
         // The card city and the target; (-1, -1) when there is none.
-        int cityColumn, cityRow, column, row;
+        int cityColumn = 0, cityRow = 0, column = 0, row = 0;
     } cases[] = {
         {"a march is worth the army it reaches, not the place", kMarch,
          [](SpecialWorld& w) {
@@ -194,9 +194,9 @@ TEST(ReinforcementArmy, AnAreaListIsDeployedWhereItsOwnerHoldsTheAreaAndItsCity)
     enum Expect { NOTHING, HERE, MOVE_OUT };
     // Blue's infantry record on its city (1, 1), due, unless the case says otherwise.
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(SpecialWorld&)> setUp;
-        Expect expected;
+        Expect expected{};
         bool onCityCell = false;
     } cases[] = {
         {"due on an empty city: recruited there", [](SpecialWorld& w) { w.Reinforce(1, 1, w.blue); }, HERE},
@@ -295,10 +295,10 @@ TEST(ReinforcementArmy, AnArmyWithNowhereToMakeRoomKeepsTheListWaiting)
 TEST(ReinforcementArmy, ThePoolDeploysInACityOnceNoAreaListCan)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(SpecialWorld&)> setUp;
-        int code;
-        int mode;
+        int code = 0;
+        int mode = 0;
     } cases[] = {
         {"due: recruited in the empty city", [](SpecialWorld& w) { w.Reinforce(-1, 0, w.blue); }, AIAction::RECRUIT,
          BattleCommand::RECRUIT_COUNTRY_POOL},
@@ -344,12 +344,12 @@ TEST(ReinforcementCard, TheFirstDueCardIsPlayedAndOnesWithNowhereToGoAreLost)
 {
     // Blue's army at (2, 2) may march; no enemy is near enough to strike.
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> granted;
         std::function<void(SpecialWorld&)> setUp;
         // The card played, 0 for none, and the granted cards left.
-        int played;
-        int left;
+        int played = 0;
+        int left = 0;
     } cases[] = {
         {"a due card with a target", {kMarch}, [](SpecialWorld&) {}, kMarch, 1},
         {"a card with nowhere to go is lost and the next one played",

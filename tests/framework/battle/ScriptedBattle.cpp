@@ -3,6 +3,8 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
 
+#include <gtest/gtest.h>
+
 CScriptedBattle::CScriptedBattle(CEntityBattle& battle) : m_battle(battle)
 {
     m_battle.SetActions(this);
@@ -72,7 +74,7 @@ void CScriptedBattle::Move(CUnitCountry& country, CUnitArea& from, CUnitArea& to
         to.SetOwner(&country);
         country.AddArea(&to);
     }
-    to.PlaceArmy(army);
+    EXPECT_TRUE(to.PlaceArmy(army));
 }
 
 void CScriptedBattle::Attack(CUnitCountry&, CUnitArea& target)

@@ -19,7 +19,7 @@ public:
         float hit = -1;
     };
     struct Shown {
-        float time;
+        float time = 0;
         std::string what;
     };
 

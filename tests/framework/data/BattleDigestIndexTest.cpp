@@ -66,10 +66,10 @@ TEST(BattleDigestIndex, RefusesDamagedIndexesWithAReason)
         return bytes;
     };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<unsigned char> bytes;
-        BattleDigestSuffix suffix;
-        const char* reason;
+        BattleDigestSuffix suffix{};
+        const char* reason = nullptr;
     } cases[] = {
         {"empty", {}, GameBattleDigestSuffix(), "too short"},
         {"shorter than its header", {good.begin(), good.begin() + 19}, GameBattleDigestSuffix(), "too short"},

@@ -50,8 +50,8 @@ TEST_F(BattleDigestsTest, RefusesBattleFilesThatDoNotMatchAndSaysWhy)
     WriteIndex({DigestOf(1, 1, "as packed"), DigestOf(1, 2, "file left out of the bundle")});
     m_digests.Load();
     const struct {
-        const char* name;
-        const char* reason;
+        const char* name = nullptr;
+        const char* reason = nullptr;
     } cases[] = {
         {"stage/stage1.btl", "does not match its digest"},
         {"stage/stage2.btl", "cannot be read"},

@@ -43,9 +43,9 @@ std::vector<unsigned char> SampleHeader(int32_t version = 4, int32_t mode = 1)
 TEST(BattleSaveFileName, OneSavePerModeThatKeepsOne)
 {
     const struct {
-        int mode;
-        int id;
-        const char* name;
+        int mode = 0;
+        int id = 0;
+        const char* name = nullptr;
     } cases[] = {
         {1, 7, "campaign.sav"},
         {2, 5, "conquest5.sav"},
@@ -127,14 +127,14 @@ TEST(BattleSaveHeaderFault, NamesTheFieldThatCannotBe)
     running.battleId = 3;
     running.gameRound = 12;
     const struct {
-        const char* what;
-        const char* name;
-        int mode;
-        int id;
-        int round;
-        uint8_t gameOver;
+        const char* what = nullptr;
+        const char* name = nullptr;
+        int mode = 0;
+        int id = 0;
+        int round = 0;
+        uint8_t gameOver = 0;
         std::optional<int32_t> limit;
-        const char* fault; // empty: can be continued
+        const char* fault = nullptr; // empty: can be continued
     } cases[] = {
         {"running", "conquest3.sav", 2, 3, 12, 0, 30, ""},
         {"at the limit", "conquest3.sav", 2, 3, 30, 0, 30, ""},
@@ -172,9 +172,9 @@ TEST(ReadBattleSaveHeader, RefusesImpossibleValuesNamingTheField)
     std::vector<unsigned char> otherMode = RunningSave();
     PutInt32(otherMode, 12, 3);
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::optional<std::vector<unsigned char>> bytes;
-        const char* fault;
+        const char* fault = nullptr;
     } cases[] = {
         {"running", RunningSave(), ""},
         {"missing", std::nullopt, "does not exist"},
@@ -206,10 +206,10 @@ TEST(ReadBattleSaveHeader, AcceptsOnlyACompleteSaveOfTheCurrentVersion)
     std::vector<unsigned char> foreign = RunningSave();
     foreign[0] = 'q';
     const struct {
-        const char* what;
-        const char* name;
+        const char* what = nullptr;
+        const char* name = nullptr;
         std::optional<std::vector<unsigned char>> bytes; // nullopt: no file
-        bool accepted;
+        bool accepted = false;
     } cases[] = {
         {"header alone", "campaign.sav", headerAlone, true},
         {"header and body", "campaign.sav", withBody, true},
@@ -237,9 +237,9 @@ TEST(ReadBattleSaveHeader, ReportsWhatIsWrongWithASave)
     std::vector<unsigned char> foreign = SampleHeader();
     std::memcpy(foreign.data(), "BTL1", 4);
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<unsigned char> bytes;
-        const char* reason;
+        const char* reason = nullptr;
     } cases[] = {
         {"short", std::vector<unsigned char>(40, 1), "expedition.sav is damaged"},
         {"foreign", foreign, "expedition.sav is no battle save: it begins with 42 54 4c 31"},

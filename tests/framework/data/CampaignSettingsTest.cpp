@@ -31,9 +31,9 @@ TEST_F(CampaignSettingsTest, StagesLearnTheirCampaignAndCity)
         {"Id": 30, "StageId": 3, "Visible": true}, {"Id": 31, "StageId": 0, "Visible": false}])"),
                                  m_report);
     const struct {
-        int stage;
-        int campaign;
-        int city;
+        int stage = 0;
+        int campaign = 0;
+        int city = 0;
     } cases[] = {{1, 10, 0}, {2, 11, 0}, {3, -1, 30}, {4, -1, 0}};
     for (const auto& test : cases) {
         EXPECT_EQ(m_campaigns.GetStageSetting(test.stage)->campaign, test.campaign) << test.stage;
@@ -73,9 +73,9 @@ TEST_F(CampaignSettingsTest, ConquestsAreFoundByIdWhateverTheirListPosition)
         {"Id": 1, "ConquestId": 9, "CountryId": 3, "Camp": 4}, {"Id": 2, "ConquestId": 2, "CountryId": 3, "Camp": 1}])"),
                                            m_report);
     const struct {
-        int id;
-        int index;
-        const char* name;
+        int id = 0;
+        int index = 0;
+        const char* name = nullptr;
     } cases[] = {{5, 0, "east"}, {2, 1, "west"}, {9, 2, "isles"}, {1, -1, nullptr}, {3, -1, nullptr}, {0, -1, nullptr}};
     for (const auto& c : cases) {
         EXPECT_EQ(m_campaigns.GetConquerIndex(c.id), c.index) << c.id;
@@ -113,10 +113,10 @@ TEST_F(CampaignSettingsTest, ConquestCountriesAndTheirEventsByRound)
     EXPECT_EQ(m_campaigns.GetConquerCountrySetting(1, 6)->star, 2);
     EXPECT_EQ(m_campaigns.GetConquerCountrySetting(2, 4), nullptr);
     const struct {
-        int conquest;
-        int country;
-        int round;
-        int event;
+        int conquest = 0;
+        int country = 0;
+        int round = 0;
+        int event = 0;
     } cases[] = {{1, 4, 3, 17}, {1, 4, 5, 19}, {1, 4, 4, 0}, {1, 6, 3, 0}, {1, 9, 3, 0}, {2, 4, 3, 0}};
     for (const auto& test : cases) {
         const ConquerEventSetting* event = m_campaigns.GetConquerEventSetting(test.conquest, test.country, test.round);

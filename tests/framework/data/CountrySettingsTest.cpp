@@ -173,9 +173,9 @@ TEST_F(CountrySettingsTest, PopulationTaxIsWalkedFromTheLastRow)
         {"Id": 3, "Population": 120, "LowerProduce": 30, "AiLowerProduce": 15}])"),
                                           m_report);
     const struct {
-        int use;
-        bool computer;
-        float rate;
+        int use = 0;
+        bool computer = false;
+        float rate = 0;
     } cases[] = {{110, false, 0.10f}, {110, true, 0.05f}, {99, false, 0.0f},
                  {120, false, 0.30f}, {500, true, 0.15f}, {-5, false, 0.0f}};
     for (const auto& test : cases) {

@@ -130,9 +130,9 @@ TEST(DataSystemLoading, ReportsEveryMissingTableByName)
 TEST(DataSystemLoading, ReportsTablesThatDoNotHoldTheirRows)
 {
     const struct {
-        const char* file;
-        const char* text;
-        const char* reason; // null: loads without a word
+        const char* file = nullptr;
+        const char* text = nullptr;
+        const char* reason = nullptr; // null: loads without a word
     } cases[] = {
         {"json/BuffSettings.json", "[{\"Id\": 1}]", nullptr},
         {"json/BuffSettings.json", "[]", nullptr},
@@ -218,12 +218,12 @@ TEST_F(DataSystemTest, HasSaveOnlyForTheCurrentUnfinishedSaveOfThatBattle)
     StartKernel();
     AddEntity("Stage");
     const struct {
-        const char* what;
-        int mode;
-        int id;
-        const char* file;
+        const char* what = nullptr;
+        int mode = 0;
+        int id = 0;
+        const char* file = nullptr;
         std::vector<unsigned char> bytes;
-        bool expected;
+        bool expected = false;
     } cases[] = {
         {"current campaign save", 1, 7, "campaign.sav", SaveHeader(1, 7, 4, 4711, 0), true},
         {"current conquest save", 2, 5, "conquest5.sav", SaveHeader(2, 5, 4, 4711, 0), true},
@@ -267,9 +267,9 @@ TEST_F(DataSystemTest, AFinishedBattlesSaveIsNoSaveAndGoesUnmentioned)
         return bytes;
     };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<unsigned char> bytes;
-        bool logged;
+        bool logged = false;
     } cases[] = {
         {"lost at the round limit", withRounds(1, 26), false},
         {"won", withRounds(1, 9), false},

@@ -75,9 +75,9 @@ TEST_F(MilitarySettingsTest, ArmySettingByCountryPrefersTheCountryThenTheLastGen
         {"Id": 6, "Army": 37, "Type": 4, "Country": [0]},
         {"Id": 7, "Army": 37, "Type": 4}])");
     const struct {
-        int army;
-        int country;
-        int expectedId;
+        int army = 0;
+        int country = 0;
+        int expectedId = 0;
     } cases[] = {
         {5, 3, 1},   {5, 4, 1},  {5, 9, 3},  {5, 37, 0}, {5, 38, 0},
         {38, 37, 4}, {38, 9, 5}, {37, 0, 6}, {37, 2, 7}, {12, 1, 0},
@@ -110,9 +110,9 @@ TEST(MilitarySettingsArmyTypes, ArmyNumbersOfEachType)
 {
     const CMilitarySettings military;
     const struct {
-        int type;
-        int first;
-        int last;
+        int type = 0;
+        int first = 0;
+        int last = 0;
     } cases[] = {{1, 1, 12}, {2, 13, 23}, {3, 24, 30}, {4, 31, 36}, {5, 38, 40}};
     for (const auto& test : cases) {
         std::vector<int> list;
@@ -187,8 +187,8 @@ TEST_F(MilitarySettingsTest, FortificationsKeepANullBuffWhenItIsMissing)
 TEST_F(MilitarySettingsTest, FortificationsAreTheFourKindsOrNone)
 {
     const struct {
-        const char* rows;
-        size_t kept;
+        const char* rows = nullptr;
+        size_t kept = 0;
     } cases[] = {
         {R"([{"Id": 3}, {"Id": 1}, {"Id": 4}, {"Id": 2}])", 4},
         {R"([{"Id": 1}, {"Id": 2}, {"Id": 3}])", 0},

@@ -47,9 +47,9 @@ TEST(PackTool, PacksATableThatTheGameReadsBack)
     TestBundle bundle;
     TempDirectory sources;
     const struct {
-        const char* source;
-        const char* logical;
-        const char* text;
+        const char* source = nullptr;
+        const char* logical = nullptr;
+        const char* text = nullptr;
     } cases[] = {
         {"json/BuffSettings.json", "json/BuffSettings.json", "[{\"Id\": 1, \"Type\": \"2\"}]\n"},
         {"config/def_map.xml", "config/def_map.xml", "<?xml version=\"1.0\"?>\n<maps><map id=\"1\"/></maps>\n"},
@@ -70,9 +70,9 @@ TEST(PackTool, RefusesASourceThatDoesNotParseAndWritesNothing)
 {
     TempDirectory sources;
     const struct {
-        const char* source;
-        const char* text; // null: the source does not exist
-        const char* reason;
+        const char* source = nullptr;
+        const char* text = nullptr; // null: the source does not exist
+        const char* reason = nullptr;
     } cases[] = {
         {"Broken.json", "[{\"Id\": 1,]", "Broken.json: offset"},
         {"Object.json", "{\"Id\": 1}", "a table is a JSON array"},
@@ -156,11 +156,11 @@ TEST(PackTool, TheDataCheckRefusesABattleWhoseArmiesDoNotStartStanding)
     ASSERT_TRUE(good);
     ASSERT_GE(good->armies.size(), 3u);
     const struct {
-        const char* what;
-        size_t army;
-        int hp;
-        int maxHp;
-        const char* reason; // null: the battle passes
+        const char* what = nullptr;
+        size_t army = 0;
+        int hp = 0;
+        int maxHp = 0;
+        const char* reason = nullptr; // null: the battle passes
     } cases[] = {
         {"as built", 0, -1, -1, nullptr},
         {"a garrison without strength", 0, 0, -1, "stage/fortest.btl: army 0 (kind 41"},

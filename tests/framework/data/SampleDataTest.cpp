@@ -199,9 +199,9 @@ TEST_F(FullSampleSet, AnswersItsGetters)
 {
     const CSettingsTables& t = *s_tables;
     const struct {
-        int army;
-        int country;
-        const char* name;
+        int army = 0;
+        int country = 0;
+        const char* name = nullptr;
     } armies[] = {
         {2, 1, "Musketeers"}, {2, 2, "Fusiliers"},      {2, 5, "Fusiliers"},   {15, 3, "Winged Lancers"},
         {15, 4, "Lancers"},   {37, 0, "Transports"},    {37, 3, "Transports"}, {41, 37, "City Garrison"},
@@ -284,12 +284,12 @@ TEST(PackedSampleSets, LoadFromTheirBundlesAndPassTheCheck)
 }
 
 struct DamagedCase {
-    const char* what;
+    const char* what = nullptr;
     std::map<std::string, std::function<std::string()>> tables;
     // A fragment of the report, its table and the row id that the report names.
-    const char* table;
-    int id;
-    const char* fragment;
+    const char* table = nullptr;
+    int id = 0;
+    const char* fragment = nullptr;
 };
 
 TEST(DataCheck, ReportsEachDamageByTableAndId)

@@ -49,8 +49,8 @@ TEST(Aes256Cbc, MatchesTheStandardTestVectorAndAddsOnePaddingBlock)
 TEST(MapSettingsPath, KeepsTheNameFromItsFirstSlash)
 {
     const struct {
-        const char* logical;
-        const char* stored; // null: no stored name
+        const char* logical = nullptr;
+        const char* stored = nullptr; // null: no stored name
     } cases[] = {
         {"json/BuffSettings.json", "data/BuffSettings.json"},
         {"config/def_map.xml", "data/def_map.xml"},
@@ -111,7 +111,7 @@ TEST(ReadSettingsFile, RefusesBadFilesAndNamesTheTable)
         return bytes;
     };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::optional<Bytes> stored;      // nullopt: no file at all
         std::vector<std::string> reasons; // one of them is logged
     } cases[] = {

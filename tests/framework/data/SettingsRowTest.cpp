@@ -20,9 +20,9 @@ template <class Read> CSettingsReport ReadRow(const char* table, Read&& read)
 }
 
 struct IntCase {
-    const char* row;
-    int expected;
-    bool reported;
+    const char* row = nullptr;
+    int expected = 0;
+    bool reported = false;
 };
 
 TEST(SettingsRowTest, IntegerKeysReadIntegersAndDecimalStrings)
@@ -47,9 +47,9 @@ TEST(SettingsRowTest, IntegerKeysReadIntegersAndDecimalStrings)
 TEST(SettingsRowTest, FloatKeysNeedAFractionSoAnIntegerIsReported)
 {
     const struct {
-        const char* row;
-        float expected;
-        bool reported;
+        const char* row = nullptr;
+        float expected = 0;
+        bool reported = false;
     } cases[] = {
         {R"([{"K": 0.99}])", 0.99f, false}, {R"([{"K": 1e2}])", 100.0f, false}, {R"([{"K": "2.5"}])", 2.5f, false},
         {R"([{"K": 1}])", 0.0f, true},      {R"([{"K": "x"}])", 0.0f, true},    {R"([{}])", 0.0f, false},

@@ -117,9 +117,9 @@ TEST_F(XmlDefsTest, MotionsAreCountedByDirectionAndType)
     EXPECT_FALSE(horse->navy);
     EXPECT_FLOAT_EQ(horse->scale, 1.0f);
     const struct {
-        int direction;
-        int type;
-        int index;
+        int direction = 0;
+        int type = 0;
+        int index = 0;
     } expected[] = {{2, 5, 0}, {1, 5, 0}, {2, 5, 1}, {0, 0, 0}, {0, 0, 1}, {0, 10, 0}};
     ASSERT_EQ(horse->motions.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -141,10 +141,10 @@ TEST_F(XmlDefsTest, ArmyMotionTakesTheCountryVariantThenTheModelThenSoldier)
     country.cavalryMod = 3;
     country.artilleryMod = 2;
     const struct {
-        const char* model;
-        int type;
-        bool withCountry;
-        const char* expected;
+        const char* model = nullptr;
+        int type = 0;
+        bool withCountry = false;
+        const char* expected = nullptr;
     } cases[] = {
         {"Horse", 2, true, "Horse 3"}, {"Horse", 2, false, "Horse"}, {"Horse", 1, true, "Horse"},
         {"Gun", 3, true, "Gun"},       {"Ship", 4, true, "Soldier"},
@@ -257,10 +257,10 @@ TEST_F(XmlDefsTest, FormationsAndStrengthsForAnArmyFallBackByTypeThenToDefault)
     LoadXml(m_battle, &CBattleDefs::LoadStrengthDefs, R"(<Defs><s name="Navy"><p percent="50" attack="80"/><p/></s>
         <s name="Default"/></Defs>)");
     const struct {
-        const char* model;
-        int type;
-        const char* formation;
-        const char* strength;
+        const char* model = nullptr;
+        int type = 0;
+        const char* formation = nullptr;
+        const char* strength = nullptr;
     } cases[] = {
         {"Lancers", 2, "Lancers", "Default"},
         {"Hussars", 2, "Cavalry", "Default"},

@@ -129,9 +129,9 @@ TEST_F(AdSystemTest, InitAsksForAFirstVideo)
 TEST_F(AdSystemTest, AVideoIsShownOnlyWithAViewLeftAndAVideoLoaded)
 {
     struct Case {
-        int viewsLeft;
-        bool loaded;
-        bool shown;
+        int viewsLeft = 0;
+        bool loaded = false;
+        bool shown = false;
     };
     for (const Case& c : {Case{1, true, true}, Case{0, true, false}, Case{4, false, false}}) {
         Ads().LoadState({0, 4, c.viewsLeft});
@@ -149,10 +149,10 @@ TEST_F(AdSystemTest, AVideoIsShownOnlyWithAViewLeftAndAVideoLoaded)
 TEST_F(AdSystemTest, TheDailyViewsComeBackOnceEachLocalCalendarDay)
 {
     struct Case {
-        const char* what;
-        int64_t lastRefresh;
-        int64_t now;
-        bool refreshed;
+        const char* what = nullptr;
+        int64_t lastRefresh = 0;
+        int64_t now = 0;
+        bool refreshed = false;
     };
     const Case cases[] = {
         {"never refreshed", 0, LocalTime(2024, 5, 10, 12, 0), true},
@@ -203,7 +203,7 @@ TEST_F(AdSystemTest, TheStateRoundTripsAndResets)
 }
 
 struct WeightCase {
-    const char* what;
+    const char* what = nullptr;
     std::map<int32_t, int32_t> limits;
     std::map<int32_t, int32_t> counts;
     std::vector<int> weights;

@@ -76,10 +76,10 @@ protected:
 TEST_F(AudioSystemTest, TheMusicPlaysAtItsVolumeTimesTheScale)
 {
     struct Step {
-        const char* what;
-        int volume;
-        int scale;
-        float bridgeVolume;
+        const char* what = nullptr;
+        int volume = 0;
+        int scale = 0;
+        float bridgeVolume = 0;
     };
     const Step steps[] = {
         {"volume 80 under scale 50", 80, 50, 0.40f},

@@ -186,9 +186,9 @@ TEST_F(EntityPropertyTest, OutOfRangeSettingsAreCorrectedAndLoggedWhenRead)
         <Property name="ToggleFlag" type="int" value="1" save="true"/>
         </Settings></GlobalDatas>)");
     const struct {
-        const char* name;
-        int stored;
-        int used;
+        const char* name = nullptr;
+        int stored = 0;
+        int used = 0;
     } cases[] = {
         {"MusicVol", -50, 0},       {"MusicVol", 55, 55},      {"MusicVol", 101, 100}, {"SoundVol", 100000, 100},
         {"SoundVol", INT32_MIN, 0}, {"GameSpeed", 99, 5},      {"GameSpeed", 0, 1},    {"GameSpeed", 4, 4},
@@ -209,9 +209,9 @@ TEST_F(EntityPropertyTest, OutOfRangeSettingsAreCorrectedAndLoggedWhenRead)
 }
 
 struct DamageCase {
-    const char* title;
+    const char* title = nullptr;
     std::string bytes;
-    const char* reported;
+    const char* reported = nullptr;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -336,9 +336,9 @@ TEST_F(EntityPropertyTest, SetPropertyWithTheWrongTypeIsAProgrammingError)
 // The shipped definitions: every property the game uses, with its type; the player's settings
 // are saved.
 struct Shipped {
-    const char* name;
-    int type;
-    bool saved;
+    const char* name = nullptr;
+    int type = 0;
+    bool saved = false;
 };
 
 TEST(ShippedDefinitionsTest, DefineEveryPropertyTheGameUses)

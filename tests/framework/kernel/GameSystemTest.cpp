@@ -218,8 +218,8 @@ struct FakeHook : ITouch {
 enum class TouchSituation { Running, NotStarted, StoreTransaction, SceneQueued, Loading, HookConsumes };
 
 struct TouchCase {
-    const char* title;
-    TouchSituation situation;
+    const char* title = nullptr;
+    TouchSituation situation{};
     std::vector<std::string> heard; // for began, moved, ended in turn
 };
 

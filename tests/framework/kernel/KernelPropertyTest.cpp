@@ -67,8 +67,8 @@ TEST_F(KernelPropertyTest, FloatPropertiesAlsoCallAtOnceAndStringsDoNot)
 
 TEST_F(KernelPropertyTest, AChangeReachesEveryCallbackInOrderWithTheValueStored)
 {
-    m_kernel.AddPropCallBack("Gold", ChangeRecorder::OnChange, &m_first);
-    m_kernel.AddPropCallBack("Gold", ChangeRecorder::OnChange, &m_second);
+    ASSERT_TRUE(m_kernel.AddPropCallBack("Gold", ChangeRecorder::OnChange, &m_first));
+    ASSERT_TRUE(m_kernel.AddPropCallBack("Gold", ChangeRecorder::OnChange, &m_second));
     m_first.heard.clear();
     m_second.heard.clear();
 
@@ -83,7 +83,7 @@ TEST_F(KernelPropertyTest, AChangeReachesEveryCallbackInOrderWithTheValueStored)
 
 TEST_F(KernelPropertyTest, ARemovedCallbackHearsNothingMore)
 {
-    m_kernel.AddPropCallBack("Gold", ChangeRecorder::OnChange, &m_first);
+    ASSERT_TRUE(m_kernel.AddPropCallBack("Gold", ChangeRecorder::OnChange, &m_first));
     EXPECT_TRUE(m_kernel.RemovePropCallBack("Gold", ChangeRecorder::OnChange, &m_first));
     EXPECT_FALSE(m_kernel.RemovePropCallBack("Gold", ChangeRecorder::OnChange, &m_first));
     EXPECT_FALSE(m_kernel.RemovePropCallBack("GameRound", ChangeRecorder::OnChange, &m_first));
@@ -93,8 +93,8 @@ TEST_F(KernelPropertyTest, ARemovedCallbackHearsNothingMore)
 
 // A listener that, when it hears a change, removes the listener whose user data it points to.
 struct Remover {
-    CKernel* kernel;
-    ChangeRecorder* victim;
+    CKernel* kernel = nullptr;
+    ChangeRecorder* victim = nullptr;
     static void OnChange(CKernel* kernel, const char* name, const CVar&, const CVar& newValue, void* userData)
     {
         auto* remover = static_cast<Remover*>(userData);
@@ -106,8 +106,8 @@ struct Remover {
 TEST_F(KernelPropertyTest, ACallbackRemovedByAnEarlierOneInTheSameRoundIsNotCalled)
 {
     Remover remover{&m_kernel, &m_second};
-    m_kernel.AddPropCallBack("Gold", Remover::OnChange, &remover);
-    m_kernel.AddPropCallBack("Gold", ChangeRecorder::OnChange, &m_second);
+    ASSERT_TRUE(m_kernel.AddPropCallBack("Gold", Remover::OnChange, &remover));
+    ASSERT_TRUE(m_kernel.AddPropCallBack("Gold", ChangeRecorder::OnChange, &m_second));
     m_second.heard.clear();
     m_kernel.SetInt("Gold", 3);
     EXPECT_THAT(m_second.heard, IsEmpty());
@@ -144,7 +144,7 @@ TEST(KernelStartValuesTest, TakeEffectOnlyOnADefinitionOfTheSameType)
 
 TEST_F(KernelPropertyTest, SettersOfAnotherTypeChangeNothingAndQueriesGiveDefaults)
 {
-    m_kernel.AddPropCallBack("Zoom", ChangeRecorder::OnChange, &m_first);
+    ASSERT_TRUE(m_kernel.AddPropCallBack("Zoom", ChangeRecorder::OnChange, &m_first));
     m_first.heard.clear();
     m_kernel.SetInt("Zoom", 3);
     m_kernel.SetString("Gold", "12");
@@ -158,7 +158,7 @@ TEST_F(KernelPropertyTest, AnUndefinedNameIsAProgrammingError)
 {
     EXPECT_DEATH(m_kernel.SetInt("Nothing", 1), "m_properties.Find");
     EXPECT_DEATH(m_kernel.QueryString("Nothing"), "m_properties.Find");
-    EXPECT_DEATH(m_kernel.AddPropCallBack("Nothing", ChangeRecorder::OnChange, &m_first), "m_properties.Find");
+    EXPECT_DEATH((void)m_kernel.AddPropCallBack("Nothing", ChangeRecorder::OnChange, &m_first), "m_properties.Find");
 }
 
 } // namespace

@@ -208,13 +208,13 @@ TEST(KernelLifeTest, TheGameKernelIsBuiltOnceAndCanBeBuiltAgainAfterDestruction)
 }
 
 struct LayoutCase {
-    int layoutClass;
-    int screenWidth;
-    int screenHeight;
+    int layoutClass = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
     KernelSize design;
     KernelSize resource;
     SafeAreaInsets insets;
-    bool pad;
+    bool pad = false;
 };
 
 // Names the case in test listings instead of dumping its bytes.

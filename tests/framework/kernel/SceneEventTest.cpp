@@ -63,8 +63,8 @@ TEST_F(SceneEventTest, AClosedScreenLeavesNoListenerAndNoTimerBehind)
 {
     m_tip->RegisterEvent("LanguageChanged", Hear);
     int runs = 0;
-    m_kernel.AddTimer("TipTimer", 100, CountRun, m_tip, -1, true);
-    m_kernel.AddTimer("GameTimer", 100, CountRun, &runs, -1, true);
+    ASSERT_TRUE(m_kernel.AddTimer("TipTimer", 100, CountRun, m_tip, -1, true));
+    ASSERT_TRUE(m_kernel.AddTimer("GameTimer", 100, CountRun, &runs, -1, true));
     m_kernel.CloseScene("SceneTip");
     m_kernel.Update(0.016f);
     m_kernel.FireEvent("LanguageChanged", 0);

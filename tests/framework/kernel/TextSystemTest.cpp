@@ -95,11 +95,11 @@ TEST_F(TextSystemTest, WithNoSavedLanguageTheBundleDefaultIsUsedAndSaved)
 }
 
 struct LanguageCase {
-    const char* what;
+    const char* what = nullptr;
     std::optional<std::string> saved;     // in "settings.cfg"
     std::optional<std::string> locstrings; // the dictionary entries of "locstrings.xml"
-    const char* language;
-    const char* play;
+    const char* language = nullptr;
+    const char* play = nullptr;
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* out)
@@ -224,9 +224,9 @@ TEST(KernelText, WithoutATextSystemKeysAreTheirOwnTexts)
 }
 
 struct FontStartCase {
-    int layoutClass;
-    float contentScale;
-    const char* device; // what the font manager is told
+    int layoutClass = 0;
+    float contentScale = 0;
+    const char* device = nullptr; // what the font manager is told
 };
 
 void PrintTo(const FontStartCase& c, std::ostream* out)

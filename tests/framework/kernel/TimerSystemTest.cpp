@@ -18,7 +18,7 @@ protected:
     TimerTest() : m_timers([this] { return m_now; }) {}
 
     struct Owner {
-        TimerTest* test;
+        TimerTest* test = nullptr;
         std::function<void(const char*)> action;
     };
 
@@ -57,14 +57,14 @@ protected:
 };
 
 struct TimerSetup {
-    const char* name;
-    int32_t interval;
-    int32_t repeat;
-    bool enabled;
+    const char* name = nullptr;
+    int32_t interval = 0;
+    int32_t repeat = 0;
+    bool enabled = false;
 };
 
 struct TimerCase {
-    const char* title;
+    const char* title = nullptr;
     std::vector<TimerSetup> timers;
     std::vector<int64_t> ticks;
     std::vector<std::string> runs;

@@ -37,8 +37,8 @@ public:
     }
     struct Number {
         std::string text;
-        uint32_t colour;
-        float x, y, delay;
+        uint32_t colour = 0;
+        float x = 0, y = 0, delay = 0;
     };
     std::vector<Number> numbers;
 };
@@ -187,13 +187,13 @@ TEST(StrikeName, FollowsTheStruckGroundTheAttackAndTheFacing)
     CAnimationDefs definitions;
     LoadXmlTable(definitions, &CAnimationDefs::LoadEffectAnimDefs, kStrikes);
     struct Case {
-        const char* strike;
-        const char* second;
-        const char* navy;
-        int facing;
-        bool sea;
-        int variant;
-        const char* expected;
+        const char* strike = nullptr;
+        const char* second = nullptr;
+        const char* navy = nullptr;
+        int facing = 0;
+        bool sea = false;
+        int variant = 0;
+        const char* expected = nullptr;
     };
     const Case cases[] = {
         {"shot", "shell", "splash", 1, false, 0, "shot"},  {"shot", "shell", "splash", 1, true, 0, "splash"},

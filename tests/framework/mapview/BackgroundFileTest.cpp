@@ -23,7 +23,7 @@ std::vector<uint8_t> FileOf(int width, int height, size_t tiles)
 TEST(BackgroundFile, TheGridFollowsThePictureSizeAndTheTileSize)
 {
     struct Case {
-        int width, height, tileSize, columns, rows;
+        int width = 0, height = 0, tileSize = 0, columns = 0, rows = 0;
     };
     const Case cases[] = {{1000, 700, 62, 17, 12}, {2000, 1400, 124, 17, 12}, {62, 62, 62, 1, 1}, {63, 1, 62, 2, 1}};
     for (const Case& c : cases) {
@@ -39,7 +39,7 @@ TEST(BackgroundFile, TheGridFollowsThePictureSizeAndTheTileSize)
 TEST(BackgroundFile, AFileWhoseLengthDisagreesWithItsHeaderIsRefusedByName)
 {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         std::vector<uint8_t> bytes;
     };
     std::vector<uint8_t> longer = FileOf(1000, 700, 17 * 12);
@@ -88,7 +88,7 @@ TEST(BackgroundPages, ATileNumberNamesItsPageSixteenToAPage)
 TEST(InformationBoards, BoardsShrinkAndSinkAsTheMapZoomsOut)
 {
     struct Case {
-        float zoom, scale, lift;
+        float zoom = 0, scale = 0, lift = 0;
     };
     const Case cases[] = {{1.0f, 1.0f, 15.0f},
                           {0.5f, 0.75f, 11.25f},

@@ -107,8 +107,8 @@ TEST_F(CommonResources, TheSoldierLibrariesAreSharedAndReleasedWithTheRest)
 TEST_F(CommonResources, ArrowsAndFortificationMarksStandOnTheirGroundPoint)
 {
     struct Case {
-        int index;
-        const char* picture;
+        int index = 0;
+        const char* picture = nullptr;
     };
     const Case cases[] = {{1, "icon_fence.png"},
                           {2, "icon_trench.png"},
@@ -193,9 +193,9 @@ TEST_F(CommonResources, TheTerrainsResolutionFollowsTheScreenAndTheMemory)
     m_folders.WriteBundleFile("terrain.xml", atlas("plain_tree.png"));
     m_folders.WriteBundleFile("terrain_hd.xml", atlas("sharp_tree.png"));
     struct Case {
-        float scale;
-        bool lowMemory;
-        bool sharp;
+        float scale = 0;
+        bool lowMemory = false;
+        bool sharp = false;
     };
     const float screen = contentScale;
     for (const Case& c : {Case{1, false, false}, Case{1, true, false}, Case{2, false, true}, Case{2, true, false}}) {

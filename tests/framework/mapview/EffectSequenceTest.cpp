@@ -82,9 +82,9 @@ protected:
 TEST_F(EffectSequenceTest, GroupsPlayInTurnSkippingUnknownNamesUntilTheLastEnds)
 {
     struct Case {
-        const char* names;
+        const char* names = nullptr;
         std::vector<int> played;
-        int groups;
+        int groups = 0;
     };
     const Case cases[] = {
         // The flash lasts 8 updates, the burst 12: the sequence ends after both.

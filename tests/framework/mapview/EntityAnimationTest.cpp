@@ -55,10 +55,10 @@ protected:
 TEST_F(BattleAnimations, KeysFireWhenTheirTimeComesAfterTheDelay)
 {
     struct Case {
-        const char* name;
-        float delay;
+        const char* name = nullptr;
+        float delay = 0;
         // The update (of 0.125 s) on which the first element plays.
-        int playsFrom;
+        int playsFrom = 0;
     };
     const Case cases[] = {{"volley", 0, 1}, {"volley", 0.25f, 2}, {"late slash", 0, 4}, {"late slash", 0.25f, 6}};
     for (const Case& c : cases) {

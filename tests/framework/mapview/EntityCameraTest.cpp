@@ -23,7 +23,7 @@ std::unique_ptr<CEntityCamera> MakeCamera(float w = kWidth, float h = kHeight)
 TEST(CameraTransform, ScreenAndWorldPointsConvertBothWaysAtEveryZoomAndTilt)
 {
     struct Case {
-        float zoom, tilt, worldX, worldY;
+        float zoom = 0, tilt = 0, worldX = 0, worldY = 0;
     };
     const Case cases[] = {
         {1.0f, 0, 100, 50},    {1.0f, 0, 2900, 1400}, {0.5f, 0, 800, 600},    {1.5f, 0, 1550, 1010},
@@ -85,8 +85,8 @@ TEST(CameraBounds, BoundsSmallerThanTheScreenRaiseTheZoomAndKeepItThere)
 TEST(CameraBounds, PositionsStopAtTheLimitsWithAndWithoutMargin)
 {
     struct Case {
-        bool noMargin;
-        float x, y, wantX, wantY;
+        bool noMargin = false;
+        float x = 0, y = 0, wantX = 0, wantY = 0;
     };
     // Bounds 0..3000 x 0..2000 at zoom 1: half the screen is 512 x 288; margins 16.
     const Case cases[] = {
@@ -118,8 +118,8 @@ TEST(CameraBounds, PositionsStopAtTheLimitsWithAndWithoutMargin)
 TEST(CameraBounds, ANewScreenSizeKeepsTheViewWithinTheBoundsAndTheZoomCovering)
 {
     struct Case {
-        float width, height, x, y, zoom;
-        float wantX, wantY, wantZoom;
+        float width = 0, height = 0, x = 0, y = 0, zoom = 0;
+        float wantX = 0, wantY = 0, wantZoom = 0;
     };
     // Bounds 0..3000 x 0..2000 with the default margins of 16.
     const Case cases[] = {
@@ -263,7 +263,7 @@ TEST(CameraGlide, AZoomingGlideStaysInsideTheZoomRangeAndTheLimits)
 TEST(CameraTilt, TheTiltFollowsTheZoomTowardsTheMinimum)
 {
     struct Case {
-        float zoom, tilt;
+        float zoom = 0, tilt = 0;
     };
     const Case cases[] = {{0.9f, 30}, {1.3f, 30}, {0.27f, 0}, {0.585f, 15}, {0.48f, 10}};
     for (const Case& c : cases) {
@@ -281,7 +281,7 @@ TEST(CameraTilt, TheTiltFollowsTheZoomTowardsTheMinimum)
 TEST(CameraVisibleCells, TheVisibleRangeCoversTheWindowAtEveryWindowSize)
 {
     struct Size {
-        float w, h;
+        float w = 0, h = 0;
     };
     const Size sizes[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
     const CHexGrid grid(120, 64, true);

@@ -148,11 +148,18 @@ protected:
     }
 
     // Only the background layer, as the map's ground under everything else.
-    std::vector<uint8_t> DrawGround()
+    std::vector<uint8_t> DrawGround() { return DrawLayer(CBattleMapView::BACKGROUND); }
+
+    // One layer alone over black, over the cells of the last full frame. The layers above the
+    // area objects draw in the rotated view the object layer leaves behind.
+    std::vector<uint8_t> DrawLayer(CBattleMapView::Layer layer)
     {
         ClearFrame();
-        m_camera.ApplyMainView();
-        m_view->GetLayer(CBattleMapView::BACKGROUND)->Render(m_view->GetVisibleRange());
+        if (layer > CBattleMapView::OBJECT)
+            m_camera.ApplyRotatedView();
+        else
+            m_camera.ApplyMainView();
+        m_view->GetLayer(layer)->Render(m_view->GetVisibleRange());
         m_device.EndFrame();
         return s_context->ReadPixels();
     }
@@ -418,8 +425,8 @@ TEST_F(MapFrames, TheWashFadesInBelowZoomSixTenths)
     m_camera.SetZoomRange(0.4f, 2.6f);
     auto& ground = static_cast<CLayerSelectLower&>(*m_view->GetLayer(CBattleMapView::SELECT_LOWER));
     struct Step {
-        float zoom;
-        uint32_t alpha;
+        float zoom = 0;
+        uint32_t alpha = 0;
     };
     // 0.65 changes nothing; 0.5 is half way to the minimum; a change below 1e-4 is ignored; at and
     // below the minimum zoom the wash is at its strongest.
@@ -495,9 +502,9 @@ int VoidPixels(const std::vector<uint8_t>& frame)
 }
 
 struct EdgeBattle {
-    const char* name;
-    int mode;
-    int id;
+    const char* name = nullptr;
+    int mode = 0;
+    int id = 0;
 };
 // The first battle's map whole, and a conquest on the large map's north-west corner: between them
 // every edge of a grid and the cut edges of a region.
@@ -531,8 +538,8 @@ TEST_F(MapFrames, EveryCellAlongTheRegionsEdgesStandsOnPaintedGround)
 TEST_F(MapFrames, NoVoidShowsAtAnyEdgeOfTheViewAtEitherEndOfTheZoom)
 {
     struct Shape {
-        const char* name;
-        float width, height;
+        const char* name = nullptr;
+        float width = 0, height = 0;
     };
     // 1280 x 800, 800 x 760, 700 x 800 and 1280 x 480 points, as the kernel lays them out.
     const Shape shapes[] = {{"usual", 1440, 900}, {"narrow", 1200, 1140}, {"upright", 1200, 1371}, {"wide", 2400, 900}};
@@ -731,12 +738,12 @@ TEST_F(MapFrames, MarkersFortificationsFireAndBonusesShowWhereTheyStand)
         << "the ready ring";
 
     struct Step {
-        const char* name;
+        const char* name = nullptr;
         std::function<void()> change;
         // Where it shows, from the quiet cell's centre, and what it looks like.
-        float left, top, width, height;
-        bool (*looks)(Pixel);
-        int atLeast;
+        float left = 0, top = 0, width = 0, height = 0;
+        bool (*looks)(Pixel) = nullptr;
+        int atLeast = 0;
     };
     const Step steps[] = {
         {"objective", [&] { quiet.SetMarker(CUnitArea::MARKER_OBJECTIVE); }, -24, -14, 48, 28, Greenish, 40},
@@ -1240,6 +1247,32 @@ bool Goldish(Pixel p)
 bool Starry(Pixel p)
 {
     return p.r > 230 && p.g > 195 && p.b < 150;
+}
+
+// Selecting an army with an enemy beside it marks the enemy's cell for an attack: the mark is the
+// shared battle pictures' own animation, drawn by the layer above the armies.
+TEST_F(MapFrames, SelectingAnArmyWithAnEnemyInReachMarksTheEnemyForAnAttack)
+{
+    ASSERT_TRUE(m_battle.FromDescription(kFigureBattle));
+    ASSERT_TRUE(Show());
+    CEntityMap& map = m_battle.battle.GetWorld().map;
+    CUnitArea& home = Cell(4, 3);
+    CUnitArea& enemy = Cell(5, 3);
+    CUnitArea& quiet = Cell(6, 5);
+    LookAt(enemy, 1.6f);
+    map.SelectArea(&home);
+    ASSERT_EQ(map.GetAttackList(), std::vector<int>{enemy.GetID()});
+    Draw("mapview_attack_mark");
+    const std::vector<uint8_t> upper = DrawLayer(CBattleMapView::SELECT_UPPER);
+    SaveFrame("mapview_attack_mark_layer", upper, kFrameWidth, kFrameHeight);
+    const std::vector<uint8_t> black(upper.size(), 0);
+    const auto marked = [&](const CUnitArea& area) {
+        return ChangedPixels(black, upper, static_cast<float>(area.GetCenterX()) - 30,
+                             static_cast<float>(area.GetCenterY()) - 20, 60, 40,
+                             [](Pixel now, Pixel) { return Brightness(now) > 90; });
+    };
+    EXPECT_GT(marked(enemy), 10) << "the attack mark on the enemy";
+    EXPECT_EQ(marked(quiet), 0) << "no mark where no enemy stands";
 }
 
 TEST_F(MapFrames, ThePointerStandsOverItsAreaAndAurasPlayOverArmies)

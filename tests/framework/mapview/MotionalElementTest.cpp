@@ -26,7 +26,7 @@ protected:
         CGuiSettings settings;
         settings.factory = &m_factory;
         settings.tablet = true;
-        CGuiManager::Instance()->Init(settings);
+        ASSERT_TRUE(CGuiManager::Instance()->Init(settings));
     }
     void TearDown() override { CGuiManager::DestroyInstance(); }
 
@@ -58,9 +58,9 @@ protected:
 TEST_F(MotionalElements, BuildFromKnownIdsAndLogUnknownOnesOnce)
 {
     struct Case {
-        const char* node;
-        bool built;
-        const char* logged;
+        const char* node = nullptr;
+        bool built = false;
+        const char* logged = nullptr;
     };
     const Case cases[] = {
         {R"(<MotionalSoldier soldierid="1" countryid="2"/>)", true, nullptr},

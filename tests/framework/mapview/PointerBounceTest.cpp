@@ -8,8 +8,8 @@ namespace {
 TEST(PointerBounce, SwingsBetweenTheGroundAndTwentyPointsUp)
 {
     struct Step {
-        float dt;
-        float offset;
+        float dt = 0;
+        float offset = 0;
     };
     // An overshoot stops at the end of the band and turns there.
     const Step steps[] = {{0.1f, -10}, {0.15f, -20}, {0.05f, -15}, {0.2f, 0}, {0.3f, -20}, {0.1f, -10}};

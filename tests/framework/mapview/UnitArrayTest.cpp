@@ -48,7 +48,7 @@ struct FakeFigure : IFormationFigure {
     }
     void Draw() override {}
 
-    int variant;
+    int variant = 0;
     bool dying = false;
     float fadeLeft = 1;
     float offsetX = -99, offsetY = -99;
@@ -103,8 +103,8 @@ protected:
 TEST_F(Formation, CountsStayWithinTheFormationWhateverTheStrengthSays)
 {
     struct Case {
-        int init, set;
-        int figures;
+        int init = 0, set = 0;
+        int figures = 0;
     };
     const Case cases[] = {{1, 3, 3}, {2, 9, 4}, {4, -5, 0}, {0, 2, 2}, {9, 4, 4}, {-3, 1, 1}};
     for (const Case& c : cases) {
@@ -235,9 +235,9 @@ TEST_F(Formation, FiguresAttackOneAfterAnotherAndOnlyTheFirstStrikes)
 TEST_F(Formation, ActionsReachTheLivingFiguresOnly)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::function<void(CUnitArray&)> play;
-        int action;
+        int action = 0;
     };
     const Case cases[] = {
         {"cheer", [](CUnitArray& a) { a.PlayCheer(); }, IFormationFigure::CHEER},

@@ -106,11 +106,11 @@ TEST_F(UnitSoldier, AnAttackIsTimedByItsMotionAndDelayAndEndsStanding)
 TEST_F(UnitSoldier, MotionsChainAsTheirKindsSay)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         MotionDef motion;
         std::function<void(CUnitSoldier&)> start;
-        float seconds;
-        int action;
+        float seconds = 0;
+        int action = 0;
     };
     MotionDef gun;
     gun.motions = {Motion("unit_artillery_standby", 0), Motion("unit_artillery_attack", 5, 0, 0.25f),
@@ -206,9 +206,9 @@ TEST_F(UnitSoldier, IdleVariantsFollowAboutOneStandingCycleInEleven)
 }
 
 struct CountCase {
-    int hp;
-    int maxHp;
-    int expected;
+    int hp = 0;
+    int maxHp = 0;
+    int expected = 0;
 };
 
 TEST(ArmySoldierCount, FollowsTheStrengthStepsForAnyHitPoints)

@@ -39,7 +39,7 @@ std::vector<int> Arrange(CUprightOrder& upright, int cells, const std::vector<st
 TEST(UprightOrder, ObjectsApartShareTheirSheetsRunWhileNeighboursKeepThePaintersOrder)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::vector<std::pair<int, int>> objects; // cell, sheet
         std::vector<int> order;
     };

@@ -37,9 +37,9 @@ protected:
 TEST_F(WeatherViewTest, TheWeathersEffectFallsOnlyWhileTheMapIsNear)
 {
     struct Case {
-        int kind;
-        float zoom;
-        const char* effect;
+        int kind = 0;
+        float zoom = 0;
+        const char* effect = nullptr;
     };
     const Case cases[] = {
         {CEntityWeather::CLEAR, 1, nullptr},

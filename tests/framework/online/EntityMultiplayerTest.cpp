@@ -74,11 +74,11 @@ TEST_F(GuestSession, PacketsAreHandledOnceInOrderAndOnlyFromThePeer)
         std::vector<uint8_t> bytes;
     };
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::vector<Received> packets;
         std::vector<int32_t> acks;
-        size_t queued;
-        int32_t lastAccepted;
+        size_t queued = 0;
+        int32_t lastAccepted = 0;
     };
     const std::vector<uint8_t> move = CommandBytes({BattleCommand::MOVE, 3, 4, 0, 0, 0});
     const std::vector<uint8_t> command = Packet(1, 9, move);
@@ -132,9 +132,9 @@ TEST_F(GuestSession, ReceivedCommandsAreQueuedAsSent)
 TEST_F(GuestSession, AHelloThatDoesNotMatchStartsTheGuestOver)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::vector<uint8_t> payload;
-        bool accepted;
+        bool accepted = false;
     };
     const Case cases[] = {
         {"lobby", Ints({4, 1}), true},
@@ -361,12 +361,12 @@ TEST(PairedSessions, HostAndGuestAgreeOnTheBattleOverTheLink)
 TEST(PeerName, DisplayNamesSplitIntoTheirFourParts)
 {
     struct Case {
-        const char* name;
-        bool parsed;
-        int32_t hash;
-        int32_t index;
-        int32_t stage;
-        const char* device;
+        const char* name = nullptr;
+        bool parsed = false;
+        int32_t hash = 0;
+        int32_t index = 0;
+        int32_t stage = 0;
+        const char* device = nullptr;
     };
     const Case cases[] = {
         {"7001,4.1:Host tablet", true, 7001, 4, 1, "Host tablet"},

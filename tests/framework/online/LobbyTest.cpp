@@ -19,12 +19,12 @@ std::vector<uint8_t> HostCorps(IGameContext& context)
 TEST(Lobby, AHostIsListedOnceWithItsNewestSession)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::string device;
-        int32_t hash;
-        int32_t index;
-        int count;
-        int32_t listedIndex;
+        int32_t hash = 0;
+        int32_t index = 0;
+        int count = 0;
+        int32_t listedIndex = 0;
     };
     // The list holds "Host tablet" (7001) at session 10.
     const Case cases[] = {
@@ -120,9 +120,9 @@ protected:
 TEST_F(LostGuest, ItInvitesTheNewestSessionOfItsHostsDevice)
 {
     struct Case {
-        int32_t stored;
+        int32_t stored = 0;
         std::vector<std::string> found;
-        const char* invited;
+        const char* invited = nullptr;
     };
     const Case cases[] = {
         {98, {"7001,99.1:Host tablet", "7001,1.1:Host tablet"}, "7001,1.1:Host tablet"},

@@ -12,8 +12,8 @@
 namespace {
 
 struct Sent {
-    int32_t sequence;
-    int32_t id;
+    int32_t sequence = 0;
+    int32_t id = 0;
     std::vector<uint8_t> payload;
     std::string to;
     bool operator==(const Sent&) const = default;
@@ -59,7 +59,7 @@ TEST_F(PlayerChannel, SentPacketsAreNumberedAndKeptUntilAcknowledged)
 TEST_F(PlayerChannel, AnAcknowledgementTakesEveryPacketUpToItsNumber)
 {
     struct Case {
-        int32_t ack;
+        int32_t ack = 0;
         std::vector<int32_t> left;
     };
     for (const Case& c : {Case{0, {1, 2}}, Case{1, {2}}, Case{2, {}}, Case{5, {}}}) {
@@ -111,9 +111,9 @@ TEST_F(PlayerChannel, ResendOldestOnAnEmptyListSendsNothing)
 TEST_F(PlayerChannel, OnlyTheNextNumberIsHandledAndOlderOnesAreAcknowledgedAgain)
 {
     struct Case {
-        int32_t sequence;
-        bool handled;
-        int32_t lastAccepted;
+        int32_t sequence = 0;
+        bool handled = false;
+        int32_t lastAccepted = 0;
         std::vector<int32_t> acks;
     };
     // Run in order on one record.

@@ -128,7 +128,7 @@ struct Device {
         std::vector<int> targets;
         map.GetAttackableAreaList(id, targets);
         if (!targets.empty()) {
-            country.ExecuteCommand({BattleCommand::ATTACK, id, targets.front(), 0, 0, 0}, false, false);
+            EXPECT_TRUE(country.ExecuteCommand({BattleCommand::ATTACK, id, targets.front(), 0, 0, 0}, false, false));
             return;
         }
         std::vector<int> moves;
@@ -143,9 +143,9 @@ struct Device {
             }
         }
         if (best >= 0 && bestDistance < DistanceToEnemyCity(country, id))
-            country.ExecuteCommand({BattleCommand::MOVE, id, best, 0, 0, 0}, false, false);
+            EXPECT_TRUE(country.ExecuteCommand({BattleCommand::MOVE, id, best, 0, 0, 0}, false, false));
         else
-            country.ExecuteCommand({BattleCommand::END_ARMY_ACTION, id, id, 0, 0, 0}, false, false);
+            EXPECT_TRUE(country.ExecuteCommand({BattleCommand::END_ARMY_ACTION, id, id, 0, 0, 0}, false, false));
     }
 
     int DistanceToEnemyCity(const CUnitCountry& country, int areaId) const

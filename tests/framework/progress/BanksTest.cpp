@@ -80,10 +80,10 @@ TEST_F(BanksTest, ItemsAreUsedCheckedAndSold)
 TEST_F(BanksTest, CostListsArePaidAsTheyAreChecked)
 {
     struct {
-        const char* what;
+        const char* what = nullptr;
         CItemBank::ItemList cost;
-        bool held;
-        int gold, medals, roses;
+        bool held = false;
+        int gold = 0, medals = 0, roses = 0;
     } const cases[] = {
         {"gold, medals and roses", {{101, 300}, {102, 30}, {201, 2}}, true, 700, 470, 1},
         {"one item named twice within what is held", {{201, 1}, {201, 2}}, true, 1000, 500, 0},

@@ -52,12 +52,12 @@ TEST_F(CorpsRecordTest, ACorpsAndItsBanksComeBackFromItsRecord)
     CGeneralBank& generals = *corps.GetGeneralBank();
     CGeneral* arlen = generals.UnlockGeneral(1);
     arlen->SetExp(40);
-    arlen->SetEquipmentById(0, 1);
-    arlen->SetEquipmentById(2, 3);
+    ASSERT_TRUE(arlen->SetEquipmentById(0, 1));
+    ASSERT_TRUE(arlen->SetEquipmentById(2, 3));
     arlen->AddSkill(501, -1);
     arlen->SetConsumeMedal(99);
-    generals.UnlockGeneral(3);
-    generals.AddPrizeGeneral(7);
+    ASSERT_NE(generals.UnlockGeneral(3), nullptr);
+    ASSERT_TRUE(generals.AddPrizeGeneral(7));
     generals.UnlockSeat(13);
     corps.GetTechnology()->SetTech(1002);
     corps.GetTechnology()->RebuildEffects();
@@ -168,7 +168,7 @@ TEST_F(CorpsRecordTest, DamagedBytesAreRefusedAndLeaveTheCorpsAsItWas)
 {
     corps.SetGold(77);
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string bytes;
     } cases[] = {
         {"a number cut short", std::string("\x10\x83", 2)},

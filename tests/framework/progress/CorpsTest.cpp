@@ -39,13 +39,13 @@ TEST_F(CorpsTest, GoldAndMedalsAreCappedAndMedalGainsBuildTheValue)
 {
     corps.Init(&context, true);
     struct {
-        int gold;
-        int medals;
-        int amount;
-        int weight;
-        int expectedGold;
-        int expectedMedals;
-        int expectedValue;
+        int gold = 0;
+        int medals = 0;
+        int amount = 0;
+        int weight = 0;
+        int expectedGold = 0;
+        int expectedMedals = 0;
+        int expectedValue = 0;
     } const cases[] = {
         {1000, 999949, 100, 2, 1100, 999999, 200},
         {1000, 500, -50, 1, 950, 450, 0},

@@ -49,7 +49,7 @@ TEST_F(GeneralBankTest, SeatsAreTwelveLessTheLockedOnesPlusTheGeneralsWithoutSea
 TEST_F(GeneralBankTest, PrizesAreRecordedOnceEvenWhenNoSeatIsFree)
 {
     for (int id : {1, 2, 3, 7})
-        bank().UnlockGeneral(id);
+        EXPECT_NE(bank().UnlockGeneral(id), nullptr);
     bank().UnlockSeat(13);
     bank().UnlockSeat(14);
     EXPECT_TRUE(bank().AddPrizeGeneral(4));
@@ -59,7 +59,7 @@ TEST_F(GeneralBankTest, PrizesAreRecordedOnceEvenWhenNoSeatIsFree)
     CGeneralBank full;
     full.Init(&context, &corps);
     for (int id : {1, 2, 3, 7})
-        full.UnlockGeneral(id);
+        EXPECT_NE(full.UnlockGeneral(id), nullptr);
     EXPECT_FALSE(full.IsSeatFull());
     EXPECT_EQ(full.GetSeatCount(), 10);
 }
@@ -67,7 +67,7 @@ TEST_F(GeneralBankTest, PrizesAreRecordedOnceEvenWhenNoSeatIsFree)
 TEST_F(GeneralBankTest, SortedListsDismissalAndTutorialGenerals)
 {
     for (int id : {3, 1, 2, 4, 7})
-        bank().UnlockGeneral(id);
+        EXPECT_NE(bank().UnlockGeneral(id), nullptr);
     std::vector<CGeneral*> sorted;
     EXPECT_EQ(bank().GetSortedGenerals(sorted), 5);
     std::vector<int> ids;
@@ -104,7 +104,7 @@ TEST_F(GeneralBankTest, SortedListsDismissalAndTutorialGenerals)
 // or in the corps' own list is what it then changes.
 TEST_F(GeneralBankTest, ATutorialsGeneralsAreNeverMistakenForTheCorps)
 {
-    bank().UnlockGeneral(2);
+    ASSERT_NE(bank().UnlockGeneral(2), nullptr);
     bank().AddTutorialsGeneral(1);
     context.ints["Tutorial"] = 1;
     EXPECT_EQ(bank().UnlockGeneral(2), nullptr) << "held by the corps, though the tutorial shows others";

@@ -116,14 +116,14 @@ enum class Stands { Nothing, Mine, OtherAccount, OtherNoAccount, Garbage };
 TEST_F(HeadquartersTest, StartUpFallsBackThroughTheTwinsAndNeverLosesAFile)
 {
     struct {
-        const char* what;
-        Stands save, twin;
-        int gold;
-        int checkPassed;
+        const char* what = nullptr;
+        Stands save{}, twin{};
+        int gold = 0;
+        int checkPassed = 0;
         // Gold of other.sav afterwards; -1 when none stands.
-        int otherGold;
+        int otherGold = 0;
         // Damaged files moved aside after the load, and after the save that follows it.
-        int setAside, keptAfterSave;
+        int setAside = 0, keptAfterSave = 0;
     } const cases[] = {
         {"first start", Stands::Nothing, Stands::Nothing, CCorps::START_GOLD, 1, -1, 0, 0},
         {"this device's save", Stands::Mine, Stands::Nothing, 111, 1, -1, 0, 0},
@@ -181,7 +181,7 @@ TEST_F(HeadquartersTest, StartUpFallsBackThroughTheTwinsAndNeverLosesAFile)
             EXPECT_TRUE(log.Reported("bound to no account")) << c.what;
 
         // The next save writes both twins, and moves every damaged file it read aside first.
-        run.headquarters->Save();
+        EXPECT_TRUE(run.headquarters->Save()) << c.what;
         EXPECT_EQ(SetAside().size(), size_t(c.keptAfterSave)) << c.what << ": every damaged file read is kept";
         EXPECT_EQ(GoldIn(CEntityHeadquarters::SAVE_FILE), c.gold) << c.what;
         EXPECT_EQ(GoldIn(CEntityHeadquarters::TWIN_FILE), c.gold) << c.what;
@@ -197,11 +197,11 @@ TEST_F(HeadquartersTest, TheSameDeviceFindsItsProgressAgainAndAnotherStartsAfres
         first.corps.AddGold(234);
         first.corps.GetItemBank()->AddItem(301, 2);
         first.corps.GetEquipmentBank()->AddEquipment(3);
-        first.corps.GetGeneralBank()->UnlockGeneral(4);
+        ASSERT_NE(first.corps.GetGeneralBank()->UnlockGeneral(4), nullptr);
         first.corps.GetEquipmentShop()->SetPurchasedCount(3, 2);
         first.MedalLog().AddLog(CEntityMedalLog::REASON_RETRIEVE, 40);
         first.MedalLog().AddLog(CEntityMedalLog::REASON_PURCHASE, 1);
-        first.headquarters->Save();
+        ASSERT_TRUE(first.headquarters->Save());
         saved = first.Record();
     }
     {
@@ -231,9 +231,9 @@ TEST_F(HeadquartersTest, AKillAtAnyStepOfASaveLosesNothing)
     const std::string twin = CEntityHeadquarters::TWIN_FILE;
     // Each step of a save of 200 over 100: the files as a kill there leaves them.
     struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<std::pair<std::string, std::string>> files;
-        int gold;
+        int gold = 0;
     } const cases[] = {
         {"while the save's temporary file is written", {{save + ".tmp", cut}}, 100},
         {"after the save's temporary file is written", {{save + ".tmp", sealed}}, 100},
@@ -251,7 +251,7 @@ TEST_F(HeadquartersTest, AKillAtAnyStepOfASaveLosesNothing)
         GameRun run;
         run.headquarters->Load();
         EXPECT_EQ(run.corps.GetGold(), c.gold) << c.what;
-        run.headquarters->Save();
+        EXPECT_TRUE(run.headquarters->Save()) << c.what;
         EXPECT_EQ(GoldIn(save), c.gold) << c.what;
         EXPECT_EQ(GoldIn(twin), c.gold) << c.what;
         EXPECT_FALSE(std::filesystem::exists(PathOf(save + ".tmp"))) << c.what << ": the next save uses up what was left";
@@ -274,9 +274,9 @@ TEST_F(HeadquartersTest, AnEnvelopeIsReadOnlyWhenEveryPartHolds)
     std::string wrongMagic = good;
     wrongMagic[0] = 'X';
     struct {
-        const char* what;
+        const char* what = nullptr;
         std::string bytes;
-        const char* reason;
+        const char* reason = nullptr;
     } const cases[] = {
         {"27 bytes", good.substr(0, 27), "shorter than its header"},
         {"a wrong mark", wrongMagic, "mark"},
@@ -312,7 +312,7 @@ TEST_F(HeadquartersTest, WithoutASignInASaveBoundToAnotherAccountGivesWay)
     EXPECT_EQ(run.corps.GetGold(), CCorps::START_GOLD);
     EXPECT_EQ(GoldIn(CEntityHeadquarters::OTHER_FILE), 222);
     EXPECT_TRUE(log.Reported("no sign-in can confirm it"));
-    run.headquarters->Save();
+    EXPECT_TRUE(run.headquarters->Save());
     GameRun next;
     next.headquarters->Load();
     EXPECT_EQ(next.context.QueryInt("CheckPassed"), 1) << "the next start finds this device's save";
@@ -344,7 +344,7 @@ TEST_F(HeadquartersTest, OtherSaveKeepsTheCorpsOfGreatestValue)
 TEST_F(HeadquartersTest, ResetStartsANewCorpsAndKeepsACopyWhenAsked)
 {
     GameRun run;
-    run.headquarters->Save();
+    EXPECT_TRUE(run.headquarters->Save()) << "before the load a save does nothing, which is no failure";
     EXPECT_EQ(GoldIn(CEntityHeadquarters::SAVE_FILE), -1) << "nothing is saved before the load";
     run.headquarters->Load();
     run.corps.AddGold(500);
@@ -419,11 +419,11 @@ TEST_F(HeadquartersTest, EveryValueOfASealedRecordIsChecked)
 TEST_F(HeadquartersTest, OutOfRangeFiguresOfASealedRecordAreCorrectedAndLogged)
 {
     const struct {
-        const char* what;
-        void (*set)(Game::ProtoBuf::CorpsArgs& corps);
-        int (*read)(const CCorps& corps);
-        int expected;
-        const char* logged;
+        const char* what = nullptr;
+        void (*set)(Game::ProtoBuf::CorpsArgs& corps) = nullptr;
+        int (*read)(const CCorps& corps) = nullptr;
+        int expected = 0;
+        const char* logged = nullptr;
     } cases[] = {
         {"the highest level", [](auto& c) { c.set_level(2147483647); }, [](const CCorps& c) { return c.GetLevel(); },
          CCorps::MAX_LEVEL, "level 2147483647 is read as 99"},

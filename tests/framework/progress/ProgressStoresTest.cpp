@@ -102,10 +102,10 @@ TEST_F(ProgressStoresTest, TheMedalLogPaysAtThePurchaseWeightAndCountsWhatWasBou
 {
     // Product 1: 60 medals; 2: a seat, no medals; 4: a pack of 100 medals with a general.
     struct {
-        const char* what;
-        int reason, data;
-        bool logged;
-        int medals;
+        const char* what = nullptr;
+        int reason = 0, data = 0;
+        bool logged = false;
+        int medals = 0;
     } const cases[] = {
         {"a purchase of medals", CEntityMedalLog::REASON_PURCHASE, 1, true, 60},
         {"a product worth no medals", CEntityMedalLog::REASON_PURCHASE, 2, false, 0},

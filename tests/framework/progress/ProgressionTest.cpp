@@ -149,9 +149,9 @@ TEST_F(ProgressionTest, TheDailyRewardPaysOnceAUtcDayToTheOwnerWhateverTheTimeZo
     purchases().AddProductCount(CEntityPurchase::DAILY_REWARD_PRODUCT);
     const int start = corps.GetMedal();
     struct {
-        const char* zone;
-        int64_t time;
-        bool paid;
+        const char* zone = nullptr;
+        int64_t time = 0;
+        bool paid = false;
     } const cases[] = {
         {"UTC0", kEveningUtc, true},
         {"JST-9", kEveningUtc + 30, false},   // already the next day there: still one UTC day
@@ -248,7 +248,7 @@ TEST_F(ProgressionTest, DominationCitiesOpenWithCampaignsAndMissionsRunOnTheCloc
     ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(1), nullptr);
     ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(2), nullptr);
     struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> generals;
     } const refused[] = {{"a seat left empty", {1}}, {"one general twice", {1, 1}}, {"a general not owned", {1, 4}}};
     for (const auto& c : refused)
@@ -286,8 +286,8 @@ TEST_F(ProgressionTest, AFullRecordRoundTripsByteForByte)
     domination().RefreshMissions(context.serverTime);
     for (int id : {102, 103, 104, 105, 101}) {
         if (domination().GetCity(id)->missionLevelId != 0) {
-            corps.GetGeneralBank()->UnlockGeneral(1);
-            corps.GetGeneralBank()->UnlockGeneral(2);
+            ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(1), nullptr);
+            ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(2), nullptr);
             ASSERT_TRUE(domination().StartMission(*domination().GetCity(id), {1, 2}));
             break;
         }

@@ -133,9 +133,9 @@ TEST_F(BuildScreenTest, RecruitingSendsCommandNineForTheChosenArmyInTheCity)
 }
 
 struct RefusedCase {
-    const char* name;
-    const char* screen;
-    const char* why;
+    const char* name = nullptr;
+    const char* screen = nullptr;
+    const char* why = nullptr;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os)
@@ -295,8 +295,8 @@ TEST_F(BuildScreenTest, WithoutAPlayersCountryEveryPopUpOpensReadOnly)
     player->SetAIControlled(true);
     ASSERT_EQ(world->countries.GetPlayerCountry(), nullptr);
     struct Case {
-        const char* screen;
-        void* argument;
+        const char* screen = nullptr;
+        void* argument = nullptr;
     };
     const Case cases[] = {{"SceneBuildArmy", city},
                           {"SceneBuildStructure", city},
@@ -365,7 +365,7 @@ TEST(HeldCardTypesFirstTest, HeldTypesLeadInAscendingOrder)
 {
     struct Case {
         std::vector<int> held;
-        std::array<int, kCardTypeCount> order;
+        std::array<int, kCardTypeCount> order{};
     };
     const Case cases[] = {{{}, {1, 2, 3, 4, 5, 6}},
                           {{3, 5}, {3, 5, 1, 4, 2, 6}},

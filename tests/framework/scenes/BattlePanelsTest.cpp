@@ -52,7 +52,7 @@ protected:
         std::ifstream input(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml", std::ios::binary);
         std::string layouts((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
         layouts.insert(layouts.rfind("</Layouts>"), kPanelLayouts);
-        CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("panels.xml", layouts));
+        EXPECT_TRUE(CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("panels.xml", layouts)));
         m_form = CGuiManager::Instance()->AddLayoutElement("frm_test_panels", nullptr);
     }
 

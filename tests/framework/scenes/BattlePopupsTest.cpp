@@ -50,8 +50,8 @@ BattleExit Exit(const char* scene, std::vector<int> ints = {}, std::optional<boo
 }
 
 struct BattleExitCase {
-    const char* name;
-    int mode;
+    const char* name = nullptr;
+    int mode = 0;
     std::optional<StageSetting> stage;
     BattleExit leave;  // from the pause screen
     BattleExit result; // after the result of a won battle
@@ -97,9 +97,9 @@ TEST(ShownStarsTest, StarsShowOnlyWhereTheModeAndStageKeepThem)
     const StageSetting campaign = Stage(1, 0);
     const StageSetting starless = Stage(2, 0);
     struct Case {
-        int stars, mode;
-        const StageSetting* stage;
-        int shown;
+        int stars = 0, mode = 0;
+        const StageSetting* stage = nullptr;
+        int shown = 0;
     };
     const Case cases[] = {{2, 1, &campaign, 2}, {5, 1, &campaign, 3}, {3, 1, &starless, 0}, {3, 1, nullptr, 0},
                           {5, 5, nullptr, 3},   {3, 2, &campaign, 0}, {3, 3, &campaign, 0}, {3, 4, &campaign, 0}};
@@ -145,10 +145,10 @@ TEST_F(BattlePopupTest, AStageWithoutItsSettingsRowStillLeavesThePause)
 }
 
 struct RestartCase {
-    const char* name;
-    int mode;
-    int tutorial;
-    const char* boxTitle; // null: restarts at once
+    const char* name = nullptr;
+    int mode = 0;
+    int tutorial = 0;
+    const char* boxTitle = nullptr; // null: restarts at once
 };
 
 void PrintTo(const RestartCase& c, std::ostream* os)
@@ -320,11 +320,11 @@ TEST_F(BattlePopupTest, TheTurnStartShowsTheRoundTheGeneralPostsAndTheIncomes)
 }
 
 struct AutoCloseCase {
-    const char* name;
-    int playMode;
-    float hertz;
-    float seconds;
-    bool open;
+    const char* name = nullptr;
+    int playMode = 0;
+    float hertz = 0;
+    float seconds = 0;
+    bool open = false;
 };
 
 void PrintTo(const AutoCloseCase& c, std::ostream* os)
@@ -370,9 +370,9 @@ TEST_F(BattlePopupTest, TheTurnStartsOkClosesItOnce)
 // --- The victory conditions by stage kind.
 
 struct KindCase {
-    const char* name;
-    int kind;
-    const char* shown; // null: none
+    const char* name = nullptr;
+    int kind = 0;
+    const char* shown = nullptr; // null: none
 };
 
 void PrintTo(const KindCase& c, std::ostream* os)
@@ -449,8 +449,8 @@ TEST_F(BattlePopupTest, StarConditionTextsTellTheirTargets)
 {
     Battle();
     struct Case {
-        int16_t type, target;
-        const char* text;
+        int16_t type = 0, target = 0;
+        const char* text = nullptr;
     };
     const Case cases[] = {{12, 5, "Destroy 5 enemy armies"},
                           {9, 2, "Win with every general titled Baron or lower"},
@@ -488,14 +488,14 @@ TEST_F(BattlePopupTest, AWonStageShowsItsStarsThenLeavesForItsCampaignsArea)
 }
 
 struct ResultCase {
-    const char* name;
-    int mode;
-    int ident;
-    int stars;
-    const char* screen;
+    const char* name = nullptr;
+    int mode = 0;
+    int ident = 0;
+    int stars = 0;
+    const char* screen = nullptr;
     // Where the battle is left for: the stage's campaign, or the main menu while the mode's own
     // map is not built or the stage has no row.
-    const char* leadsTo;
+    const char* leadsTo = nullptr;
 };
 
 void PrintTo(const ResultCase& c, std::ostream* os)
@@ -538,10 +538,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, ResultWayOutTest,
                          [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
 
 struct GameOverCase {
-    const char* name;
-    const char* screen;
-    int playMode;
-    bool closes;
+    const char* name = nullptr;
+    const char* screen = nullptr;
+    int playMode = 0;
+    bool closes = false;
 };
 
 void PrintTo(const GameOverCase& c, std::ostream* os)

@@ -61,7 +61,7 @@ private:
     {
         static_cast<EventListener*>(self)->arguments.push_back(argument);
     }
-    const char* m_name;
+    const char* m_name = nullptr;
 };
 
 constexpr int kWonderSite = 41;
@@ -246,11 +246,11 @@ TEST_F(WonderScreenTest, UseFiresTheCentredWonderOnceAndClosesAfterTheBurst)
 }
 
 struct RefusedWonderCase {
-    const char* name;
+    const char* name = nullptr;
     std::function<void(CUnitCountry&)> prepare;
     // The card centred before the click.
-    int centred;
-    const char* why;
+    int centred = 0;
+    const char* why = nullptr;
 };
 
 void PrintTo(const RefusedWonderCase& c, std::ostream* os)
@@ -341,12 +341,12 @@ TEST_F(WonderScreenTest, RepairSendsCommandFourteenOnTheAreaAndSelectsIt)
 }
 
 struct RefusedRepairCase {
-    const char* name;
-    bool enemySite;
-    bool damaged;
-    int resources;
-    bool computerOnly;
-    const char* why;
+    const char* name = nullptr;
+    bool enemySite = false;
+    bool damaged = false;
+    int resources = 0;
+    bool computerOnly = false;
+    const char* why = nullptr;
 };
 
 void PrintTo(const RefusedRepairCase& c, std::ostream* os)
@@ -472,10 +472,10 @@ TEST_F(PrincessScreenTest, PlacingSendsCommandTwelveAndTellsTheCity)
 }
 
 struct RefusedPrincessCase {
-    const char* name;
+    const char* name = nullptr;
     // (the player, the player's city, the map, an enemy city)
     std::function<void(CUnitCountry&, CUnitArea&, CEntityMap&, const CUnitArea&)> prepare;
-    const char* why;
+    const char* why = nullptr;
 };
 
 void PrintTo(const RefusedPrincessCase& c, std::ostream* os)
@@ -587,8 +587,8 @@ TEST_F(WonderScreenTest, TheRewardWaitsForItsStarAndListsWhatWasPaidOnce)
 }
 
 struct HintCase {
-    int type;
-    const char* icon;
+    int type = 0;
+    const char* icon = nullptr;
 };
 
 TEST_F(WonderScreenTest, TheResourceHintShowsTheKindCollectedAndPaysNothing)

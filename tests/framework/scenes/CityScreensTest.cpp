@@ -161,8 +161,8 @@ TEST_F(CityScreensTest, BuildingAFacilitySendsCommandFiveAndTheOpenCityShowsIt)
 
 // A refused order: the case's name and the text key of the reason shown.
 struct RefusedOrder {
-    const char* name;
-    const char* why;
+    const char* name = nullptr;
+    const char* why = nullptr;
 };
 
 void PrintTo(const RefusedOrder& c, std::ostream* os)
@@ -263,9 +263,9 @@ TEST(FacilityKeyValueTest, EachTypeQuotesItsOwnColumnAndConquestItsConquestColum
     s.produceConquerKnowledge = 7;
     s.cardsRange = 8;
     struct Case {
-        int type;
-        int stage;
-        int conquest;
+        int type = 0;
+        int stage = 0;
+        int conquest = 0;
     };
     for (const Case& c :
          {Case{1, 1, 2}, Case{2, 3, 4}, Case{3, 5, 5}, Case{4, 6, 7}, Case{5, 0, 0}, Case{6, 8, 8}, Case{7, 0, 0}}) {
@@ -283,10 +283,10 @@ TEST_F(CityScreensTest, TheCityOffersOnlyWhatItsSlotsFlagsAndLevelCapAllow)
     const int free = FreeFacilityType();
     ASSERT_GT(free, 0);
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::function<void()> arrange;
-        int type;
-        FacilityState state;
+        int type = 0;
+        FacilityState state{};
     };
     const Case cases[] = {
         {"free slot", [] {}, free, FacilityState::Buildable},

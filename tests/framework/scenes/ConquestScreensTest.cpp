@@ -152,9 +152,9 @@ TEST_F(ConquestScreensTest, TheListHoldsEveryConquestAndATapSelectsItsConquestBy
     EXPECT_EQ(m_kernel->QueryInt("BattleMode"), 2);
 
     struct RowCase {
-        int index;
-        int id;
-        bool open;
+        int index = 0;
+        int id = 0;
+        bool open = false;
     };
     for (const RowCase& c : {RowCase{0, 1, true}, RowCase{2, 3, true}, RowCase{3, 9, true}, RowCase{4, 5, false}}) {
         SCOPED_TRACE(c.id);
@@ -329,9 +329,9 @@ TEST_F(ConquestScreensTest, StartingAnewOverARunningConquestAsksFirstAndCancelli
 }
 
 struct DamageCase {
-    const char* name;
+    const char* name = nullptr;
     // Turns a good save into a damaged one.
-    std::string (*damage)(const std::string& good);
+    std::string (*damage)(const std::string& good) = nullptr;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os)
@@ -400,8 +400,8 @@ TEST_F(ConquestScreensTest, LeavingAConquestBattleLeadsBackToItsMap)
 
 // The Northmarch's first country and the round of its first event, from the conquest settings.
 struct FirstEvent {
-    CUnitCountry* country;
-    const ConquerEventSetting* event;
+    CUnitCountry* country = nullptr;
+    const ConquerEventSetting* event = nullptr;
 };
 
 class ConquestEventTest : public ConquestScreensTest {
@@ -447,8 +447,8 @@ TEST_F(ConquestEventTest, ShowsTheCountrysEventOfTheRoundAndGoesOnToTheRoundsSta
 TEST_F(ConquestEventTest, InAutomaticPlayItClosesItselfOnceAfterThreeSeconds)
 {
     struct Case {
-        bool player;
-        bool roundStartOpens;
+        bool player = false;
+        bool roundStartOpens = false;
     };
     for (const Case c : {Case{false, false}, Case{true, true}}) {
         SCOPED_TRACE(c.player);
@@ -548,7 +548,7 @@ TEST_F(ConquestScreensTest, ChronicleSeasonsCountFromTheConquestsFirstSpring)
 {
     const ConquerSetting& conquest = *Data().GetConquerSetting(kNorthmarch);
     struct Case {
-        int round;
+        int round = 0;
         std::string season;
     };
     for (const Case& c : {Case{1, "Spring 1803"}, Case{4, "Winter 1803"}, Case{5, "Spring 1804"},
@@ -597,10 +597,10 @@ TEST_F(ConquestScreensTest, TheStoryTypesItselfOutAndOnlyThenMayBeClosed)
 TEST_F(ConquestScreensTest, AStoryOfNeitherAConquestNorACampaignKeepsTheLayoutsOwn)
 {
     struct Case {
-        int mode;
-        int ident;
-        const char* kind;
-        const char* title;
+        int mode = 0;
+        int ident = 0;
+        const char* kind = nullptr;
+        const char* title = nullptr;
     };
     for (const Case& c : {Case{1, 3, "campaign", "title_victory_campaign_1"}, Case{1, 201, "", "victory_title"}}) {
         SCOPED_TRACE(c.ident);

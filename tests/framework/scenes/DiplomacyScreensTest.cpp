@@ -102,11 +102,11 @@ protected:
 // --- The list.
 
 struct RowCase {
-    int country;
-    bool declareWar;
-    bool assistance;
-    bool agreement;
-    bool assets;
+    int country = 0;
+    bool declareWar = false;
+    bool assistance = false;
+    bool agreement = false;
+    bool assets = false;
 };
 
 void PrintTo(const RowCase& c, std::ostream* os)
@@ -162,10 +162,10 @@ TEST_F(DiplomacyTest, EnvoysAreOfferedUpToThreeTimesAndOnceARound)
 TEST_F(DiplomacyTest, TheWindowShrinksToItsRows)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::vector<int> unlisted;
         std::vector<int> neutralised;
-        float shrink;
+        float shrink = 0;
     };
     const Case cases[] = {{"five", {}, {kEnemy, 4}, 0.0f},
                           {"none", {kNeutral, kAlly, kLateNeutral}, {}, 445.0f},
@@ -195,9 +195,9 @@ TEST_F(DiplomacyTest, TheWindowShrinksToItsRows)
 TEST_F(DiplomacyTest, EachRowButtonOpensItsPopUpForThatRowsCountry)
 {
     struct Case {
-        int country;
-        const char* button;
-        const char* popup;
+        int country = 0;
+        const char* button = nullptr;
+        const char* popup = nullptr;
     };
     const Case cases[] = {{kAlly, "btn_assistance", "SceneCountryAssistance"},
                           {kLateNeutral, "btn_declarewar", "SceneCountryDeclareWar"},
@@ -271,10 +271,10 @@ TEST_F(DiplomacyTest, ACountryAtWarAlreadyIsRefusedAndNothingChanges)
 TEST(AssistanceStepTest, StepsByAHundredWithinTheStock)
 {
     struct Case {
-        int amount;
-        int stock;
-        int up;
-        int down;
+        int amount = 0;
+        int stock = 0;
+        int up = 0;
+        int down = 0;
     };
     const Case cases[] = {{200, 250, 250, 100}, {0, 50, 50, 0}, {50, 50, 50, 0},
                           {250, 250, 250, 150}, {0, 0, 0, 0},   {100, 1000, 200, 0}};
@@ -325,10 +325,10 @@ TEST_F(DiplomacyTest, AssistanceOfNothingGivesNothingAndCloses)
 }
 
 struct RefusedGiftCase {
-    const char* name;
-    int receiver;
-    bool spentMeanwhile;
-    const char* why;
+    const char* name = nullptr;
+    int receiver = 0;
+    bool spentMeanwhile = false;
+    const char* why = nullptr;
 };
 
 void PrintTo(const RefusedGiftCase& c, std::ostream* os)
@@ -426,10 +426,10 @@ TEST_F(DiplomacyTest, EnvoysThatBringTheEntryToThisRoundMakeTheCountryEnterAtOnc
 }
 
 struct RefusedEnvoysCase {
-    const char* name;
-    bool poor;
-    bool influencedThisRound;
-    const char* why;
+    const char* name = nullptr;
+    bool poor = false;
+    bool influencedThisRound = false;
+    const char* why = nullptr;
 };
 
 void PrintTo(const RefusedEnvoysCase& c, std::ostream* os)
@@ -510,9 +510,9 @@ TEST_F(DiplomacyTest, EntryNoticesAnnounceEveryDueCountryInTurn)
 TEST_F(DiplomacyTest, NoticesGoOnByThemselvesOnlyWhileTheComputerPlays)
 {
     struct Case {
-        const char* scene;
-        int playMode;
-        bool closed;
+        const char* scene = nullptr;
+        int playMode = 0;
+        bool closed = false;
     };
     const Case cases[] = {{"SceneCountryEnterWar", 0, false},
                           {"SceneCountryEnterWar", 1, true},

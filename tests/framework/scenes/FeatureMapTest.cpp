@@ -98,8 +98,8 @@ protected:
 TEST_F(FeatureMapTest, AFingerTapsWhenItLiftsWithinFourteenPointsOfWhereItWentDown)
 {
     struct Case {
-        float dx, dy;
-        bool taps;
+        float dx = 0, dy = 0;
+        bool taps = false;
     };
     const Case cases[] = {{0, 0, true},    {14, 14, true},   {-14, -14, true}, {14.9f, 0, true},
                           {15, 0, false},  {0, 15, false},   {-15, 3, false},  {3, -15, false}};
@@ -131,8 +131,8 @@ TEST_F(FeatureMapTest, OnlyTheFirstFingerTaps)
 TEST_F(FeatureMapTest, PinchesWithFingersFortyPointsApartOrCloserChangeNothing)
 {
     struct Case {
-        float before, after;
-        bool zooms;
+        float before = 0, after = 0;
+        bool zooms = false;
     };
     const Case cases[] = {{40, 120, false}, {120, 40, false}, {120, 39, false}, {41, 43, true}, {120, 126, true}};
     for (const Case& c : cases) {

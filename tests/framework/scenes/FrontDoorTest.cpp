@@ -156,13 +156,13 @@ public:
 
 private:
     static void Count(CKernel*, const char*, intptr_t, void* self) { ++static_cast<CEventCounter*>(self)->fires; }
-    const char* m_name;
+    const char* m_name = nullptr;
 };
 
 TEST_F(FrontDoor, TheFrontDoorScreensAreBuiltUnderTheirNames)
 {
     struct Built {
-        const char* name;
+        const char* name = nullptr;
         const std::type_info& type;
     };
     for (const Built& built : {Built{"SceneLogo", typeid(CSceneLogo)}, Built{"SceneMain", typeid(CSceneMain)},
@@ -178,9 +178,9 @@ TEST_F(FrontDoor, TheFrontDoorScreensAreBuiltUnderTheirNames)
 TEST(LanguageTable, PicturesFollowTheLanguageButTurkishShowsTheEnglishTitle)
 {
     struct Case {
-        const char* code;
-        const char* suffix; // null: not a language of the table
-        const char* title;
+        const char* code = nullptr;
+        const char* suffix = nullptr; // null: not a language of the table
+        const char* title = nullptr;
     };
     for (const Case& c : {Case{"en", "en", "image/tex_title_hd_en.png"}, Case{"TW", "zht", "image/tex_title_hd_TW.png"},
                           Case{"tr", "tr", "image/tex_title_hd_en.png"}, Case{"pt", nullptr, "image/tex_title_hd_pt.png"}}) {
@@ -295,8 +295,8 @@ TEST_F(FrontDoor, TheMenuFollowsAResizedWindow)
     ASSERT_NE(OpenMenu(), nullptr);
     const float layoutWidth = Control("btn_campaign")->GetWidth();
     struct Case {
-        int width, height;
-        float bannerWidth;
+        int width = 0, height = 0;
+        float bannerWidth = 0;
     };
     // 1280 x 480 is laid out 2400 x 900; 700 x 800 is 1200 x 1371.
     for (const Case& c : {Case{1280, 480, 350}, Case{700, 800, layoutWidth}, Case{1334, 750, layoutWidth}}) {
@@ -362,7 +362,7 @@ public:
     }
 
 private:
-    bool m_answer;
+    bool m_answer = false;
     std::vector<std::string>& m_opened;
 };
 
@@ -385,10 +385,10 @@ TEST_F(FrontDoor, TheHomepageButtonOpensTheHomepageOrTellsThePlayerWhereItIs)
 }
 
 struct ExitCase {
-    const char* name;
-    const char* answer;
-    int boxIdAtAnswer; // 0: as the box set it
-    bool exits;
+    const char* name = nullptr;
+    const char* answer = nullptr;
+    int boxIdAtAnswer = 0; // 0: as the box set it
+    bool exits = false;
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os)
@@ -499,10 +499,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionsCancel, testing::Values(true, false),
                          });
 
 struct SpeedCase {
-    const char* name;
-    int start;
-    const char* button;
-    int speed;
+    const char* name = nullptr;
+    int start = 0;
+    const char* button = nullptr;
+    int speed = 0;
 };
 
 void PrintTo(const SpeedCase& c, std::ostream* os)

@@ -121,11 +121,11 @@ TEST_F(GameFuncPanelTest, OpensWithTheAreaBoxTheComputersBoxAndSkipHidden)
 }
 
 struct FuncCase {
-    const char* name;
+    const char* name = nullptr;
     // Sets the battle up and answers the area to select.
     std::function<int(BattleFixture&)> setUp;
-    int battleMode;
-    const char* shown;
+    int battleMode = 0;
+    const char* shown = nullptr;
 };
 
 void PrintTo(const FuncCase& c, std::ostream* os)
@@ -287,10 +287,10 @@ TEST(AreaFunctionsTest, TheRecruitButtonShowsTheArmyTheBuildingRaises)
 {
     BattleFixture battle(kPanelMap, PanelTables());
     const struct {
-        int setting;
-        int column;
-        int row;
-        const char* image;
+        int setting = 0;
+        int column = 0;
+        int row = 0;
+        const char* image = nullptr;
     } cases[] = {{kCitySetting, 2, 1, "act_infantry.png"}, {kStableSetting, 1, 1, "act_calvary.png"},
                  {8, 0, 1, "act_artillery.png"}, {4, 3, 1, "act_navy.png"}};
     for (const auto& c : cases)
@@ -320,9 +320,9 @@ TEST(AreaFunctionsTest, AreasOfTheCitysLandBelongToItsOwnerForTheButtons)
 // The area box.
 
 struct PictureCase {
-    int mainClass;
-    int overlayClass;
-    const char* picture;
+    int mainClass = 0;
+    int overlayClass = 0;
+    const char* picture = nullptr;
 };
 
 TEST(AreaInfoTest, TheGroundPictureFollowsTheTerrainAndItsOverlay)
@@ -356,12 +356,12 @@ TEST(AreaInfoTest, BuildingsShowTheirPictureAndTheCityItsLevelAndGarrison)
 {
     BattleFixture battle(kPanelMap, PanelTables());
     const struct {
-        int setting;
-        int column;
-        int row;
-        int style;
-        const char* picture;
-        const char* icon;
+        int setting = 0;
+        int column = 0;
+        int row = 0;
+        int style = 0;
+        const char* picture = nullptr;
+        const char* icon = nullptr;
     } cases[] = {
         {kCitySetting, 2, 1, 1, "area_city_1.png", "city_lv1.png"},
         {3, 5, 3, 2, "area_city_2.png", "city_lv3.png"},
@@ -541,9 +541,9 @@ TEST_F(GameFuncPanelTest, ThePopulationTurnsRedOnceItsArmiesCostIncome)
     battle->AddBuilding(kCitySetting, 2, 1, battle->blue);
     auto* label = dynamic_cast<CLabel*>(Find("lbl_population"));
     const struct {
-        int armies;
-        const char* text;
-        uint32_t color;
+        int armies = 0;
+        const char* text = nullptr;
+        uint32_t color = 0;
     } cases[] = {{0, "0/10", 0xFFFFFFFFu}, {2, "4/10", 0xFFFFFFFFu}, {3, "6/10", 0xFF0000FFu},
                  {8, "16/10", 0xFF0000FFu}};
     int placed = 0;

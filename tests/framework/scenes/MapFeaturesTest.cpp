@@ -131,14 +131,14 @@ TEST(MapStageFeature, ATapHitsItsBoxWithTheLeftAndTopEdgesInside)
 TEST(MapCityFeature, ACitySaysWhatItOffersInTextsOfTheStringTable)
 {
     struct Case {
-        int functionType;
-        bool visible;
-        bool busy;
-        int64_t secondsLeft;
-        const char* key;
-        uint32_t colour;
-        bool countdown;
-        bool complete;
+        int functionType = 0;
+        bool visible = false;
+        bool busy = false;
+        int64_t secondsLeft = 0;
+        const char* key = nullptr;
+        uint32_t colour = 0;
+        bool countdown = false;
+        bool complete = false;
     };
     const Case cases[] = {
         {153, true, false, 0, "dm_state_challenge", 0xFFFFFFFFu, false, false},

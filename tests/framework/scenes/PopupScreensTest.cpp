@@ -32,9 +32,9 @@ protected:
 };
 
 struct AnswerCase {
-    const char* name;
-    bool okOnly;
-    const char* action; // a control to click, or "back"
+    const char* name = nullptr;
+    bool okOnly = false;
+    const char* action = nullptr; // a control to click, or "back"
     std::vector<std::string> answers;
 };
 
@@ -101,9 +101,9 @@ TEST_F(MessageBoxTest, AnAnswerWithNoScreenBelowGoesNowhere)
 constexpr float kFlush = -1;
 
 struct TipCase {
-    const char* name;
-    int x, y, width, height;
-    float placedX, placedY;
+    const char* name = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    float placedX = 0, placedY = 0;
 };
 
 void PrintTo(const TipCase& c, std::ostream* os)

@@ -61,8 +61,8 @@ TEST_F(ScenarioAreaTableTest, TheMaskAnswersByBlockUpToTheLastPartialOne)
     // 20 x 12 pixels: three columns (the last one half a block) and two rows.
     const CScenarioAreaTable table(folder.Write("a.bin", Rects(11, 11)), folder.Write("a.mask", Mask(20, 12)));
     struct Case {
-        float x, y;
-        int area;
+        float x = 0, y = 0;
+        int area = 0;
     };
     const Case cases[] = {
         {0, 0, 0},       {7.9f, 7.9f, 0},   {8, 0, 1},   {19, 11, 102}, {23.9f, 15.9f, 102},
@@ -92,7 +92,7 @@ TEST_F(ScenarioAreaTableTest, ASelectedAreaReadsItsOwnRectangleElevenFurtherOn)
 TEST_F(ScenarioAreaTableTest, ADamagedRectangleFileIsRefusedWithItsName)
 {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         std::string bytes;
     };
     const Case cases[] = {
@@ -118,7 +118,7 @@ TEST_F(ScenarioAreaTableTest, ADamagedRectangleFileIsRefusedWithItsName)
 TEST_F(ScenarioAreaTableTest, ADamagedMaskIsRefusedWithItsNameAndAnswersNoArea)
 {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         std::string bytes;
     };
     const Case cases[] = {

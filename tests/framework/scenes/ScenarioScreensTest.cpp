@@ -123,9 +123,9 @@ TEST_F(ScenarioScreensTest, TheCampaignScreenShowsItsStagesAsTheProgressRecordHo
     auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
     ASSERT_NE(rows, nullptr);
     struct Row {
-        bool enabled;
-        bool locked;
-        int stars;
+        bool enabled = false;
+        bool locked = false;
+        int stars = 0;
     };
     const Row expected[] = {{true, false, 3}, {true, false, 0}, {false, true, 0}};
     for (int i = 0; i < 3; ++i) {
@@ -366,11 +366,11 @@ TEST_F(ScenarioScreensTest, EveryBattleStartsWithItsCitiesWithinTheirPlaces)
 }
 
 struct TrackCase {
-    int width;
-    int stars;
-    int last;
-    int half;
-    int left;
+    int width = 0;
+    int stars = 0;
+    int last = 0;
+    int half = 0;
+    int left = 0;
 };
 
 TEST(RewardTrack, PlacesANodeByItsShareOfTheLastStarsInWholeUnits)
@@ -391,7 +391,7 @@ TEST(RewardTrack, ShowsTheFirstFinishedThenTheFirstRunningThenTheFirst)
     constexpr int C = CEntityAchievement::STATUS_CLOSED;
     const struct {
         std::vector<int> statuses;
-        int shown;
+        int shown = 0;
     } cases[] = {{{C, R, F, F}, 2}, {{C, R, R}, 1}, {{F, R}, 0}, {{C, C}, 0}, {{}, -1}};
     for (const auto& c : cases) {
         std::vector<CEntityAchievement::Record> records(c.statuses.size());
@@ -482,9 +482,9 @@ TEST_F(ScenarioRewardTest, ARewardIsPaidOnceAndOnlyWhenReached)
     EXPECT_EQ(track->GetSelected(), 2) << "only the running one is left open";
 
     struct Case {
-        int node;
-        bool claimButton;
-        bool claimedMark;
+        int node = 0;
+        bool claimButton = false;
+        bool claimedMark = false;
     };
     // Taken ones show their mark; the one not reached keeps a button that does nothing.
     for (const Case& c : {Case{0, false, true}, Case{1, false, true}, Case{2, true, false}}) {
@@ -535,8 +535,8 @@ TEST_F(ScenarioRewardTest, TheWorldMapOpensTheChosenCampaignsTrackAndGreysOutHea
     auto* map = OpenWith<CSceneScenarioMap>("SceneScenarioMap", {1});
     ASSERT_NE(map, nullptr);
     const struct {
-        const char* control;
-        const char* scene;
+        const char* control = nullptr;
+        const char* scene = nullptr;
     } headquarters[] = {{"btn_generals", "SceneGeneralBank"},
                         {"btn_princesses", "ScenePrincess"},
                         {"btn_tech", "SceneHQTechnique"},

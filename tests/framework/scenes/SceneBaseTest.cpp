@@ -17,13 +17,13 @@ using testing::ElementsAre;
 namespace {
 
 struct DispatchCase {
-    const char* name;
-    int registeredCode;
-    const char* registeredKey;
-    int code;
-    const char* senderId; // null: no sender
-    int value;
-    bool handled;
+    const char* name = nullptr;
+    int registeredCode = 0;
+    const char* registeredKey = nullptr;
+    int code = 0;
+    const char* senderId = nullptr; // null: no sender
+    int value = 0;
+    bool handled = false;
 };
 
 void PrintTo(const DispatchCase& c, std::ostream* os)
@@ -83,10 +83,10 @@ TEST_F(SceneBaseTest, AClickReachesTheTopScreensHandlerForThatControl)
 }
 
 struct BusyCase {
-    const char* name;
-    bool busy;
-    bool topBlocks;
-    int code;
+    const char* name = nullptr;
+    bool busy = false;
+    bool topBlocks = false;
+    int code = 0;
     std::vector<std::string> seen;
 };
 

@@ -157,7 +157,7 @@ protected:
         std::string layouts = ReadLayouts(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
         if (layouts.find("\"form_battle\"") == std::string::npos)
             layouts.insert(layouts.rfind("</Layouts>"), kBattleForm);
-        CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("layout.xml", layouts));
+        EXPECT_TRUE(CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("layout.xml", layouts)));
         m_kernel->AddEntity("Resource", std::make_unique<CCommonRes>());
     }
     ~BattleScreen() override
@@ -376,8 +376,8 @@ TEST_F(BattleScreen, ATouchIsATapOnlyWhenItEndsWithinFifteenPointsOfItsStart)
     OpenStage();
     const CUnitArea& army = ReadyArmy();
     struct Case {
-        float dx, dy;
-        bool tap;
+        float dx = 0, dy = 0;
+        bool tap = false;
     };
     for (const Case& c : {Case{0, 0, true}, Case{14, 0, true}, Case{0, -14, true}, Case{14.9f, 14.9f, true},
                           Case{15, 0, false}, Case{0, 15, false}, Case{-15, 0, false}, Case{40, 40, false}}) {
@@ -478,8 +478,8 @@ TEST_F(BattleScreen, APinchZoomsOnlyWhenTheFingersAreMoreThanFortyPointsApart)
 {
     OpenConquest();
     struct Case {
-        float span;
-        bool zooms;
+        float span = 0;
+        bool zooms = false;
     };
     for (const Case& c : {Case{30, false}, Case{40, false}, Case{41, true}, Case{200, true}}) {
         LookAtTheMiddle();
@@ -530,9 +530,9 @@ TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
 {
     OpenStage();
     struct Case {
-        int speed;
-        int playMode;
-        float playersTurn;
+        int speed = 0;
+        int playMode = 0;
+        float playersTurn = 0;
     };
     for (const Case& c : {Case{3, 0, 1.0f}, Case{4, 0, 1.0f}, Case{5, 0, 1.0f}, Case{4, 1, 1.5f}, Case{5, 1, 2.0f},
                           Case{3, 1, 1.0f}}) {
@@ -553,9 +553,9 @@ TEST_F(BattleScreen, TheGameSpeedScalesTheComputersTurnsAndAutoPlay)
 TEST_F(BattleScreen, AWalkTakesTheFramesTheBattleSpeedSays)
 {
     struct Case {
-        int speed;
-        int playMode;
-        int framesPerCell;
+        int speed = 0;
+        int playMode = 0;
+        int framesPerCell = 0;
     };
     for (const Case& c : {Case{1, 0, 12}, Case{5, 1, 6}}) {
         OpenStage();
@@ -705,9 +705,9 @@ TEST_F(BattleScreen, FunctionButtonsOpenTheirScreensOnlyForAreasTheyApplyTo)
     ASSERT_NE(plain, nullptr);
     ASSERT_EQ(plain->GetBuilding(), nullptr);
     struct Case {
-        const char* button;
-        CUnitArea* area;
-        const char* opens; // null: nothing opens
+        const char* button = nullptr;
+        CUnitArea* area = nullptr;
+        const char* opens = nullptr; // null: nothing opens
     };
     const Case cases[] = {
         {"btn_city", city, "SceneCity"},
@@ -1190,7 +1190,7 @@ std::map<std::string, std::string> FolderState(const std::string& folder)
 }
 
 struct UnplayableSave {
-    const char* what;
+    const char* what = nullptr;
     // Puts what stands at "campaign.sav", given the path and a sound save of a running stage.
     std::function<void(const std::string& path, std::string sound)> place;
 };

@@ -61,10 +61,10 @@ TEST_F(SceneLoadingTest, WithoutFormTheSwitchHappensUnderAFullCoverAndTheTargetH
 }
 
 struct WaitCase {
-    const char* name;
-    float tapAfter; // seconds after the start; negative: no tap
-    float revealFrom;
-    float revealBefore;
+    const char* name = nullptr;
+    float tapAfter = 0; // seconds after the start; negative: no tap
+    float revealFrom = 0;
+    float revealBefore = 0;
 };
 
 void PrintTo(const WaitCase& c, std::ostream* os)

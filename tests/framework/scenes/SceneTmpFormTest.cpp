@@ -15,10 +15,10 @@ using testing::ElementsAre;
 namespace {
 
 struct CountCase {
-    int from;
-    int to;
-    float t;
-    int shown;
+    int from = 0;
+    int to = 0;
+    float t = 0;
+    int shown = 0;
 };
 
 void PrintTo(const CountCase& c, std::ostream* os)

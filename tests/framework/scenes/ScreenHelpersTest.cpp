@@ -91,10 +91,10 @@ TEST_F(ScreenHelpersTest, ASwitchToAScreenThatCannotOpenIsRefusedAndTheCurrentOn
 }
 
 struct TutorialCase {
-    const char* name;
-    int tutorialId; // -1: no progression
-    bool switched;
-    const char* logged;
+    const char* name = nullptr;
+    int tutorialId = 0; // -1: no progression
+    bool switched = false;
+    const char* logged = nullptr;
 };
 
 void PrintTo(const TutorialCase& c, std::ostream* os)
@@ -179,10 +179,10 @@ TEST_F(ScreenHelpersTest, TheVersionRewardIsClaimedOnceGrantedAndListsOnlyKnownI
 }
 
 struct CombatTipCase {
-    const char* name;
-    const char* group;
-    int lines;
-    const char* lastLine; // of the tip of mode 1
+    const char* name = nullptr;
+    const char* group = nullptr;
+    int lines = 0;
+    const char* lastLine = nullptr; // of the tip of mode 1
 };
 
 void PrintTo(const CombatTipCase& c, std::ostream* os)

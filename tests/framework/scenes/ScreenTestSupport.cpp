@@ -149,7 +149,7 @@ ScreenTest::ScreenTest()
     m_kernel->Init(1334, 750, 0, 2, nullptr, 1.0f);
     std::string layouts = ReadFile(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
     layouts.insert(layouts.rfind("</Layouts>"), kFixtureLayouts);
-    CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("layout.xml", layouts));
+    EXPECT_TRUE(CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("layout.xml", layouts)));
 }
 
 ScreenTest::~ScreenTest()

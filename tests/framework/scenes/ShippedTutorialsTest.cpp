@@ -70,8 +70,8 @@ std::vector<ShippedTutorial> ReadTutorialRows()
 // stand-ins are what the scripts are checked against, and once it is, FormsOfTheLayoutsHold
 // checks the ids against it.
 struct StandInScreen {
-    const char* scene;
-    const char* form;
+    const char* scene = nullptr;
+    const char* form = nullptr;
     std::vector<const char*> buttons;
     // The list of the screen's items, each holding a "btn_item".
     const char* list = nullptr;

@@ -84,8 +84,8 @@ TEST(TutorialScriptTest, ReadsEveryAttributeAndTheDefaults)
 TEST(TutorialScriptTest, ADamagedScriptIsRefusedWithItsName)
 {
     struct Case {
-        const char* text;
-        const char* reason;
+        const char* text = nullptr;
+        const char* reason = nullptr;
     };
     const Case cases[] = {
         {"<script><step name=\"finish\"></script>", "is not well-formed"},
@@ -109,9 +109,9 @@ TEST(TutorialScriptTest, ADamagedScriptIsRefusedWithItsName)
 TEST_F(TutorialTest, CommandsThatActAtOnceDoTheirWorkAndMoveOn)
 {
     struct Case {
-        const char* step;
-        const char* hostCall;   // "" for none
-        const char* battleCall; // "" for none
+        const char* step = nullptr;
+        const char* hostCall = nullptr;   // "" for none
+        const char* battleCall = nullptr; // "" for none
     };
     const Case cases[] = {
         {"<step name=\"new task\"/>", "", ""},
@@ -184,9 +184,9 @@ TEST_F(TutorialTest, ControlCommandsChangeTheControl)
 TEST_F(TutorialTest, WaitingStepsMoveOnWhenTheirConditionHolds)
 {
     struct Case {
-        const char* step;
-        void (*hold)(TutorialRig&);
-        void (*release)(TutorialRig&);
+        const char* step = nullptr;
+        void (*hold)(TutorialRig&) = nullptr;
+        void (*release)(TutorialRig&) = nullptr;
     };
     const Case cases[] = {
         {"<step name=\"wait enter scene\" string=\"SceneCity\"/>", [](TutorialRig&) {},
@@ -216,8 +216,8 @@ TEST_F(TutorialTest, WaitingStepsMoveOnWhenTheirConditionHolds)
 TEST_F(TutorialTest, WaitTimeCountsFromTheFrameAfterItsFirst)
 {
     struct Case {
-        const char* time;
-        int frames; // frames until it has moved on
+        const char* time = nullptr;
+        int frames = 0; // frames until it has moved on
     };
     // Frames of 0.25 s: 1.5 s are subtracted by the seventh frame (the first only starts the count).
     const Case cases[] = {{"0", 1}, {"1.5", 7}, {"0.1", 2}};
@@ -233,8 +233,8 @@ TEST_F(TutorialTest, WaitTimeCountsFromTheFrameAfterItsFirst)
 TEST_F(TutorialTest, TouchesAreSwallowedOrLetThroughByTheStep)
 {
     struct Case {
-        const char* step;
-        bool began, moved, ended; // swallowed
+        const char* step = nullptr;
+        bool began = false, moved = false, ended = false; // swallowed
     };
     const Case cases[] = {
         {"<step name=\"wait touch\"/>", true, true, true},
@@ -322,8 +322,8 @@ TEST_F(TutorialTest, NoStepRunsWhileTheBattlePlaysOnByItself)
 TEST_F(TutorialTest, TheTalkSaysWhatTheWaitingStepWaitsFor)
 {
     struct Case {
-        const char* step;
-        const char* prompt;
+        const char* step = nullptr;
+        const char* prompt = nullptr;
     };
     const Case cases[] = {
         {"<step name=\"wait touch\"/>", "talk_next"},
@@ -427,10 +427,10 @@ TEST_F(TutorialTest, DrawUiRectFramesTheControlAndPointsTheHandAtIt)
 {
     struct Case {
         GuiRect control;
-        const char* extra;
+        const char* extra = nullptr;
         GuiRect box;
-        float handX, handY;
-        bool flipped;
+        float handX = 0, handY = 0;
+        bool flipped = false;
     };
     const Case cases[] = {
         // Grown by 5 on every side; the hand's tip 5 inside the top edge.
@@ -591,8 +591,8 @@ TEST_F(TutorialTest, FinishAndExitTakeThePointersAwayAndRestartRunsTheScriptAgai
 TEST_F(TutorialTest, ABrokenScriptEndsCleanly)
 {
     struct Case {
-        const char* steps;
-        const char* reported;
+        const char* steps = nullptr;
+        const char* reported = nullptr;
     };
     const Case cases[] = {
         {"<step name=\"enter scene\" string=\"SceneNowhere\"/>", "unknown screen \"SceneNowhere\""},
@@ -620,9 +620,9 @@ TEST_F(TutorialTest, ABrokenScriptEndsCleanly)
 TEST_F(TutorialTest, AStepWaitingForWhatCannotHappenGivesUp)
 {
     struct Case {
-        const char* step;
-        bool withBattle;
-        bool waits; // the ten seconds of a missing control
+        const char* step = nullptr;
+        bool withBattle = false;
+        bool waits = false; // the ten seconds of a missing control
     };
     const Case cases[] = {
         {"<step name=\"wait area\" gx=\"9\" gy=\"9\"/>", true, false},

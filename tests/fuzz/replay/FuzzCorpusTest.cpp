@@ -11,8 +11,8 @@
 namespace {
 
 struct FuzzTarget {
-    const char* corpus;
-    void (*exercise)(const uint8_t*, size_t);
+    const char* corpus = nullptr;
+    void (*exercise)(const uint8_t*, size_t) = nullptr;
 };
 
 void PrintTo(const FuzzTarget& target, std::ostream* out)

@@ -70,7 +70,7 @@ protected:
         settings.factory = &CControlFactory::Instance();
         settings.tablet = true;
         m_gui = CGuiManager::Instance();
-        m_gui->Init(settings);
+        ASSERT_TRUE(m_gui->Init(settings));
         ASSERT_GT(m_gui->GetLayoutCount(), 0) << "the bundle has no layout file";
     }
 

@@ -58,9 +58,9 @@ private:
 TEST(AlertView, ShowsTheTitlesUpToTheFirstMissingOneAndReportsTheChosenButton)
 {
     const struct {
-        const char* btn1;
-        const char* btn2;
-        const char* btn3;
+        const char* btn1 = nullptr;
+        const char* btn2 = nullptr;
+        const char* btn3 = nullptr;
         std::vector<std::string> buttons;
     } cases[] = {
         {"Cancel", "Retry", "Help", {"Cancel", "Retry", "Help"}},
@@ -117,11 +117,11 @@ TEST(AlertView, AMessageBoxThatCannotBeShownFallsBackToTheLoggedAnswer)
 }
 
 struct LanguageCase {
-    const char* language;
-    const char* lcAll;
-    const char* lang;
-    const char* code;
-    bool noteShown;
+    const char* language = nullptr;
+    const char* lcAll = nullptr;
+    const char* lang = nullptr;
+    const char* code = nullptr;
+    bool noteShown = false;
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* os)
@@ -202,8 +202,8 @@ TEST_F(ReviewPrompt, AsksWithItsThreeButtonsCancelFirst)
 TEST_F(ReviewPrompt, EachAnswerDecidesWhetherItAsksAgainAndWhatOpens)
 {
     const struct {
-        int answer;
-        bool asksAgain;
+        int answer = 0;
+        bool asksAgain = false;
         std::vector<std::string> opened;
     } cases[] = {
         {0, true, {}},

@@ -162,12 +162,12 @@ TEST_F(BattleRunnerTest, ShowsNoTextKeyAndLinesUpTheStandings)
 }
 
 struct CapCase {
-    const char* what;
-    int saveRound;
+    const char* what = nullptr;
+    int saveRound = 0;
     std::optional<int> cap;
-    CBattleRunner::Status status;
-    int lastRound;
-    const char* result;
+    CBattleRunner::Status status{};
+    int lastRound = 0;
+    const char* result = nullptr;
 };
 
 void PrintTo(const CapCase& c, std::ostream* out)
@@ -316,7 +316,7 @@ TEST_F(BattleRunnerTest, SampleConquestsStartWithTheLandDividedAndTheCitiesGarri
 TEST_F(BattleRunnerTest, SampleConquestsEndInAResultOnMostSeeds)
 {
     const struct {
-        int conquest;
+        int conquest = 0;
         std::vector<int32_t> seeds;
     } cases[] = {{3, {1, 2, 4, 5, 7}}, {2, {1, 6, 7}}};
     for (const auto& c : cases) {
@@ -376,10 +376,10 @@ TEST_F(BattleRunnerTest, EveryCampaignStagePlaysHeadless)
 TEST(BattleName, ChoosesTheBundlesBattleFiles)
 {
     const struct {
-        const char* name;
-        bool ok;
-        int mode;
-        int id;
+        const char* name = nullptr;
+        bool ok = false;
+        int mode = 0;
+        int id = 0;
     } cases[] = {
         {"conquest1", true, 2, 1}, {"stage3", true, 1, 3}, {"fortest", true, 5, 0},
         {"conquest", false, 0, 0}, {"stage-1", false, 0, 0}, {"stage1x", false, 0, 0},

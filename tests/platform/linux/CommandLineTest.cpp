@@ -11,7 +11,7 @@ TEST(CommandLine, TakesTheOptionsAndRefusesWhatCannotBeUsed)
 {
     const struct {
         std::vector<std::string> arguments;
-        const char* error; // empty: accepted
+        const char* error = nullptr; // empty: accepted
     } cases[] = {
         {{}, ""},
         {{"--battle", "stage2", "--seed", "7", "--rounds", "40", "--quiet"}, ""},

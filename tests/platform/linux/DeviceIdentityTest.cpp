@@ -80,9 +80,9 @@ TEST_F(DeviceIdentityTest, SomethingElseAtTheKeptNameIsNeitherWaitedOnNorFollowe
     std::string device;
     GetDeviceUDID(device);
     const struct {
-        const char* what;
-        void (*place)(const TempDirectory& documents, const std::string& path);
-        bool kept;
+        const char* what = nullptr;
+        void (*place)(const TempDirectory& documents, const std::string& path) = nullptr;
+        bool kept = false;
     } cases[] = {
         {"a FIFO", [](const TempDirectory&, const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
         {"a link to a save",

@@ -175,9 +175,9 @@ TEST_F(GameKernelTest, GoingToTheBackgroundSavesChangedSettings)
 }
 
 struct LocaleCase {
-    const char* lcAll;
-    const char* lang;
-    const char* country;
+    const char* lcAll = nullptr;
+    const char* lang = nullptr;
+    const char* country = nullptr;
 };
 
 // Names the case in test listings instead of dumping its bytes.

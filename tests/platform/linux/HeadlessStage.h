@@ -117,9 +117,9 @@ public:
 
 private:
     struct CameraState {
-        float x;
-        float y;
-        float zoom;
+        float x = 0;
+        float y = 0;
+        float zoom = 0;
     };
 
     // The camera as the battle screen sets it up at the window's size: over the strongest army, or
@@ -140,7 +140,7 @@ private:
     void KeepCamera() { m_kept = CameraState{m_camera.GetCenterX(), m_camera.GetCenterY(), m_camera.GetZoom()}; }
 
     CHeadlessGame m_game;
-    int m_stageId;
+    int m_stageId = 0;
     std::unique_ptr<CKernelGameContext> m_context;
     std::unique_ptr<CEntityBattle> m_battle;
     CEntityCamera m_camera;

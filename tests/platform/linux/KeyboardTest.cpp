@@ -13,8 +13,8 @@ namespace {
 TEST(KeyboardText, LengthsAreCountedInUtf16Units)
 {
     const struct {
-        const char* text;
-        int units;
+        const char* text = nullptr;
+        int units = 0;
     } cases[] = {{"", 0}, {"abc", 3}, {"\xC3\xA9t\xC3\xA9", 3}, {"\xE6\x97\xA5\xE6\x9C\xAC", 2},
                  {"\xF0\x9F\x98\x80", 2}, {"a\xF0\x9F\x98\x80" "b", 4}};
     for (const auto& c : cases)
@@ -24,8 +24,8 @@ TEST(KeyboardText, LengthsAreCountedInUtf16Units)
 TEST(KeyboardText, AChangeIsTakenOnlyWhenTheResultKeepsWithinTheLimit)
 {
     const struct {
-        int maxLength, current, replacement, range;
-        bool accepted;
+        int maxLength = 0, current = 0, replacement = 0, range = 0;
+        bool accepted = false;
     } cases[] = {
         {8, 6, 5, 0, false},  // pasting five into six
         {8, 7, 1, 0, true},   // typing into seven, once more

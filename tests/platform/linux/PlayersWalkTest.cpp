@@ -42,17 +42,17 @@ constexpr float kDesignHeight = 900;
 // Where the controls stand, in design points from the middle of the screen (pop-ups are centred)
 // or from its bottom, from the layouts of the screens.
 struct Offset {
-    float x;
-    float y;
+    float x = 0;
+    float y = 0;
 };
 constexpr Offset kTurnStartOk{299, 182};
 constexpr Offset kMessageBoxConfirm{105, 98};
 constexpr Offset kMessageBoxPaper{0, 45};
 // A pop-up that carries an action: its window's size and its action's button.
 struct Popup {
-    float width;
-    float height;
-    Offset action;
+    float width = 0;
+    float height = 0;
+    Offset action{};
 };
 // Recruit, build and card: 1000 x 600 windows whose list's second row is the second card.
 constexpr Popup kListPopup{1000, 600, {386, 247}};

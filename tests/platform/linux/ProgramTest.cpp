@@ -65,12 +65,12 @@ void Truncate(const std::string& path, size_t size)
 }
 
 struct BadStartCase {
-    const char* what;
+    const char* what = nullptr;
     // Makes the bundle (given its path) and the documents folder what the case needs.
-    void (*prepare)(const std::string& bundle, const std::string& documents);
+    void (*prepare)(const std::string& bundle, const std::string& documents) = nullptr;
     std::vector<std::string> arguments;
-    int status;
-    const char* reported;
+    int status = 0;
+    const char* reported = nullptr;
 };
 
 void PrintTo(const BadStartCase& c, std::ostream* out)
@@ -346,8 +346,8 @@ TEST(Program, ASigtermDuringTheStartStillSavesAndShutsDown)
 enum class Squatter { Fifo, Folder, LinkToAnotherSave, DanglingLink };
 
 struct SquatterCase {
-    const char* name;
-    Squatter squatter;
+    const char* name = nullptr;
+    Squatter squatter{};
 };
 
 void PrintTo(const SquatterCase& c, std::ostream* out)

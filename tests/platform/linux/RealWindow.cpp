@@ -106,7 +106,7 @@ void SaveFrame(const std::string& name, const Frame& frame)
         return;
     const std::string png =
         EncodePng({frame.width, frame.height, 6, 8, std::vector<int>(frame.rgba.begin(), frame.rgba.end())});
-    WriteFileAtomically(std::string(folder) + "/" + name + ".png", png.data(), png.size());
+    EXPECT_TRUE(WriteFileAtomically(std::string(folder) + "/" + name + ".png", png.data(), png.size()));
 }
 
 int DistinctColours(const Frame& frame)

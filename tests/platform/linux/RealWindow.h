@@ -193,7 +193,7 @@ public:
     int Frames() const { return m_frames; }
 
 private:
-    Display* m_display;
+    Display* m_display = nullptr;
     Damage m_damage = 0;
     int m_eventBase = 0;
     int m_frames = 0;

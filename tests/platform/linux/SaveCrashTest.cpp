@@ -55,11 +55,11 @@ public:
     void SaveTurn(int turn)
     {
         const int version = turn % 2;
-        BattleSave(version).Save(kSaveName);
+        EXPECT_TRUE(BattleSave(version).Save(kSaveName));
         m_kernel.SetInt("MusicVol", 30 + 40 * version);
-        dynamic_cast<CEntityProperty&>(*m_kernel.GetEntity("Property")).SaveSettings();
+        EXPECT_TRUE(dynamic_cast<CEntityProperty&>(*m_kernel.GetEntity("Property")).SaveSettings());
         Reports().AddAction(turn, WarReportAction::CITY_TAKEN, 1, turn);
-        Reports().FinishReport(turn, 1, 1);
+        EXPECT_TRUE(Reports().FinishReport(turn, 1, 1));
     }
 
 private:

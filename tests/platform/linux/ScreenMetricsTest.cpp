@@ -9,8 +9,8 @@ namespace {
 TEST(ScreenMetrics, TheFrameTimeIsNeverNegativeNorAboveFiftyMilliseconds)
 {
     const struct {
-        double seconds;
-        float expected;
+        double seconds = 0;
+        float expected = 0;
     } cases[] = {{0.0, 0.0f}, {1.0 / 60, float(1.0 / 60)}, {0.05, 0.05f}, {0.051, 0.05f}, {2.0, 0.05f},
                  {-0.01, 0.0f}};
     for (const auto& c : cases)
@@ -26,10 +26,10 @@ TEST(ScreenMetrics, FramesComeAtMostSixtyASecond)
 }
 
 struct MetricsCase {
-    const char* what;
-    int windowWidth, windowHeight, drawableWidth, drawableHeight;
-    float contentScale;
-    int screenWidth, screenHeight;
+    const char* what = nullptr;
+    int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
+    float contentScale = 0;
+    int screenWidth = 0, screenHeight = 0;
 };
 
 void PrintTo(const MetricsCase& c, std::ostream* out)

@@ -85,7 +85,7 @@ SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0)
 }
 
 struct InputCase {
-    const char* what;
+    const char* what = nullptr;
     std::vector<SDL_Event> events;
     std::vector<std::string> expected;
 };

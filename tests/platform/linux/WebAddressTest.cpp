@@ -21,7 +21,7 @@ TEST(WebAddress, OnlyHttpAndHttpsAddressesWithAHostAreOpened)
 {
     const struct {
         std::string address;
-        bool openable;
+        bool openable = false;
     } cases[] = {
         {"https://hexmarch.example/", true},
         {"http://hexmarch.example", true},

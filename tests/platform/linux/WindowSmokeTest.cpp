@@ -93,8 +93,8 @@ TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 // Where the front door's controls stand, in the design's points of a first run's window (1280 x 800
 // points, laid out 1440 x 900), from the layouts of the main menu, the options and the message box.
 struct DesignPoint {
-    float x;
-    float y;
+    float x = 0;
+    float y = 0;
 };
 constexpr DesignPoint kOptionButton{540, 828};
 constexpr float kMusicTrackLeft = 646;
@@ -272,9 +272,9 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
 
 // The shapes a player gives the window: narrow, upright, wide, and back to the first.
 struct WindowShape {
-    const char* name;
-    int width;
-    int height;
+    const char* name = nullptr;
+    int width = 0;
+    int height = 0;
 };
 constexpr WindowShape kShapes[] = {
     {"800x760", 800, 760}, {"700x800", 700, 800}, {"1280x480", 1280, 480}, {"1280x800", 1280, 800}};
@@ -662,9 +662,9 @@ std::map<std::string, std::string> BattleSaves(const std::string& documents)
 TEST_F(WindowSmoke, ASaveThatCannotBeContinuedLeavesTheWindowOnTheMenuAndTheSaveAsItWas)
 {
     const struct {
-        const char* what;
-        const char* frame;
-        void (*place)(const std::string& path);
+        const char* what = nullptr;
+        const char* frame = nullptr;
+        void (*place)(const std::string& path) = nullptr;
     } cases[] = {
         {"a save cut in its header", "cut", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "QORV\4\0\0"; }},
         {"a FIFO", "fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
@@ -705,9 +705,9 @@ TEST_F(WindowSmoke, ALayoutFileThatDoesNotLoadEndsTheStartNamingTheFile)
         garbage += static_cast<char>((i * 7919 + 13) % 256);
     const std::string layout = ReadWholeFile(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string text;
-        const char* reason;
+        const char* reason = nullptr;
     } cases[] = {
         {"truncated", layout.substr(0, layout.size() / 2), "cannot parse XML"},
         {"nested fifty thousand levels", deep, "nest deeper than 256 levels at line 1"},

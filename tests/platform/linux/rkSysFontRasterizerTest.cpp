@@ -93,9 +93,9 @@ TEST_F(rkSysFontRasterizer, PlacesTextInsideABox)
     const int textWidth = bare.textWidth;
     const Ink bareInk = InkOf(bare);
     struct Case {
-        int alignment;
-        int down;  // rows the text moves down against the box's top
-        int right; // columns it moves right
+        int alignment = 0;
+        int down = 0;  // rows the text moves down against the box's top
+        int right = 0; // columns it moves right
     };
     const Case cases[] = {
         {0x00, 0, 0},

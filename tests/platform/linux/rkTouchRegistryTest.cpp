@@ -32,10 +32,10 @@ TEST(rkTouchRegistry, AnEmptyRegistryMatchesNothingAndStaysEmpty)
 }
 
 struct NearestCase {
-    const char* what;
-    float x, y;
+    const char* what = nullptr;
+    float x = 0, y = 0;
     // Which of the three touches down (at (0,0), (100,0), (0,100), in that order) is matched.
-    int expected;
+    int expected = 0;
 };
 
 void PrintTo(const NearestCase& c, std::ostream* out)

@@ -5,6 +5,8 @@
 #include "tests/support/image/ImageFiles.h"
 #include "utility/rkFile.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -34,7 +36,7 @@ void SaveFrame(const std::string& name, const std::vector<uint8_t>& rgba, int wi
     if (!folder || !*folder)
         return;
     const std::string png = EncodePng({width, height, 6, 8, std::vector<int>(rgba.begin(), rgba.end())});
-    WriteFileAtomically(std::string(folder) + "/" + name + ".png", png.data(), png.size());
+    EXPECT_TRUE(WriteFileAtomically(std::string(folder) + "/" + name + ".png", png.data(), png.size()));
 }
 
 Pixel PixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y)

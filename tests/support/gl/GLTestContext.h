@@ -22,6 +22,6 @@ void SaveFrame(const std::string& name, const std::vector<uint8_t>& rgba, int wi
 
 // The RGBA bytes of one pixel of a frame read back by the context.
 struct Pixel {
-    int r, g, b, a;
+    int r = 0, g = 0, b = 0, a = 0;
 };
 Pixel PixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y);

@@ -11,13 +11,13 @@
 class RecordingGraphics : public rkGraphics {
 public:
     struct Draw {
-        enum Kind { Batch, Primitives, MultiTex } kind;
-        int flush;              // which flush drew it (batch runs)
-        int blendMode;
-        rkTexture* texture;     // unit 0
+        enum Kind { Batch, Primitives, MultiTex } kind{};
+        int flush = 0; // which flush drew it (batch runs)
+        int blendMode = 0;
+        rkTexture* texture = nullptr; // unit 0
         std::string textureName; // read at draw time, so a freed texture is caught
-        rkShader* shader;
-        int mode;
+        rkShader* shader = nullptr;
+        int mode = 0;
         std::vector<rkBatchVertex> vertices;
         std::vector<rkPrimitiveVertex> primitives;
     };

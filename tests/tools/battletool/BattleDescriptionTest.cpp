@@ -210,10 +210,10 @@ TEST(BattleDescription, ArmiesLeftWithoutHitPointsTakeThemFromTheSettings)
 {
     // Country 7 plays country setting 2, which has its own variant of kind 2; country 9 does not.
     const struct {
-        const char* what;
-        const char* army;
-        int hp;
-        int maxHp;
+        const char* what = nullptr;
+        const char* army = nullptr;
+        int hp = 0;
+        int maxHp = 0;
     } cases[] = {
         {"the kind's setting at level 1", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 1})", 100, 100},
         {"the level adds its own", R"({"cell": [2, 2], "kind": 1, "owner": 9, "level": 2})", 130, 130},
@@ -245,9 +245,9 @@ TEST(BattleDescription, RefusesFaultyDescriptions)
 {
     const std::string countries = kCountries;
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string json;
-        const char* reason;
+        const char* reason = nullptr;
     } cases[] = {
         {"not JSON", "{\"map\": ", "offset"},
         {"not an object", "[1]", "JSON object"},
@@ -351,11 +351,11 @@ TEST(BattleDescription, DividesTheLandAmongTheCountries)
     const std::string ends =
         R"("buildings": [{"cell": [0, 0], "building": 1, "owner": 7}, {"cell": [6, 0], "building": 1, "owner": 9}])";
     const struct {
-        const char* what;
-        const char* row;
-        const char* cities;
+        const char* what = nullptr;
+        const char* row = nullptr;
+        const char* cities = nullptr;
         std::string claims;
-        const char* owners;
+        const char* owners = nullptr;
     } cases[] = {
         {"halfway between two cities", ".......", "", ends, "aaaabbb"},
         {"a tie to the first claimed", ".....", "",

@@ -103,8 +103,8 @@ TEST(ElementDescription, ReadsAtlasImagesAndLibrariesWithTheirTimelinesFirst)
 TEST(ElementDescription, ReportsTheFirstFaultWithItsLine)
 {
     struct Case {
-        const char* text;
-        const char* reported;
+        const char* text = nullptr;
+        const char* reported = nullptr;
     };
     const Case cases[] = {
         {"atlas a\nimage x 4 4\n  rect 0 0 1 1 red\nend\n", "t.txt:3: \"red\" is not a colour"},

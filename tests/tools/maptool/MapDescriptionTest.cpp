@@ -56,7 +56,7 @@ TEST(MapDescription, RefusesBrokenDescriptionsWithTheLine)
 {
     struct Broken {
         std::string text;
-        const char* reported;
+        const char* reported = nullptr;
     };
     const std::string legend = "size 2 2\nterrain . base=0\n";
     const Broken cases[] = {

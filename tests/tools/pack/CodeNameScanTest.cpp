@@ -9,9 +9,9 @@
 namespace {
 
 struct Found {
-    CodeName::Kind kind;
+    CodeName::Kind kind{};
     std::string name;
-    int line;
+    int line = 0;
     bool operator==(const Found&) const = default;
 };
 
@@ -34,8 +34,8 @@ using K = CodeName::Kind;
 TEST(CodeNameScan, FindsThePicturesFormatsAndKeysTheCodeWrites)
 {
     const struct {
-        const char* what;
-        const char* source;
+        const char* what = nullptr;
+        const char* source = nullptr;
         std::vector<Found> names;
     } cases[] = {
         {"a picture", R"(SetImageOf(lock, "btn_tech2.png");)", {{K::Picture, "btn_tech2.png", 1}}},
@@ -70,8 +70,8 @@ TEST(CodeNameScan, FindsThePicturesFormatsAndKeysTheCodeWrites)
 TEST(CodeNameScan, PassesOverWhatNamesNothing)
 {
     const struct {
-        const char* what;
-        const char* source;
+        const char* what = nullptr;
+        const char* source = nullptr;
     } cases[] = {
         {"comments", "// \"old.png\" was drawn here\n/* GetText(\"gone\") */ int x = 0;"},
         {"a piece of a name", R"(return "map" + id + "_mask.png";)"},

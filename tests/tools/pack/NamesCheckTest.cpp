@@ -87,12 +87,12 @@ TEST_F(NamesCheckTest, ABundleWithEveryNamePasses)
 TEST_F(NamesCheckTest, EachMissingNameIsAProblemThatSaysWhereAndWhat)
 {
     const struct {
-        const char* what;
-        const char* language; // the text removed from, or null
-        const char* text;
-        PictureSource source; // the picture removed from, when `picture` is given
-        const char* picture;
-        const char* problem;
+        const char* what = nullptr;
+        const char* language = nullptr; // the text removed from, or null
+        const char* text = nullptr;
+        PictureSource source{}; // the picture removed from, when `picture` is given
+        const char* picture = nullptr;
+        const char* problem = nullptr;
     } cases[] = {
         {"a value of a picture format", nullptr, nullptr, PictureSource::Gui, "feat_2.png",
          "framework/scenes/BattlePanels.cpp:333: \"feat_%d.png\" (every army feature) names \"feat_2.png\", missing "

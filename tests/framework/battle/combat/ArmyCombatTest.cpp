@@ -23,18 +23,18 @@ const char* const kCombatMap = "size 6 3\n"
 // 10 / 4 / 40. Strength steps of infantry: from 67 % hit points full attack, from 34 % 90 %,
 // below 75 %.
 struct CombatCase {
-    const char* what;
+    const char* what = nullptr;
     std::function<void(BattleFixture&, CUnitArmy&)> prepare;
-    int attack;
-    int defense;
+    int attack = 0;
+    int defense = 0;
 };
 
 TEST(ArmyCombat, AttackAndDefenseUnderLevelsMoraleStrengthTechnologiesAndGenerals)
 {
     const CombatCase cases[] = {
         {"level 1", [](BattleFixture&, CUnitArmy&) {}, 50, 10},
-        {"level 2", [](BattleFixture&, CUnitArmy& a) { a.SetLevel(2); }, 55, 12},
-        {"level 3", [](BattleFixture&, CUnitArmy& a) { a.SetLevel(3); }, 60, 14},
+        {"level 2", [](BattleFixture&, CUnitArmy& a) { EXPECT_TRUE(a.SetLevel(2)); }, 55, 12},
+        {"level 3", [](BattleFixture&, CUnitArmy& a) { EXPECT_TRUE(a.SetLevel(3)); }, 60, 14},
         {"high morale", [](BattleFixture&, CUnitArmy& a) { a.SetMorale(1, 3); }, 55, 10},
         {"morale -1", [](BattleFixture&, CUnitArmy& a) { a.SetMorale(-1, 3); }, 42, 10},
         {"morale -2", [](BattleFixture&, CUnitArmy& a) { a.SetMorale(-2, 3); }, 35, 9},
@@ -163,12 +163,12 @@ TEST(ArmyCombat, CriticalChanceAndDamageWithSkillsAndEquipment)
     army.AssignNewGeneral(1, 0, 1);
     CGeneral& general = *army.GetGeneral();
     EXPECT_EQ(army.GetCritChance(), 12) << "skill 67 gives infantry 7";
-    general.SetEquipmentById(0, 1);
-    general.SetEquipmentById(1, 2);
+    ASSERT_TRUE(general.SetEquipmentById(0, 1));
+    ASSERT_TRUE(general.SetEquipmentById(1, 2));
     EXPECT_EQ(army.GetCritChance(), 15) << "equipment chance 3; a negative one is skipped";
     EXPECT_EQ(army.GetCritDamage(), 145);
     // Equipment 4 in slot 0 raises the critical skill (type 2) to its next level.
-    general.SetEquipmentById(0, 4);
+    ASSERT_TRUE(general.SetEquipmentById(0, 4));
     EXPECT_EQ(army.GetCritChance(), 17);
     EXPECT_EQ(army.GetCritDamage(), 140);
 }

@@ -19,8 +19,8 @@ namespace {
 // Cells of the battlefield: land armies stand at (2, 2) and (3, 2); (5, 2) is the last land cell
 // before the sea at (6, 2).
 struct Cell {
-    int column;
-    int row;
+    int column = 0;
+    int row = 0;
 };
 constexpr Cell kLeft{2, 2};
 constexpr Cell kRight{3, 2};
@@ -29,18 +29,18 @@ constexpr Cell kSea{6, 2};
 constexpr Cell kFarSea{7, 2};
 
 struct FactorCase {
-    const char* name;
-    int striker;
+    const char* name = nullptr;
+    int striker = 0;
     Cell strikerCell;
-    int target;
+    int target = 0;
     Cell targetCell;
     std::function<void(FightFixture&, CUnitArmy& striker, CUnitArmy& target)> setup;
-    bool strikeBack;
-    float attackFactor;
-    float secondFactor;
-    int flatDamage;
-    int offensiveProc;
-    int defensiveProc;
+    bool strikeBack = false;
+    float attackFactor = 0;
+    float secondFactor = 0;
+    int flatDamage = 0;
+    int offensiveProc = 0;
+    int defensiveProc = 0;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -268,11 +268,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FightFactors, ::testing::ValuesIn(kFactorCases),
 TEST(FightFactors, TheDamageTechnologyOfTheArmyTypeAddsItsRangeExceptToALandArmyCarriedAtSea)
 {
     const struct {
-        const char* what;
-        int army;
+        const char* what = nullptr;
+        int army = 0;
         Cell cell;
-        int choice;
-        int maxRange;
+        int choice = 0;
+        int maxRange = 0;
     } cases[] = {
         {"infantry with the infantry technology", Army(1), kLeft, INFANTRY_DAMAGE_TIER1, 1 + 1},
         {"artillery with the infantry technology", Army(3), kLeft, INFANTRY_DAMAGE_TIER1, 2},

@@ -20,17 +20,17 @@ namespace {
 constexpr float kFrame = 1.0f / 16;
 
 struct PlaybackCase {
-    const char* name;
-    int attackerKind;
-    int attackerColumn;
+    const char* name = nullptr;
+    int attackerKind = 0;
+    int attackerColumn = 0;
     TimedFightView::Timing attacker;
     TimedFightView::Timing defender;
     // When the target's strike and numbers show, the defender's attack starts, the attacker's
     // numbers show and the fight ends; -1 never.
-    float targetShown;
-    float strikeBack;
-    float attackerShown;
-    float end;
+    float targetShown = 0;
+    float strikeBack = 0;
+    float attackerShown = 0;
+    float end = 0;
 };
 
 class FightPlayback : public ::testing::TestWithParam<PlaybackCase> {};

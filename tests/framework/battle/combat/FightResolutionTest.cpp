@@ -92,12 +92,12 @@ TEST(FightResolution, SameSeedSameAttackSameResults)
 }
 
 struct StrikeBackCase {
-    const char* name;
-    int attacker;
-    int targetColumn;
-    int target;
+    const char* name = nullptr;
+    int attacker = 0;
+    int targetColumn = 0;
+    int target = 0;
     std::function<void(FightFixture&, CUnitArmy& target)> setup;
-    bool strikesBack;
+    bool strikesBack = false;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -146,19 +146,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FightStrikeBack, ::testing::ValuesIn(kStrikeBack
                          });
 
 struct HitCase {
-    const char* name;
-    int attacker;
-    int attackerGeneral;
-    int target;
-    int targetGeneral;
-    bool targetInCity;
-    bool attackerInCity;
-    int targetArmyDamage;
-    int targetGarrisonDamage;
-    int targetOutcome;
-    bool critical;
-    int attackerArmyDamage;
-    int attackerGarrisonDamage;
+    const char* name = nullptr;
+    int attacker = 0;
+    int attackerGeneral = 0;
+    int target = 0;
+    int targetGeneral = 0;
+    bool targetInCity = false;
+    bool attackerInCity = false;
+    int targetArmyDamage = 0;
+    int targetGarrisonDamage = 0;
+    int targetOutcome = 0;
+    bool critical = false;
+    int attackerArmyDamage = 0;
+    int attackerGarrisonDamage = 0;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -372,11 +372,11 @@ TEST(FightResolution, RandomTargetsWithoutCandidatesTakeNoDraw)
 }
 
 struct SecondExchangeCase {
-    const char* name;
-    int attacker;
-    int target;
-    int targetArmyDamage2;
-    int attackerArmyDamage2;
+    const char* name = nullptr;
+    int attacker = 0;
+    int target = 0;
+    int targetArmyDamage2 = 0;
+    int attackerArmyDamage2 = 0;
 };
 
 // Names the case in test listings instead of dumping its bytes.

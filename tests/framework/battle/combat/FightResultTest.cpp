@@ -154,9 +154,9 @@ TEST(FightResult, ExtraStrikesDestroyWhatTheyHitAndCountAsKills)
 }
 
 struct SecondExchangeApplied {
-    const char* name;
-    int attacker;
-    int targetHP;
+    const char* name = nullptr;
+    int attacker = 0;
+    int targetHP = 0;
 };
 
 TEST(FightResult, CalledOffSecondStrikesAreNotApplied)
@@ -210,12 +210,12 @@ TEST(FightResult, GeneralsExtraActionComesOncePerTurn)
 TEST(FightResult, BlowsThatLandMoveMorale)
 {
     struct Case {
-        const char* name;
-        int attacker;
-        int target;
-        int targetGeneral;
-        int attackerMorale;
-        int targetMorale;
+        const char* name = nullptr;
+        int attacker = 0;
+        int target = 0;
+        int targetGeneral = 0;
+        int attackerMorale = 0;
+        int targetMorale = 0;
     };
     const Case cases[] = {
         {"rally on a hit", Army(1, MORALE_ON_HIT), Army(1), 0, 1, 0},
@@ -240,12 +240,12 @@ TEST(FightResult, BlowsThatLandMoveMorale)
 TEST(FightResult, FireCatchesTheStruckAreaOrTheShipThere)
 {
     struct Case {
-        const char* name;
-        int attackerColumn;
-        int targetColumn;
-        int target;
-        bool landFire;
-        bool shipBurns;
+        const char* name = nullptr;
+        int attackerColumn = 0;
+        int targetColumn = 0;
+        int target = 0;
+        bool landFire = false;
+        bool shipBurns = false;
     };
     const Case cases[] = {
         {"land", kAttackerColumn, kTargetColumn, Army(1), true, false},
@@ -281,9 +281,9 @@ TEST(FightResult, DefenderSetsNoFireFromACityWithItsGarrison)
 
 // The state that two devices must agree on after a fight.
 struct FightState {
-    int attackerHP;
-    int targetAreaHasArmy;
-    int seed;
+    int attackerHP = 0;
+    int targetAreaHasArmy = 0;
+    int seed = 0;
     bool operator==(const FightState&) const = default;
 };
 

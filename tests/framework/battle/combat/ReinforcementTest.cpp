@@ -108,11 +108,11 @@ TEST(EntityReinforcement, ARecordWaitsInItsAreaItsPoolOrForItsTrigger)
 {
     ReinforcementWorld w;
     const struct {
-        const char* what;
-        int column;
-        int trigger;
-        int round;
-        const char* where;
+        const char* what = nullptr;
+        int column = 0;
+        int trigger = 0;
+        int round = 0;
+        const char* where = nullptr;
     } cases[] = {
         {"no area: the pool, whatever its trigger", -1, 5, 0, "pool"},
         {"a trigger with a round waits in the area", 2, 5, 2, "area"},
@@ -142,7 +142,7 @@ TEST(EntityReinforcement, TriggeredArmiesAppearInTheirAreaOrTheNearestFreeOne)
 {
     // Where the trigger's armies end up, by their cells, after the set-up.
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(ReinforcementWorld&)> setUp;
         std::vector<std::pair<int, int>> expected;
     } cases[] = {
@@ -293,11 +293,11 @@ TEST(EntityReinforcement, DamagedRecordValuesAreRefusedWithAReport)
 {
     const auto general = [](ReinforcementRecord& r) { r.generalId = 1, r.militaryRank = 1, r.nobilityRank = 1; };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(ReinforcementRecord&)> damage;
-        bool appears;
-        bool withGeneral;
-        const char* report;
+        bool appears = false;
+        bool withGeneral = false;
+        const char* report = nullptr;
     } cases[] = {
         {"a level the army does not have", [](ReinforcementRecord& r) { r.level = 40; }, false, false, "level 40"},
         {"an unknown general", [](ReinforcementRecord& r) { r.generalId = 77; }, true, false, "general 77"},
@@ -332,11 +332,11 @@ TEST(EntityReinforcement, DamagedRecordValuesAreRefusedWithAReport)
 TEST(EntityReinforcement, TheOwnerDeploysItsDueRecordsByCommand)
 {
     const struct {
-        const char* what;
-        int mode;
+        const char* what = nullptr;
+        int mode = 0;
         std::function<void(ReinforcementWorld&)> setUp;
-        int level;
-        bool used;
+        int level = 0;
+        bool used = false;
     } cases[] = {
         {"the city's list", BattleCommand::RECRUIT_AREA_LIST,
          [](ReinforcementWorld& w) {

@@ -152,10 +152,10 @@ TEST(TacticalCardTargets, WithoutLimitEveryAreaInRangeClampedToTheMap)
 {
     CardWorld w;
     const struct {
-        int card;
-        int radius;
-        int column;
-        int row;
+        int card = 0;
+        int radius = 0;
+        int column = 0;
+        int row = 0;
     } cases[] = {{48, 1, 3, 2}, {48, 1, 0, 0}, {48, 1, 6, 4}, {50, 2, 0, 2}, {50, 2, 6, 0}, {50, 2, 3, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
@@ -205,8 +205,8 @@ TEST(TacticalCardTargets, ThePlagueStrikesOnlyOtherSidesFieldArmies)
 }
 
 struct EffectCase {
-    const char* name;
-    int card;
+    const char* name = nullptr;
+    int card = 0;
     // Sets the map up; the target area.
     std::function<int(CardWorld&)> setup;
     std::function<void(CardWorld&)> verify;
@@ -376,11 +376,11 @@ TEST(TacticalCardPlay, TheCommandRunsThePhasesThenTheCountryEndsIt)
 TEST(TacticalCardPlay, SoundsAndAnimationsOnlyWhenNotSilent)
 {
     const struct {
-        int card;
-        int kind;
-        bool silent;
+        int card = 0;
+        int kind = 0;
+        bool silent = false;
         std::vector<std::string> sounds;
-        size_t shown;
+        size_t shown = 0;
         std::vector<std::string> animations;
     } cases[] = {
         {43, 2, false, {"sfx_chaos.wav"}, 1, {}},
@@ -446,10 +446,10 @@ TEST(TacticalCardPlay, BadCardsAndTargetsAreRefusedWithALog)
         EXPECT_EQ(w.CountEvents("ActionFinish"), 1);
     }
     const struct {
-        const char* name;
-        int card;
-        int target;
-        const char* reported;
+        const char* name = nullptr;
+        int card = 0;
+        int target = 0;
+        const char* reported = nullptr;
     } cases[] = {
         {"an unknown card", 777, 17, "unknown card 777"},
         {"a target beyond the map", 41, 900, "target 900"},
@@ -476,9 +476,9 @@ TEST(TacticalCardPlay, BadCardsAndTargetsAreRefusedWithALog)
 TEST(TacticalCardPlay, FloatingNumbers)
 {
     const struct {
-        int value;
-        const char* text;
-        uint32_t color;
+        int value = 0;
+        const char* text = nullptr;
+        uint32_t color = 0;
     } cases[] = {{80, "-80", 0xFFFFFFFFu},
                  {0, "-0", 0xFFFFFFFFu},
                  {-15, "+15", 0xFF00FF00u},
@@ -538,8 +538,8 @@ namespace {
 TEST(SampleCards, EveryCountryOfTheSampleBattlesHasCards)
 {
     const struct {
-        int mode;
-        int id;
+        int mode = 0;
+        int id = 0;
     } battles[] = {{CEntityBattle::MODE_STAGE, 1},
                    {CEntityBattle::MODE_STAGE, 2},
                    {CEntityBattle::MODE_STAGE, 3},

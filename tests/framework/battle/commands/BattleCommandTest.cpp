@@ -26,10 +26,10 @@ TEST(BattleCommand, TwentyFourLittleEndianBytes)
 }
 
 struct CommandCase {
-    const char* name;
+    const char* name = nullptr;
     std::function<void(CommandWorld&)> setup;
     BattleCommand command;
-    bool accepted;
+    bool accepted = false;
     std::function<void(CommandWorld&)> verify;
 };
 
@@ -370,9 +370,9 @@ TEST(BattleCommands, TheLocalPlayerSendsEveryCommandButTheTurnStartBeforeCarryin
 TEST(BattleCommands, TheTurnStartWaitsForTheCameraThenLonger)
 {
     const struct {
-        int round;
-        bool silent;
-        int frames;
+        int round = 0;
+        bool silent = false;
+        int frames = 0;
     } cases[] = {{1, false, 2 + 12}, {2, false, 2 + 60}, {3, true, 0}};
     for (const auto& c : cases) {
         CommandWorld w;

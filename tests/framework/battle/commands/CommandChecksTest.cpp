@@ -22,7 +22,7 @@ const WonderSetting* Wonder(CommandWorld& w, int id)
 TEST(CommandCosts, ColumnsAndDiscounts)
 {
     const struct {
-        const char* name;
+        const char* name = nullptr;
         std::function<void(CommandWorld&)> setup;
         std::function<Cost(CommandWorld&)> cost;
         Cost expected;
@@ -69,10 +69,10 @@ TEST(CommandCosts, CardsAndRecruitLevels)
 }
 
 struct CheckCase {
-    const char* name;
+    const char* name = nullptr;
     std::function<void(CommandWorld&)> setup;
     std::function<bool(CommandWorld&)> check;
-    bool expected;
+    bool expected = false;
 };
 
 void RunChecks(const std::vector<CheckCase>& cases)

@@ -15,11 +15,11 @@
 namespace {
 
 struct RefusalCase {
-    const char* name;
+    const char* name = nullptr;
     std::function<void(CommandWorld&)> setup;
     std::function<CommandRefusal(CommandWorld&)> check;
     std::function<bool(CommandWorld&)> allowed;
-    CommandRefusal expected;
+    CommandRefusal expected{};
 };
 
 void RunRefusals(const std::vector<RefusalCase>& cases)

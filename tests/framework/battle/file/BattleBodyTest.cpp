@@ -110,8 +110,8 @@ TEST(BattleBody, FieldsSitAtTheirHeaderOffsets)
     const std::vector<uint8_t> bytes = SampleBody(Form::Save).Serialize(Form::Save);
     using namespace RecordBytes;
     const struct {
-        int offset;
-        int32_t value;
+        int offset = 0;
+        int32_t value = 0;
     } int32s[] = {
         {0, 1},  {4, 5},  {8, 2},  {12, 1},  {16, 4},  {20, 3},  {24, 3},  {28, 2},   {32, 2},  {36, 3},
         {40, 1}, {44, 1}, {48, 2}, {52, 3},  {56, 40}, {60, 12}, {64, 1},  {68, 80},  {72, 25}, {76, 1},
@@ -149,9 +149,9 @@ TEST(BattleBody, RefusesDamagedBodies)
     const int firstCardCount = int(BattleHeader::SIZE + CBattleBody::CARD_TARGET_COUNT_OFFSET);
     const size_t ownersAt = BattleHeader::SIZE + 3 * CBattleBody::SAVE_COUNTRY_SIZE + 12 * 2;
     const struct {
-        const char* what;
+        const char* what = nullptr;
         Damage damage;
-        const char* reason;
+        const char* reason = nullptr;
     } cases[] = {
         {"one byte short", [](std::vector<uint8_t>& b) { b.pop_back(); }, "header's counts make"},
         {"one byte long", [](std::vector<uint8_t>& b) { b.push_back(0); }, "header's counts make"},

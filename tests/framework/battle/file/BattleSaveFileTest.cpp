@@ -90,9 +90,9 @@ TEST(BattleSaveFile, RefusesDamagedSaves)
         return [=](std::vector<uint8_t>& b) { RecordBytes::PutI32(b.data(), offset, value); };
     };
     const struct {
-        const char* what;
+        const char* what = nullptr;
         Damage damage;
-        const char* reason;
+        const char* reason = nullptr;
     } cases[] = {
         {"a foreign magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "begins with 58 4f 52 56, not \"QORV\""},
         {"an older version", setInt(4, 3), "of version 3; this game reads version 4"},
@@ -119,9 +119,9 @@ TEST(BattleSaveFile, RefusesDamagedSaves)
 TEST(BattleSaveFile, TheSaveListOffersOnlySavesThatLoad)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(std::vector<uint8_t>&)> change;
-        bool usable;
+        bool usable = false;
     } cases[] = {
         {"a sound save", [](std::vector<uint8_t>&) {}, true},
         {"a foreign magic", [](std::vector<uint8_t>& b) { b[3] = 'W'; }, false},
@@ -171,9 +171,9 @@ TEST(BattleSaveFile, ADamagedSaveIsMovedAsideNeverWrittenOver)
     over.header.gameRound = 31;
     const std::vector<uint8_t> overBytes = over.Serialize();
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::optional<std::string> bytes; // nullopt: a FIFO
-        bool movedAside;
+        bool movedAside = false;
     } cases[] = {
         {"an older save of this game", std::string(good.begin(), good.end()), false},
         {"a battle that is over, at the round after its limit", std::string(overBytes.begin(), overBytes.end()), false},
@@ -216,9 +216,9 @@ TEST(BattleSaveFile, ADamagedSaveIsMovedAsideNeverWrittenOver)
 TEST(BattleSaveFile, RefusesAHeaderWithImpossibleValues)
 {
     const struct {
-        const char* what;
-        void (*damage)(CBattleSaveFile&);
-        const char* reported;
+        const char* what = nullptr;
+        void (*damage)(CBattleSaveFile&) = nullptr;
+        const char* reported = nullptr;
     } cases[] = {
         {"round past the limit", [](CBattleSaveFile& s) { s.header.gameRound = 31; }, "past the battle's round limit of 30"},
         {"game over", [](CBattleSaveFile& s) { s.header.gameOver = 1; }, "game-over flag"},

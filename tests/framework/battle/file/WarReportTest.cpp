@@ -82,7 +82,7 @@ TEST(WarReport, NothingIsFiledWithoutActionsOrPlayerCountry)
 TEST(WarReport, TheOldestSummariesMakeRoom)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> onDisk;
         std::vector<int> after;
     } cases[] = {

@@ -15,10 +15,10 @@ constexpr float kFrameSeconds = 1.0f / 60;
 
 // A command with the turn it was given in.
 struct Recorded {
-    int cursor;
-    int round;
+    int cursor = 0;
+    int round = 0;
     BattleCommand command;
-    bool skip;
+    bool skip = false;
 };
 
 // The countries carry the commands out; every command is noted with its turn.
@@ -45,9 +45,9 @@ private:
 // What a battle ended as: its save's body, the game generator and the turn.
 struct Outcome {
     std::vector<uint8_t> save;
-    int32_t seed;
-    int cursor;
-    int round;
+    int32_t seed = 0;
+    int cursor = 0;
+    int round = 0;
     bool operator==(const Outcome&) const = default;
 };
 

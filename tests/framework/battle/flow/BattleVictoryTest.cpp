@@ -30,9 +30,9 @@ struct Situation {
 };
 
 struct Expected {
-    bool over;
-    bool won;
-    int result;
+    bool over = false;
+    bool won = false;
+    int result = 0;
 };
 
 
@@ -51,7 +51,7 @@ void Apply(SampleBattle& battle, const Situation& s)
 TEST(Victory, GameOverForEveryVictoryType)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string victory;
         Situation situation;
         Expected expected;
@@ -108,11 +108,11 @@ TEST(Victory, GameOverForEveryVictoryType)
 TEST(Victory, StarsByRoundResultAndConditions)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string victory;
         Situation situation;
-        int starRound; // the round when the stars are counted
-        int stars;
+        int starRound = 0; // the round when the stars are counted
+        int stars = 0;
     } cases[] = {
         {"won in round 10 of target 10", R"("victory": 1, "roundLimit": 30, "target": 10)", {10, false, true}, 10, 3},
         {"won in round 20", R"("victory": 1, "roundLimit": 30, "target": 10)", {20, false, true}, 20, 2},
@@ -156,9 +156,9 @@ TEST(Victory, StarConditionsMeasureThePlayer)
     EXPECT_EQ(m.battle.IsStarConditionMet(2), player.GetArmyPopulation() < 3) << "population stays below";
 
     const struct {
-        int type;
-        int target;
-        bool met;
+        int type = 0;
+        int target = 0;
+        bool met = false;
     } flags[] = {{13, 0, true}, {14, 0, true}, {6, 0, false}, {11, 1, true}, {23, 0, false}, {-1, 0, false}};
     for (const auto& c : flags) {
         SampleBattle fresh;

@@ -31,7 +31,7 @@ TEST(BattleWorld, TheCountrysAttackFightsAndTheBattleEndsTheMomentTheLastEnemyFa
     CUnitCountry& player = *m.battle.GetWorld().countries.GetCountry(0);
     ASSERT_TRUE(player.IsCommandDone()) << "the turn's start has played out";
 
-    player.ExecuteCommand({BattleCommand::ATTACK, from, target, 0, 0, 0}, true, false);
+    ASSERT_TRUE(player.ExecuteCommand({BattleCommand::ATTACK, from, target, 0, 0, 0}, true, false));
     for (int frame = 0; frame < 600 && !m.battle.IsCommandDone(); ++frame)
         m.battle.UpdateTurn(1.0f / 60);
     EXPECT_EQ(map.GetArea(target)->GetArmy(), nullptr) << "the world's fight struck";

@@ -50,9 +50,9 @@ void ExpectSameState(const CBattleBody& a, const CBattleBody& b, const std::stri
 TEST(EntityBattle, ASampleBattleSavesAndLoadsBackTheSameState)
 {
     const struct {
-        int mode;
-        int id;
-        const char* save;
+        int mode = 0;
+        int id = 0;
+        const char* save = nullptr;
     } battles[] = {{1, 1, "campaign.sav"}, {1, 2, "campaign.sav"}, {1, 3, "campaign.sav"}, {1, 4, "campaign.sav"},
                    {2, 1, "conquest1.sav"}};
     for (const auto& b : battles) {
@@ -129,9 +129,9 @@ TEST_F(DamagedBattleTest, RefusesBodiesThatNameWhatIsNotThere)
     using Damage = std::function<void(CBattleBody&)>;
     const int areas = 12 * 10;
     const struct {
-        const char* what;
+        const char* what = nullptr;
         Damage damage;
-        const char* reason;
+        const char* reason = nullptr;
     } cases[] = {
         {"an unknown map", [](CBattleBody& b) { b.header.mapId = 77; }, "map id 77"},
         {"a region off the grid", [](CBattleBody& b) { b.header.startRow = 5; }, "off the"},
@@ -189,9 +189,9 @@ TEST_F(DamagedBattleTest, RefusesDamagedSavesAndKeepsTheBattle)
     save.header.gameRound = 3;
     save.body = m_sample.battle.SerializeBattleData();
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(CBattleSaveFile&)> damage;
-        const char* reason;
+        const char* reason = nullptr;
     } cases[] = {
         {"a turn cursor beyond the countries", [](CBattleSaveFile& s) { s.header.turnCursor = 2; }, "turn of country"},
         {"a negative round", [](CBattleSaveFile& s) { s.header.gameRound = -1; }, "round -1"},
@@ -228,12 +228,12 @@ TEST(EntityBattle, AMissingBattleFileOrSaveFailsTheSetUp)
 TEST(EntityBattle, OnlyBattlesThatKeepASaveAreSaved)
 {
     const struct {
-        const char* what;
-        int mode;
-        int id;
-        int round;
-        int tutorial;
-        bool written;
+        const char* what = nullptr;
+        int mode = 0;
+        int id = 0;
+        int round = 0;
+        int tutorial = 0;
+        bool written = false;
     } cases[] = {
         {"a campaign stage in round 1", 1, 1, 1, 0, true},
         {"a campaign stage before the first round", 1, 1, 0, 0, false},

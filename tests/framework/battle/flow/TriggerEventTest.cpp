@@ -170,10 +170,10 @@ TEST(TriggerEvents, ADialogueThatCannotBeShownHoldsNothingUp)
 TEST(TriggerEvents, RoundTriggersFireAtTheirRoundAndCountrysTurn)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(TriggerEventRecord&)> change;
-        int turn;
-        bool fires;
+        int turn = 0;
+        bool fires = false;
     } cases[] = {
         {"its country's turn", [](TriggerEventRecord&) {}, 0, true},
         {"another country's turn", [](TriggerEventRecord&) {}, 1, false},
@@ -240,17 +240,17 @@ TEST(TriggerEvents, TheBattleStartTriggerIsTheFirstRoundZeroTriggerWithoutEffect
 TEST(TriggerEvents, OccupationTriggersByTheSidesOfTheOwners)
 {
     const struct {
-        const char* what;
-        int condition;
-        int effect;
-        int country;
+        const char* what = nullptr;
+        int condition = 0;
+        int effect = 0;
+        int country = 0;
         // Previous and new owner: 0 blue, 1 red, 2 green.
-        int from;
-        int to;
-        bool found;
-        bool fired;
+        int from = 0;
+        int to = 0;
+        bool found = false;
+        bool fired = false;
         // Whose morale the effect set (0 blue, 1 red, -1 none).
-        int moraleOf;
+        int moraleOf = 0;
     } cases[] = {
         {"taken by an enemy", 0, TriggerEventRecord::EFFECT_MORALE_UP, 1, 1, 0, true, true, 0},
         {"taken by an ally of the owner stays armed", 0, TriggerEventRecord::EFFECT_MORALE_UP, 1, 1, 2, false, false,
@@ -332,9 +332,9 @@ TEST(TriggerEvents, ACommandCancelsOnlyATriggerOfItsKind)
 TEST(TriggerEvents, EffectsOnTheCountry)
 {
     const struct {
-        const char* what;
-        int effect;
-        int value;
+        const char* what = nullptr;
+        int effect = 0;
+        int value = 0;
         std::function<void(TriggerWorld&)> setUp;
         std::function<void(TriggerWorld&)> check;
     } cases[] = {
@@ -390,9 +390,9 @@ TEST(TriggerEvents, EffectsOnTheCountry)
 TEST(TriggerEvents, ASurrenderHandsTheArmiesToThePlayerWhenThereIsOne)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(TriggerWorld&)> setUp;
-        bool handedOver;
+        bool handedOver = false;
     } cases[] = {
         {"to the player", {}, true},
         {"no player country", [](TriggerWorld& w) { w.blue->SetAIControlled(true); }, false},

@@ -15,8 +15,8 @@ namespace {
 constexpr int kStage = 4;
 
 struct Cell {
-    int column;
-    int row;
+    int column = 0;
+    int row = 0;
 };
 // Stage 4: the player (country 1) holds its capital with an infantry army and a cavalry army
 // beside it; the computer (country 2) holds the town nearest to it (whose occupation is trigger 5)

@@ -67,9 +67,9 @@ TEST(Weather, TheLastRecordCoveringTheRoundHoldsAndARoundCoveredByNoneKeepsTheWe
     weather.AddWeather(CEntityWeather::RAIN, 7, 3, 3);
     weather.AddWeather(CEntityWeather::SNOW, 9, 4, 1);
     const struct {
-        int round;
-        int kind;
-        int value;
+        int round = 0;
+        int kind = 0;
+        int value = 0;
     } rounds[] = {
         {1, CEntityWeather::CLEAR, 0}, {2, CEntityWeather::CLEAR, 0}, {3, CEntityWeather::RAIN, 7},
         {4, CEntityWeather::SNOW, 9},  {5, CEntityWeather::RAIN, 7},  {6, CEntityWeather::RAIN, 7},
@@ -86,8 +86,8 @@ TEST(Weather, TheLastRecordCoveringTheRoundHoldsAndARoundCoveredByNoneKeepsTheWe
 TEST(Weather, EachKindShowsItsEffectAndPlaysItsSound)
 {
     const struct {
-        int from;
-        int to;
+        int from = 0;
+        int to = 0;
         Lines lines;
     } changes[] = {
         {CEntityWeather::CLEAR,
@@ -146,8 +146,8 @@ TEST(Weather, SnowSighsAndThunderRollsAfterARandomWait)
     // Snow waits 20 to 40 seconds, thunder 20 to 50, the wait drawn afresh every frame; a timer
     // that passes its wait starts at the frame's time again.
     const struct {
-        int kind;
-        int longestWait;
+        int kind = 0;
+        int longestWait = 0;
     } kinds[] = {{CEntityWeather::SNOW, 40}, {CEntityWeather::THUNDERSTORM, 50}};
     for (const auto& k : kinds) {
         WeatherFixture f;
@@ -184,9 +184,9 @@ TEST(Weather, SnowSighsAndThunderRollsAfterARandomWait)
 
 // The thunder's draws from the cosmetic generator, replayed for the seed.
 struct ThunderDraws {
-    int a;
-    float g;
-    float h;
+    int a = 0;
+    float g = 0;
+    float h = 0;
 };
 
 ThunderDraws DrawsOfSeed(unsigned int seed)

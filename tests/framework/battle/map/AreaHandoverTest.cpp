@@ -38,10 +38,10 @@ TEST(AreaHandover, SurrenderedArmiesActOnlyForTheCountryActingNowAndWithoutChaos
 {
     // Blue acts now. Infantry has 200 hit points; the taker's technology 2 at level 1 gives 230.
     struct {
-        const char* what;
-        bool blueSurrenders;
-        int chaosRounds;
-        bool canAct;
+        const char* what = nullptr;
+        bool blueSurrenders = false;
+        int chaosRounds = 0;
+        bool canAct = false;
     } const cases[] = {
         {"to the country acting now", false, 0, true},
         {"to the country acting now, in chaos", false, 2, false},
@@ -148,13 +148,13 @@ const char* const kCityMap = "size 6 4\n"
 TEST(AreaHandover, ATakenBuildingReportsTheCityStopsItsWorkAndGivesItsBonusToAPlayer)
 {
     struct {
-        const char* what;
-        int battleMode;
-        int cityName;
-        int resourceKind;
-        bool playerTakes;
-        bool reported;
-        std::array<int, 3> gained; // material, industry, knowledge
+        const char* what = nullptr;
+        int battleMode = 0;
+        int cityName = 0;
+        int resourceKind = 0;
+        bool playerTakes = false;
+        bool reported = false;
+        std::array<int, 3> gained{}; // material, industry, knowledge
     } const cases[] = {
         {"a named city in a conquest", 2, 41, 0, true, true, {0, 0, 0}},
         {"a named city taken by the computer in a conquest", 2, 41, 0, false, true, {0, 0, 0}},
@@ -236,10 +236,10 @@ TEST(AreaHandover, ATakenCityTakesItsEmptyStructuresAndTheDefensesOfTheTakersSid
 TEST(AreaHandover, AWonderPassingToAnotherCountryServesItOnlyOnceRepaired)
 {
     const struct {
-        const char* what;
-        CUnitCountry* BattleFixture::*before; // the site's owner before the handover, null none
+        const char* what = nullptr;
+        CUnitCountry* BattleFixture::*before = nullptr; // the site's owner before the handover, null none
         std::function<void(BattleFixture&, CUnitArea& city, CUnitArea& site)> handOver;
-        bool damaged;
+        bool damaged = false;
     } cases[] = {
         {"its city is taken", &BattleFixture::red, [](BattleFixture& f, CUnitArea& city, CUnitArea&) {
              city.ChangeOwner(f.blue);

@@ -304,7 +304,7 @@ TEST(AreaPathFinder, SearchesOverTheWholeMapSeeEveryChangeOfWhatTheAreasCost)
     // the map's finder must find what a new finder finds, and the change must matter.
     constexpr int kWholeMap = 1000000;
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(BattleFixture&, CUnitCountry&)> prepare;
         std::function<void(BattleFixture&, CUnitCountry&)> change;
     };
@@ -385,9 +385,9 @@ TEST(AreaPathFinder, WalksOverTheWholeMapFollowTheAreaByAreaWalk)
     // the finder's table, plainly or packed. All three must reach the same areas at the same cost
     // from the same neighbours, late better routes, shores, sea modes and rivers included.
     struct Case {
-        const char* what;
-        const char* map;
-        int column, row, type, seaMode;
+        const char* what = nullptr;
+        const char* map = nullptr;
+        int column = 0, row = 0, type = 0, seaMode = 0;
     };
     const Case cases[] = {
         {"a late better route", "size 5 3\ngrid\nX . X . ^\n. ^ X ^ .\n. . . . X\nend\n", 0, 1, CUnitArmy::INFANTRY, 0},

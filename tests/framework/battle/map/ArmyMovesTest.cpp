@@ -44,9 +44,9 @@ public:
 TEST(ArmyMoves, DirectAndWalkedMovesAndWhatTheyLeaveBehind)
 {
     const struct {
-        bool direct;
-        bool building;
-        bool undoEnd;
+        bool direct = false;
+        bool building = false;
+        bool undoEnd = false;
     } cases[] = {{true, false, false}, {false, false, true}, {true, true, false}, {false, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "direct " << c.direct << " building " << c.building);
@@ -78,10 +78,10 @@ TEST(ArmyMoves, DirectAndWalkedMovesAndWhatTheyLeaveBehind)
 TEST(ArmyMoves, RefusedMovesMoveNothingAndFinishTheCommand)
 {
     const struct {
-        const char* name;
-        int movement;
-        int destination;
-        bool occupied;
+        const char* name = nullptr;
+        int movement = 0;
+        int destination = 0;
+        bool occupied = false;
     } cases[] = {
         {"its own area: a path of one", 3, 2 * 7 + 2, false},
         {"no movement left", 0, 2 * 7 + 3, false},
@@ -124,9 +124,9 @@ TEST(ArmyMoves, EnemyArmiesBlockThePath)
 TEST(ArmyMoves, OccupyingABuildingChangesOwnerAndDefeatsTheLastArea)
 {
     const struct {
-        bool direct;
-        bool trigger;
-        int sounds;
+        bool direct = false;
+        bool trigger = false;
+        int sounds = 0;
     } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 1}};
     for (const auto& c : cases) {
         CommandWorld w;
@@ -159,10 +159,10 @@ TEST(ArmyMoves, OccupyingABuildingChangesOwnerAndDefeatsTheLastArea)
 TEST(ArmyMoves, DestroyedArmies)
 {
     const struct {
-        const char* name;
-        bool silent;
-        bool building;
-        bool dying;
+        const char* name = nullptr;
+        bool silent = false;
+        bool building = false;
+        bool dying = false;
     } cases[] = {
         {"a silent country's army goes at once", true, false, false},
         {"otherwise it fades out", false, false, true},
@@ -180,8 +180,8 @@ TEST(ArmyMoves, DestroyedArmies)
             area.SetBuilding(w.MakeBuilding(7, 3, 2));
         ReadyArmy(w, 3, 2, 1, w.red).SetRoleCode(1);
         w.red->IncArmy(1, 1);
-        // Blue's running command sets the silent flag.
-        w.blue->ExecuteCommand({BattleCommand::BUILDING, 9, 9, 0, 0, 0}, c.silent, false);
+        // Blue's running command sets the silent flag, whether or not the building is refused.
+        (void)w.blue->ExecuteCommand({BattleCommand::BUILDING, 9, 9, 0, 0, 0}, c.silent, false);
         w.map.SelectArea(&area);
         EXPECT_FALSE(area.DamageArmy(1, w.blue)) << "it survives a scratch";
         EXPECT_TRUE(area.DamageArmy(100000, w.blue));

@@ -44,10 +44,10 @@ TEST(HexGrid, EveryPointFallsInTheHexagonOfItsCell)
 }
 
 struct PixelCase {
-    float x, y;
-    bool hasSetting;
-    int column, row;
-    const char* what;
+    float x = 0, y = 0;
+    bool hasSetting = false;
+    int column = 0, row = 0;
+    const char* what = nullptr;
 };
 
 TEST(HexGrid, PixelToCellCases)
@@ -92,8 +92,8 @@ TEST(HexGrid, NeighboursAtTheEdgesOfTheGrid)
 {
     const CHexGrid grid(12, 10, false);
     struct NeighbourCase {
-        int column, row;
-        int expected[NUM_ADJACENT_AREAS];
+        int column = 0, row = 0;
+        int expected[NUM_ADJACENT_AREAS]{};
     };
     const NeighbourCase cases[] = {
         {0, 0, {-1, -1, 1, 12, -1, -1}},     // top-left corner, even column
@@ -241,7 +241,7 @@ TEST(HexGrid, CellsWithinARadiusAreThoseOfAScanOfTheWholeGrid)
 {
     const CHexGrid grid(27, 23, false);
     struct Visited {
-        int id, distance, column, row;
+        int id = 0, distance = 0, column = 0, row = 0;
         bool operator==(const Visited&) const = default;
     };
     for (int centre = 0; centre < grid.GetNumAreas(); ++centre) {

@@ -65,9 +65,9 @@ TEST(MapFile, SavesAtomicallyAndLoadsFromDisk)
 }
 
 struct DamagedFile {
-    const char* what;
-    void (*damage)(std::vector<uint8_t>& bytes);
-    const char* reported;
+    const char* what = nullptr;
+    void (*damage)(std::vector<uint8_t>& bytes) = nullptr;
+    const char* reported = nullptr;
 };
 
 TEST(MapFile, RefusesDamagedFiles)

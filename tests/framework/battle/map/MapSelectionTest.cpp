@@ -11,12 +11,12 @@ namespace {
 TEST(MapSelection, TargetListsFollowTheArmysState)
 {
     const struct {
-        const char* name;
-        bool acted;
-        int movement;
-        bool confused;
-        bool moves;
-        bool attacks;
+        const char* name = nullptr;
+        bool acted = false;
+        int movement = 0;
+        bool confused = false;
+        bool moves = false;
+        bool attacks = false;
     } cases[] = {
         {"ready", false, 3, false, true, true},
         {"acted but still moving", true, 3, false, true, false},
@@ -85,7 +85,7 @@ TEST(MapSelection, AttackRangesAndGarrisons)
 TEST(MapSelection, CardTargets)
 {
     CommandWorld w;
-    ReadyArmy(w, 2, 1, 1, w.blue).SetLevel(3);       // at its type's highest level
+    ASSERT_TRUE(ReadyArmy(w, 2, 1, 1, w.blue).SetLevel(3)); // at its type's highest level
     ReadyArmy(w, 2, 2, 1, w.blue);
     ReadyArmy(w, 3, 2, 1, w.red);
     ReadyArmy(w, 1, 3, 1, w.red).SetCardMarked(true);
@@ -118,7 +118,7 @@ TEST(MapUndo, TakesTheMoveBackAndRestoresEveryOwner)
         w.Own(w.Area(column, 2), w.blue);
     }
     EXPECT_FALSE(w.map.UndoMove()) << "no end yet";
-    w.Area(3, 2).PlaceArmy(moving);
+    ASSERT_TRUE(w.Area(3, 2).PlaceArmy(moving));
     army.SetMovement(0);
     army.SetActed(true);
     w.map.SetUndoDestArea(w.Id(3, 2));
@@ -167,10 +167,10 @@ TEST(MapFacing, TowardsATargetAndAfterAStep)
     EXPECT_EQ(w.map.GetFacingTowards(left, below, false), 0);
     EXPECT_EQ(w.map.GetFacingTowards(sea, seaBelow, true), 1) << "no ship: right";
     const struct {
-        int facing;
-        const CUnitArea* from;
-        const CUnitArea* to;
-        int expected;
+        int facing = 0;
+        const CUnitArea* from = nullptr;
+        const CUnitArea* to = nullptr;
+        int expected = 0;
     } steps[] = {
         {0, &left, &right, 1}, {1, &right, &left, 0}, {3, &below, &left, 1}, {2, &below, &left, 0},
         {3, &seaBelow, &sea, 3}, {1, &seaBelow, &sea, 3}, {2, &sea, &seaBelow, 0}, {0, &w.Area(2, 3), &sea, 1},

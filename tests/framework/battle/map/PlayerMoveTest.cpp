@@ -70,7 +70,7 @@ TEST(PlayerMove, ASaveTakenWhileTheArmyWalksHoldsTheBattleAsBeforeTheMove)
     // A walk as our moves make it, and one as a move that used up the army's movement and took an
     // area on its way would leave it.
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<void(March&, CUnitArmy& walking)> during;
     } cases[] = {
         {"halfway through its first step", [](March&, CUnitArmy&) {}},

@@ -77,9 +77,9 @@ CSettingsTables* SampleMapTest::s_tables = nullptr;
 TEST_F(SampleMapTest, EachSampleMapLoadsFromItsSettingAndIsSearchable)
 {
     struct Case {
-        int mapId;
-        int columns;
-        int rows;
+        int mapId = 0;
+        int columns = 0;
+        int rows = 0;
     };
     for (const Case& test : {Case{1, 12, 10}, Case{2, 120, 64}}) {
         SCOPED_TRACE(test.mapId);
@@ -129,9 +129,9 @@ TEST_F(SampleMapTest, TerrainPricesComeFromTheSettings)
     ASSERT_TRUE(map.Init(1, *s_tables, PlayableRegion{0, 0, 12, 10}));
     const CTerrainTable& terrain = map.GetTerrainTable();
     struct Case {
-        int terrainNumber;
-        int type;
-        int cost;
+        int terrainNumber = 0;
+        int type = 0;
+        int cost = 0;
     };
     // plain, sea, forest, hills, mountains, desert, snow, and the crossing type's own price
     for (const Case& test : {Case{0, 0, 1}, Case{1, 1, 1}, Case{2, 2, 2}, Case{3, 3, 2}, Case{4, 4, 3}, Case{5, 6, 2},

@@ -106,9 +106,9 @@ TEST(UnitArea, ARecordNamingNoAreaIsRefused)
 TEST(UnitArea, HasStateOnlyWithSomethingToWrite)
 {
     struct StateCase {
-        const char* what;
-        void (*set)(CUnitArea&);
-        bool hasState;
+        const char* what = nullptr;
+        void (*set)(CUnitArea&) = nullptr;
+        bool hasState = false;
     };
     const StateCase cases[] = {
         {"nothing", [](CUnitArea&) {}, false},
@@ -173,11 +173,11 @@ TEST(UnitArea, MoveCostCases)
     const CUnitArea& forest = f.Area(2, 2);
     const CUnitArea& sea = f.Area(3, 1);
     struct CostCase {
-        const char* what;
+        const char* what = nullptr;
         const CUnitArea& area;
-        int side, armyType, reduction;
-        bool plainPrice;
-        int expected;
+        int side = 0, armyType = 0, reduction = 0;
+        bool plainPrice = false;
+        int expected = 0;
     };
     const CostCase cases[] = {
         {"mountain across an open side", mountain, 0, 1, 0, false, 3},
@@ -248,10 +248,10 @@ TEST(UnitArea, EncirclementCases)
     // 0 (2, 1), 1 (3, 1), 2 (3, 2), 3 (2, 3), 4 (1, 2), 5 (1, 1).
     const int around[6][2] = {{2, 1}, {3, 1}, {3, 2}, {2, 3}, {1, 2}, {1, 1}};
     struct EncircleCase {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> redSides; // directions holding red armies
-        int neutralSide;           // a direction holding a neutral army, -1 none
-        int expected;
+        int neutralSide = 0;       // a direction holding a neutral army, -1 none
+        int expected = 0;
     };
     const EncircleCase cases[] = {
         {"free", {}, -1, 0},
@@ -447,11 +447,11 @@ TEST(UnitArea, FightsSetFireByTheGamesRandomStreamUnlessSomethingGuards)
     const int draw = GameRand(100);
 
     struct IgniteCase {
-        const char* what;
-        int chance;
-        bool guardedGeneral;
-        bool ignites;
-        bool draws;
+        const char* what = nullptr;
+        int chance = 0;
+        bool guardedGeneral = false;
+        bool ignites = false;
+        bool draws = false;
     };
     const IgniteCase cases[] = {
         {"no chance, no draw", 0, false, false, false},
@@ -502,14 +502,14 @@ TEST(UnitArea, FightsSetFireByTheGamesRandomStreamUnlessSomethingGuards)
 TEST(UnitArea, ArmiesLeftToActByMovementOrAttack)
 {
     struct ActCase {
-        const char* what;
-        int movement;
-        bool acted;
-        int constructionRounds;
-        bool attackAllowed;
-        bool confused;
-        bool toAct;
-        bool readyToAct;
+        const char* what = nullptr;
+        int movement = 0;
+        bool acted = false;
+        int constructionRounds = 0;
+        bool attackAllowed = false;
+        bool confused = false;
+        bool toAct = false;
+        bool readyToAct = false;
     };
     const ActCase cases[] = {
         {"fresh", 3, false, 0, true, false, true, true},

@@ -20,7 +20,7 @@ std::vector<ArmyAIRecord> Records(const CArmyAIConfig& config)
 TEST(ArmyAIConfig, KeepsEntriesByRoundInArrivalOrderAndRefusesRepeats)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<ArmyAIRecord> added;
         std::vector<bool> accepted;
         std::vector<ArmyAIRecord> kept;
@@ -72,11 +72,11 @@ struct ScheduledArmy : BattleFixture {
 };
 
 struct AIFields {
-    int mode;
-    int seaMode;
-    int target;
-    int priority;
-    int range;
+    int mode = 0;
+    int seaMode = 0;
+    int target = 0;
+    int priority = 0;
+    int range = 0;
     bool operator==(const AIFields&) const = default;
 };
 
@@ -89,9 +89,9 @@ TEST(ArmyAIConfig, TurnStartAppliesTheEntriesOfTheRoundsLived)
 {
     // Before: mode 0, sea mode 0, no target, priority 0, range 0.
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<ArmyAIRecord> schedule;
-        int turns;
+        int turns = 0;
         AIFields expected;
     } cases[] = {
         {"each kind in the first round",
@@ -116,7 +116,7 @@ TEST(ArmyAIConfig, TurnStartAppliesTheEntriesOfTheRoundsLived)
     for (const auto& c : cases) {
         ScheduledArmy world;
         for (const ArmyAIRecord& record : c.schedule)
-            world.schedules.AddRecord(record);
+            EXPECT_TRUE(world.schedules.AddRecord(record));
         for (int turn = 0; turn < c.turns; ++turn)
             world.army->BeginTurn();
         EXPECT_EQ(FieldsOf(*world.army), c.expected) << c.what;
@@ -126,7 +126,7 @@ TEST(ArmyAIConfig, TurnStartAppliesTheEntriesOfTheRoundsLived)
 TEST(ArmyAIConfig, AnArmyWithoutScheduleOrWithoutSchedulesKeepsItsFields)
 {
     ScheduledArmy world;
-    world.schedules.AddRecord({5, Kind::SET_MODE, 1, 3});
+    ASSERT_TRUE(world.schedules.AddRecord({5, Kind::SET_MODE, 1, 3}));
     world.army->SetAIConfig(0);
     world.army->BeginTurn();
     EXPECT_EQ(world.army->GetAIMode(), 0);

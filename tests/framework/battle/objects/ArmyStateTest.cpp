@@ -24,9 +24,9 @@ TEST(ArmyState, HitPointPercentAndItsEdges)
     BattleFixture f(kStateMap);
     CUnitArmy& army = f.AddArmy(1, 1, CUnitArmy::INFANTRY, f.blue);
     struct {
-        int percent;
-        int hp;
-        int reported;
+        int percent = 0;
+        int hp = 0;
+        int reported = 0;
     } const cases[] = {{100, 200, 100}, {50, 100, 50}, {1, 2, 1}, {0, 0, 0}};
     for (const auto& c : cases) {
         army.SetHPPercent(c.percent);
@@ -199,8 +199,8 @@ TEST(ArmyState, RecordsRoundTripByteForByte)
     army.SetRoleCode(1);
     army.SetPathLength(3);
     army.AssignNewGeneral(1, 2, 2);
-    army.GetGeneral()->SetEquipmentById(0, 1);
-    army.GetGeneral()->SetEquipmentById(2, 3);
+    ASSERT_TRUE(army.GetGeneral()->SetEquipmentById(0, 1));
+    ASSERT_TRUE(army.GetGeneral()->SetEquipmentById(2, 3));
     army.GetGeneral()->SetSkillLevel(0, 2);
     army.RefreshMaxHP();
     const int attack = army.GetAttack();
@@ -234,10 +234,10 @@ TEST(ArmyState, DamagedRecordsAreRefusedWithAReason)
     CUnitArmy::Record good{};
     army.SaveRecord(good);
     struct {
-        const char* what;
-        int offset;
-        uint8_t value;
-        const char* reason;
+        const char* what = nullptr;
+        int offset = 0;
+        uint8_t value = 0;
+        const char* reason = nullptr;
     } const cases[] = {
         {"kind 0", 2, 0, "army kind 0 is outside 1..42"},
         {"kind 43", 2, 43, "army kind 43 is outside 1..42"},
@@ -262,10 +262,10 @@ TEST(ArmyState, DamagedRecordsAreRefusedWithAReason)
     EXPECT_EQ(f.Area(1, 1).GetArmy(), &army);
     // An army already standing refuses a damaged record and stays as it was.
     struct {
-        const char* what;
-        int offset;
-        int16_t value;
-        const char* reason;
+        const char* what = nullptr;
+        int offset = 0;
+        int16_t value = 0;
+        const char* reason = nullptr;
     } const states[] = {
         {"a level without setting", 3, 9, "has no level 9"},
         {"negative hit points", 12, -5, "hit points -5 of 200"},

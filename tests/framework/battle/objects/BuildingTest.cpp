@@ -80,13 +80,13 @@ TEST(Building, ACityGrowsWithItsCentreAndKeepsItsGarrisonsShare)
 TEST(Building, FacilityProductionByModeResearchAndPrincess)
 {
     struct {
-        const char* what;
-        bool conquest;
+        const char* what = nullptr;
+        bool conquest = false;
         std::vector<int> research;
-        int princess;
-        int material;
-        int industry;
-        int knowledge;
+        int princess = 0;
+        int material = 0;
+        int industry = 0;
+        int knowledge = 0;
     } const cases[] = {
         {"stage battle", false, {}, 0, 40, 15, 10},
         {"conquest", true, {}, 0, 52, 18, 13},
@@ -269,7 +269,7 @@ TEST(Building, RecordDetails)
     CCorps corps;
     corps.Init(&f.context, true);
     f.context.corps = &corps;
-    corps.GetGeneralBank()->UnlockGeneral(2);
+    ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(2), nullptr);
     EXPECT_EQ(CUnitBuilding::CreateFromRecord(f.context, record, &area)->GetPrincess(), nullptr);
 
     // A stage resource already taken is gone, with the objective marker; a bonus kind stays.

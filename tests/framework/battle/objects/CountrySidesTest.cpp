@@ -73,9 +73,9 @@ protected:
 TEST_F(CountrySidesTest, EnemiesAndCampRelations)
 {
     const struct {
-        int a;
-        int b;
-        bool enemies;
+        int a = 0;
+        int b = 0;
+        bool enemies = false;
     } sides[] = {{1, 2, true}, {1, 1, false}, {4, 4, true}, {4, 1, true}, {0, 2, false}, {0, 0, false}, {2, 0, false}};
     for (const auto& c : sides) {
         blue.SetSide(c.a);
@@ -85,9 +85,9 @@ TEST_F(CountrySidesTest, EnemiesAndCampRelations)
     EXPECT_FALSE(blue.IsEnemy(nullptr));
 
     const struct {
-        int mine;
-        int other;
-        int relation;
+        int mine = 0;
+        int other = 0;
+        int relation = 0;
     } camps[] = {{1, 2, 1}, {3, 4, 1}, {1, 3, 2}, {2, 4, 2}, {1, 0, 0}, {-1, 1, 2}, {-1, -1, 2}};
     for (const auto& c : camps) {
         blue.SetCamp(c.mine);
@@ -126,9 +126,9 @@ TEST(CountrySides, ArmiesFacingNewEnemiesAreSurroundedAtOnce)
 {
     // Green's armies ring red's: while green stays out of the war they only flank it.
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::function<bool(CUnitCountry& red, CUnitCountry& green)> joinWar;
-        bool redDeclares;
+        bool redDeclares = false;
     } cases[] = {
         {"green enters the war", [](CUnitCountry&, CUnitCountry& green) { green.EnterWar(); return true; }, false},
         {"red declares war on green", [](CUnitCountry& red, CUnitCountry& green) { return red.DeclareWarOn(green); },
@@ -225,11 +225,11 @@ TEST_F(CountrySidesTest, DefeatRules)
 {
     // What blue owns: a city (c), a wonder site (w, building type 4), an army (a).
     const struct {
-        int rule;
-        bool city;
-        bool wonder;
-        bool army;
-        bool defeated;
+        int rule = 0;
+        bool city = false;
+        bool wonder = false;
+        bool army = false;
+        bool defeated = false;
     } cases[] = {
         {0, true, false, false, false}, {0, false, true, true, true},   {1, true, false, false, true},
         {1, false, false, true, false}, {2, false, false, true, false}, {2, false, true, false, true},

@@ -82,12 +82,12 @@ TEST_F(CountryStrategyTest, TheScheduleKeepsRoundOrderAndRefusesDuplicates)
 
 TEST_F(CountryStrategyTest, ApplyingARoundRunsItsEntriesInOrder)
 {
-    m_strategy.AddSchedule({0, Entry::ADD_OVERRIDE, 2, 7});
-    m_strategy.AddSchedule({0, Entry::ADD_OVERRIDE, 4, 5});
-    m_strategy.AddSchedule({0, Entry::SWITCH_GROUP, 4, 2});
-    m_strategy.AddSchedule({0, Entry::ADD_OVERRIDE, 4, 6});
-    m_strategy.AddSchedule({0, Entry::REMOVE_OVERRIDE, 6, 6});
-    m_strategy.AddSchedule({0, 7, 6, 1});
+    ASSERT_TRUE(m_strategy.AddSchedule({0, Entry::ADD_OVERRIDE, 2, 7}));
+    ASSERT_TRUE(m_strategy.AddSchedule({0, Entry::ADD_OVERRIDE, 4, 5}));
+    ASSERT_TRUE(m_strategy.AddSchedule({0, Entry::SWITCH_GROUP, 4, 2}));
+    ASSERT_TRUE(m_strategy.AddSchedule({0, Entry::ADD_OVERRIDE, 4, 6}));
+    ASSERT_TRUE(m_strategy.AddSchedule({0, Entry::REMOVE_OVERRIDE, 6, 6}));
+    ASSERT_TRUE(m_strategy.AddSchedule({0, 7, 6, 1}));
 
     m_strategy.ApplySchedule(1);
     EXPECT_EQ(m_strategy.GetOverrideCount(), 0);

@@ -89,16 +89,16 @@ TEST(Country, CardsAreCountedPerTypeWithinNine)
 TEST(Country, IncomeUnderPopulationTaxResearchBonusesAndBattleModes)
 {
     struct Case {
-        const char* what;
-        int round;
-        int infantry;
-        bool conquest;
-        bool computer;
-        float incomeFactor;
-        int bonusPercent;
-        bool farming;
-        int material;
-        int industry;
+        const char* what = nullptr;
+        int round = 0;
+        int infantry = 0;
+        bool conquest = false;
+        bool computer = false;
+        float incomeFactor = 0;
+        int bonusPercent = 0;
+        bool farming = false;
+        int material = 0;
+        int industry = 0;
     };
     // Population 10; the tax applies at 50, 100 and 150 % of it (player 10, 25, 50 %; computer in
     // conquest 5, 10, 20 %).
@@ -281,10 +281,10 @@ TEST(Country, AssignedGeneralsArePackedFromTheRecord)
 TEST(Country, DamagedRecordsFailTheLoadAndLeaveTheCountryAsItWas)
 {
     struct {
-        const char* what;
-        int offset;
-        int value;
-        const char* reason;
+        const char* what = nullptr;
+        int offset = 0;
+        int value = 0;
+        const char* reason = nullptr;
     } const cases[] = {
         {"an unknown country setting", 4, 42, "no country setting 42"},
         {"six tiers", 44, 6, "6 tiers completed, outside 0..5"},
@@ -347,8 +347,8 @@ TEST(Country, CorpsGeneralsAndPrincessesAreCheckedAgainstTheHeadquarters)
     CCorps corps;
     corps.Init(&f.context, true);
     f.context.corps = &corps;
-    corps.GetGeneralBank()->UnlockGeneral(1);
-    corps.GetGeneralBank()->UnlockGeneral(2);
+    ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(1), nullptr);
+    ASSERT_NE(corps.GetGeneralBank()->UnlockGeneral(2), nullptr);
     for (int id : {1, 3, 2, 8})
         f.blue->AddAssignedGeneral(id);
     f.blue->ValidateAssignedGenerals();
@@ -438,14 +438,14 @@ TEST(Country, StrongestArmiesAndCounts)
 TEST(Country, ArmiesReadyToAct)
 {
     struct {
-        const char* what;
-        int movement;
-        int morale;
-        int constructionRounds;
-        bool acted;
-        bool attackAllowed;
-        bool canAct;
-        bool ready;
+        const char* what = nullptr;
+        int movement = 0;
+        int morale = 0;
+        int constructionRounds = 0;
+        bool acted = false;
+        bool attackAllowed = false;
+        bool canAct = false;
+        bool ready = false;
     } const cases[] = {
         {"movement left", 2, 0, 0, true, false, true, true},
         {"movement left but confused", 2, -3, 0, true, true, false, false},

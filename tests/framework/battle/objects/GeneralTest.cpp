@@ -31,10 +31,10 @@ TEST(General, AttackBonusByArmyTypeEquipmentAndNobility)
     // General 1 leads infantry: battle ability 40, extended 20 for his own army type.
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::INFANTRY), 15);
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::CAVALRY), 10);
-    general.SetEquipmentById(0, 1);
+    ASSERT_TRUE(general.SetEquipmentById(0, 1));
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::INFANTRY), 18) << "(40 + 20 + 8 + 6) / 4";
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::CAVALRY), 12);
-    general.SetEquipmentById(1, 2);
+    ASSERT_TRUE(general.SetEquipmentById(1, 2));
     EXPECT_EQ(general.GetAttackBonus(CUnitArmy::INFANTRY), 17) << "a weakening piece counts here";
     EXPECT_EQ(general.GetBattleAbility(), 48) << "but not in the battle ability";
     ASSERT_TRUE(general.Init(1, 0, 3));
@@ -44,10 +44,10 @@ TEST(General, AttackBonusByArmyTypeEquipmentAndNobility)
 TEST(General, GroundSkillsWhileCommandingAnArmy)
 {
     struct {
-        const char* what;
-        int column;
-        bool city;
-        int bonus;
+        const char* what = nullptr;
+        int column = 0;
+        bool city = false;
+        int bonus = 0;
     } const cases[] = {
         {"plain", 0, false, 5 + 2},      {"forest", 1, false, 5 + 3},   {"mountain", 2, false, 5 + 4},
         {"swamp", 3, false, 5 + 4},      {"desert", 4, false, 5 + 6},   {"sea", 5, false, 5},
@@ -78,8 +78,8 @@ TEST(General, DefenseHitPointsHealingCriticalsAndScore)
     EXPECT_EQ(general.GetCritDamageBonus(), 0);
     // 48 x 15 + 20 x 10 + rank 5 + nobility 30 + skills 40.
     EXPECT_EQ(general.GetScore(), 995);
-    general.SetEquipmentById(0, 1);
-    general.SetEquipmentById(1, 2);
+    ASSERT_TRUE(general.SetEquipmentById(0, 1));
+    ASSERT_TRUE(general.SetEquipmentById(1, 2));
     EXPECT_EQ(general.GetAddHP(), 25);
     EXPECT_EQ(general.GetAddDefense(), 10);
     EXPECT_EQ(general.GetRecover(), 4);
@@ -114,7 +114,7 @@ TEST(General, SkillsAreReplacedByTypeAndNeverMoreThanFive)
     general.AddSkill(102, -1);
     EXPECT_EQ(general.GetSkill(1, false)->id, 102) << "a skill of the same type replaces the old one";
 
-    general.SetEquipmentById(0, 1);
+    ASSERT_TRUE(general.SetEquipmentById(0, 1));
     EXPECT_EQ(general.GetSkillLevel(1, true), 3);
     EXPECT_EQ(general.GetSkillLevel(1, false), 2);
     EXPECT_EQ(general.GetSkillByIndex(1, true), nullptr) << "no level above the top";
@@ -192,9 +192,9 @@ TEST_F(BankGeneralTest, SkillsAndRanksCostMedals)
 TEST_F(BankGeneralTest, ASkillThatCannotBePlacedIsNotPaidFor)
 {
     struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> held;
-        int position;
+        int position = 0;
     } const cases[] = {
         {"a sixth skill", {301, 401, 701}, -1},
         {"a position before the start", {}, -2},
@@ -224,15 +224,15 @@ TEST_F(BankGeneralTest, AnArmyNeverKeepsAGeneralTheBankLetGo)
                             ". . .\n"
                             "end\n";
     struct {
-        const char* what;
-        bool tutorial;
-        void (*letGo)(CGeneralBank&);
+        const char* what = nullptr;
+        bool tutorial = false;
+        void (*letGo)(CGeneralBank&) = nullptr;
     } const cases[] = {
-        {"dismissed", false, [](CGeneralBank& bank) { bank.DismissGeneral(1); }},
+        {"dismissed", false, [](CGeneralBank& bank) { EXPECT_TRUE(bank.DismissGeneral(1)); }},
         {"dismissed after the battle screen closed", false,
          [](CGeneralBank& bank) {
              bank.ClearBattleLinks();
-             bank.DismissGeneral(1);
+             EXPECT_TRUE(bank.DismissGeneral(1));
          }},
         {"a tutorial general when the battle screen closes", true, [](CGeneralBank& bank) { bank.ClearBattleLinks(); }},
         {"the bank cleared", false, [](CGeneralBank& bank) { bank.Clear(); }},

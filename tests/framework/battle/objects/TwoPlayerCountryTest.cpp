@@ -20,7 +20,7 @@ public:
     CCorps corps;
 
 private:
-    bool m_local;
+    bool m_local = false;
 };
 
 TEST(TwoPlayerCountry, ThePlayersRecordDecidesWhereTheCountryIsPlayedAndWhoseCorpsItUses)

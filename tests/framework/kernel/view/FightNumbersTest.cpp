@@ -11,16 +11,16 @@ namespace {
 // One step of a case: numbers added (with their delay), then an update of dt seconds; what is on
 // screen and in the pool afterwards.
 struct Step {
-    int added;
-    float delay;
-    float dt;
-    int active;
-    int records;
-    int free;
+    int added = 0;
+    float delay = 0;
+    float dt = 0;
+    int active = 0;
+    int records = 0;
+    int free = 0;
 };
 
 struct FightCase {
-    const char* what;
+    const char* what = nullptr;
     std::vector<Step> steps;
 };
 

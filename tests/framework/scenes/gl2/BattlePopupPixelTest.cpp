@@ -197,9 +197,9 @@ TEST_F(BattlePopupPixels, TheBuildPopUpsListTheirChoicesOnPaper)
     ASSERT_NE(places.site, nullptr);
     ASSERT_NE(places.army, nullptr);
     struct Case {
-        const char* scene;
-        const char* frame;
-        void* argument;
+        const char* scene = nullptr;
+        const char* frame = nullptr;
+        void* argument = nullptr;
     };
     const Case cases[] = {{"SceneBuildArmy", "battle_build_army", places.city},
                           {"SceneBuildStructure", "battle_build_structure", places.site},
@@ -250,10 +250,10 @@ TEST_F(BattlePopupPixels, TheDiplomacyPopUpsShowTheCountriesOnPaper)
     CUnitCountry* neutral = countries.FindCountry(3);
     CUnitCountry* ally = countries.FindCountry(5);
     struct Case {
-        const char* scene;
-        const char* frame;
-        CUnitCountry* country;
-        int second;
+        const char* scene = nullptr;
+        const char* frame = nullptr;
+        CUnitCountry* country = nullptr;
+        int second = 0;
     };
     const Case cases[] = {{"SceneDiplomacy", "battle_diplomacy", player, 1},
                           {"SceneCountryDeclareWar", "battle_country_declarewar", neutral, -1},
@@ -390,10 +390,10 @@ TEST_F(BattlePopupPixels, TheWonderPrincessAndOutcomePopUpsAreReadableOnPaper)
     hint.AddInt(13);
     hint.AddInt(150);
     struct Case {
-        const char* scene;
-        const char* frame;
+        const char* scene = nullptr;
+        const char* frame = nullptr;
         const CVarSet& args;
-        int frames;
+        int frames = 0;
     };
     const Case cases[] = {{"SceneLookWonder", "battle_wonder_look", look, 60},
                           {"SceneRepairWonder", "battle_wonder_repair", repair, 60},

@@ -124,9 +124,9 @@ TEST_F(CityScreenPixels, TheFacilityPopUpSetsTheLevelBesideTheNext)
 {
     MakeRoomForAFarm();
     struct Case {
-        const char* frame;
-        int type;
-        int level;
+        const char* frame = nullptr;
+        int type = 0;
+        int level = 0;
     };
     for (const Case& c : {Case{"battle_build_facility", 1, 1}, Case{"battle_upgrade_city_hall", 7, 3}}) {
         const FacilitySetting* target = Settings().GetFacilitySetting(c.type, c.level);

@@ -12,9 +12,9 @@
 namespace {
 
 struct DecodeCase {
-    const char* name;
-    int format;
-    int channels;
+    const char* name = nullptr;
+    int format = 0;
+    int channels = 0;
 };
 
 // Names the case in test listings instead of dumping its bytes.
