@@ -322,9 +322,9 @@ TEST_F(rkGL2StillFrames, TheFrameShownOverAgainIsNotDrawnAndAnyChangeDrawsIt)
     ASSERT_TRUE(m_device.WasFrameDrawn());
     const std::vector<uint8_t> shown = m_context->ReadPixels();
     const struct {
-        const char* change;
+        const char* change = nullptr;
         std::function<void()> make;
-        bool drawn;
+        bool drawn = false;
     } cases[] = {
         {"nothing", [] {}, false},
         {"the picture was lost", [this] { m_device.InvalidateShownFrame(); }, true},
