@@ -9,7 +9,7 @@
 #include "bench/OffscreenMap.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
-#include "framework/mapview/BattlePresentation.h"
+#include "framework/mapview/figures/BattlePresentation.h"
 #include "framework/mapview/EntityAnimation.h"
 
 #include <benchmark/benchmark.h>

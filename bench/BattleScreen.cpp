@@ -9,11 +9,11 @@
 //   and the most draw calls of a frame.
 #include "bench/SmokeRun.h"
 #include "bench/WindowedKernel.h"
-#include "core/rkGraphics.h"
+#include "core/graphics/rkGraphics.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/CommonRes.h"
-#include "framework/scenes/PublicMethod.h"
-#include "framework/scenes/SceneBattle.h"
+#include "framework/scenes/base/PublicMethod.h"
+#include "framework/scenes/battle/SceneBattle.h"
 #include "tests/support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/rkFontManager.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "core/text/rkFontManager.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/Log.h"
 
 #include <memory>

@@ -6,9 +6,9 @@
 #include "framework/battle/flow/BattleWorld.h"
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/kernel/Kernel.h"
-#include "platform/linux/BattleRunner.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/game/BattleRunner.h"
+#include "platform/linux/game/GameKernel.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/Log.h"
 
 #include <benchmark/benchmark.h>

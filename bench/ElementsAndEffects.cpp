@@ -4,14 +4,14 @@
 // frame and the live particles drawn.
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/rkEffect.h"
-#include "core/rkEffectLibrary.h"
-#include "core/rkEffectManager.h"
-#include "core/rkParticleEmitter.h"
+#include "core/effects/rkEffect.h"
+#include "core/effects/rkEffectLibrary.h"
+#include "core/effects/rkEffectManager.h"
+#include "core/effects/rkParticleEmitter.h"
 #include "element/rkElement.h"
 #include "element/rkElementRes.h"
 #include "element/rkElementResManager.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // - BM_SlideListScroll: a frame of a 30-unit slide list that is dragged, flung and slid by code
 //   (update, layout of its units and drawing). Counter: allocations per frame (should be 0).
 #include "bench/BundleContext.h"
-#include "core/ImageResource.h"
-#include "gui/BlurryBox.h"
-#include "gui/ControlFactory.h"
-#include "gui/DemoForms.h"
-#include "gui/GuiManager.h"
-#include "gui/SlideList.h"
+#include "core/graphics/ImageResource.h"
+#include "gui/controls/BlurryBox.h"
+#include "gui/layout/ControlFactory.h"
+#include "gui/layout/DemoForms.h"
+#include "gui/elements/GuiManager.h"
+#include "gui/controls/SlideList.h"
 #include "tests/support/CountingAllocator.h"
 #include "utility/StringTable.h"
 #include "utility/Log.h"

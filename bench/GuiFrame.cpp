@@ -6,14 +6,14 @@
 // - BM_UpdateAndDrawDenseForm: update, layout pass and drawing of a dense form of ~300 elements.
 //   Counter: draw calls per frame (the style's pictures share one atlas).
 #include "bench/BundleContext.h"
-#include "core/ImageResource.h"
+#include "core/graphics/ImageResource.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/rkFontManager.h"
-#include "gui/ControlFactory.h"
-#include "gui/GuiManager.h"
-#include "gui/Label.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "core/text/rkFontManager.h"
+#include "gui/layout/ControlFactory.h"
+#include "gui/elements/GuiManager.h"
+#include "gui/controls/Label.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/rkFile.h"
 #include "utility/Log.h"
 

@@ -14,8 +14,8 @@
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
 #include "framework/progress/RecordFile.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/game/GameKernel.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Log.h"
 

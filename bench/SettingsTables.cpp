@@ -5,7 +5,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/data/format/SettingsEnvelope.h"
 #include "framework/data/format/SettingsFile.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/Log.h"
 
 #include <benchmark/benchmark.h>

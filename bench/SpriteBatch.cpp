@@ -5,10 +5,10 @@
 // of a state change per sprite.
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/rkPixelFormat.h"
-#include "core/rkSprite.h"
-#include "core/rkTexture.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "core/graphics/rkPixelFormat.h"
+#include "core/graphics/rkSprite.h"
+#include "core/graphics/rkTexture.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // cities) and reports the CPU time of building the frame and the allocations per frame.
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/rkTexture.h"
+#include "core/graphics/rkTexture.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -20,7 +20,7 @@
 #include "framework/scenes/strategic/MapCityFeature.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/support/CountingAllocator.h"
 #include "utility/Log.h"
 

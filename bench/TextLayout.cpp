@@ -6,9 +6,9 @@
 //   DrawOnly: the texts are already laid out; only the drawing.
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/rkFontManager.h"
-#include "core/rkText.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "core/text/rkFontManager.h"
+#include "core/text/rkText.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/rkFileUtils.h"
 
 #include <benchmark/benchmark.h>

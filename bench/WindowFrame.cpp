@@ -8,8 +8,8 @@
 //   an update and draw of a kernel with nothing registered.
 #include "bench/WindowedKernel.h"
 #include "framework/kernel/Kernel.h"
-#include "gui/GuiManager.h"
-#include "platform/linux/ScreenMetrics.h"
+#include "gui/elements/GuiManager.h"
+#include "platform/linux/window/ScreenMetrics.h"
 #include "tests/support/CountingAllocator.h"
 #include "utility/Log.h"
 

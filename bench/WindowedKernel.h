@@ -2,15 +2,15 @@
 // The game's kernel in its window as scripts/run starts it, over the bundle and a documents folder
 // of its own, on the desktop's X server or a private Xvfb.
 #include "bench/PrivateDisplay.h"
-#include "core/SysFontText.h"
+#include "core/text/SysFontText.h"
 #include "framework/kernel/Kernel.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/GameWindow.h"
-#include "platform/linux/ScreenMetrics.h"
-#include "platform/linux/WindowedGame.h"
-#include "platform/linux/rkEffectManagerBridge.h"
-#include "platform/linux/rkFileUtilsLinux.h"
-#include "platform/linux/rkSysFontRasterizer.h"
+#include "platform/linux/game/GameKernel.h"
+#include "platform/linux/window/GameWindow.h"
+#include "platform/linux/window/ScreenMetrics.h"
+#include "platform/linux/window/WindowedGame.h"
+#include "platform/linux/game/rkEffectManagerBridge.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
+#include "platform/linux/sysfont/rkSysFontRasterizer.h"
 
 #include <cstdio>
 #include <filesystem>

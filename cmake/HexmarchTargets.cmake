@@ -1,15 +1,15 @@
 # Helpers shared by every folder's CMakeLists.
 
-# hexmarch_library(<name> [PUBLIC_LINK ...] [PRIVATE_LINK ...])
-# A static library made of every .cpp in the calling folder (not its subfolders, which are
-# libraries or parts of their own). Headers are included by their path from the repository
-# root: #include "utility/Var.h".
+# hexmarch_library(<name> [SUBFOLDERS ...] [PUBLIC_LINK ...] [PRIVATE_LINK ...])
+# A static library made of every .cpp in the calling folder and the listed subfolders (the others
+# are libraries of their own). Headers are included by their path from the repository root:
+# #include "utility/Var.h".
 function(hexmarch_library name)
-    cmake_parse_arguments(ARG "" "" "PUBLIC_LINK;PRIVATE_LINK;SOURCES_FROM" ${ARGN})
-    set(folders ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_SOURCES_FROM})
+    cmake_parse_arguments(ARG "" "" "PUBLIC_LINK;PRIVATE_LINK;SUBFOLDERS" ${ARGN})
+    set(folders . ${ARG_SUBFOLDERS})
     set(sources)
     foreach(folder IN LISTS folders)
-        file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+        file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
         list(APPEND sources ${folder_sources})
     endforeach()
     add_library(${name} STATIC ${sources})

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkAffineTransform.h"
+#include "core/graphics/rkAffineTransform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "element/rkElementRes.h"
 
-#include "core/ContentScale.h"
+#include "core/graphics/ContentScale.h"
 #include "element/rkLibrary.h"
 #include "utility/rkFileUtils.h"
 

@@ -1,6 +1,6 @@
 #include "element/rkLibrary.h"
 
-#include "core/rkImageAtlas.h"
+#include "core/graphics/rkImageAtlas.h"
 #include "element/rkLibraryImage.h"
 #include "utility/Log.h"
 #include "utility/rkFileUtils.h"

@@ -1,7 +1,7 @@
 #include "element/rkLibraryImage.h"
 
-#include "core/rkGraphics.h"
-#include "core/rkTexture.h"
+#include "core/graphics/rkGraphics.h"
+#include "core/graphics/rkTexture.h"
 
 void rkLibraryImage::SetImage(rkTexture* texture, float x, float y, float w, float h)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/rkAffineTransform.h"
-#include "core/rkVertex.h"
+#include "core/graphics/rkAffineTransform.h"
+#include "core/graphics/rkVertex.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkText.h"
+#include "core/text/rkText.h"
 #include "element/rkItem.h"
 
 // A text drawn inside an animation in place of a library item, such as the number of a strike:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/rkGraphics.h"
-#include "core/rkVertex.h"
+#include "core/graphics/rkGraphics.h"
+#include "core/graphics/rkVertex.h"
 #include "utility/MathUtil.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "core/gl2/rkGL2Graphics.h"
 
-#include "core/ContentScale.h"
+#include "core/graphics/ContentScale.h"
 #include "core/gl2/rkGL2RenderTexture.h"
 #include "core/gl2/rkGL2Shader.h"
 #include "core/gl2/rkGL2Texture.h"
-#include "core/rkPixelFormat.h"
+#include "core/graphics/rkPixelFormat.h"
 #include "utility/Log.h"
 
 #include <GLES2/gl2.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/gl2/rkGL2FrameRecord.h"
-#include "core/rkGraphics.h"
+#include "core/graphics/rkGraphics.h"
 #include "utility/MathUtil.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "core/gl2/rkGL2RenderTexture.h"
 
-#include "core/rkGraphics.h"
+#include "core/graphics/rkGraphics.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "core/gl2/rkGL2Texture.h"
 #include "utility/Log.h"

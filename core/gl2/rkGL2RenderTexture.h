@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkRenderTexture.h"
+#include "core/graphics/rkRenderTexture.h"
 
 #include <cstdint>
 

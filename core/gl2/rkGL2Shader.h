@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkShader.h"
+#include "core/graphics/rkShader.h"
 
 #include <array>
 #include <cstdint>

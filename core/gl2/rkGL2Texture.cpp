@@ -1,7 +1,7 @@
 #include "core/gl2/rkGL2Texture.h"
 
-#include "core/ContentScale.h"
-#include "core/SysFontText.h"
+#include "core/graphics/ContentScale.h"
+#include "core/text/SysFontText.h"
 #include "core/gl2/rkGL2Graphics.h"
 #include "utility/Log.h"
 

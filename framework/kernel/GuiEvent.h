@@ -2,4 +2,4 @@
 
 // The GUI's own event: the screens receive what the GUI manager hands on, so both must agree on
 // one definition.
-#include "gui/GuiEvent.h"
+#include "gui/elements/GuiEvent.h"

@@ -2,8 +2,8 @@
 
 #include "framework/mapview/WeatherView.h"
 
-#include "core/rkGraphics.h"
-#include "core/rkSprite.h"
+#include "core/graphics/rkGraphics.h"
+#include "core/graphics/rkSprite.h"
 #include "framework/battle/combat/EntityFight.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
@@ -11,13 +11,13 @@
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityAnimation.h"
 #include "framework/mapview/EntityCamera.h"
-#include "framework/mapview/LayerBackground.h"
-#include "framework/mapview/LayerHexFrame.h"
-#include "framework/mapview/LayerObject.h"
-#include "framework/mapview/LayerOutline.h"
-#include "framework/mapview/LayerSelectLower.h"
-#include "framework/mapview/LayerSelectUpper.h"
-#include "framework/mapview/LayerTopInfo.h"
+#include "framework/mapview/layers/LayerBackground.h"
+#include "framework/mapview/layers/LayerHexFrame.h"
+#include "framework/mapview/layers/LayerObject.h"
+#include "framework/mapview/layers/LayerOutline.h"
+#include "framework/mapview/layers/LayerSelectLower.h"
+#include "framework/mapview/layers/LayerSelectUpper.h"
+#include "framework/mapview/layers/LayerTopInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/battle/map/HexGrid.h"
-#include "framework/mapview/ILayer.h"
+#include "framework/mapview/layers/ILayer.h"
 #include "framework/mapview/PointerBounce.h"
 
 #include <array>

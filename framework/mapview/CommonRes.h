@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkImageAtlas.h"
+#include "core/graphics/rkImageAtlas.h"
 #include "framework/kernel/IEntity.h"
 
 #include <array>

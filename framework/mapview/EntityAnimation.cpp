@@ -1,6 +1,6 @@
 #include "framework/mapview/EntityAnimation.h"
 
-#include "core/rkEffect.h"
+#include "core/effects/rkEffect.h"
 #include "element/rkElement.h"
 #include "element/rkElementRes.h"
 #include "element/rkElementResManager.h"

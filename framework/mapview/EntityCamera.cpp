@@ -1,6 +1,6 @@
 #include "framework/mapview/EntityCamera.h"
 
-#include "core/rkGraphics.h"
+#include "core/graphics/rkGraphics.h"
 #include "framework/kernel/Kernel.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkCamera.h"
+#include "core/graphics/rkCamera.h"
 #include "framework/kernel/IEntity.h"
 #include "framework/kernel/IRotatedView.h"
 

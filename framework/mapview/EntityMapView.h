@@ -3,7 +3,7 @@
 #include "framework/battle/commands/BattleHooks.h"
 #include "framework/kernel/IEntity.h"
 #include "framework/mapview/BattleMapView.h"
-#include "framework/mapview/BattlePresentation.h"
+#include "framework/mapview/figures/BattlePresentation.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "tests/core/FontTestBundle.h"
 
-#include "core/rkFontManager.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "core/text/rkFontManager.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/support/image/ImageFiles.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkFntFile.h"
+#include "core/text/rkFntFile.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/graphics/FakeTexture.h"
 #include "tests/support/graphics/RecordingGraphics.h"

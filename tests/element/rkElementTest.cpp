@@ -1,6 +1,6 @@
 #include "element/rkElement.h"
 
-#include "core/rkImageAtlas.h"
+#include "core/graphics/rkImageAtlas.h"
 #include "element/rkFrame.h"
 #include "element/rkItem.h"
 #include "element/rkLayer.h"

@@ -1,6 +1,6 @@
 #include "element/rkTextItem.h"
 
-#include "core/rkFontManager.h"
+#include "core/text/rkFontManager.h"
 #include "element/rkElement.h"
 #include "element/rkLibrary.h"
 #include "tests/core/FontTestBundle.h"

@@ -1,11 +1,11 @@
 #include "tests/fuzz/FuzzGame.h"
 
-#include "core/rkFontManager.h"
+#include "core/text/rkFontManager.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/game/GameKernel.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "tests/gui/GuiTestBundle.h"
 
-#include "core/ImageResource.h"
-#include "core/rkFontManager.h"
-#include "gui/Form.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "core/graphics/ImageResource.h"
+#include "core/text/rkFontManager.h"
+#include "gui/elements/Form.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/support/image/ImageFiles.h"
 
 #include <fstream>

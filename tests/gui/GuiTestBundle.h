@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/ControlFactory.h"
-#include "gui/GuiManager.h"
+#include "gui/layout/ControlFactory.h"
+#include "gui/elements/GuiManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/graphics/RecordingGraphics.h"

@@ -7,9 +7,9 @@
 // power-of-two square big enough for the set, and the font's metrics are those the engine's
 // outline fonts use, so a bitmap font lines up with an outline font of the same size.
 
-#include "core/rkFntFile.h"
-#include "core/rkFreeType.h"
-#include "core/rkGlyphPacker.h"
+#include "core/text/rkFntFile.h"
+#include "core/text/rkFreeType.h"
+#include "core/text/rkGlyphPacker.h"
 #include "utility/rkFile.h"
 
 #include <png.h>

@@ -9,7 +9,7 @@
 // with its pages bundle/map/map<id>_<page>@2x.png, for screens of content scale 2. Any fault ends
 // the tool with "file: reason" and status 1.
 
-#include "framework/mapview/BackgroundFile.h"
+#include "framework/mapview/layers/BackgroundFile.h"
 #include "tools/elementtool/AtlasWriter.h"
 #include "tools/mapart/MapPainter.h"
 #include "tools/maptool/MapDescription.h"

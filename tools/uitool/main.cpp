@@ -24,14 +24,14 @@
 //
 // Any fault ends the tool with "file: reason" (or "file:line: reason") and status 1.
 
-#include "gui/ControlFactory.h"
-#include "gui/LayoutCheck.h"
+#include "gui/layout/ControlFactory.h"
+#include "gui/layout/LayoutCheck.h"
 #include "element/rkElementData.h"
 #include "tools/elementtool/AtlasWriter.h"
 #include "tools/elementtool/ElementLibraryWriter.h"
 #include "tools/uitool/ShapeSet.h"
 #include "tools/uitool/SvgPicture.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/StringTable.h"
 #include "utility/rkFile.h"
 

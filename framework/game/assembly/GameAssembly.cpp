@@ -17,9 +17,9 @@
 #include "framework/kernel/view/MotionSystem.h"
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
-#include "framework/mapview/MotionalElement.h"
-#include "framework/scenes/SceneFactory.h"
-#include "gui/ControlFactory.h"
+#include "framework/mapview/figures/MotionalElement.h"
+#include "framework/scenes/base/SceneFactory.h"
+#include "gui/layout/ControlFactory.h"
 
 CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
 {

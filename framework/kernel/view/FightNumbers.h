@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkText.h"
+#include "core/text/rkText.h"
 
 #include <cstdint>
 #include <memory>

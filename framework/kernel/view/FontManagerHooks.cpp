@@ -1,6 +1,6 @@
 #include "framework/kernel/view/FontManagerHooks.h"
 
-#include "core/rkFontManager.h"
+#include "core/text/rkFontManager.h"
 #include "utility/Log.h"
 
 CTextSystem::FontHooks FontManagerHooks()

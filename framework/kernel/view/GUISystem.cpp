@@ -4,9 +4,9 @@
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
-#include "gui/ControlFactory.h"
-#include "gui/GUIActionManager.h"
-#include "gui/GuiManager.h"
+#include "gui/layout/ControlFactory.h"
+#include "gui/actions/GUIActionManager.h"
+#include "gui/elements/GuiManager.h"
 
 namespace {
 

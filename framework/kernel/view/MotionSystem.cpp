@@ -1,6 +1,6 @@
 #include "framework/kernel/view/MotionSystem.h"
 
-#include "core/rkEffectManager.h"
+#include "core/effects/rkEffectManager.h"
 #include "framework/kernel/IRotatedView.h"
 #include "framework/kernel/Kernel.h"
 

@@ -1,6 +1,6 @@
 #include "framework/kernel/view/RenderSystem.h"
 
-#include "core/rkGraphics.h"
+#include "core/graphics/rkGraphics.h"
 #include "framework/kernel/Kernel.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "framework/battle/file/BattleSaveFile.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
-#include "framework/scenes/PublicMethod.h"
+#include "framework/scenes/base/PublicMethod.h"
 #include "utility/Log.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/scenes/BattleMapInput.h"
-#include "framework/scenes/SceneTmpForm.h"
+#include "framework/scenes/battle/BattleMapInput.h"
+#include "framework/scenes/base/SceneTmpForm.h"
 
 #include <memory>
 

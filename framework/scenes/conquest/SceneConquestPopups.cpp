@@ -3,10 +3,10 @@
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
-#include "framework/scenes/BattlePanels.h"
+#include "framework/scenes/battle/BattlePanels.h"
 #include "framework/scenes/conquest/SceneConquest.h"
-#include "gui/Image.h"
-#include "gui/Label.h"
+#include "gui/controls/Image.h"
+#include "gui/controls/Label.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
 

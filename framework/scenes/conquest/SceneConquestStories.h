@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/scenes/SceneFormBase.h"
+#include "framework/scenes/base/SceneFormBase.h"
 
 #include <string>
 

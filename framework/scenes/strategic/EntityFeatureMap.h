@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/kernel/IEntity.h"
-#include "gui/FlingTracker.h"
+#include "gui/controls/FlingTracker.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/Repeater.h"
+#include "gui/controls/Repeater.h"
 
 // The list row that holds the control (a button of the row); null outside a list.
 inline const CRepeaterItem* ListRowOf(const CElement* control)

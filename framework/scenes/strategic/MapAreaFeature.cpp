@@ -1,6 +1,6 @@
 #include "framework/scenes/strategic/MapAreaFeature.h"
 
-#include "core/rkSprite.h"
+#include "core/graphics/rkSprite.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/EntityDomination.h"

@@ -1,6 +1,6 @@
 #include "framework/scenes/strategic/MapCityFeature.h"
 
-#include "core/rkSprite.h"
+#include "core/graphics/rkSprite.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"

@@ -1,8 +1,8 @@
 #include "framework/scenes/strategic/MapFeature.h"
 
-#include "core/rkGraphics.h"
-#include "core/rkSprite.h"
-#include "core/rkTexture.h"
+#include "core/graphics/rkGraphics.h"
+#include "core/graphics/rkSprite.h"
+#include "core/graphics/rkTexture.h"
 #include "framework/kernel/Kernel.h"
 #include "utility/Log.h"
 

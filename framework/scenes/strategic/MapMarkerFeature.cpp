@@ -1,6 +1,6 @@
 #include "framework/scenes/strategic/MapMarkerFeature.h"
 
-#include "core/rkSprite.h"
+#include "core/graphics/rkSprite.h"
 #include "framework/kernel/Kernel.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkText.h"
+#include "core/text/rkText.h"
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/MapSprites.h"
 

@@ -1,7 +1,7 @@
 #include "framework/scenes/strategic/MapSprites.h"
 
-#include "core/ImageResource.h"
-#include "core/rkSprite.h"
+#include "core/graphics/ImageResource.h"
+#include "core/graphics/rkSprite.h"
 
 CCatalogueSprite::~CCatalogueSprite()
 {

@@ -1,6 +1,6 @@
 #include "framework/scenes/strategic/MapTacticalFeature.h"
 
-#include "core/rkAffineTransform.h"
+#include "core/graphics/rkAffineTransform.h"
 #include "element/rkElement.h"
 #include "element/rkLibrary.h"
 #include "framework/data/DataSystem.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/rkImageAtlas.h"
-#include "core/rkText.h"
+#include "core/graphics/rkImageAtlas.h"
+#include "core/text/rkText.h"
 #include "framework/scenes/strategic/MapFeature.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
-#include "gui/Label.h"
+#include "gui/controls/Label.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
 

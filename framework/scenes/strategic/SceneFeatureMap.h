@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/scenes/SceneTmpForm.h"
+#include "framework/scenes/base/SceneTmpForm.h"
 #include "framework/scenes/strategic/EntityFeatureMap.h"
 
 #include <string>

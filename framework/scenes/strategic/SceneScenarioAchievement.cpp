@@ -3,8 +3,8 @@
 #include "framework/data/CampaignRecords.h"
 #include "framework/game/Game.h"
 #include "framework/scenes/strategic/ListRow.h"
-#include "gui/Label.h"
-#include "gui/Repeater.h"
+#include "gui/controls/Label.h"
+#include "gui/controls/Repeater.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/progress/EntityAchievement.h"
-#include "framework/scenes/SceneFormBase.h"
+#include "framework/scenes/base/SceneFormBase.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "framework/data/CampaignRecords.h"
 #include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
-#include "framework/scenes/PublicMethod.h"
-#include "gui/Label.h"
+#include "framework/scenes/base/PublicMethod.h"
+#include "gui/controls/Label.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
 

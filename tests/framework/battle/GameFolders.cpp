@@ -1,6 +1,6 @@
 #include "tests/framework/battle/GameFolders.h"
 
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 
 TestGameFolders::TestGameFolders() : TestGameFolders(std::string())
 {

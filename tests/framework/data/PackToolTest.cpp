@@ -4,7 +4,7 @@
 #include "framework/battle/file/RecordBytes.h"
 #include "framework/data/format/BattleDigestIndex.h"
 #include "framework/data/format/SettingsFile.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/framework/data/TestBundle.h"
 #include "utility/MD5.h"
 

@@ -3,7 +3,7 @@
 #include "tools/pack/SettingsSubset.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/data/format/SettingsFile.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/data/format/SettingsEnvelope.h"
 #include "framework/data/format/SettingsFile.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 
 TestBundle::TestBundle() : m_documentsPath(m_documents.Path() + "/hexmarch")
 {

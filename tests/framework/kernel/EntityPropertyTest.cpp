@@ -1,7 +1,7 @@
 #include "framework/kernel/EntityProperty.h"
 
 #include "framework/kernel/Kernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/framework/kernel/KernelTestSupport.h"
 #include "tests/support/LogCapture.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/kernel/GuiEvent.h"
 #include "framework/kernel/Kernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 
 std::vector<std::string> CallLog::With(const std::string& prefix) const
 {

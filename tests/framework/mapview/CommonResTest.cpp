@@ -1,5 +1,5 @@
-#include "core/ContentScale.h"
-#include "core/rkSprite.h"
+#include "core/graphics/ContentScale.h"
+#include "core/graphics/rkSprite.h"
 #include "element/rkElementRes.h"
 #include "element/rkElementResManager.h"
 #include "framework/mapview/CommonRes.h"

@@ -13,7 +13,7 @@
 #include "framework/progress/PrincessBank.h"
 #include "framework/battle/objects/General.h"
 #include "framework/progress/RecordFile.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "protobuf/Game.pb.h"
 #include "tests/framework/fixture/TestGameContext.h"
 #include "tests/support/LogCapture.h"
@@ -175,10 +175,12 @@ TEST_F(HeadquartersTest, StartUpFallsBackThroughTheTwinsAndNeverLosesAFile)
             EXPECT_EQ(GoldIn(CEntityHeadquarters::SAVE_FILE), 111) << c.what << ": both twins hold the save";
             EXPECT_EQ(GoldIn(CEntityHeadquarters::TWIN_FILE), 111) << c.what << ": both twins hold the save";
         }
-        if (c.save == Stands::Garbage && c.twin == Stands::Garbage)
+        if (c.save == Stands::Garbage && c.twin == Stands::Garbage) {
             EXPECT_TRUE(log.Reported("neither headquarter.sav nor headquarter.bak can be read")) << c.what;
-        if (c.save == Stands::OtherNoAccount)
+        }
+        if (c.save == Stands::OtherNoAccount) {
             EXPECT_TRUE(log.Reported("bound to no account")) << c.what;
+        }
 
         // The next save writes both twins, and moves every damaged file it read aside first.
         EXPECT_TRUE(run.headquarters->Save()) << c.what;

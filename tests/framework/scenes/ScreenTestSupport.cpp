@@ -8,9 +8,9 @@
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/kernel/view/GUISystem.h"
-#include "framework/scenes/SceneFactory.h"
-#include "gui/GuiManager.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "framework/scenes/base/SceneFactory.h"
+#include "gui/elements/GuiManager.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/Var.h"
 
 #include <algorithm>

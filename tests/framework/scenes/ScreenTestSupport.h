@@ -2,7 +2,7 @@
 
 #include "framework/kernel/IRewardedVideoBridge.h"
 #include "framework/kernel/Kernel.h"
-#include "framework/scenes/SceneTmpForm.h"
+#include "framework/scenes/base/SceneTmpForm.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/graphics/RecordingGraphics.h"

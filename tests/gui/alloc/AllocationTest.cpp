@@ -1,15 +1,15 @@
 // Steady GUI work allocates nothing per frame: running actions (finished ones come back from the
 // pool) and a slide list that is dragged, flung and slid. This program counts every allocation
 // while counting is on; the counting allocator is included here only, once for the program.
-#include "gui/ControlFactory.h"
-#include "gui/Element.h"
-#include "gui/GUIActionManager.h"
-#include "gui/GuiManager.h"
-#include "gui/SlideList.h"
-#include "gui/UIActionEase.h"
-#include "gui/UIActionRepeatForever.h"
-#include "gui/UIActionSequence.h"
-#include "gui/UIActionTween.h"
+#include "gui/layout/ControlFactory.h"
+#include "gui/elements/Element.h"
+#include "gui/actions/GUIActionManager.h"
+#include "gui/elements/GuiManager.h"
+#include "gui/controls/SlideList.h"
+#include "gui/actions/UIActionEase.h"
+#include "gui/actions/UIActionRepeatForever.h"
+#include "gui/actions/UIActionSequence.h"
+#include "gui/actions/UIActionTween.h"
 #include "tests/support/CountingAllocator.h"
 #include "utility/RapidXml.h"
 

@@ -13,8 +13,8 @@
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/game/GameKernel.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/rkFileUtils.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // closed the way a window manager closes it, and the fixture that starts the game in it.
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/platform/linux/ReturningPlayer.h"
 #include "tests/support/TempDirectory.h"
 #include "utility/rkFileUtils.h"

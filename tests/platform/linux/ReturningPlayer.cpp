@@ -3,8 +3,8 @@
 #include "framework/game/GameProgress.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/EntityProgress.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/game/GameKernel.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/rkFileUtils.h"
 
 #include <filesystem>

@@ -2,8 +2,8 @@
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/game/GameKernel.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 
@@ -41,12 +41,12 @@ CBattleSaveFile BattleSave(int version)
 
 // The game as it runs over a documents folder: its kernel, with the saved settings and the war
 // reports of earlier battles loaded at start-up.
-class CGame {
+class CStartedGame {
 public:
-    explicit CGame(const std::string& documents) : m_folders(documents) { m_kernel.Init(1334, 750, 0, 0, nullptr, 1.0f); }
-    ~CGame() { m_kernel.Shutdown(); }
-    CGame(const CGame&) = delete;
-    CGame& operator=(const CGame&) = delete;
+    explicit CStartedGame(const std::string& documents) : m_folders(documents) { m_kernel.Init(1334, 750, 0, 0, nullptr, 1.0f); }
+    ~CStartedGame() { m_kernel.Shutdown(); }
+    CStartedGame(const CStartedGame&) = delete;
+    CStartedGame& operator=(const CStartedGame&) = delete;
 
     CKernel& Kernel() { return m_kernel; }
     CEntityWarReport& Reports() { return dynamic_cast<CEntityWarReport&>(*m_kernel.GetEntity("WarReport")); }
@@ -77,7 +77,7 @@ private:
 // Saves turn after turn until it is killed; says on the pipe when it has started.
 [[noreturn]] void SaveUntilKilled(const std::string& documents, int ready)
 {
-    CGame game(documents);
+    CStartedGame game(documents);
     const char started = 1;
     if (::write(ready, &started, 1) != 1)
         ::_exit(2);
@@ -114,7 +114,7 @@ TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewFileOfEverySavePath)
     std::string settingsVersions[2];
     {
         // Both versions of each file, written whole by a game that is not killed.
-        CGame game(documents.Path());
+        CStartedGame game(documents.Path());
         for (int turn = 0; turn < 2; ++turn) {
             game.SaveTurn(turn);
             settingsVersions[turn] = ReadWholeFile(documents.File("settings.cfg"));
@@ -131,7 +131,7 @@ TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewFileOfEverySavePath)
         KillWhileSaving(documents.Path(), killedAfter);
 
         LogCapture log;
-        CGame game(documents.Path());
+        CStartedGame game(documents.Path());
         const std::optional<CBattleSaveFile> save = CBattleSaveFile::Load(kSaveName);
         ASSERT_TRUE(save);
         const std::vector<uint8_t> saveBytes = save->Serialize();

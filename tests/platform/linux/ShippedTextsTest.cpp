@@ -1,8 +1,8 @@
 // The English string table against the data and the code that ask it for texts.
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/Kernel.h"
-#include "platform/linux/GameKernel.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/game/GameKernel.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/support/TempDirectory.h"
 #include "utility/Property.h"
 #include "utility/StringTable.h"

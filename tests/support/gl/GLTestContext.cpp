@@ -1,7 +1,7 @@
 #include "tests/support/gl/GLTestContext.h"
 
 #include "core/gl2/rkGL2Graphics.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/support/image/ImageFiles.h"
 #include "utility/rkFile.h"
 

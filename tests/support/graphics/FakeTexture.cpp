@@ -1,6 +1,6 @@
 #include "tests/support/graphics/FakeTexture.h"
 
-#include "core/rkPixelFormat.h"
+#include "core/graphics/rkPixelFormat.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkTexture.h"
+#include "core/graphics/rkTexture.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "tests/support/graphics/RecordingGraphics.h"
 
-#include "core/rkPixelFormat.h"
-#include "core/rkRenderTexture.h"
-#include "core/rkShader.h"
+#include "core/graphics/rkPixelFormat.h"
+#include "core/graphics/rkRenderTexture.h"
+#include "core/graphics/rkShader.h"
 #include "tests/support/graphics/FakeTexture.h"
 
 RecordingGraphics::RecordingGraphics()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rkGraphics.h"
+#include "core/graphics/rkGraphics.h"
 
 #include <string>
 #include <vector>

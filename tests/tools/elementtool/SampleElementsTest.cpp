@@ -1,6 +1,6 @@
 #include "tools/elementtool/ElementDescription.h"
 
-#include "core/rkEffectDef.h"
+#include "core/effects/rkEffectDef.h"
 #include "element/rkElementData.h"
 #include "tools/elementtool/ElementLibraryWriter.h"
 #include "utility/RapidXml.h"

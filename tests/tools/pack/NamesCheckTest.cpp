@@ -56,12 +56,12 @@ CBundleNames CompleteBundle()
 }
 
 const std::vector<CodeName> kCode = {
-    {CodeName::Kind::Format, "feat_%d.png", "framework/scenes/BattlePanels.cpp", 333},
-    {CodeName::Kind::Format, "feat_name_%d", "framework/scenes/PublicMethod.cpp", 175},
-    {CodeName::Kind::Format, "group_feat_%d", "framework/scenes/BattlePanels.cpp", 324},
-    {CodeName::Kind::Picture, "btn_tech2.png", "framework/scenes/SceneBuildArmy.cpp", 71},
+    {CodeName::Kind::Format, "feat_%d.png", "framework/scenes/battle/BattlePanels.cpp", 333},
+    {CodeName::Kind::Format, "feat_name_%d", "framework/scenes/base/PublicMethod.cpp", 175},
+    {CodeName::Kind::Format, "group_feat_%d", "framework/scenes/battle/BattlePanels.cpp", 324},
+    {CodeName::Kind::Picture, "btn_tech2.png", "framework/scenes/city/SceneBuildArmy.cpp", 71},
     {CodeName::Kind::Picture, "army_board.png", "framework/mapview/CommonRes.cpp", 370},
-    {CodeName::Kind::TextKey, "unavailable", "framework/scenes/SceneCity.cpp", 169},
+    {CodeName::Kind::TextKey, "unavailable", "framework/scenes/city/SceneCity.cpp", 169},
 };
 
 class NamesCheckTest : public testing::Test {
@@ -95,14 +95,14 @@ TEST_F(NamesCheckTest, EachMissingNameIsAProblemThatSaysWhereAndWhat)
         const char* problem = nullptr;
     } cases[] = {
         {"a value of a picture format", nullptr, nullptr, PictureSource::Gui, "feat_2.png",
-         "framework/scenes/BattlePanels.cpp:333: \"feat_%d.png\" (every army feature) names \"feat_2.png\", missing "
+         "framework/scenes/battle/BattlePanels.cpp:333: \"feat_%d.png\" (every army feature) names \"feat_2.png\", missing "
          "from the GUI's catalogue"},
         {"a value of a text format", "en", "feat_name_1", PictureSource::Gui, nullptr,
-         "framework/scenes/PublicMethod.cpp:175: \"feat_name_%d\" (every army feature) names \"feat_name_1\""},
+         "framework/scenes/base/PublicMethod.cpp:175: \"feat_name_%d\" (every army feature) names \"feat_name_1\""},
         {"a picture the code names", nullptr, nullptr, PictureSource::Gui, "btn_tech2.png",
-         "framework/scenes/SceneBuildArmy.cpp:71: the picture \"btn_tech2.png\" is in no catalogue"},
+         "framework/scenes/city/SceneBuildArmy.cpp:71: the picture \"btn_tech2.png\" is in no catalogue"},
         {"a key the code looks up", "en", "unavailable", PictureSource::Gui, nullptr,
-         "framework/scenes/SceneCity.cpp:169: the text \"unavailable\" is missing"},
+         "framework/scenes/city/SceneCity.cpp:169: the text \"unavailable\" is missing"},
         {"a row's name", "en", "country_valdren", PictureSource::Gui, nullptr,
          "settings CountrySettings 1: the text \"country_valdren\" is missing"},
         {"a general's photo", nullptr, nullptr, PictureSource::Texture, "image/generalphoto/general_1.png",
@@ -154,7 +154,7 @@ TEST(CodeNameFormats, FillTheirConversionsInOrder)
 
 TEST(CodeNameFormats, AFormatMayMeanOtherNamesInOneFile)
 {
-    const CodeNameFormat* screens = FindCodeNameFormat("unit_icon_%d%d.png", "framework/scenes/SceneBuildArmy.cpp");
+    const CodeNameFormat* screens = FindCodeNameFormat("unit_icon_%d%d.png", "framework/scenes/city/SceneBuildArmy.cpp");
     const CodeNameFormat* map = FindCodeNameFormat("unit_icon_%d%d.png", "/src/framework/mapview/CommonRes.cpp");
     ASSERT_NE(screens, nullptr);
     ASSERT_NE(map, nullptr);

@@ -1,5 +1,5 @@
-#include "core/rkShapeRes.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "core/graphics/rkShapeRes.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/uitool/ShapeSet.h"
 

@@ -9,7 +9,7 @@
 #include "framework/data/SettingsReport.h"
 #include "framework/data/SettingsTables.h"
 #include "framework/data/format/SettingsFile.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/framework/battle/BattleFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -12,8 +12,8 @@
 #include "framework/mapview/EntityCamera.h"
 #include "framework/scenes/conquest/SceneConquest.h"
 #include "framework/scenes/conquest/SceneSelectConquest.h"
-#include "gui/Element.h"
-#include "tests/framework/scenes/ScenarioProgress.h"
+#include "gui/elements/Element.h"
+#include "tests/framework/scenes/strategic/ScenarioProgress.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "utility/Var.h"
 

@@ -1,6 +1,6 @@
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 
-#include "core/SysFontText.h"
+#include "core/text/SysFontText.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
@@ -9,9 +9,9 @@
 #include "framework/kernel/view/FontManagerHooks.h"
 #include "framework/kernel/view/GUISystem.h"
 #include "framework/kernel/view/RenderSystem.h"
-#include "framework/scenes/SceneFactory.h"
-#include "platform/linux/rkFileUtilsLinux.h"
-#include "platform/linux/rkSysFontRasterizer.h"
+#include "framework/scenes/base/SceneFactory.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
+#include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "utility/Var.h"
 
 namespace {

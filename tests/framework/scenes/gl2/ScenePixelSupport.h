@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/kernel/Kernel.h"
-#include "framework/scenes/SceneFormBase.h"
+#include "framework/scenes/base/SceneFormBase.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/OffscreenSuite.h"
 #include "tests/support/gl/GLTestContext.h"

@@ -1,10 +1,10 @@
 #include "tests/framework/scenes/gl2/TextFit.h"
 
-#include "core/rkText.h"
-#include "gui/Button.h"
-#include "gui/GuiManager.h"
-#include "gui/Image.h"
-#include "gui/Label.h"
+#include "core/text/rkText.h"
+#include "gui/controls/Button.h"
+#include "gui/elements/GuiManager.h"
+#include "gui/controls/Image.h"
+#include "gui/controls/Label.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/AudioSystem.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
-#include "platform/linux/rkFileUtilsLinux.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "tests/platform/linux/audio/ToneFile.h"
 #include "tests/support/TempDirectory.h"
 

@@ -1,3 +1,0 @@
-#include "core/ContentScale.h"
-
-float contentScale = 1.0f;

@@ -1,0 +1,3 @@
+#include "core/graphics/ContentScale.h"
+
+float contentScale = 1.0f;

@@ -1,0 +1,74 @@
+#include "framework/scenes/base/RefusalTexts.h"
+
+const char* RefusalTextKey(CommandRefusal refusal)
+{
+    switch (refusal) {
+    case CommandRefusal::None:
+        return "";
+    case CommandRefusal::Unknown:
+        return "refused_rules";
+    case CommandRefusal::NotYours:
+        return "refused_not_yours";
+    case CommandRefusal::Resources:
+        return "refused_resources";
+    case CommandRefusal::CityLevel:
+        return "refused_city_level";
+    case CommandRefusal::Technology:
+        return "refused_technology";
+    case CommandRefusal::LockedByCampaign:
+        return "refused_campaign";
+    case CommandRefusal::NoFreeSlot:
+        return "refused_no_slot";
+    case CommandRefusal::AlreadyBuilt:
+        return "refused_already_built";
+    case CommandRefusal::WonderStands:
+        return "refused_wonder_stands";
+    case CommandRefusal::NoSite:
+        return "refused_no_site";
+    case CommandRefusal::Occupied:
+        return "refused_occupied";
+    case CommandRefusal::UpgradedThisTurn:
+        return "refused_upgraded";
+    case CommandRefusal::LevelCap:
+        return "refused_level_cap";
+    case CommandRefusal::NoArmy:
+        return "refused_no_army";
+    case CommandRefusal::CannotFortify:
+        return "refused_cannot_fortify";
+    case CommandRefusal::AlreadyFortified:
+        return "refused_fortified";
+    case CommandRefusal::CardsFull:
+        return "refused_cards_full";
+    case CommandRefusal::NoCardFacility:
+        return "refused_no_college";
+    case CommandRefusal::CardLevel:
+        return "refused_card_level";
+    case CommandRefusal::CardInProduction:
+        return "refused_card_busy";
+    case CommandRefusal::NoCard:
+        return "refused_no_card";
+    case CommandRefusal::OutOfRange:
+        return "refused_out_of_range";
+    case CommandRefusal::AlreadyAffected:
+        return "refused_affected";
+    case CommandRefusal::FullStrength:
+        return "refused_full_strength";
+    case CommandRefusal::NoItem:
+        return "refused_no_item";
+    case CommandRefusal::NoPalace:
+        return "refused_no_palace";
+    case CommandRefusal::PalaceTaken:
+        return "refused_palace_taken";
+    case CommandRefusal::PrincessPlaced:
+        return "refused_princess_placed";
+    case CommandRefusal::EnvoysThisRound:
+        return "refused_envoys_sent";
+    case CommandRefusal::EnvoysSpent:
+        return "refused_envoys_spent";
+    case CommandRefusal::NotNeutral:
+        return "refused_not_neutral";
+    case CommandRefusal::ResearchRunning:
+        return "refused_researching";
+    }
+    return "refused_rules";
+}

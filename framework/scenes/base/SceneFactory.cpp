@@ -1,0 +1,176 @@
+#include "framework/scenes/base/SceneFactory.h"
+
+#include "framework/kernel/SceneManager.h"
+#include "framework/scenes/battle/SceneBattle.h"
+#include "framework/scenes/city/SceneBuildArmy.h"
+#include "framework/scenes/city/SceneBuildFacility.h"
+#include "framework/scenes/battlepopups/SceneBuildFortification.h"
+#include "framework/scenes/city/SceneBuildStructure.h"
+#include "framework/scenes/battlepopups/SceneCardScreens.h"
+#include "framework/scenes/city/SceneCity.h"
+#include "framework/scenes/city/SceneCountryTechnology.h"
+#include "framework/scenes/front/SceneClaim.h"
+#include "framework/scenes/city/SceneCountryAgreement.h"
+#include "framework/scenes/city/SceneCountryAssistance.h"
+#include "framework/scenes/city/SceneCountryDeclareWar.h"
+#include "framework/scenes/city/SceneCountryNotices.h"
+#include "framework/scenes/front/SceneDailyReward.h"
+#include "framework/scenes/city/SceneDiplomacy.h"
+#include "framework/scenes/battlepopups/SceneFailure.h"
+#include "framework/scenes/battlepopups/SceneGameResult.h"
+#include "framework/scenes/front/SceneHelp.h"
+#include "framework/scenes/front/SceneLanguage.h"
+#include "framework/scenes/base/SceneLoading.h"
+#include "framework/scenes/front/SceneLogo.h"
+#include "framework/scenes/front/SceneMain.h"
+#include "framework/scenes/base/SceneMessageBox.h"
+#include "framework/scenes/front/SceneOption.h"
+#include "framework/scenes/battlepopups/ScenePause.h"
+#include "framework/scenes/battlepopups/SceneRepairWonder.h"
+#include "framework/scenes/base/SceneReward.h"
+#include "framework/scenes/front/SceneRewardedVideo.h"
+#include "framework/scenes/battlepopups/SceneRound.h"
+#include "framework/scenes/battlepopups/SceneSelectPrincess.h"
+#include "framework/scenes/base/SceneTalk.h"
+#include "framework/scenes/base/SceneTip.h"
+#include "framework/scenes/battlepopups/SceneUnitInfo.h"
+#include "framework/scenes/battlepopups/SceneVictory.h"
+#include "framework/scenes/battlepopups/SceneWonder.h"
+#include "framework/scenes/conquest/SceneConquest.h"
+#include "framework/scenes/conquest/SceneConquestPopups.h"
+#include "framework/scenes/conquest/SceneConquestStories.h"
+#include "framework/scenes/conquest/SceneSelectConquest.h"
+#include "framework/scenes/strategic/SceneScenarioAchievement.h"
+#include "framework/scenes/strategic/SceneScenarioArea.h"
+#include "framework/scenes/strategic/SceneScenarioMap.h"
+#include "framework/scenes/strategic/SceneScenarioReward.h"
+#include "framework/scenes/strategic/SceneScenarioStage.h"
+#include "utility/Log.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+// Every screen of the game. A screen that is built names its maker here; the others stay null
+// until they are. "SceneHQGeneralBank" and "SceneGeneralBank" make the same class, whose screens
+// are always named "SceneGeneralBank".
+constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
+    {"SceneData", nullptr},
+    {"SceneLogo", MakeScene<CSceneLogo>},
+    {"SceneMain", MakeScene<CSceneMain>},
+    {"SceneScenarioMap", MakeScene<CSceneScenarioMap>},
+    {"SceneScenarioStage", MakeScene<CSceneScenarioStage>},
+    {"SceneScenarioArea", MakeScene<CSceneScenarioArea>},
+    {"SceneScenarioReward", MakeScene<CSceneScenarioReward>},
+    {"SceneScenarioAchievement", MakeScene<CSceneScenarioAchievement>},
+    {"SceneDominationMap", nullptr},
+    {"SceneDominationTest", nullptr},
+    {"SceneDominationReset", nullptr},
+    {"SceneUnitInfo", MakeScene<CSceneUnitInfo>},
+    {"SceneUpgradeSkill", nullptr},
+    {"SceneLanguage", MakeScene<CSceneLanguage>},
+    {"SceneOption", MakeScene<CSceneOption>},
+    {"SceneRoundTurn", MakeScene<CSceneRound>},
+    {"SceneTalk", MakeScene<CSceneTalk>},
+    {"SceneLoading", MakeScene<CSceneLoading>},
+    {"SceneBattle", MakeScene<CSceneBattle>},
+    {"SceneMessageBox", MakeScene<CSceneMessageBox>},
+    {"SceneGameResult", MakeScene<CSceneGameResult>},
+    {"ScenePause", MakeScene<CScenePause>},
+    {"SceneTip", MakeScene<CSceneTip>},
+    {"SceneConnect", nullptr},
+    {"SceneRetryConn", nullptr},
+    {"SceneVictory", MakeScene<CSceneVictory>},
+    {"SceneFailure", MakeScene<CSceneFailure>},
+    {"ScenePurchase", nullptr},
+    {"SceneHintNewHead", nullptr},
+    {"SceneHintResource", MakeScene<CSceneHintResource>},
+    {"SceneUnlockIAP", nullptr},
+    {"SceneMigration", nullptr},
+    {"SceneKey", nullptr},
+    {"SceneSelectConquest", MakeScene<CSceneSelectConquest>},
+    {"SceneConquest", MakeScene<CSceneConquest>},
+    {"SceneConquestCountry", MakeScene<CSceneConquestCountry>},
+    {"SceneCountryEnterWar", MakeScene<CSceneCountryEnterWar>},
+    {"SceneCountryDefeated", MakeScene<CSceneCountryDefeated>},
+    {"SceneCountryDeclareWar", MakeScene<CSceneCountryDeclareWar>},
+    {"SceneCountryAssistance", MakeScene<CSceneCountryAssistance>},
+    {"SceneCountryAgreement", MakeScene<CSceneCountryAgreement>},
+    {"SceneConquestAchievement", nullptr},
+    {"SceneConquestEvent", MakeScene<CSceneConquestEvent>},
+    {"SceneDiplomacy", MakeScene<CSceneDiplomacy>},
+    {"SceneExpedition", nullptr},
+    {"SceneHelp", MakeScene<CSceneHelp>},
+    {"SceneCountryMedal", nullptr},
+    {"SceneConquestWarCourse", MakeScene<CSceneConquestWarCourse>},
+    {"SceneConquestVictory", MakeScene<CSceneConquestVictory>},
+    {"SceneBuildArmy", MakeScene<CSceneBuildArmy>},
+    {"SceneBuildFortification", MakeScene<CSceneBuildFortification>},
+    {"SceneBuildStructure", MakeScene<CSceneBuildStructure>},
+    {"SceneTactics", MakeScene<CSceneTactics>},
+    {"SceneUseTactics", MakeScene<CSceneUseTactics>},
+    {"SceneUseItem", MakeScene<CSceneUseItem>},
+    {"SceneCity", MakeScene<CSceneCity>},
+    {"SceneBuildFacility", MakeScene<CSceneBuildFacility>},
+    {"SceneGeneralInfo", nullptr},
+    {"SceneReward", MakeScene<CSceneReward>},
+    {"SceneMission", nullptr},
+    {"SceneChallenge", nullptr},
+    {"SceneHQTechnique", nullptr},
+    {"SceneHQGeneralBank", nullptr},
+    {"SceneWonder", MakeScene<CSceneWonder>},
+    {"SceneLookWonder", MakeScene<CSceneLookWonder>},
+    {"SceneRepairWonder", MakeScene<CSceneRepairWonder>},
+    {"SceneSelectGeneral", nullptr},
+    {"SceneSelectPrincess", MakeScene<CSceneSelectPrincess>},
+    {"SceneUpgradeRank", nullptr},
+    {"SceneUpgradeNobility", nullptr},
+    {"SceneCountryTechnology", MakeScene<CSceneCountryTechnology>},
+    {"ScenePrincess", nullptr},
+    {"SceneGeneralBank", nullptr},
+    {"SceneGeneralShop", nullptr},
+    {"SceneMountEquip", nullptr},
+    {"SceneItemBank", nullptr},
+    {"SceneEquipShop", nullptr},
+    {"SceneMultiplayer", nullptr},
+    {"SceneSelectCountry", nullptr},
+    {"SceneSelectHost", nullptr},
+    {"SceneWaitingPlayer", nullptr},
+    {"SceneCloudStorage", nullptr},
+    {"SceneAccountWarning", nullptr},
+    {"SceneClaim", MakeScene<CSceneClaim>},
+    {"SceneRewardedVideo", MakeScene<CSceneRewardedVideo>},
+    {"SceneProductDetail", nullptr},
+    {"SceneDailyReward", MakeScene<CSceneDailyReward>},
+}};
+
+} // namespace
+
+std::span<const SceneFactoryEntry> GetSceneFactoryTable()
+{
+    return kSceneFactoryTable;
+}
+
+bool IsSceneBuilt(const char* name)
+{
+    for (const SceneFactoryEntry& entry : kSceneFactoryTable) {
+        if (std::string(entry.name) == name)
+            return entry.make != nullptr;
+    }
+    return false;
+}
+
+void RegisterSceneCreators(CSceneManager& manager)
+{
+    for (const SceneFactoryEntry& entry : kSceneFactoryTable) {
+        if (entry.make) {
+            manager.RegisterScene(entry.name, entry.make);
+            continue;
+        }
+        manager.RegisterScene(entry.name, [name = std::string(entry.name)]() -> std::unique_ptr<CSceneBase> {
+            LogWarning("the screen \"%s\" is not built yet", name.c_str());
+            return nullptr;
+        });
+    }
+}

@@ -1,0 +1,47 @@
+#include "framework/scenes/front/SceneDailyReward.h"
+
+#include "framework/scenes/base/IScreenProgress.h"
+#include "framework/scenes/base/PublicMethod.h"
+#include "gui/actions/GUIActionManager.h"
+#include "gui/controls/Label.h"
+#include "gui/actions/UIActionRepeatForever.h"
+#include "gui/actions/UIActionTween.h"
+
+bool CSceneDailyReward::Init(CKernel*)
+{
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_ok", GuiEvent_OnBtnClose);
+    return true;
+}
+
+bool CSceneDailyReward::OnEntry(const CVarSet&)
+{
+    LoadForm("form_dailyreward", true);
+    if (!GetForm())
+        return true;
+    CGUIActionManager* actions = GetKernel()->GetActionManager();
+    CElement* icon = GetControl<CElement>("img_icon");
+    if (actions && icon)
+        actions->CreateRepeatForever(actions->CreateRotate(1.0f, 0.0f, 360.0f))->Run(icon);
+    RequestServerTime();
+    return true;
+}
+
+void CSceneDailyReward::OnServerTime(int64_t seconds)
+{
+    if (!GetForm())
+        return;
+    if (CElement* wait = GetControl<CElement>("gbox_wait"))
+        wait->Hide();
+    IScreenProgress* progress = FindScreenProgress(GetKernel());
+    const int medals = progress ? progress->RefreshDailyReward(seconds) : 0;
+    if (medals <= 0) {
+        if (CElement* claimed = GetControl<CElement>("lbl_claimed"))
+            claimed->Show();
+        return;
+    }
+    if (CElement* medalBox = GetControl<CElement>("gbox_medal"))
+        medalBox->Show();
+    if (auto* value = GetControl<CLabel>("lbl_medalValue"))
+        value->SetString(std::to_string(medals));
+    GetKernel()->PlaySound("sfx_lvup2.wav");
+}

@@ -1,6 +1,0 @@
-#include "gui/Group.h"
-
-CGroup::CGroup()
-{
-    m_className = "Group";
-}

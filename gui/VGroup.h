@@ -1,9 +1,0 @@
-#pragma once
-
-#include "gui/StackGroup.h"
-
-// Children in a column, top to bottom; the column starts at the top and is centred horizontally.
-class CVGroup final : public CStackGroup {
-public:
-    CVGroup();
-};

@@ -1,0 +1,6 @@
+#include "gui/elements/Group.h"
+
+CGroup::CGroup()
+{
+    m_className = "Group";
+}

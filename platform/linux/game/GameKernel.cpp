@@ -1,0 +1,38 @@
+#include "platform/linux/game/GameKernel.h"
+
+#include "framework/game/assembly/GameAssembly.h"
+#include "platform/linux/files/DeviceIdentity.h"
+#include "platform/linux/services/UserLocale.h"
+#include "platform/linux/game/rkRewardedVideoBridgeLinux.h"
+#include "utility/Log.h"
+
+#include <cctype>
+#include <memory>
+
+CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed)
+{
+    GamePlatformServices platform;
+    platform.countryCode = countryCode;
+    platform.deviceId = GetDeviceUUID;
+    platform.newRewardedVideo = [] { return std::make_unique<rkRewardedVideoBridgeLinux>(); };
+    platform.windowed = windowed;
+    return GameKernelRegistration(platform);
+}
+
+std::string DeviceCountryCode()
+{
+    // language[_territory][.codeset][@modifier]; the territory is two or three letters.
+    const std::string name = UserLocaleName();
+    const size_t underscore = name.find('_');
+    if (underscore == std::string::npos)
+        return {};
+    const size_t end = name.find_first_of(".@", underscore);
+    const std::string territory = name.substr(underscore + 1, end == std::string::npos ? end : end - underscore - 1);
+    if (territory.size() < 2 || territory.size() > 3)
+        return {};
+    for (char letter : territory) {
+        if (!std::isalpha(static_cast<unsigned char>(letter)))
+            return {};
+    }
+    return territory;
+}
