@@ -8,6 +8,12 @@ namespace {
 
 constexpr int kMapEffectLayer = 0;
 
+// The map's view the fight numbers follow; null without a camera.
+const IRotatedView* MapView(CKernel* kernel)
+{
+    return dynamic_cast<const IRotatedView*>(kernel->GetEntity("Camera"));
+}
+
 } // namespace
 
 bool CMotionSystem::Init(CKernel*)
@@ -27,14 +33,14 @@ void CMotionSystem::Update(CKernel* kernel, float dt)
 {
     rkEffectManager::GetInstance().Update(dt);
     if (m_fightNumbers)
-        m_fightNumbers->Update(dt, dynamic_cast<const IRotatedView*>(kernel->GetEntity("Camera")));
+        m_fightNumbers->Update(dt, MapView(kernel));
 }
 
 void CMotionSystem::Render(CKernel* kernel)
 {
     rkEffectManager::GetInstance().DrawLayer(kMapEffectLayer);
     if (m_fightNumbers)
-        m_fightNumbers->Render(dynamic_cast<const IRotatedView*>(kernel->GetEntity("Camera")));
+        m_fightNumbers->Render(MapView(kernel));
 }
 
 void CMotionSystem::AddFightNumber(const char* text, uint32_t colour, float x, float y, float delay)
