@@ -60,13 +60,14 @@ bool CFaultPlan::Add(const std::string& text)
     return false;
 }
 
-std::optional<Fault> CFaultPlan::Take(int32_t commandId)
+bool CFaultPlan::Take(int32_t commandId, Fault& fault)
 {
     const std::lock_guard lock(m_mutex);
     const auto found = m_faults.find(commandId);
     if (found == m_faults.end() || found->second.remaining == 0)
-        return std::nullopt;
+        return false;
     if (found->second.remaining > 0)
         --found->second.remaining;
-    return found->second;
+    fault = found->second;
+    return true;
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 
 // Faults the server plays on purpose, per command, so the game's tests can meet a slow, failing or
@@ -28,8 +27,8 @@ public:
     // "COMMAND:KIND[=VALUE][xTIMES]", e.g. "SaveRecord:status=500x1", "GetUTCTime:delay=1500",
     // "Coupon:short", "LoadRecord:wrong-fields", "ShareRecord:other-salt".
     [[nodiscard]] bool Add(const std::string& text);
-    // The fault for this command's next request, counted as used.
-    std::optional<Fault> Take(int32_t commandId);
+    // True, with the fault, when one is planned for this command's next request; counted as used.
+    [[nodiscard]] bool Take(int32_t commandId, Fault& fault);
     bool Empty() const { return m_faults.empty(); }
 
 private:

@@ -38,6 +38,9 @@ int CHttpsServer::Bind(const ServerOptions& options)
     m_server->set_read_timeout(10, 0);
     m_server->set_write_timeout(10, 0);
     m_server->set_keep_alive_max_count(1000);
+    // Headers and body go out as separate writes; without this each answer waits for the
+    // client's delayed acknowledgement (tens of milliseconds).
+    m_server->set_tcp_nodelay(true);
     m_server->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         const int64_t now =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +

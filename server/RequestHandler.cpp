@@ -95,12 +95,14 @@ ServerReply CRequestHandler::Handle(std::string_view bytes, int64_t now)
         return {400, std::string()};
 
     const int32_t command = request.has_commandid() ? request.commandid() : 0;
-    const std::optional<Fault> fault = m_faults ? m_faults->Take(command) : std::nullopt;
+    Fault fault;
+    const bool faulty = m_faults && m_faults->Take(command, fault);
+    const auto planned = [faulty, &fault](FaultKind kind) { return faulty && fault.kind == kind; };
     ServerReply reply;
-    if (fault && fault->kind == FaultKind::Delay)
-        reply.delayMs = fault->value;
-    if (fault && fault->kind == FaultKind::Status) {
-        reply.status = fault->value;
+    if (planned(FaultKind::Delay))
+        reply.delayMs = fault.value;
+    if (planned(FaultKind::Status)) {
+        reply.status = fault.value;
         return reply;
     }
 
@@ -134,10 +136,10 @@ ServerReply CRequestHandler::Handle(std::string_view bytes, int64_t now)
         }
     }
 
-    const int32_t salt = fault && fault->kind == FaultKind::OtherSalt ? m_settings.salt + 1 : m_settings.salt;
-    const int32_t shift = fault && fault->kind == FaultKind::WrongFields ? 1 : 0;
+    const int32_t salt = planned(FaultKind::OtherSalt) ? m_settings.salt + 1 : m_settings.salt;
+    const int32_t shift = planned(FaultKind::WrongFields) ? 1 : 0;
     reply.body = SignedReply(request, body, now, salt, shift);
-    if (fault && fault->kind == FaultKind::ShortBody)
+    if (planned(FaultKind::ShortBody))
         reply.body.resize(3);
     return reply;
 }

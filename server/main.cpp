@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <pthread.h>
 #include <system_error>
 #include <thread>
@@ -25,6 +26,10 @@ constexpr const char* kDatabaseName = "hexmarch-server.db";
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(ServerUsage(), stdout);
+        return 0;
+    }
     ServerOptions options;
     if (!ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
         std::fputs(ServerUsage(), stderr);

@@ -28,6 +28,7 @@ CProtocolClient::CProtocolClient(int port, const std::string& trustedCertificate
     m_client->set_ca_cert_path(trustedCertificate.c_str());
     m_client->enable_server_certificate_verification(true);
     m_client->set_keep_alive(true);
+    m_client->set_tcp_nodelay(true);
     m_client->set_connection_timeout(10, 0);
     m_client->set_read_timeout(30, 0);
 }

@@ -37,9 +37,9 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logFil
 
 const char* const CServerProcess::kDefaultCoupons = "WELCOME,device,0,20,0,500,500,0\nFIRSTCOMMANDER,global,4,100,1,0,0,0\n";
 
-int RunProgram(const std::vector<std::string>& arguments)
+int RunProgram(const std::vector<std::string>& arguments, const std::string& logFile)
 {
-    const pid_t pid = Spawn(arguments, std::string());
+    const pid_t pid = Spawn(arguments, logFile);
     int status = 0;
     if (pid == 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
@@ -54,9 +54,11 @@ CServerProcess::CServerProcess(const std::string& coupons)
     // A short-lived certificate for the loopback address alone, made for this run.
     const int made = RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                                  "-nodes", "-keyout", m_key, "-out", m_certificate, "-days", "2", "-subj", "/CN=127.0.0.1",
-                                 "-addext", "subjectAltName=IP:127.0.0.1", "-batch"});
+                                 "-addext", "subjectAltName=IP:127.0.0.1", "-batch"},
+                                m_folder.File("openssl.log"));
     if (made != 0)
-        std::fprintf(stderr, "openssl could not make the test certificate (status %d)\n", made);
+        std::fprintf(stderr, "openssl could not make the test certificate (status %d):\n%s\n", made,
+                     ReadWholeFile(m_folder.File("openssl.log")).c_str());
 }
 
 CServerProcess::~CServerProcess()

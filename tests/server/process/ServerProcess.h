@@ -46,5 +46,6 @@ private:
     int m_port = 0;
 };
 
-// Runs a program (no shell) and waits for it; its exit status, or -1 when it could not run.
-int RunProgram(const std::vector<std::string>& arguments);
+// Runs a program (no shell) with its output appended to the log file and waits for it; its exit
+// status, or -1 when it could not run.
+int RunProgram(const std::vector<std::string>& arguments, const std::string& logFile);
