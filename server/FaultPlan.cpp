@@ -38,9 +38,9 @@ bool CFaultPlan::Add(const std::string& text)
         return false;
     }
     const struct {
-        const char* name;
-        FaultKind kind;
-        bool needsValue;
+        const char* name = nullptr;
+        FaultKind kind = FaultKind::Delay;
+        bool needsValue = false;
     } kinds[] = {
         {"delay", FaultKind::Delay, true},
         {"status", FaultKind::Status, true},
