@@ -23,7 +23,7 @@ set(HEXMARCH_LINK_ORDER
     "framework_mapview"
     "framework_scenes"
     "framework_game_assembly"
-    "platform_linux_files platform_linux_audio platform_linux_sysfont platform_linux_window platform_linux_services"
+    "platform_linux_files platform_linux_audio platform_linux_sysfont platform_linux_window platform_linux_services platform_linux_nearby"
     "platform_linux_game")
 
 # hexmarch_link_order_faults(<out> <libraries> <links>)

@@ -7,19 +7,24 @@
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/online/EntityMultiplayer.h"
+#include "framework/online/IGameCentre.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
 #include "framework/progress/EntityProgress.h"
 #include "framework/progress/EntityStage.h"
 #include "utility/Log.h"
 
-CGameProgress::CGameProgress() = default;
+CGameProgress::CGameProgress(std::shared_ptr<IGameCentre> gameCentre, std::shared_ptr<IPeerLink> peerLink)
+    : m_gameCentre(std::move(gameCentre)), m_peerLink(std::move(peerLink))
+{
+}
 
 CGameProgress::~CGameProgress() = default;
 
 CCorps* CGameProgress::GetCorps() const
 {
-    return m_corps.get();
+    return m_corps;
 }
 
 void CGameProgress::InitCorps(CKernel& kernel)
@@ -30,9 +35,16 @@ void CGameProgress::InitCorps(CKernel& kernel)
         return;
     }
     m_context = std::make_unique<CKernelGameContext>(kernel, *data);
-    m_corps = std::make_unique<CCorps>();
-    m_context->SetCorps(m_corps.get());
-    m_corps->Init(m_context.get(), true);
+    auto* session = dynamic_cast<CEntityMultiplayer*>(kernel.AddEntity(
+        "Multiplayer", std::make_unique<CEntityMultiplayer>(*m_context, m_peerLink.get(), m_gameCentre.get())));
+    CMultiplayerPlayer* local = session ? session->GetLocalPlayer() : nullptr;
+    if (!local) {
+        LogError("start-up: the kernel holds an entity \"Multiplayer\" of another kind, so no corps");
+        return;
+    }
+    local->InitCorps();
+    m_corps = local->GetCorps();
+    m_context->SetCorps(m_corps);
 }
 
 void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, std::function<std::string()> thisDevice,

@@ -8,15 +8,21 @@ class CCorps;
 class CKernel;
 class CKernelGameContext;
 class IEntity;
+class IGameCentre;
+class IPeerLink;
 struct DataSystemHooks;
 struct GameSystemHooks;
 
 // The player's lasting state in the running game: the local corps, over a game context of its own
 // that lives as long as the game, with the entities "Progress" and "Headquarters" that keep it and
-// its save. The battles reach the corps through the headquarters (CGame::GetPlayerCorps).
+// its save. The corps is the local player's of the two-player session entity "Multiplayer", which
+// is made first and also checks the player's game-centre account. The battles reach the corps
+// through the headquarters (CGame::GetPlayerCorps).
 class CGameProgress {
 public:
-    CGameProgress();
+    // The platform's game centre and two-player transport may be null (a platform without them);
+    // they are kept for the run.
+    explicit CGameProgress(std::shared_ptr<IGameCentre> gameCentre = nullptr, std::shared_ptr<IPeerLink> peerLink = nullptr);
     ~CGameProgress();
     CGameProgress(const CGameProgress&) = delete;
     CGameProgress& operator=(const CGameProgress&) = delete;
@@ -33,8 +39,10 @@ public:
 private:
     void InitCorps(CKernel& kernel);
 
+    std::shared_ptr<IGameCentre> m_gameCentre;
+    std::shared_ptr<IPeerLink> m_peerLink;
     std::unique_ptr<CKernelGameContext> m_context;
-    std::unique_ptr<CCorps> m_corps;
+    CCorps* m_corps = nullptr;
 };
 
 // The data system's save check: a save is continued only when it was written under the current

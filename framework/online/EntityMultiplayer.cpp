@@ -5,6 +5,7 @@
 #include "framework/battle/IGameContext.h"
 #include "framework/battle/file/RecordBytes.h"
 #include "framework/data/SettingsTables.h"
+#include "framework/online/IGameCentre.h"
 #include "framework/online/PeerName.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
@@ -27,7 +28,8 @@ constexpr int kNewerSessionSpan = 40;
 
 } // namespace
 
-CEntityMultiplayer::CEntityMultiplayer(IGameContext& context, IPeerLink* link) : m_context(context), m_link(link)
+CEntityMultiplayer::CEntityMultiplayer(IGameContext& context, IPeerLink* link, IGameCentre* gameCentre)
+    : m_context(context), m_link(link), m_gameCentre(gameCentre)
 {
     m_sendBuffer.reserve(kInitialSendBuffer);
     AddPlayer(true, "");
@@ -36,17 +38,82 @@ CEntityMultiplayer::CEntityMultiplayer(IGameContext& context, IPeerLink* link) :
 CEntityMultiplayer::~CEntityMultiplayer()
 {
     CloseSession();
+    // The transport outlives the entity: it must not report to it any more.
+    if (m_link)
+        m_link->SetDelegate(nullptr);
+}
+
+bool CEntityMultiplayer::Init(CKernel*)
+{
+    if (m_gameCentre && !m_gameKit) {
+        m_gameKit = std::make_unique<rkGameKitBridge>(*m_gameCentre);
+        m_gameKit->Init(this, false);
+    }
+    return true;
 }
 
 bool CEntityMultiplayer::Exit(CKernel*)
 {
     ClearHosts();
     CloseSession();
+    m_gameKit.reset();
     return true;
+}
+
+bool CEntityMultiplayer::ReadGameCentrePlayer(rkPlayerInfo& player, bool& idChanged)
+{
+    idChanged = false;
+    if (!m_gameKit || !m_gameKit->GetLocalPlayer(player))
+        return false;
+    if (m_local) {
+        m_local->SetGameCentreAlias(player.alias);
+        idChanged = player.playerID != m_local->GetGameCentreId();
+    }
+    return true;
+}
+
+void CEntityMultiplayer::onLocalPlayerAuthenticated(bool error)
+{
+    rkPlayerInfo player;
+    bool idChanged = false;
+    if (ReadGameCentrePlayer(player, idChanged)) {
+        bool verified = false;
+        if (!error && idChanged) {
+            m_local->SetGameCentreId(player.playerID);
+            if (m_context.QueryInt("CheckPassed") == 0 && m_account)
+                verified = m_account->VerifyAccount(player.playerID, player.alias);
+        }
+        if (!verified && m_account)
+            (void)m_account->OnGameCenterAccount(player.playerID, player.alias);
+    }
+    // A save still not accepted as this player's makes way for a new headquarters.
+    if (m_context.QueryInt("CheckPassed") == 0 && m_account)
+        m_account->ResetHeadquarters();
+}
+
+void CEntityMultiplayer::onLocalPlayerAuthenticationChanged()
+{
+    rkPlayerInfo player;
+    bool idChanged = false;
+    if (!ReadGameCentrePlayer(player, idChanged))
+        return;
+    if (idChanged) {
+        m_local->SetGameCentreId(player.playerID);
+        // Only a save still waiting for acceptance is verified; the answer changes nothing here.
+        if (m_context.QueryInt("CheckPassed") == 0 && m_account)
+            (void)m_account->VerifyAccount(player.playerID, player.alias);
+    }
+    if (m_account)
+        (void)m_account->OnGameCenterAccount(player.playerID, player.alias);
 }
 
 void CEntityMultiplayer::Update(CKernel*, float dt)
 {
+    // The game centre's and the transport's reports reach the game on this turn of the frame loop.
+    if (m_gameKit)
+        m_gameCentre->Poll();
+    if (m_linkOpen)
+        m_link->Poll();
     if (m_state != STATE_BATTLE)
         return;
     m_resendTimer += dt;
@@ -69,6 +136,7 @@ void CEntityMultiplayer::SetupSession(bool host, int stage)
     if (m_linkOpen)
         CloseSession();
     if (m_link) {
+        m_link->SetDelegate(this);
         m_link->Open(host, stage);
         m_linkOpen = true;
     }

@@ -3,9 +3,12 @@
 #include "framework/battle/commands/BattleCommand.h"
 #include "framework/battle/flow/ITwoPlayerSession.h"
 #include "framework/kernel/IEntity.h"
+#include "framework/online/IGameCentreAccount.h"
 #include "framework/online/IPeerLink.h"
 #include "framework/online/MultiplayerHost.h"
 #include "framework/online/MultiplayerPlayer.h"
+#include "framework/online/rkGameKitBridge.h"
+#include "framework/online/rkGameKitDelegate.h"
 
 #include <cstdint>
 #include <deque>
@@ -14,18 +17,24 @@
 #include <vector>
 
 class CEntityBattle;
+class IGameCentre;
 class IGameContext;
 
 // The two-player session between two nearby devices (kernel entity "Multiplayer"): this device's
 // player and, once a peer has connected, the peer's, the packet protocol between the two devices,
 // and the queue of battle commands received from the peer. Both devices run the same battle; each
 // carries out its own player's commands and sends them, and replays the peer's from the queue
-// while the peer's country has the turn.
+// while the peer's country has the turn. It is also the game centre's delegate: at start-up it
+// checks the local player's account against the headquarters save.
 //
 // Every packet is an 8-byte header (int32 sequence number, int32 packet id, little-endian) and a
 // payload. Packets other than acknowledgements and the hello are numbered per direction, kept
 // until acknowledged and handled on receipt strictly in order (CMultiplayerPlayer).
-class CEntityMultiplayer : public IEntity, public ITwoPlayerSession, public IPeerLinkDelegate, private IPacketSender {
+class CEntityMultiplayer : public IEntity,
+                           public ITwoPlayerSession,
+                           public IPeerLinkDelegate,
+                           public rkGameKitDelegate,
+                           private IPacketSender {
 public:
     enum SessionState { STATE_NONE = 0, STATE_LOBBY = 1, STATE_BATTLE = 2 };
     enum PacketId : int32_t {
@@ -45,14 +54,17 @@ public:
     // The peer's quitting, carried in a command record.
     static constexpr int32_t COMMAND_GIVE_UP = 22;
 
-    // The transport may be null: then no packet leaves. It outlives the entity.
-    CEntityMultiplayer(IGameContext& context, IPeerLink* link);
+    // The transport may be null: then no packet leaves; the game centre may be null: then there is
+    // no local player to check and no leaderboard. Both outlive the entity.
+    CEntityMultiplayer(IGameContext& context, IPeerLink* link, IGameCentre* gameCentre = nullptr);
     ~CEntityMultiplayer() override;
 
-    bool Init(CKernel*) override { return true; }
-    // Closes the session.
+    // Starts the local player's authentication with the game centre.
+    bool Init(CKernel*) override;
+    // Closes the session and lets the game centre go.
     bool Exit(CKernel*) override;
-    // In a battle, once a second: the oldest unacknowledged packet goes out again while connected.
+    // Lets the game centre report; in a battle, once a second: the oldest unacknowledged packet goes
+    // out again while connected.
     void Update(CKernel* kernel, float dt) override;
 
     // The battle of the session, whose turns the peer's packets drive; null while none runs.
@@ -91,6 +103,19 @@ public:
     void SendCorps();
     // The record of that peer name when there is one; else a new one.
     CMultiplayerPlayer* AddPlayer(bool local, const std::string& peerName);
+
+    // The game centre's road for scores and the leaderboard; null without a game centre.
+    rkGameKitBridge* GetGameKit() const { return m_gameKit.get(); }
+    // Who answers the account check (the account binding); may stay null.
+    void SetAccount(IGameCentreAccount* account) { m_account = account; }
+
+    // rkGameKitDelegate: the account check. The local player's id and alias go to the local
+    // record; a new id on a save not yet accepted asks the account binding to verify it, otherwise
+    // the binding hears of the account. A save still not accepted after the sign-in is replaced by
+    // a new headquarters.
+    void onLocalPlayerAuthenticated(bool error) override;
+    // Another local player: the record and the binding hear of it; the headquarters stays.
+    void onLocalPlayerAuthenticationChanged() override;
 
     // ITwoPlayerSession.
     CMultiplayerPlayer* FindPlayerByCountry(int countryId) override;
@@ -136,9 +161,15 @@ private:
     bool FindHostSession(std::string& peerName, int32_t& sessionIndex) const;
     void RemoveRemotePlayers();
     void SendNextTurn();
+    // The local game-centre player into the local record; false when none can be read. idChanged
+    // tells whether the record had another id.
+    bool ReadGameCentrePlayer(rkPlayerInfo& player, bool& idChanged);
 
     IGameContext& m_context;
     IPeerLink* m_link = nullptr;
+    IGameCentre* m_gameCentre = nullptr;
+    std::unique_ptr<rkGameKitBridge> m_gameKit;
+    IGameCentreAccount* m_account = nullptr;
     bool m_linkOpen = false;
     CEntityBattle* m_battle = nullptr;
     std::vector<std::unique_ptr<CMultiplayerPlayer>> m_players;

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+class IPeerLinkDelegate;
+
 // The nearby-peer transport under a two-player session. A device opens it as host (advertising
 // its stage) or as guest (browsing for hosts), a guest invites a host by its display name, and
 // whole packets go to a peer named by its display name, reliably and in order while connected.
 class IPeerLink {
 public:
     virtual ~IPeerLink() = default;
+    // Who hears what the transport reports; null stops the reports.
+    virtual void SetDelegate(IPeerLinkDelegate* delegate) = 0;
     virtual void Open(bool host, int stage) = 0;
     // Ends the session: every peer is disconnected.
     virtual void Close() = 0;
@@ -22,6 +26,9 @@ public:
     // This device: its user-visible name and the hash of its identifier.
     virtual std::string GetDeviceName() const = 0;
     virtual int32_t GetIdentifierHash() const = 0;
+    // Does the transport's work and hands its reports to the delegate; the game calls it every
+    // frame, on the main thread.
+    virtual void Poll() {}
 };
 
 // What the transport reports, on the main thread: the hosts found nearby, invitations, peers that

@@ -55,6 +55,11 @@ public:
     void SetDisplayName(const std::string& name) { m_displayName = name; }
     int32_t GetIdentifierHash() const { return m_identifierHash; }
     void SetIdentifierHash(int32_t hash) { m_identifierHash = hash; }
+    // The local player's game-centre account.
+    const std::string& GetGameCentreId() const { return m_gameCentreId; }
+    void SetGameCentreId(const std::string& id) { m_gameCentreId = id; }
+    const std::string& GetGameCentreAlias() const { return m_gameCentreAlias; }
+    void SetGameCentreAlias(const std::string& alias) { m_gameCentreAlias = alias; }
 
     // The channel. A payload may be null with length 0.
     // Numbers the packet, keeps it pending and sends it unless older packets wait their turn.
@@ -82,6 +87,8 @@ private:
     IGameContext& m_context;
     IPacketSender& m_sender;
     std::string m_displayName;
+    std::string m_gameCentreId;
+    std::string m_gameCentreAlias;
     int m_countryId = 0;
     int m_linkState = LINK_DOWN;
     CCorps m_corps;

@@ -29,6 +29,8 @@
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
 #include "platform/linux/game/rkEffectManagerBridge.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
+#include "platform/linux/services/LocalGameCentre.h"
+#include "platform/linux/services/PlayerProfile.h"
 #include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "platform/linux/window/rkTouchRegistry.h"
 #include "platform/linux/services/rkUrlOpenerLinux.h"
@@ -227,7 +229,14 @@ int main(int argc, char** argv)
                 [](CEditBox* box, const std::string& text) { box->SetText(text); }});
         });
     }
-    CKernel& kernel = CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode(), window != nullptr));
+    // The window's game signs its player in with the profile of the documents folder.
+    std::shared_ptr<CLocalGameCentre> gameCentre;
+    if (window) {
+        gameCentre = std::make_shared<CLocalGameCentre>(CLocalGameCentre::DocumentsPath(PlayerProfile::kFileName),
+                                                        CLocalGameCentre::DocumentsPath(CLocalLeaderboards::kFileName));
+    }
+    CKernel& kernel =
+        CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode(), window != nullptr, gameCentre));
     if (const std::string fault = StartUpFault(kernel.GetProperties(), folders.bundle); !fault.empty()) {
         CKernel::DestroyInstance();
         return Refuse(fault);
@@ -276,6 +285,8 @@ int main(int argc, char** argv)
         // An asked battle opens once the front door has started the game (the menu is in).
         bool battleOpened = !command.battleAsked;
         windowed->SetStopFlag(&g_interrupted);
+        // The profile may have been edited or replaced while the player was in another window.
+        windowed->SetFocusObserver([&gameCentre] { gameCentre->CheckProfile(); });
         windowed->SetFrameObserver([&times, &kernel, &battleOpened, &options] {
             const bool menuShown = IsMainMenuShown(kernel);
             times.OnFrame(menuShown);

@@ -7,6 +7,8 @@
 #include <string>
 
 class CSceneManager;
+class IGameCentre;
+class IPeerLink;
 class IRewardedVideoBridge;
 
 // What the platform lends the game: the rest of the game is assembled here.
@@ -15,6 +17,10 @@ struct GamePlatformServices {
     std::string countryCode;
     // The device's identity, which the headquarters save is bound to.
     std::function<std::string()> deviceId;
+    // The platform's game centre (local player, leaderboards), kept for the run; may be null.
+    std::shared_ptr<IGameCentre> gameCentre;
+    // The transport of two-player sessions between nearby machines, kept for the run; may be null.
+    std::shared_ptr<IPeerLink> peerLink;
     // The platform's rewarded-video bridge, made with the ad service.
     std::function<std::unique_ptr<IRewardedVideoBridge>()> newRewardedVideo;
     // A window adds the systems that draw (render, GUI, motion), which need a current GL context

@@ -45,6 +45,10 @@
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "framework/scenes/strategic/SceneScenarioStage.h"
+#include "framework/scenes/twoplayer/SceneMultiplayer.h"
+#include "framework/scenes/twoplayer/SceneSelectCountry.h"
+#include "framework/scenes/twoplayer/SceneSelectHost.h"
+#include "framework/scenes/twoplayer/SceneWaitingPlayer.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -133,10 +137,10 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneMountEquip", nullptr},
     {"SceneItemBank", nullptr},
     {"SceneEquipShop", nullptr},
-    {"SceneMultiplayer", nullptr},
-    {"SceneSelectCountry", nullptr},
-    {"SceneSelectHost", nullptr},
-    {"SceneWaitingPlayer", nullptr},
+    {"SceneMultiplayer", MakeScene<CSceneMultiplayer>},
+    {"SceneSelectCountry", MakeScene<CSceneSelectCountry>},
+    {"SceneSelectHost", MakeScene<CSceneSelectHost>},
+    {"SceneWaitingPlayer", MakeScene<CSceneWaitingPlayer>},
     {"SceneCloudStorage", nullptr},
     {"SceneAccountWarning", nullptr},
     {"SceneClaim", MakeScene<CSceneClaim>},

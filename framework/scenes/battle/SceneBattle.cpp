@@ -22,6 +22,7 @@
 #include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/EntityMapView.h"
 #include "framework/mapview/ViewEntities.h"
+#include "framework/online/EntityMultiplayer.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityStage.h"
 #include "framework/progress/GeneralBank.h"
@@ -146,6 +147,11 @@ bool CSceneBattle::AddBattleEntities(CKernel& kernel)
     services.warReport = warReport;
     services.stage = game.GetStages();
     services.saveAll = [&kernel] { SaveAll(kernel); };
+    services.submitScore = [&kernel](const char* leaderboard, int score) {
+        const CEntityMultiplayer* session = CGame(kernel).GetMultiplayer();
+        if (session && session->GetGameKit())
+            session->GetGameKit()->SubmitScore(leaderboard, score);
+    };
     m_battle->SetServices(services);
     m_battle->SetScreen(this);
     return true;

@@ -1,7 +1,9 @@
 #include "framework/scenes/front/SceneMain.h"
 
+#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
+#include "framework/online/EntityMultiplayer.h"
 #include "framework/scenes/front/LanguageTable.h"
 #include "framework/scenes/base/SceneFactory.h"
 #include "gui/controls/Animation.h"
@@ -115,6 +117,14 @@ void GuiEvent_OnBtnHomepage(CKernel* kernel, CElement*, CSceneBase* scene)
                                             kernel->FormatText("homepage_not_opened", CSceneMain::kHomepage), true);
 }
 
+// The conquest leaderboards are the game centre's; the first board opens, as the centre's view lets
+// the player switch boards.
+void GuiEvent_OnBtnRank(CKernel* kernel, CElement*, CSceneBase*)
+{
+    if (const CEntityMultiplayer* session = CGame(*kernel).GetMultiplayer(); session && session->GetGameKit())
+        session->GetGameKit()->ShowLeaderboard(CSceneMain::kFirstLeaderboard);
+}
+
 // The exit box's yes.
 void GuiEvent_OnExitConfirmed(CKernel* kernel, CElement*, CSceneBase*)
 {
@@ -163,6 +173,7 @@ bool CSceneMain::Init(CKernel* kernel)
         RegisterGuiEvent(GUI_NOTIFY_CLICK, popup.control, GuiEvent_OnBtnPopup);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_cloud", GuiEvent_OnBtnCloud);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_homepage", GuiEvent_OnBtnHomepage);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_rank", GuiEvent_OnBtnRank);
     RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnExitConfirmed);
     RegisterEvent("LanguageChanged", Event_OnLanguageChanged);
     RegisterEvent("BoundAccount", Event_OnBoundAccount);
@@ -250,8 +261,9 @@ void CSceneMain::EnableModes()
     for (const ButtonTarget& mode : kModes)
         GetControl<CElement>(mode.control)->SetEnabled(IsSceneBuilt(mode.scene));
     GetControl<CElement>("btn_cloud")->SetEnabled(IsSceneBuilt("SceneCloudStorage"));
-    // The leaderboard lives in the platform's game centre, which this platform has not.
-    GetControl<CElement>("btn_rank")->SetEnabled(false);
+    // The leaderboard lives in the platform's game centre, when the platform has one.
+    const CEntityMultiplayer* session = CGame(*GetKernel()).GetMultiplayer();
+    GetControl<CElement>("btn_rank")->SetEnabled(session && session->GetGameKit());
 }
 
 void CSceneMain::OnLoadingFinished()

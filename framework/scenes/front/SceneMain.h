@@ -21,6 +21,7 @@ public:
     static constexpr float kAnimationWidth = 1500;
     // Where the homepage button leads.
     static constexpr const char* kHomepage = "https://hexmarch.org/";
+    static constexpr const char* kFirstLeaderboard = "flint_conquest1_high_scores";
     // The text the menu shows when a battle it was asked to open cannot be played.
     static constexpr const char* kUnplayableBattleNotice = "battle_unplayable";
 

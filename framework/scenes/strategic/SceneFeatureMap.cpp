@@ -1,5 +1,7 @@
 #include "framework/scenes/strategic/SceneFeatureMap.h"
 
+#include "framework/scenes/base/PublicMethod.h"
+#include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "gui/controls/Label.h"
@@ -77,6 +79,38 @@ void CSceneFeatureMap::OnTouchEnded(CKernel* kernel, int id, float x, float y)
 {
     if (CEntityFeatureMap* map = GetFeatureMap())
         map->OnTouchEnded(kernel, id, x, y);
+}
+
+namespace {
+
+struct HeadquartersButton {
+    const char* control = nullptr;
+    const char* scene = nullptr;
+    GuiEventHandler open = nullptr;
+};
+
+constexpr HeadquartersButton kHeadquarters[] = {{"btn_generals", "SceneGeneralBank", GuiEvent_OpenGeneralBank},
+                                                {"btn_princesses", "ScenePrincess", GuiEvent_OpenPrincess},
+                                                {"btn_tech", "SceneHQTechnique", GuiEvent_OpenTechnique},
+                                                {"btn_equipments", "SceneItemBank", GuiEvent_OpenItemBank}};
+
+} // namespace
+
+void CSceneFeatureMap::RegisterHeadquartersButtons()
+{
+    for (const HeadquartersButton& button : kHeadquarters)
+        RegisterGuiEvent(GUI_NOTIFY_CLICK, button.control, button.open);
+}
+
+void CSceneFeatureMap::EnableHeadquarters()
+{
+    for (const HeadquartersButton& button : kHeadquarters) {
+        const bool built = IsSceneBuilt(button.scene);
+        if (CElement* control = GetControl<CElement>(button.control))
+            control->SetEnabled(built);
+        if (!built)
+            LogInfo("%s: %s stays greyed out, %s is not built yet", GetName().c_str(), button.control, button.scene);
+    }
 }
 
 void CSceneFeatureMap::AddMapStrips(const char* suffix, float stripWidth, float inset)

@@ -54,6 +54,10 @@ protected:
     void AddMapStrips(const char* suffix, float stripWidth, float inset);
     // The world map at full size (its three strips), the camera zooming between the two limits.
     void ShowFullWorldMap(float minZoom, float maxZoom);
+    // The headquarters' buttons of the map's form (generals, princesses, technologies, items):
+    // their click handlers, and greyed out while their screens are not built.
+    void RegisterHeadquartersButtons();
+    void EnableHeadquarters();
     // A stage's tactical overview on layer 2, in the given feature or a new one, washing in; the
     // camera goes to it (gliding when asked). The feature that shows it.
     CMapTacticalFeature* ShowTacticalOverview(CMapTacticalFeature* overview, int stageId, bool glide);

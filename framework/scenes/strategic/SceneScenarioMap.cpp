@@ -18,17 +18,6 @@ namespace {
 constexpr float kHalfStrip = 916;
 constexpr float kHalfInset = 35;
 
-struct HeadquartersButton {
-    const char* control = nullptr;
-    const char* scene = nullptr;
-    GuiEventHandler open = nullptr;
-};
-
-constexpr HeadquartersButton kHeadquarters[] = {{"btn_generals", "SceneGeneralBank", GuiEvent_OpenGeneralBank},
-                                                {"btn_princesses", "ScenePrincess", GuiEvent_OpenPrincess},
-                                                {"btn_tech", "SceneHQTechnique", GuiEvent_OpenTechnique},
-                                                {"btn_equipments", "SceneItemBank", GuiEvent_OpenItemBank}};
-
 // Every stage of the campaign's own list has won a star.
 bool IsCleared(const CEntityDomination& domination, const CDominationCampaign& campaign)
 {
@@ -54,8 +43,7 @@ void CSceneScenarioMap::InitScene(CKernel* kernel)
     m_areaTable = std::make_unique<CScenarioAreaTable>();
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_reward", GuiEvent_OnBtnReward);
-    for (const HeadquartersButton& button : kHeadquarters)
-        RegisterGuiEvent(GUI_NOTIFY_CLICK, button.control, button.open);
+    RegisterHeadquartersButtons();
 }
 
 void CSceneScenarioMap::ReleaseScene(CKernel*)
@@ -97,17 +85,6 @@ bool CSceneScenarioMap::OnEntry(const CVarSet& args)
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     return true;
-}
-
-void CSceneScenarioMap::EnableHeadquarters()
-{
-    for (const HeadquartersButton& button : kHeadquarters) {
-        const bool built = IsSceneBuilt(button.scene);
-        if (CElement* control = GetControl<CElement>(button.control))
-            control->SetEnabled(built);
-        if (!built)
-            LogInfo("scenario map: %s stays greyed out, %s is not built yet", button.control, button.scene);
-    }
 }
 
 const CDominationCampaign* CSceneScenarioMap::GetSelectedCampaign() const

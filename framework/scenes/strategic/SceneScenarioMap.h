@@ -36,8 +36,6 @@ private:
     static void GuiEvent_OnBtnLoad(CKernel* kernel, CElement* sender, CSceneBase* scene);
     // Opens the selected campaign's star track.
     static void GuiEvent_OnBtnReward(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    // The headquarters' buttons open their screens; those not built yet are greyed out.
-    void EnableHeadquarters();
     // Shown while the selected campaign has rewards.
     void ShowRewardButton();
     // The area asked for when it is on the map, else the default: the last unlocked campaign once

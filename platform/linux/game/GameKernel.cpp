@@ -2,6 +2,8 @@
 
 #include "framework/game/assembly/GameAssembly.h"
 #include "platform/linux/files/DeviceIdentity.h"
+#include "platform/linux/nearby/rkMultipeerManager.h"
+#include "platform/linux/services/rkUserDefaults.h"
 #include "platform/linux/services/UserLocale.h"
 #include "platform/linux/game/rkRewardedVideoBridgeLinux.h"
 #include "utility/Log.h"
@@ -9,14 +11,28 @@
 #include <cctype>
 #include <memory>
 
-CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed)
+CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed,
+                                           std::shared_ptr<IGameCentre> gameCentre)
 {
     GamePlatformServices platform;
+    platform.gameCentre = std::move(gameCentre);
+    platform.peerLink = std::make_shared<rkMultipeerManager>(NearbySessionSettings());
     platform.countryCode = countryCode;
     platform.deviceId = GetDeviceUUID;
     platform.newRewardedVideo = [] { return std::make_unique<rkRewardedVideoBridgeLinux>(); };
     platform.windowed = windowed;
     return GameKernelRegistration(platform);
+}
+
+NearbySettings NearbySessionSettings()
+{
+    NearbySettings settings;
+    settings.deviceName = DesktopDeviceName();
+    settings.identifierHash = int32_t(GetDeviceUDIDHash());
+    settings.loadSessionIndex = [] { return rkUserDefaults::GetInt(kSessionIndexKey); };
+    // A lost index only makes the next session's name repeat an older one's: logged, no more.
+    settings.saveSessionIndex = [](int index) { (void)rkUserDefaults::SetInt(kSessionIndexKey, index); };
+    return settings;
 }
 
 std::string DeviceCountryCode()

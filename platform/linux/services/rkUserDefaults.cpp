@@ -4,6 +4,7 @@
 #include "utility/rkFile.h"
 #include "utility/rkFileUtils.h"
 
+#include <charconv>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -45,13 +46,35 @@ bool rkUserDefaults::GetBool(const char* key)
 
 bool rkUserDefaults::SetBool(const char* key, bool value)
 {
+    return SetText(key, value ? "1" : "0");
+}
+
+int rkUserDefaults::GetInt(const char* key)
+{
+    const std::map<std::string, std::string> values = ReadDefaults(DefaultsPath());
+    const auto found = values.find(key);
+    if (found == values.end())
+        return 0;
+    int value = 0;
+    const char* text = found->second.c_str();
+    const auto [end, error] = std::from_chars(text, text + found->second.size(), value);
+    return error == std::errc() && end == text + found->second.size() ? value : 0;
+}
+
+bool rkUserDefaults::SetInt(const char* key, int value)
+{
+    return SetText(key, std::to_string(value));
+}
+
+bool rkUserDefaults::SetText(const char* key, const std::string& value)
+{
     const std::string path = DefaultsPath();
     if (path.empty()) {
         LogError("%s cannot be kept: there is no documents folder", key);
         return false;
     }
     std::map<std::string, std::string> values = ReadDefaults(path);
-    values[key] = value ? "1" : "0";
+    values[key] = value;
     std::string text;
     for (const auto& [name, setting] : values)
         text += name + "=" + setting + "\n";

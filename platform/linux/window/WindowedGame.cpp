@@ -128,8 +128,13 @@ bool CWindowedGame::HandleEvent(const SDL_Event& event)
         }
         rkGL2Graphics::GetInstance().InvalidateShownFrame();
         break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // Coming back never pauses or resumes the game (a battle goes on across window switches);
+        // only whoever watches for it looks again.
+        if (m_focusObserver)
+            m_focusObserver();
+        break;
     default:
-        // Focus coming and going changes nothing.
         break;
     }
     return true;

@@ -46,6 +46,8 @@ public:
     bool HandleEvent(const SDL_Event& event);
     // Called after every frame the loop shows.
     void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
+    // Called when the window gets the keyboard focus back.
+    void SetFocusObserver(std::function<void()> observer) { m_focusObserver = std::move(observer); }
     // The flag the program's SIGINT and SIGTERM handler raises (installed before SDL starts, so
     // SDL leaves those signals to it): once set, the loop ends as closing the window does.
     void SetStopFlag(const volatile std::sig_atomic_t* stop) { m_stop = stop; }
@@ -68,5 +70,6 @@ private:
     // Seconds of the game since a frame was last swapped.
     float m_sinceShown = 0;
     std::function<void()> m_frameObserver;
+    std::function<void()> m_focusObserver;
     const volatile std::sig_atomic_t* m_stop = nullptr;
 };

@@ -16,7 +16,7 @@ public:
     explicit CLoopbackLink(std::string name) : m_name(std::move(name)) {}
 
     const std::string& GetName() const { return m_name; }
-    void SetDelegate(IPeerLinkDelegate* delegate) { m_delegate = delegate; }
+    void SetDelegate(IPeerLinkDelegate* delegate) override { m_delegate = delegate; }
     // The other end; both ends point at each other.
     void Pair(CLoopbackLink& other);
 

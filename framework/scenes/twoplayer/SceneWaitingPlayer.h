@@ -1,0 +1,16 @@
+#pragma once
+
+#include "framework/scenes/base/SceneFormBase.h"
+
+// The host's wait for a guest ("SceneWaitingPlayer"). The session starts the battle when a guest
+// joins, which closes this pop-up with every screen; closing it ends the session.
+class CSceneWaitingPlayer : public CSceneFormBase {
+public:
+    CSceneWaitingPlayer() : CSceneFormBase("SceneWaitingPlayer") {}
+
+    bool Init(CKernel* kernel) override;
+    bool Exit(CKernel*) override { return true; }
+    bool OnEntry(const CVarSet& args) override;
+
+    void CloseAndLeave();
+};
