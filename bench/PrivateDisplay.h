@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -44,8 +45,12 @@ public:
     }
     ~CPrivateDisplay()
     {
-        if (m_server > 0)
-            ::kill(m_server, SIGTERM);
+        if (m_server <= 0)
+            return;
+        ::kill(m_server, SIGTERM);
+        ::waitpid(m_server, nullptr, 0);
+        // The next window of the program starts a server of its own.
+        ::unsetenv("DISPLAY");
     }
 
 private:

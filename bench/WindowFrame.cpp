@@ -1,9 +1,9 @@
 // The game's frame in its window, on the X server of the desktop or, without one, on an Xvfb the
 // program starts for itself (Mesa's software renderer either way under Xvfb):
-// - BM_IdleWindowedFrame: one frame of the window's kernel showing the sample form over the logo
-//   screen (which waits, since nothing settles the start-up check here): events, the kernel's
-//   update with the layout pass, the draw and the swap. Counter: allocations per frame (0 once
-//   warm).
+// - BM_IdleWindowedFrame: one frame of the window's kernel showing the sample form over the screen
+//   a new player's start leads to, once the logo's timed start-up is over and the frames have
+//   settled: events, the kernel's update with the layout pass, the draw and the swap. Counters:
+//   allocations per frame (0 once warm) and the frames the warm-up took.
 // - BM_FrameLoopOverhead: what the loop costs around the kernel's work: events, the frame time and
 //   an update and draw of a kernel with nothing registered.
 #include "bench/WindowedKernel.h"
@@ -25,27 +25,41 @@
 
 namespace {
 
-CWindowedKernel& Windowed()
+// The warm-up plays ten seconds of frames, past the logo's timed start-up (about 2.1 s, its frames
+// allocate nothing while it waits) and the loading of the screen it leads to, then frames until
+// this many in a row allocate nothing; at most kMostWarmUpFrames.
+constexpr int kLeastWarmUpFrames = 600;
+constexpr int kSettledFrames = 120;
+constexpr int kMostWarmUpFrames = 3600;
+
+// Frames played until the screen settled; the frames played.
+int WarmUp(CWindowedKernel& windowed)
 {
-    static CWindowedKernel windowed("Hexmarch benchmark");
-    static bool formShown = false;
-    if (!formShown && windowed.kernel) {
-        if (!CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr))
-            LogError("the bundle has no form \"frm_demo_controls\": the window draws an empty screen");
-        formShown = true;
+    int frames = 0;
+    g_counting = true;
+    for (int quiet = 0; (frames < kLeastWarmUpFrames || quiet < kSettledFrames) && frames < kMostWarmUpFrames;
+         ++frames) {
+        const long before = g_allocations.load();
+        windowed.PollEvents();
+        windowed.game->Frame(1.0f / 60);
+        quiet = g_allocations.load() == before ? quiet + 1 : 0;
     }
-    return windowed;
+    g_counting = false;
+    return frames;
 }
 
 void BM_IdleWindowedFrame(benchmark::State& state)
 {
-    CWindowedKernel& windowed = Windowed();
+    // The window lives as long as the benchmark: a kernel left to the exit handlers would shut
+    // down after the libraries' own objects it still uses.
+    CWindowedKernel windowed("Hexmarch benchmark");
     if (!windowed.game) {
         state.SkipWithError("no window can be opened");
         return;
     }
-    for (int frame = 0; frame < 30; ++frame)
-        windowed.game->Frame(1.0f / 60);
+    if (!CGuiManager::Instance()->AddLayoutElement("frm_demo_controls", nullptr))
+        LogError("the bundle has no form \"frm_demo_controls\": the window draws an empty screen");
+    state.counters["warm_up_frames"] = WarmUp(windowed);
     g_allocations = 0;
     g_counting = true;
     for (auto _ : state) {
@@ -60,7 +74,7 @@ BENCHMARK(BM_IdleWindowedFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FrameLoopOverhead(benchmark::State& state)
 {
-    CWindowedKernel& windowed = Windowed();
+    CWindowedKernel windowed("Hexmarch benchmark");
     if (!windowed.game) {
         state.SkipWithError("no window can be opened");
         return;
