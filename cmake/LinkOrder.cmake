@@ -1,7 +1,8 @@
 # Libraries link one way only. HEXMARCH_LINK_ORDER lists the project's libraries tier by tier,
 # lowest first: a library links libraries of lower tiers and outside packages, never one of its own
 # tier or above it, and never a project library that has no tier (a tool's or a test's).
-# The GUI's event sits with the leaves, since the GUI and the kernel both hear it. Above the game's
+# The GUI's event sits with the leaves, since the GUI and the kernel both hear it; the server's
+# protocol stands beside core, as the game and its server both link it. Above the game's
 # rules and typed entities (framework_game) stand the kernel's drawing systems, the battle map's
 # view, the screens and the game's assembly, which registers them all in the kernel; then the
 # platform's libraries and, last, the platform's game, which hands the assembly its services.
@@ -9,7 +10,7 @@
 # them and to the real links).
 set(HEXMARCH_LINK_ORDER
     "utility game_settings game_protobuf gui_event"
-    "core"
+    "core framework_online_protocol"
     "element"
     "gui"
     "framework_kernel framework_data_format"
