@@ -8,8 +8,6 @@
 
 #include <utility>
 
-std::unique_ptr<HttpClient> HttpClient::s_instance;
-
 namespace {
 
 // The cookies of one run: the worker's transfers share them, and nothing is written to disk.
@@ -37,18 +35,6 @@ private:
 };
 
 } // namespace
-
-HttpClient& HttpClient::Instance()
-{
-    if (!s_instance)
-        s_instance = std::make_unique<HttpClient>();
-    return *s_instance;
-}
-
-void HttpClient::DestroyInstance()
-{
-    s_instance.reset();
-}
 
 HttpClient::HttpClient()
 {
@@ -126,7 +112,7 @@ bool HttpClient::DispatchResponse()
     }
     HttpRequest& request = response->GetRequest();
     if (request.callback)
-        request.callback(*this, *response, request.userData);
+        request.callback(*response, request.userData);
     return true;
 }
 

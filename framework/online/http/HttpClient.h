@@ -2,11 +2,11 @@
 
 #include "framework/online/http/HttpRequest.h"
 #include "framework/online/http/HttpResponse.h"
+#include "framework/online/http/IHttpTransport.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,7 +19,7 @@
 //
 // Counts of requests and responses are touched on the main thread only: the worker merely moves
 // its references between the queues and the response it makes.
-class HttpClient {
+class HttpClient : public IHttpTransport {
 public:
     struct Settings {
         int32_t connectTimeoutSeconds = 30;
@@ -29,14 +29,9 @@ public:
         std::string pinText;
     };
 
-    // The game's transport, made on first use.
-    static HttpClient& Instance();
-    // Stops the game's transport (see the destructor); Instance makes a new one.
-    static void DestroyInstance();
-
     HttpClient();
     // Aborts the transfer under way, drops what is still queued and waits for the worker.
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -47,10 +42,8 @@ public:
     // pin is set, every request then fails without being sent: a broken pin never means "no pin".
     [[nodiscard]] bool SetSSLFingerprint(const std::string& text);
 
-    // A null request does nothing.
-    void Send(HttpRequestPtr request);
-    // Delivers at most one finished response to its request's callback; true when it did.
-    bool DispatchResponse();
+    void Send(HttpRequestPtr request) override;
+    bool DispatchResponse() override;
 
 private:
     void WorkerLoop();
@@ -62,6 +55,4 @@ private:
     Settings m_settings;
     std::atomic<bool> m_quit = false;
     std::thread m_worker;
-
-    static std::unique_ptr<HttpClient> s_instance;
 };

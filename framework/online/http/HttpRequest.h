@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class HttpClient;
 class HttpResponse;
 
 // One HTTP(S) request for the transport. Made and filled on the main thread; the transport's
@@ -15,8 +14,8 @@ class HttpResponse;
 class HttpRequest : public rkRef {
 public:
     enum Type { Get = 0, Post = 1, Put = 2, Delete = 3, Unknown = 4 };
-    // Called on the main thread from HttpClient::DispatchResponse.
-    using Callback = std::function<void(HttpClient& client, HttpResponse& response, void* userData)>;
+    // Called on the main thread when the transport dispatches the response.
+    using Callback = std::function<void(HttpResponse& response, void* userData)>;
 
     int type = Unknown;
     std::string url;

@@ -30,7 +30,7 @@ HttpRequestPtr MakeRequest(int type, const std::string& url, const std::string& 
     request->type = type;
     request->url = url;
     request->body.assign(body.begin(), body.end());
-    request->callback = [&outcome](HttpClient&, HttpResponse& response, void*) {
+    request->callback = [&outcome](HttpResponse& response, void*) {
         outcome = Outcome{response.IsSucceed(), response.GetHttpCode(),
                           std::string(response.GetBody().begin(), response.GetBody().end()),
                           response.GetErrorText()};
@@ -155,7 +155,7 @@ TEST_F(HttpClientTest, ResponsesComeOnePerDispatchInTheOrderSent)
         request->type = HttpRequest::Post;
         request->url = m_server.Url("/echo");
         request->body = {static_cast<uint8_t>(body[0])};
-        request->callback = [&delivered](HttpClient&, HttpResponse& response, void*) {
+        request->callback = [&delivered](HttpResponse& response, void*) {
             delivered.emplace_back(response.GetBody().begin(), response.GetBody().end());
         };
         m_client.Send(request);
@@ -182,7 +182,7 @@ TEST_F(HttpClientTest, StoppingDuringATransferAbortsItAndDropsTheQueue)
             HttpRequestPtr request = HttpRequestPtr::Adopt(new HttpRequest);
             request->type = HttpRequest::Post;
             request->url = m_server.Url(path);
-            request->callback = [&delivered](HttpClient&, HttpResponse&, void*) { delivered = true; };
+            request->callback = [&delivered](HttpResponse&, void*) { delivered = true; };
             client.Send(request);
         }
         while (m_server.RequestCount() == 0)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificates& certificates)
     : m_server(std::make_unique<httplib::SSLServer>(certificates.certificateFile.c_str(),
@@ -41,8 +42,12 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificates& certificates)
         response.set_content("late", "text/plain");
     });
     m_port = server.bind_to_any_port("127.0.0.1");
-    if (m_port > 0)
-        m_thread = std::thread([&server] { server.listen_after_bind(); });
+    if (m_port <= 0)
+        return;
+    m_thread = std::thread([&server] { server.listen_after_bind(); });
+    // A stop before the loop runs would be lost and the join would wait for ever.
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackHttpsServer::~LoopbackHttpsServer()
