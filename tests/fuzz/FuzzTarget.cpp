@@ -1,6 +1,7 @@
 // One libFuzzer target: the build names the exercise it feeds (HEXMARCH_FUZZ_EXERCISE).
 #include "tests/fuzz/ElementLibraryExercise.h"
 #include "tests/fuzz/GameExercises.h"
+#include "tests/fuzz/OnlineExercises.h"
 #include "utility/Log.h"
 
 namespace {

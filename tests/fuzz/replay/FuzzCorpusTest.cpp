@@ -1,5 +1,6 @@
 #include "tests/fuzz/ElementLibraryExercise.h"
 #include "tests/fuzz/GameExercises.h"
+#include "tests/fuzz/OnlineExercises.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 
@@ -49,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus,
                                          FuzzTarget{"war_reports", ExerciseWarReports},
                                          FuzzTarget{"corps_record", ExerciseCorpsRecord},
                                          FuzzTarget{"headquarters_save", ExerciseHeadquartersSave},
-                                         FuzzTarget{"layout_file", ExerciseLayoutFile}),
+                                         FuzzTarget{"layout_file", ExerciseLayoutFile},
+                                         FuzzTarget{"server_request", ExerciseServerRequest},
+                                         FuzzTarget{"game_reply", ExerciseGameReply}),
                          [](const testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.corpus); });
 
 } // namespace

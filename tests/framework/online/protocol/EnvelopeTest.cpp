@@ -171,6 +171,13 @@ TEST(Envelope, AnUnknownEnumValueIsKeptAsAnUnknownField)
         << "unknown fields go out last";
 }
 
+// The game only signs what the schema knows; anything else is a fault of the caller.
+TEST(EnvelopeDeathTest, SigningAValueOutsideItsEnumerationStops)
+{
+    EXPECT_DEATH((void)OnlineProtocol::SignedEnvelope({"dev", 1, 19, std::nullopt, 1, 2}, 3), "CommandId_IsValid");
+    EXPECT_DEATH((void)OnlineProtocol::SignedEnvelope({"dev", 2, GetUTCTime, std::nullopt, 1, 2}, 3), "Platform_IsValid");
+}
+
 TEST(Envelope, BrokenWireFormatIsRefused)
 {
     const std::string cases[] = {

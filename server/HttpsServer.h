@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CRequestHandler;
+struct ServerOptions;
+
+namespace httplib {
+class SSLServer;
+}
+
+// The HTTPS front: every POST body goes to the request handler, whatever the path; one thread per
+// connection from a pool, so many clients are served at once.
+class CHttpsServer {
+public:
+    CHttpsServer(CRequestHandler& handler, int64_t clockOffset);
+    ~CHttpsServer();
+
+    // Loads the certificate and binds; the bound port (the one the system chose for port 0), or
+    // -1 with the failure logged.
+    [[nodiscard]] int Bind(const ServerOptions& options);
+    // Serves until Stop; false when serving failed.
+    [[nodiscard]] bool Serve();
+    void Stop();
+
+private:
+    CRequestHandler& m_handler;
+    int64_t m_clockOffset = 0;
+    std::unique_ptr<httplib::SSLServer> m_server;
+};
