@@ -1,11 +1,12 @@
 #include "framework/online/net/NetworkSystem.h"
 
+#include "tests/framework/online/net/NetworkTestKernel.h"
+
 #include "framework/kernel/GuiEvent.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneBase.h"
 #include "framework/kernel/SceneManager.h"
 #include "framework/online/http/HttpResponse.h"
-#include "utility/Property.h"
 #include "utility/Var.h"
 
 #include <gmock/gmock.h>
@@ -102,57 +103,6 @@ public:
     size_t answered = 0;
 };
 
-// Records its replies, its entry arguments and the clicks that reach it as lines.
-class RecordingScene : public CSceneBase {
-public:
-    RecordingScene(std::string name, std::vector<std::string>& log) : CSceneBase(std::move(name)), m_log(log) {}
-
-    bool Init(CKernel*) override { return true; }
-    bool Exit(CKernel*) override { return true; }
-    bool OnEntry(const CVarSet& args) override
-    {
-        if (args.Count() > 0)
-            m_log.push_back("open " + GetName() + " " + std::to_string(args.GetInt(0)));
-        else
-            m_log.push_back("open " + GetName());
-        return true;
-    }
-    bool DispatchNetReply(int commandId, const uint8_t* body, int length) override
-    {
-        m_log.push_back(GetName() + " got " + std::to_string(commandId) + " " +
-                        std::string(reinterpret_cast<const char*>(body), static_cast<size_t>(length)));
-        return true;
-    }
-    bool OnGuiEvent(const CGuiEvent&) override
-    {
-        m_log.push_back(GetName() + " clicked");
-        return true;
-    }
-    bool BlockInputWhileBusy(CKernel*) override { return GetName() != "SceneRetryConn"; }
-
-private:
-    std::vector<std::string>& m_log;
-};
-
-// The server's settings as the kernel's properties would hold them.
-class ServerProperties : public IEntity {
-public:
-    explicit ServerProperties(std::string url) : m_url(std::move(url)) {}
-    bool Init(CKernel* kernel) override
-    {
-        const int32_t salt = 4242;
-        kernel->GetProperties().Add("CURL", VAR_TYPE_STRING, m_url.c_str(), false);
-        kernel->GetProperties().Add("CAFile", VAR_TYPE_STRING, "", false);
-        kernel->GetProperties().Add("FPrint", VAR_TYPE_STRING, "", false);
-        kernel->GetProperties().Add("Salt", VAR_TYPE_INT, &salt, false);
-        return true;
-    }
-    bool Exit(CKernel*) override { return true; }
-
-private:
-    std::string m_url;
-};
-
 constexpr int kSaveRecord = 1;
 constexpr int kGetUTCTime = 11;
 
@@ -169,32 +119,18 @@ protected:
 
     CKernelRegistration Registration(const std::string& url)
     {
-        CKernelRegistration registration;
-        registration.AddEntity("Property", [url] { return std::make_unique<ServerProperties>(url); })
-            .AddSystem("SceneManager",
-                       [this] {
-                           return std::make_unique<CSceneManager>([this](CSceneManager& manager) {
-                               for (const char* name : {"SceneData", "SceneAsk", "SceneConnect", "SceneRetryConn"})
-                                   manager.RegisterScene(name, [this, name] {
-                                       return std::make_unique<RecordingScene>(name, m_log);
-                                   });
-                           });
-                       })
-            .AddSystem("Network", [this] {
-                NetworkHooks hooks;
-                hooks.makeTransport = [this](const ServerSettings& settings) {
-                    m_settings = settings;
-                    auto transport = std::make_unique<ScriptedTransport>();
-                    m_transport = transport.get();
-                    return transport;
-                };
-                hooks.makeCodec = [this] { return std::make_unique<TextCodec>(m_openings); };
-                hooks.deviceId = [] { return std::string("dev-1"); };
-                hooks.clockMs = [this] { return m_nowMs; };
-                hooks.firstSequence = [] { return 10000; };
-                return std::make_unique<CNetworkSystem>(hooks);
-            });
-        return registration;
+        NetworkHooks hooks;
+        hooks.makeTransport = [this](const ServerSettings& settings) {
+            m_settings = settings;
+            auto transport = std::make_unique<ScriptedTransport>();
+            m_transport = transport.get();
+            return transport;
+        };
+        hooks.makeCodec = [this] { return std::make_unique<TextCodec>(m_openings); };
+        hooks.deviceId = [] { return std::string("dev-1"); };
+        hooks.clockMs = [this] { return m_nowMs; };
+        hooks.firstSequence = [] { return 10000; };
+        return NetworkTestRegistration(url, "", 4242, hooks, m_log);
     }
 
     void Frame() { m_kernel.Update(0.016f); }
