@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/kernel/KernelRegistration.h"
+#include "framework/online/net/NetworkSystem.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@ struct GamePlatformServices {
     std::string countryCode;
     // The device's identity, which the headquarters save is bound to.
     std::function<std::string()> deviceId;
+    // The game server and how it is trusted; an empty address: no server.
+    ServerSettings server;
     // The platform's rewarded-video bridge, made with the ad service.
     std::function<std::unique_ptr<IRewardedVideoBridge>()> newRewardedVideo;
     // A window adds the systems that draw (render, GUI, motion), which need a current GL context

@@ -4,16 +4,39 @@
 #include "platform/linux/files/DeviceIdentity.h"
 #include "platform/linux/services/UserLocale.h"
 #include "platform/linux/game/rkRewardedVideoBridgeLinux.h"
+#include "settings/GameSettings.h"
 #include "utility/Log.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+std::string FromEnvironment(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
+}
+
+} // namespace
+
+ServerSettings GameServerSettings()
+{
+    ServerSettings server;
+    server.url = FromEnvironment("HEXMARCH_SERVER", GameSettings::Server::Url);
+    server.caFile = FromEnvironment("HEXMARCH_SERVER_CA", GameSettings::Server::CAFile);
+    server.pin = FromEnvironment("HEXMARCH_SERVER_PIN", GameSettings::Server::Fingerprint);
+    server.salt = GameSettings::Online::Salt;
+    return server;
+}
 
 CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed)
 {
     GamePlatformServices platform;
     platform.countryCode = countryCode;
     platform.deviceId = GetDeviceUUID;
+    platform.server = GameServerSettings();
     platform.newRewardedVideo = [] { return std::make_unique<rkRewardedVideoBridgeLinux>(); };
     platform.windowed = windowed;
     return GameKernelRegistration(platform);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/kernel/KernelRegistration.h"
+#include "framework/online/net/NetworkSystem.h"
 
 #include <string>
 
@@ -10,6 +11,10 @@ class CKernel;
 // The country code is the device's (see DeviceCountryCode). A kernel with a window adds the systems
 // that draw and the screens.
 CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed = false);
+
+// The game server of settings/game.ini, or the one the environment names (HEXMARCH_SERVER,
+// HEXMARCH_SERVER_CA, HEXMARCH_SERVER_PIN: a player's own server).
+ServerSettings GameServerSettings();
 
 // The country of the user's locale ("en_US.UTF-8" gives "US"); empty when the locale names none.
 std::string DeviceCountryCode();
