@@ -17,6 +17,7 @@ constexpr GameProperty kGameProperties[] = {
     {"CURL", VAR_TYPE_STRING},
     {"Salt", VAR_TYPE_INT},
     {"FPrint", VAR_TYPE_STRING},
+    {"CAFile", VAR_TYPE_STRING},
     {"BattleMode", VAR_TYPE_INT},
     {"BattleIdent", VAR_TYPE_INT},
     {"BattleName", VAR_TYPE_STRING},

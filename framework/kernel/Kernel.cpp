@@ -1,5 +1,7 @@
 #include "framework/kernel/Kernel.h"
 
+#include "framework/kernel/INetwork.h"
+
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -8,6 +10,7 @@
 #include "framework/kernel/IFightNumbers.h"
 #include "framework/kernel/IGuiSystem.h"
 #include "framework/kernel/IKeyboard.h"
+#include "framework/kernel/INetwork.h"
 #include "framework/kernel/ISoundBridge.h"
 #include "framework/kernel/ITouch.h"
 #include "framework/kernel/IUrlOpener.h"
@@ -604,6 +607,20 @@ bool CKernel::AddTimer(const char* name, int32_t intervalMs, TimerCallback callb
 bool CKernel::RemoveTimer(const char* name)
 {
     return m_pTimerSystem && m_pTimerSystem->RemoveTimer(name);
+}
+
+INetwork* CKernel::GetNetwork() const
+{
+    return dynamic_cast<INetwork*>(GetSystem("Network"));
+}
+
+bool CKernel::SendRequest(int commandId, const std::vector<uint8_t>* body, CSceneBase* receiver, bool silent)
+{
+    INetwork* network = GetNetwork();
+    if (!network)
+        return false;
+    network->SendRequest(commandId, body, receiver, silent);
+    return true;
 }
 
 int64_t CKernel::GetServerTime() const

@@ -28,6 +28,7 @@ class CTextSystem;
 class IFrameDevice;
 class IGuiSystem;
 class IKeyboard;
+class INetwork;
 class ITouch;
 class IUrlOpener;
 
@@ -238,6 +239,13 @@ public:
         return m_formatTextBuffer.data();
     }
     bool IsLanguage(const char* code) const;
+
+    // The game server's request queue, the system "Network"; null in a kernel without one.
+    INetwork* GetNetwork() const;
+    // Queues a server command with its serialized body (null: none) for the receiver (null:
+    // "SceneData"); see INetwork. False, sending nothing, without a network system.
+    [[nodiscard]] bool SendRequest(int commandId, const std::vector<uint8_t>* body, CSceneBase* receiver,
+                                   bool silent);
 
     // Seconds since the epoch as the server counts them.
     int64_t GetServerTime() const;

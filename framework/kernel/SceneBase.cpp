@@ -15,6 +15,13 @@ CSceneBase::~CSceneBase()
         CSceneEventRegistry::Instance().Unregister(eventName.c_str(), this);
 }
 
+uint64_t CSceneBase::NextSerial()
+{
+    // Screens are made on the main thread only.
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 bool CSceneBase::OnBack(CKernel* kernel)
 {
     kernel->CloseSceneInstance(this);

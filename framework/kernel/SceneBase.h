@@ -4,6 +4,7 @@
 #include "framework/kernel/IEvent.h"
 #include "framework/kernel/SceneEventRegistry.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     // that sizes or places something itself from the screen's size does it again here.
     virtual void OnScreenResized(CKernel*) {}
 
+    // A server answer (or RequestFailed) for a request this screen sent; true when the screen
+    // has a handler for the command.
+    virtual bool DispatchNetReply(int /*commandId*/, const uint8_t* /*body*/, int /*length*/) { return false; }
     // GUI notifications for this screen; true when handled.
     virtual bool OnGuiEvent(const CGuiEvent&) { return false; }
     // Asked while a request that shows the connecting overlay is in flight: true holds clicks and
@@ -50,6 +54,9 @@ public:
     virtual bool BlockInputWhileBusy(CKernel*) { return true; }
 
     const std::string& GetName() const { return m_name; }
+    // Unique for the run: a new screen made where a closed one lay in memory has another serial,
+    // so an answer meant for the closed one never reaches it.
+    uint64_t GetSerial() const { return m_serial; }
     bool IsClosing() const { return m_closing; }
     void SetClosing() { m_closing = true; }
     // The name of the top screen when the screens were last all closed.
@@ -63,7 +70,10 @@ protected:
     explicit CSceneBase(std::string name) : m_name(std::move(name)) {}
 
 private:
+    static uint64_t NextSerial();
+
     std::string m_name;
+    uint64_t m_serial = NextSerial();
     std::string m_prevSceneName;
     bool m_closing = false;
     std::vector<std::string> m_eventNames;

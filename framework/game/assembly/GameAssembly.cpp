@@ -18,8 +18,37 @@
 #include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/figures/MotionalElement.h"
+#include "framework/online/net/NetworkSystem.h"
+#include "framework/online/net/ProtocolCodec.h"
+#include "framework/online/net/ServerTransport.h"
 #include "framework/scenes/base/SceneFactory.h"
 #include "gui/layout/ControlFactory.h"
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+NetworkHooks GameNetworkHooks(const GamePlatformServices& platform)
+{
+    NetworkHooks hooks;
+    hooks.makeTransport = MakeServerTransport;
+    hooks.makeCodec = [] { return std::make_unique<CProtocolCodec>(); };
+    hooks.deviceId = platform.deviceId;
+    hooks.clockMs = [] {
+        using namespace std::chrono;
+        return static_cast<int64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    // A run's numbers start somewhere new, so the server never mistakes a request of this run
+    // for a repeat of one of the last.
+    hooks.firstSequence = [] {
+        std::random_device device;
+        return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(10000, 300000)(device));
+    };
+    return hooks;
+}
+
+} // namespace
 
 CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
 {
@@ -46,7 +75,11 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
         .AddEntity("Camera", [] { return std::make_unique<CEntityCamera>(); })
         .AddEntity("WarReport", [] { return std::make_unique<CEntityWarReport>(); })
         .AddSystem("DataSystem", [dataHooks] { return std::make_unique<CDataSystem>(dataHooks); })
-        .SetProperties({{"CountryCode", platform.countryCode}});
+        .SetProperties({{"CountryCode", platform.countryCode},
+                        {"CURL", platform.server.url},
+                        {"Salt", platform.server.salt},
+                        {"FPrint", platform.server.pin},
+                        {"CAFile", platform.server.caFile}});
     if (windowed)
         registration.AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); });
     registration.AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); });
@@ -68,6 +101,7 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
                        });
                    })
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
+        .AddSystem("Network", [network = GameNetworkHooks(platform)] { return std::make_unique<CNetworkSystem>(network); })
         .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); });
     // No item bank exists yet for the rewards to go to; the service is never offered here.
     if (platform.newRewardedVideo) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/kernel/KernelRegistration.h"
+#include "framework/online/net/NetworkSystem.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ struct GamePlatformServices {
     std::shared_ptr<IGameCentre> gameCentre;
     // The transport of two-player sessions between nearby machines, kept for the run; may be null.
     std::shared_ptr<IPeerLink> peerLink;
+    // The game server and how it is trusted; an empty address: no server.
+    ServerSettings server;
     // The platform's rewarded-video bridge, made with the ad service.
     std::function<std::unique_ptr<IRewardedVideoBridge>()> newRewardedVideo;
     // A window adds the systems that draw (render, GUI, motion), which need a current GL context

@@ -23,7 +23,9 @@
 #include "framework/scenes/base/SceneLoading.h"
 #include "framework/scenes/front/SceneLogo.h"
 #include "framework/scenes/front/SceneMain.h"
+#include "framework/scenes/base/SceneConnect.h"
 #include "framework/scenes/base/SceneMessageBox.h"
+#include "framework/scenes/base/SceneRetryConn.h"
 #include "framework/scenes/front/SceneOption.h"
 #include "framework/scenes/battlepopups/ScenePause.h"
 #include "framework/scenes/battlepopups/SceneRepairWonder.h"
@@ -83,8 +85,8 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneGameResult", MakeScene<CSceneGameResult>},
     {"ScenePause", MakeScene<CScenePause>},
     {"SceneTip", MakeScene<CSceneTip>},
-    {"SceneConnect", nullptr},
-    {"SceneRetryConn", nullptr},
+    {"SceneConnect", MakeScene<CSceneConnect>},
+    {"SceneRetryConn", MakeScene<CSceneRetryConn>},
     {"SceneVictory", MakeScene<CSceneVictory>},
     {"SceneFailure", MakeScene<CSceneFailure>},
     {"ScenePurchase", nullptr},

@@ -1,6 +1,7 @@
 #include "framework/scenes/base/SceneFormBase.h"
 
 #include "framework/kernel/GuiEvent.h"
+#include "framework/online/protocol/PayCenter.pb.h"
 #include "framework/scenes/base/SceneMessageBox.h"
 #include "gui/elements/Form.h"
 #include "utility/Log.h"
@@ -105,7 +106,21 @@ void CSceneFormBase::ShowMessageBoxString(int boxId, const char* titleKey, const
 
 void CSceneFormBase::RequestServerTime()
 {
-    LogInfo("\"%s\" asked for the server's time, but this build has no server connection", GetName().c_str());
+    if (!m_serverTimeHandlerAdded) {
+        RegisterReplyHandler(Varnel::Protobuf::GetUTCTime, OnServerTimeReply);
+        m_serverTimeHandlerAdded = true;
+    }
+    if (!GetKernel()->SendRequest(Varnel::Protobuf::GetUTCTime, nullptr, this, true))
+        LogInfo("\"%s\" asked for the server's time, but the game has no server connection", GetName().c_str());
+}
+
+void CSceneFormBase::OnServerTimeReply(CKernel* kernel, int, const uint8_t* body, int length, CSceneBase* scene)
+{
+    Varnel::Protobuf::IntRtArgs reply;
+    if (!reply.ParseFromArray(body, length) || reply.code() != Varnel::Protobuf::OK)
+        return;
+    kernel->SetServerTime(reply.value());
+    static_cast<CSceneFormBase*>(scene)->OnServerTime(reply.value());
 }
 
 void CSceneFormBase::GuiEvent_OnBtnClose(CKernel* kernel, CElement*, CSceneBase* scene)

@@ -48,7 +48,7 @@ public:
     bool DispatchGuiEvent(int code, CElement* sender, int value);
     // One handler per command; a second registration keeps the first.
     void RegisterReplyHandler(int commandId, NetReplyHandler handler);
-    bool DispatchNetReply(int commandId, const uint8_t* body, int length);
+    bool DispatchNetReply(int commandId, const uint8_t* body, int length) override;
     // With the kernel (an int or float property calls it at once with its value), remembered
     // for removal.
     void AddPropCallBack(const char* name, PropertyCallback callback);
@@ -62,8 +62,8 @@ public:
     // id is in the property "MsgBoxId". The body is a text key, or given as shown.
     void ShowMessageBox(int boxId, const char* titleKey, const char* bodyKey, bool okOnly);
     void ShowMessageBoxString(int boxId, const char* titleKey, const char* body, bool okOnly);
-    // Asks the server for its time; OnServerTime follows on a good answer. There is no server
-    // connection in this build: the request is logged and never answered.
+    // Asks the server for its time, silently; a good answer sets the kernel's server time and
+    // calls OnServerTime. Without a server nothing follows.
     void RequestServerTime();
 
     // Closes the screen that received the click; screens register it for their close buttons.
@@ -75,8 +75,11 @@ protected:
     CSceneForm& Form() { return m_form; }
 
 private:
+    static void OnServerTimeReply(CKernel* kernel, int commandId, const uint8_t* body, int length, CSceneBase* scene);
+
     CSceneForm m_form;
     CSceneGuiTable m_guiTable;
     std::unordered_map<int, NetReplyHandler> m_replyTable;
     std::vector<std::pair<std::string, PropertyCallback>> m_propCallbacks;
+    bool m_serverTimeHandlerAdded = false;
 };

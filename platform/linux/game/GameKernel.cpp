@@ -6,10 +6,32 @@
 #include "platform/linux/services/rkUserDefaults.h"
 #include "platform/linux/services/UserLocale.h"
 #include "platform/linux/game/rkRewardedVideoBridgeLinux.h"
+#include "settings/GameSettings.h"
 #include "utility/Log.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+std::string FromEnvironment(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
+}
+
+} // namespace
+
+ServerSettings GameServerSettings()
+{
+    ServerSettings server;
+    server.url = FromEnvironment("HEXMARCH_SERVER", GameSettings::Server::Url);
+    server.caFile = FromEnvironment("HEXMARCH_SERVER_CA", GameSettings::Server::CAFile);
+    server.pin = FromEnvironment("HEXMARCH_SERVER_PIN", GameSettings::Server::Fingerprint);
+    server.salt = GameSettings::Online::Salt;
+    return server;
+}
 
 CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool windowed,
                                            std::shared_ptr<IGameCentre> gameCentre)
@@ -19,6 +41,7 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
     platform.peerLink = std::make_shared<rkMultipeerManager>(NearbySessionSettings());
     platform.countryCode = countryCode;
     platform.deviceId = GetDeviceUUID;
+    platform.server = GameServerSettings();
     platform.newRewardedVideo = [] { return std::make_unique<rkRewardedVideoBridgeLinux>(); };
     platform.windowed = windowed;
     return GameKernelRegistration(platform);

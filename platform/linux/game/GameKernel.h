@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/kernel/KernelRegistration.h"
+#include "framework/online/net/NetworkSystem.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
 struct NearbySettings;
 NearbySettings NearbySessionSettings();
 constexpr const char* kSessionIndexKey = "seesion_idx";
+
+// The game server of settings/game.ini, or the one the environment names (HEXMARCH_SERVER,
+// HEXMARCH_SERVER_CA, HEXMARCH_SERVER_PIN: a player's own server).
+ServerSettings GameServerSettings();
 
 // The country of the user's locale ("en_US.UTF-8" gives "US"); empty when the locale names none.
 std::string DeviceCountryCode();

@@ -363,6 +363,7 @@ TEST(ShippedDefinitionsTest, DefineEveryPropertyTheGameUses)
         {"CURL", VAR_TYPE_STRING, false},
         {"Salt", VAR_TYPE_INT, false},
         {"FPrint", VAR_TYPE_STRING, false},
+        {"CAFile", VAR_TYPE_STRING, false},
         {"BattleMode", VAR_TYPE_INT, false},
         {"BattleIdent", VAR_TYPE_INT, false},
         {"BattleName", VAR_TYPE_STRING, false},

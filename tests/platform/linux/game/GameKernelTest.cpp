@@ -8,6 +8,7 @@
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
+#include "framework/online/net/NetworkSystem.h"
 #include "framework/progress/EntityHeadquarters.h"
 #include "gui/layout/ControlFactory.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
@@ -240,6 +241,35 @@ TEST_F(GameKernelTest, TheGameAnswersItsEntitiesByClass)
     EXPECT_EQ(game.GetBattle(), nullptr);
     EXPECT_TRUE(game.SaveBattle());
     kernel.ReleaseEntity("Battle");
+    kernel.Shutdown();
+}
+
+// The game's server comes from the settings file (no server by default) or, for a player's own
+// server, from the environment; the network system reads it at start.
+TEST_F(GameKernelTest, TheServerComesFromTheEnvironmentOverTheSettingsFile)
+{
+    const ScopedEnvironment environment({"HEXMARCH_SERVER", "HEXMARCH_SERVER_CA", "HEXMARCH_SERVER_PIN"});
+    {
+        CKernel kernel(GameKernelRegistration(""));
+        kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+        EXPECT_STREQ(kernel.QueryString("CURL"), "");
+        auto* network = dynamic_cast<CNetworkSystem*>(kernel.GetNetwork());
+        ASSERT_NE(network, nullptr);
+        EXPECT_FALSE(network->IsConfigured());
+        EXPECT_NE(kernel.QueryInt("Salt"), 0) << "the protocol's salt of the settings file";
+        kernel.Shutdown();
+    }
+    ScopedEnvironment::Set("HEXMARCH_SERVER", "https://127.0.0.1:9/");
+    ScopedEnvironment::Set("HEXMARCH_SERVER_CA", "/tmp/own-server.crt");
+    ScopedEnvironment::Set("HEXMARCH_SERVER_PIN", "00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff:00:11:22:33");
+    CKernel kernel(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    EXPECT_STREQ(kernel.QueryString("CURL"), "https://127.0.0.1:9/");
+    EXPECT_STREQ(kernel.QueryString("CAFile"), "/tmp/own-server.crt");
+    EXPECT_STREQ(kernel.QueryString("FPrint"), "00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff:00:11:22:33");
+    auto* network = dynamic_cast<CNetworkSystem*>(kernel.GetNetwork());
+    ASSERT_NE(network, nullptr);
+    EXPECT_TRUE(network->IsConfigured());
     kernel.Shutdown();
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+class CKernel;
+class CSceneBase;
+
+// The game server's commands of the cloud save, the account and the migration: each builds its
+// body and queues it (a null receiver: "SceneData"). False when nothing was queued: the game has
+// no network, or, for the upload, no corps or progress to send.
+[[nodiscard]] bool SendSaveRecord(CKernel& kernel, CSceneBase* receiver);
+[[nodiscard]] bool SendLoadRecord(CKernel& kernel, CSceneBase* receiver, bool forcible);
+[[nodiscard]] bool SendGetRecordInfo(CKernel& kernel, CSceneBase* receiver);
+[[nodiscard]] bool SendBindAccount(CKernel& kernel, const std::string& relatedAccount, CSceneBase* receiver);
+[[nodiscard]] bool SendShareRecord(CKernel& kernel, const std::string& value, CSceneBase* receiver);
