@@ -34,7 +34,8 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
     };
     // Without a window the program plays battles headless: it registers no screen, so start-up
     // asks for none.
-    hooks.withScreens = windowed;
+    hooks.withScreens = windowed && platform.opensLogo;
+    const bool drawsThroughGL = windowed && platform.drawsThroughGL;
 
     DataSystemHooks dataHooks;
     // The player's corps, its progress and the headquarters save live with the game system.
@@ -47,14 +48,15 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
         .AddEntity("WarReport", [] { return std::make_unique<CEntityWarReport>(); })
         .AddSystem("DataSystem", [dataHooks] { return std::make_unique<CDataSystem>(dataHooks); })
         .SetProperties({{"CountryCode", platform.countryCode}});
-    if (windowed)
+    if (drawsThroughGL)
         registration.AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); });
     registration.AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); });
     if (windowed) {
         // The game's own element kinds join the toolkit's before any layout is read.
         RegisterMotionalElements(CControlFactory::Instance());
-        registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-            .AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
+        registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); });
+        if (drawsThroughGL)
+            registration.AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
     }
     registration
         .AddSystem("SceneManager",
