@@ -13,6 +13,7 @@
 #include "framework/progress/EntityMedalLog.h"
 #include "framework/progress/EntityProgress.h"
 #include "framework/progress/EntityStage.h"
+#include "framework/progress/IScreenProgress.h"
 #include "utility/Log.h"
 
 template <class Entity>
@@ -34,6 +35,11 @@ CEntityBattle* CGame::AddBattle(IGameContext& context) const
 CEntityProgress* CGame::GetProgress() const
 {
     return Find<CEntityProgress>("Progress");
+}
+
+IScreenProgress* CGame::GetScreenProgress() const
+{
+    return Find<IScreenProgress>("Progress");
 }
 
 CEntityHeadquarters* CGame::GetHeadquarters() const

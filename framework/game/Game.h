@@ -13,6 +13,7 @@ class CEntityStage;
 class CEntityWarReport;
 class CKernel;
 class IGameContext;
+class IScreenProgress;
 
 // The running game's entities by their classes. The kernel keeps them under their names ("Battle",
 // "Progress", ...); this is the one place that knows which name holds which class, so screens ask
@@ -28,6 +29,8 @@ public:
     // when the kernel holds another kind of entity under the battle's name.
     CEntityBattle* AddBattle(IGameContext& context) const;
     CEntityProgress* GetProgress() const;
+    // The progression as the screens ask it, when the entity under its name offers that.
+    IScreenProgress* GetScreenProgress() const;
     CEntityHeadquarters* GetHeadquarters() const;
     CEntityStage* GetStages() const;
     CEntityCampaign* GetCampaigns() const;

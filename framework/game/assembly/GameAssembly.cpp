@@ -63,7 +63,8 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
     };
     // Without a window the program plays battles headless: it registers no screen, so start-up
     // asks for none.
-    hooks.withScreens = windowed;
+    hooks.withScreens = windowed && platform.opensLogo;
+    const bool drawsThroughGL = windowed && platform.drawsThroughGL;
 
     DataSystemHooks dataHooks;
     // The player's corps, its progress and the headquarters save live with the game system.
@@ -80,14 +81,15 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
                         {"Salt", platform.server.salt},
                         {"FPrint", platform.server.pin},
                         {"CAFile", platform.server.caFile}});
-    if (windowed)
+    if (drawsThroughGL)
         registration.AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); });
     registration.AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); });
     if (windowed) {
         // The game's own element kinds join the toolkit's before any layout is read.
         RegisterMotionalElements(CControlFactory::Instance());
-        registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-            .AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
+        registration.AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); });
+        if (drawsThroughGL)
+            registration.AddSystem("MotionSystem", [] { return std::make_unique<CMotionSystem>(); });
     }
     registration
         .AddSystem("SceneManager",

@@ -29,6 +29,11 @@ struct GamePlatformServices {
     // A window adds the systems that draw (render, GUI, motion), which need a current GL context
     // from Init on, and the game's screens; without one the game plays battles headless.
     bool windowed = false;
+    // With a window: whether the systems that draw through GL (render, motion) are made. A kernel
+    // over a recording device (the screens' tests) leaves them out.
+    bool drawsThroughGL = true;
+    // With a window: whether start-up opens the logo screen. The screens' tests open their own.
+    bool opensLogo = true;
     // With a window: screens registered after the game's own, which they replace (tests' stand-ins).
     std::function<void(CSceneManager&)> registerMoreScenes;
 };

@@ -5,7 +5,7 @@
 #include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/EntityProgress.h"
-#include "framework/scenes/base/IScreenProgress.h"
+#include "framework/progress/IScreenProgress.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/ITalkScene.h"
 #include "framework/scenes/front/SceneClaim.h"
@@ -78,10 +78,12 @@ constexpr int kNewBattle = 1;
 // screens; empty without either.
 std::optional<int> CurrentTutorialId(CKernel* kernel)
 {
-    if (const CEntityProgress* progress = CGame(*kernel).GetProgress())
+    const CGame game(*kernel);
+    if (const CEntityProgress* progress = game.GetProgress())
         return progress->GetCurrentTutorialId();
-    if (const IScreenProgress* screens = FindScreenProgress(kernel))
+    if (const IScreenProgress* screens = game.GetScreenProgress())
         return screens->GetCurrentTutorialId();
+    LogInfo("the progression does not answer the screens yet");
     return std::nullopt;
 }
 
@@ -101,19 +103,15 @@ void StartBattle(CKernel* kernel, int mode, int ident, int newGame, const std::s
     kernel->ShowLoading("SceneBattle", CVarSet(), true);
 }
 
-IScreenProgress* FindScreenProgress(CKernel* kernel)
-{
-    auto* progress = dynamic_cast<IScreenProgress*>(kernel->GetEntity("Progress"));
-    if (!progress)
-        LogInfo("the progression does not answer the screens yet");
-    return progress;
-}
-
 void ClaimVersionReward(CKernel* kernel)
 {
-    IScreenProgress* progress = FindScreenProgress(kernel);
+    IScreenProgress* progress = CGame(*kernel).GetScreenProgress();
+    if (!progress) {
+        LogInfo("no version reward: the progression does not answer the screens yet");
+        return;
+    }
     RewardList rewards;
-    if (!progress || !progress->GiveVersionReward(rewards))
+    if (!progress->GiveVersionReward(rewards))
         return;
     auto* claim = dynamic_cast<CSceneClaim*>(kernel->OpenScene("SceneClaim", CVarSet()));
     if (!claim)

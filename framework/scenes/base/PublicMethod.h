@@ -8,7 +8,6 @@ class CElement;
 class CKernel;
 class CRepeater;
 class CSceneBase;
-class IScreenProgress;
 
 // What many screens share: the way into a battle, the progression's navigation and rewards, the
 // reward lists, the tips of the unit panels, and handlers of buttons several screens carry.
@@ -26,8 +25,6 @@ void ClaimVersionReward(CKernel* kernel);
 // Switches to the screen of the current tutorial when that tutorial must be played; false when
 // there is none (or its row is missing or names no screen that can open, which is logged).
 bool GotoProgressScene(CKernel* kernel);
-// The kernel's "Progress" entity as the screens ask it; null (logged) while it does not answer.
-IScreenProgress* FindScreenProgress(CKernel* kernel);
 
 // One item per (type, count), tagged with the type: gold (101) and medals (102) as values with
 // their icons, anything else as an item cell. Items of a type the settings do not know are

@@ -1,11 +1,14 @@
 #include "framework/scenes/front/SceneDailyReward.h"
 
-#include "framework/scenes/base/IScreenProgress.h"
+#include "framework/game/Game.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/progress/IScreenProgress.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "gui/actions/GUIActionManager.h"
 #include "gui/controls/Label.h"
 #include "gui/actions/UIActionRepeatForever.h"
 #include "gui/actions/UIActionTween.h"
+#include "utility/Log.h"
 
 bool CSceneDailyReward::Init(CKernel*)
 {
@@ -32,7 +35,9 @@ void CSceneDailyReward::OnServerTime(int64_t seconds)
         return;
     if (CElement* wait = GetControl<CElement>("gbox_wait"))
         wait->Hide();
-    IScreenProgress* progress = FindScreenProgress(GetKernel());
+    IScreenProgress* progress = CGame(*GetKernel()).GetScreenProgress();
+    if (!progress)
+        LogInfo("no daily reward: the progression does not answer the screens yet");
     const int medals = progress ? progress->RefreshDailyReward(seconds) : 0;
     if (medals <= 0) {
         if (CElement* claimed = GetControl<CElement>("lbl_claimed"))

@@ -1,7 +1,7 @@
 // The shared screen helpers and the reward pop-ups: the way into a battle, the tutorial's screen,
 // reward lists, the unit panels' tips, dialogues, the rewarded-video button and the daily medals.
 #include "framework/kernel/AdSystem.h"
-#include "framework/scenes/base/IScreenProgress.h"
+#include "framework/progress/IScreenProgress.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/front/SceneClaim.h"
 #include "framework/scenes/front/SceneDailyReward.h"

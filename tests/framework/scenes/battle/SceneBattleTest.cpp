@@ -1,7 +1,8 @@
-// The battle screen, headless: the first stage played through the screen's logic in a kernel with the
-// GUI over a recording device, the game's scene factory (screens not built yet stand in and record
-// their openings), the camera and the battle pictures. Touches, clicks and message-box answers are
+// The battle screen, headless: the first stage played through the screen's logic in the game's own
+// kernel, with the GUI over a recording device and no GL systems (screens not built yet stand in and
+// record their openings), and the battle pictures. Touches, clicks and message-box answers are
 // injected as the shell and the GUI deliver them.
+#include "core/text/rkText.h"
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/map/AreaPathFinder.h"
 #include "framework/battle/map/EntityMap.h"
@@ -13,13 +14,10 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/game/GameProgress.h"
-#include "framework/kernel/EntityProperty.h"
-#include "framework/kernel/GameSystem.h"
+#include "framework/game/assembly/GameAssembly.h"
 #include "framework/kernel/GuiEvent.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneManager.h"
-#include "framework/kernel/TextSystem.h"
-#include "framework/kernel/view/GUISystem.h"
 #include "framework/mapview/figures/ArmyFigures.h"
 #include "framework/mapview/figures/BattlePresentation.h"
 #include "framework/mapview/CommonRes.h"
@@ -29,7 +27,6 @@
 #include "framework/mapview/figures/UnitSoldier.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/battle/SceneBattle.h"
-#include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/front/SceneOption.h"
 #include "framework/scenes/base/SceneTalk.h"
 #include "framework/scenes/tutorial/TutorialScript.h"
@@ -128,31 +125,20 @@ protected:
     {
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
-        CKernelRegistration registration;
-        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
-            .AddEntity("Camera", [] { return std::make_unique<CEntityCamera>(); })
-            .AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
-            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
-            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-            .AddSystem("SceneManager",
-                       [this] {
-                           return std::make_unique<CSceneManager>([this](CSceneManager& manager) {
-                               RegisterSceneCreators(manager);
-                               for (const char* name : kStandIns) {
-                                   if (std::ranges::find(m_builtScreens, name) != m_builtScreens.end())
-                                       continue;
-                                   manager.RegisterScene(name, [this, name] {
-                                       return std::make_unique<CStandInScreen>(name, m_opened);
-                                   });
-                               }
-                           });
-                       })
-            .AddSystem("GameSystem", [] {
-                GameSystemHooks hooks;
-                hooks.withScreens = false;
-                return std::make_unique<CGameSystem>(hooks);
-            });
-        m_kernel = std::make_unique<CKernel>(registration);
+        // The game's own kernel, without the systems that draw through GL and without the logo.
+        GamePlatformServices platform;
+        platform.windowed = true;
+        platform.drawsThroughGL = false;
+        platform.opensLogo = false;
+        platform.deviceId = [] { return std::string("battle-test-device"); };
+        platform.registerMoreScenes = [this](CSceneManager& manager) {
+            for (const char* name : kStandIns) {
+                if (std::ranges::find(m_builtScreens, name) != m_builtScreens.end())
+                    continue;
+                manager.RegisterScene(name, [this, name] { return std::make_unique<CStandInScreen>(name, m_opened); });
+            }
+        };
+        m_kernel = std::make_unique<CKernel>(GameKernelRegistration(platform));
         m_kernel->Init(1334, 750, 0, 2, nullptr, 1.0f);
         std::string layouts = ReadLayouts(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
         if (layouts.find("\"form_battle\"") == std::string::npos)
@@ -342,6 +328,53 @@ protected:
                 (1 - (clip.y / clip.w + 1) * 0.5f) * static_cast<float>(design.height)};
     }
 
+    // For each window shape and zoom: the camera over the topmost named cell, pushed up to its limit;
+    // every name in view (the layer draws no others) stands below the top bar.
+    void ExpectNamesBelowTheTopBarAtTheTopLimit()
+    {
+        const CBattleMapView& view = m_screen->GetMapView()->GetView();
+        const CUnitArea* topmost = nullptr;
+        for (int id = 0; id < Map().GetNumAreas(); ++id) {
+            const CUnitArea& area = *Map().GetArea(id);
+            if (area.IsInPlay() && view.GetAreaNameText(area) &&
+                (!topmost || area.GetCenterY() < topmost->GetCenterY()))
+                topmost = &area;
+        }
+        ASSERT_NE(topmost, nullptr);
+        const std::pair<int, int> shapes[] = {{1334, 750}, {800, 760}};
+        for (const auto& [width, height] : shapes) {
+            m_kernel->Resize(width, height);
+            Frames(2);
+            const CElement* bar = m_screen->GetForm()->FindChild("group_round");
+            ASSERT_NE(bar, nullptr);
+            const float barBottom = bar->GetAbsoluteRect().y + bar->GetAbsoluteRect().h;
+            ASSERT_GT(barBottom, 0);
+            const float designWidth = static_cast<float>(m_kernel->GetDesignSize().width);
+            // Zoomed in further, the top rows lie below the view's top anyway.
+            for (const float zoom : {Camera().GetMinZoom(), 0.4f, 0.6f, 1.0f}) {
+                Camera().SetPositionAndZoom(static_cast<float>(topmost->GetCenterX()), -1e6f, zoom);
+                int names = 0;
+                for (int id = 0; id < Map().GetNumAreas(); ++id) {
+                    const CUnitArea& area = *Map().GetArea(id);
+                    rkText* name = area.IsInPlay() ? view.GetAreaNameText(area) : nullptr;
+                    if (!name || !Camera().IsRectVisible(static_cast<float>(area.GetCenterX() - 36),
+                                                         static_cast<float>(area.GetCenterY() - 32), 72, 64))
+                        continue;
+                    float x = static_cast<float>(area.GetCenterX());
+                    float y = static_cast<float>(area.GetCenterY() + 32);
+                    Camera().ProjectToScreen(x, y);
+                    if (x < 0 || x > designWidth)
+                        continue;
+                    ASSERT_GT(name->GetHeight(), 0);
+                    EXPECT_GE(y - name->GetHeight() / 2, barBottom)
+                        << width << "x" << height << " zoom " << Camera().GetZoom() << ", area " << id;
+                    ++names;
+                }
+                EXPECT_GT(names, 0) << width << "x" << height << " zoom " << zoom;
+            }
+        }
+    }
+
     int SelectedId() const
     {
         const CUnitArea* area = Map().GetSelectedArea();
@@ -450,6 +483,21 @@ TEST_F(BattleScreen, AfterAResizeATapSelectsTheAreaDrawnUnderItAndLabelsFollowTh
         }
         EXPECT_GE(tapped, 4) << width << "x" << height;
     }
+}
+
+// The top bar covers the map's top edge: at the camera's top limit the names of the top rows must
+// still stand below it, at every zoom down to the farthest and at two window shapes (names are
+// drawn in screen points, centred on the bottom edge of their cell).
+TEST_F(BattleScreen, AtTheTopLimitTheStagesCityNamesStandBelowTheTopBar)
+{
+    OpenStage();
+    ExpectNamesBelowTheTopBarAtTheTopLimit();
+}
+
+TEST_F(BattleScreen, AtTheTopLimitTheConquestsCityNamesStandBelowTheTopBar)
+{
+    OpenConquest();
+    ExpectNamesBelowTheTopBarAtTheTopLimit();
 }
 
 TEST_F(BattleScreen, DragScrollsGlidesOnAndSpringsBackOnlyAfterTheGlide)

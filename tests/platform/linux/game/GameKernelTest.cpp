@@ -6,6 +6,7 @@
 #include "framework/game/Game.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/EntityProperty.h"
+#include "framework/game/assembly/GameAssembly.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/online/net/NetworkSystem.h"
@@ -89,6 +90,23 @@ TEST_F(GameKernelTest, TheWindowedKernelAddsTheDrawingSystemsInTheGamesOrder)
     for (const std::string& name : drawing)
         EXPECT_THAT(headless.GetSystemNames(), testing::Not(testing::Contains(name)));
     EXPECT_EQ(headless.GetGuiSystem(), nullptr);
+}
+
+// The screens' tests run the game's own kernel over a recording device: the GUI and the screens
+// stay, the systems that draw through GL go.
+TEST_F(GameKernelTest, AWindowedKernelWithoutGLKeepsTheGUIAndTheScreens)
+{
+    GamePlatformServices platform;
+    platform.windowed = true;
+    platform.drawsThroughGL = false;
+    platform.opensLogo = false;
+    CKernel kernel(GameKernelRegistration(platform));
+    EXPECT_TRUE(KeepsTheOrder(kernel.GetSystemNames()));
+    for (const char* name : {"GUISystem", "SceneManager", "GameSystem"})
+        EXPECT_THAT(kernel.GetSystemNames(), testing::Contains(name));
+    for (const char* name : {"RenderSystem", "MotionSystem"})
+        EXPECT_THAT(kernel.GetSystemNames(), testing::Not(testing::Contains(name)));
+    EXPECT_NE(kernel.GetGuiSystem(), nullptr);
 }
 
 // A finished battle's report joins the earlier ones only if they were read first.

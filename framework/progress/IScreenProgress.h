@@ -5,7 +5,8 @@
 #include <vector>
 
 // What the screens ask of the progression, which the kernel entity "Progress" answers when it
-// offers this interface. Until it does, the screens log the question and go without.
+// offers this interface (CGame::GetScreenProgress). Until it does, the screens log the question
+// and go without.
 class IScreenProgress {
 public:
     // The tutorial the player is at; 0 for none.
