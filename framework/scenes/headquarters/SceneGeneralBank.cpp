@@ -8,6 +8,7 @@
 #include "framework/progress/GeneralBank.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/battle/BattlePanels.h"
+#include "gui/controls/ImageSprites.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
 #include "gui/controls/ScrollViewer.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-// A price the corps cannot pay.
-constexpr uint32_t kShortPrice = 0xFF0000FFu;
-constexpr uint32_t kPlainPrice = 0x342408FFu;
 
 CSceneGeneralBank& Bank(CSceneBase* scene)
 {
@@ -195,7 +193,7 @@ void CSceneGeneralBank::ShowLockedSeat(CElement* item, const PaySetting* seat)
     SetLabelOf(price, std::to_string(seat->costGold));
     const bool affordable = m_corps && m_corps->GetGold() >= seat->costGold;
     if (price)
-        price->SetColor(affordable ? kPlainPrice : kShortPrice);
+        price->SetColor(affordable ? PackGuiColor(52, 36, 8, 255) : PackGuiColor(255, 0, 0, 255));
     if (card)
         card->SetEnabled(affordable);
     if (CElement* buy = FindIn(purchase, "btn_buy_seat")) {

@@ -11,6 +11,8 @@
 #include "gui/actions/UIActionSequence.h"
 #include "gui/controls/Repeater.h"
 #include "gui/controls/ScrollViewer.h"
+#include "gui/elements/Form.h"
+#include "gui/elements/UITools.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
 
@@ -84,7 +86,6 @@ CElement* CSceneSelectGeneral::GetCard(int position) const
 void CSceneSelectGeneral::InitGeneral()
 {
     m_generals.clear();
-    m_selectButton = nullptr;
     if (!m_bank || !m_cards)
         return;
     m_bank->GetSortedGenerals(m_generals);
@@ -121,7 +122,6 @@ void CSceneSelectGeneral::SetExcludedGenerals(const std::vector<int>& generalIds
 
 void CSceneSelectGeneral::UpdateGeneralSelection()
 {
-    m_selectButton = nullptr;
     for (size_t i = 0; i < m_generals.size(); ++i) {
         CElement* card = GetCard(int(i));
         const int id = m_generals[i]->GetId();
@@ -129,12 +129,16 @@ void CSceneSelectGeneral::UpdateGeneralSelection()
         const bool excluded = m_excluded.count(id) != 0;
         const bool selected = id == m_selectedId;
         ShowElement(FindIn(card, "img_selected"), excluded);
+        // The card dims behind its choice button; the button itself stays bright.
         card->SetBrightness(excluded || selected ? kDimmed : 1.0f);
+        for (CElement* part = card->GetFirstChild(); part; part = part->GetNextSibling()) {
+            if (part != button)
+                SetBrightnessTree(part, card->GetBrightness());
+        }
         const bool choosable = selected && !excluded;
         ShowElement(FindIn(card, "img_selected_frame"), choosable);
         ShowElement(button, choosable);
         if (choosable) {
-            m_selectButton = button;
             Bounce(button);
             GetKernel()->PlaySound("sfx_select.wav");
         }
@@ -146,12 +150,15 @@ void CSceneSelectGeneral::Bounce(CElement* button)
     CGUIActionManager* actions = GetKernel()->GetActionManager();
     if (!button || !actions)
         return;
-    // Drops onto the card from above and settles, a tenth of a second a move.
+    // Rises onto the card from below its place and settles, a tenth of a second a move.
     actions->RemoveActionsFromTarget(button);
+    // The button was hidden until now: its place is known once the form is laid out again.
+    CForm::UpdateLayout(GetForm());
+    const float y = button->GetArrangedY();
     CVarSet steps;
-    steps.AddPointer(actions->CreateMoveY(0.1f, -53.0f, 0.0f));
-    steps.AddPointer(actions->CreateMoveY(0.1f, 0.0f, 6.0f));
-    steps.AddPointer(actions->CreateMoveY(0.1f, 6.0f, 3.0f));
+    steps.AddPointer(actions->CreateMoveY(0.1f, y + 50.0f, y - 3.0f));
+    steps.AddPointer(actions->CreateMoveY(0.1f, y - 3.0f, y + 3.0f));
+    steps.AddPointer(actions->CreateMoveY(0.1f, y + 3.0f, y));
     if (CUIAction* bounce = actions->CreateSequenceList(steps))
         bounce->Run(button);
 }

@@ -62,7 +62,6 @@ private:
     std::vector<CGeneral*> m_generals;
     std::set<int> m_excluded;
     int m_selectedId = -1;
-    CElement* m_selectButton = nullptr;
     CPageSwiper m_pager{kPageWidth};
 };
 
