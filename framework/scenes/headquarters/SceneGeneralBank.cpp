@@ -116,6 +116,8 @@ void CSceneGeneralBank::UpdateGenerals()
     }
     const int seatCount = m_bank->GetSeatCount();
     std::set<int> locked = m_bank->GetLockedSeats();
+    LogInfo("general bank: %d generals, %d seats open, %d locked", int(m_generals.size()), seatCount,
+            int(locked.size()));
     const CDataSystem* data = CDataSystem::FromKernel(*GetKernel());
     for (int position = 0; position < pages * 8; ++position) {
         CElement* item = GetSeatItem(position);

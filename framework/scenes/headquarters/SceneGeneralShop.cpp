@@ -117,6 +117,7 @@ void CSceneGeneralShop::SelectTab(int tab)
     }
     m_tab = tab;
     m_shown = PagedForDisplay(m_catalogue.GetSorted(tab));
+    LogInfo("general shop: tab %d offers %d generals", tab, int(m_catalogue.GetSorted(tab).size()));
     const int pages = PagesFor(int(m_shown.size()));
     m_pager.Bind(m_viewer, m_dots, GetControl<CElement>("btn_prev"), GetControl<CElement>("btn_next"));
     if (m_dots)

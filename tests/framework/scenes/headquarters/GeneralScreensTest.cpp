@@ -297,4 +297,39 @@ TEST_F(GeneralScreensTest, TheSelectionShowsItsPageDotsOnlyForMoreThanEightGener
     }
 }
 
+TEST_F(GeneralScreensTest, TheShopsTabsEachShowTheirArmyTypeAndABoughtGeneralShowsOwned)
+{
+    LoadCorps({1}, {1, 2}, 0);
+    auto* shop = OpenScreen<CSceneGeneralShop>("SceneGeneralShop");
+    ASSERT_NE(shop, nullptr);
+    auto* tabs = dynamic_cast<CRepeater*>(shop->GetForm()->FindChild("rpt_tab"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetItemCount(), 4);
+    for (int tab = 1; tab <= 4; ++tab) {
+        CElement* button = tabs->GetItem(tab - 1)->FindChild("btn_tab");
+        if (tab != shop->GetTab())
+            button->Notify(GUI_NOTIFY_CLICK, 0);
+        Frame();
+        EXPECT_EQ(shop->GetTab(), tab);
+        EXPECT_FALSE(button->IsEnabled()) << "the current tab " << tab;
+        EXPECT_TRUE(Shown(button, "img_selected")) << tab;
+        for (const GeneralSetting* general : shop->GetSortedGenerals()) {
+            EXPECT_EQ(general->armyType, tab) << general->id;
+            EXPECT_NE(general->id, 1) << "owned already";
+        }
+        EXPECT_EQ(shop->GetShown().size(), size_t(PagesFor(int(shop->GetSortedGenerals().size())) * 8)) << tab;
+    }
+    for (int tab = 1; tab <= 4 && shop->GetSortedGenerals().empty(); ++tab)
+        shop->SelectTab(tab);
+    ASSERT_FALSE(shop->GetSortedGenerals().empty()) << "the shop offers someone";
+    const GeneralSetting* offered = shop->GetSortedGenerals().front();
+    CGeneral* bought = m_corps.GetGeneralBank()->UnlockGeneral(offered->id);
+    ASSERT_NE(bought, nullptr);
+    m_kernel->FireEvent("SceneEvent_AddGeneral", reinterpret_cast<intptr_t>(bought));
+    auto* cards = dynamic_cast<CRepeater*>(shop->GetForm()->FindChild("rpt_generals"));
+    ASSERT_NE(cards, nullptr);
+    EXPECT_TRUE(Shown(cards->GetItem(0), "img_owned")) << "bought while the shop is open: kept, marked owned";
+    EXPECT_FALSE(Shown(cards->GetItem(1), "img_owned"));
+}
+
 } // namespace
