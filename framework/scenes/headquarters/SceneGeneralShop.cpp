@@ -100,6 +100,7 @@ void CSceneGeneralShop::SetUpTabs()
         CElement* button = FindIn(m_tabs->GetItem(i), "btn_tab");
         SetImageOf(button, FormatString("generalshop_tab_%d.png", i + 1));
         SetImageOf(FindIn(button, "img_icon"), FormatString("tech_tab_sel_%d.png", i));
+        SetImageOf(FindIn(button, "img_tab_type"), FormatString("icon_armytype_%d.png", i + 1));
     }
 }
 
@@ -149,7 +150,8 @@ void CSceneGeneralShop::FillItem(CElement* item, const GeneralSetting* general)
         return;
     }
     const CDominationGeneral* offered = m_domination ? m_domination->GetDominationGeneral(general->id) : nullptr;
-    if (offered && offered->discount < kNoDiscount) {
+    // A stage without a sell-off gives its general 0: no price of his is written down.
+    if (offered && offered->discount > 0 && offered->discount < kNoDiscount) {
         CElement* badge = FindIn(item, "bg_sell_discount");
         ShowElement(badge, true);
         SetImageOf(FindIn(badge, "img_discount"), FormatString("sell_discount_%d.png", offered->discount));

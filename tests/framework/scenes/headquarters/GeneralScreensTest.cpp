@@ -174,6 +174,34 @@ TEST_F(GeneralScreensTest, AGoldSeatIsPaidOnceAndOnlyWhileTheGoldIsStillThere)
     }
 }
 
+TEST_F(GeneralScreensTest, ABoughtSeatIsInTheHeadquartersSaveAtOnce)
+{
+    AddGoldSeat(300);
+    auto* headquarters = dynamic_cast<CEntityHeadquarters*>(m_kernel->GetEntity("Headquarters"));
+    ASSERT_NE(headquarters, nullptr);
+    headquarters->Load();
+    LoadCorps({1}, {1, 2, 3}, 500);
+    auto* bank = OpenScreen<CSceneGeneralBank>("SceneGeneralBank");
+    ASSERT_NE(bank, nullptr);
+    bank->OnSeatClicked(bank->GetSeatItem(11)->FindChild("btn_general"));
+    Frame();
+    m_kernel->CloseScene("SceneMessageBox");
+    Frame();
+    Answer(CSceneGeneralBank::BOX_UNLOCK_SEAT);
+
+    // What a restart reads back.
+    CKernelGameContext context(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
+    CCorps restarted;
+    context.SetCorps(&restarted);
+    restarted.Init(&context, false);
+    CEntityHeadquarters reread(context, [] { return std::string("device"); });
+    ASSERT_EQ(reread.LoadFile(CEntityHeadquarters::SAVE_FILE), CEntityHeadquarters::LOAD_APPLIED);
+    EXPECT_TRUE(restarted.GetGeneralBank()->IsSeatUnlocked(3));
+    EXPECT_FALSE(restarted.GetGeneralBank()->IsSeatUnlocked(1));
+    EXPECT_EQ(restarted.GetGold(), 200);
+    EXPECT_NE(restarted.GetGeneralBank()->GetGeneral(1), nullptr);
+}
+
 TEST_F(GeneralScreensTest, ACorpsWithMoreGeneralsThanSeatsShowsThemAllOnAThirdPage)
 {
     // Five generals without a seat (a record written elsewhere) and twelve with one.
