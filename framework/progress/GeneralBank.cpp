@@ -80,13 +80,9 @@ void CGeneralBank::Load(const Game::ProtoBuf::CorpsArgs& record)
         }
     }
     m_prizeGenerals.insert(record.prizegenerals().begin(), record.prizegenerals().end());
-    // A bank's own record always carries CompensateState, so there an empty seat list means every
-    // seat was bought. A record with neither (empty, or not written by a bank) says nothing about
-    // the seats: they stay as locked as a new bank's.
-    if (record.has_compensatestate() || record.lockseats_size() > 0)
-        m_lockedSeats.insert(record.lockseats().begin(), record.lockseats().end());
-    else
-        LockProductSeats();
+    // The record lists the seats still locked: a record without any has every seat open, whether
+    // or not a bank wrote it.
+    m_lockedSeats.insert(record.lockseats().begin(), record.lockseats().end());
     if (takeBack > 0)
         m_corps->AddMedal(-std::min(takeBack, m_corps->GetMedal()), 0);
 }

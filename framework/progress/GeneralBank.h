@@ -31,10 +31,8 @@ public:
     void Init(IGameContext* context, CCorps* corps);
     // Deletes every general of both lists and empties both sets.
     void Clear();
-    // Clear, then the record's generals, prizes and locked seats (a record without seats and
-    // without CompensateState, which every bank's record carries, keeps the product seats locked). A
-    // general listed twice is
-    // kept once: the copy's medals are refunded, its equipment goes to the equipment bank and
+    // Clear, then the record's generals, prizes and locked seats (a record without locked seats
+    // opens every seat). A general listed twice is kept once: the copy's medals are refunded, its equipment goes to the equipment bank and
     // the medals of the store product that gives him are taken back (never below 0). Entries
     // without a general setting are skipped.
     void Load(const Game::ProtoBuf::CorpsArgs& record);

@@ -444,6 +444,19 @@ std::vector<CodeNameFormat> MakeFormats()
         NotChecked("map/map%d_", "the pages of a battle map's painted ground, written by the map tool"),
         NotChecked("smap%d", "the strips of the world map, written by the world map tool"),
         NotChecked("line%d.png", "a piece of the selection's outline, drawn with the battle map"),
+        // The generals' bank, shop and selection.
+        Picture("generalshop_tab_%d.png", kGui, [](S) { return Span(1, 4); }, "the shop's tab of each army type"),
+        Picture("tech_tab_sel_%d.png", kGui, [](S) { return Span(0, 4); }, "the five technology categories"),
+        Picture("sell_discount_%d.png", kGui,
+                [](S s) {
+                    std::set<int> percents;
+                    for (const auto& [id, stage] : s.settings.GetStageSettings()) {
+                        if (stage->sellOff > 0 && stage->sellOff < 100)
+                            percents.insert(stage->sellOff);
+                    }
+                    return Numbers(percents);
+                },
+                "the price of a domination general offered below his medals"),
     };
 }
 

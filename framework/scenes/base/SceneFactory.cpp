@@ -31,6 +31,9 @@
 #include "framework/scenes/battlepopups/SceneRepairWonder.h"
 #include "framework/scenes/base/SceneReward.h"
 #include "framework/scenes/front/SceneRewardedVideo.h"
+#include "framework/scenes/headquarters/SceneGeneralBank.h"
+#include "framework/scenes/headquarters/SceneGeneralShop.h"
+#include "framework/scenes/headquarters/SceneSelectGeneral.h"
 #include "framework/scenes/battlepopups/SceneRound.h"
 #include "framework/scenes/battlepopups/SceneSelectPrincess.h"
 #include "framework/scenes/base/SceneTalk.h"
@@ -124,18 +127,18 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneMission", nullptr},
     {"SceneChallenge", nullptr},
     {"SceneHQTechnique", nullptr},
-    {"SceneHQGeneralBank", nullptr},
+    {"SceneHQGeneralBank", MakeScene<CSceneGeneralBank>},
     {"SceneWonder", MakeScene<CSceneWonder>},
     {"SceneLookWonder", MakeScene<CSceneLookWonder>},
     {"SceneRepairWonder", MakeScene<CSceneRepairWonder>},
-    {"SceneSelectGeneral", nullptr},
+    {"SceneSelectGeneral", MakeScene<CSceneSelectGeneral>},
     {"SceneSelectPrincess", MakeScene<CSceneSelectPrincess>},
     {"SceneUpgradeRank", nullptr},
     {"SceneUpgradeNobility", nullptr},
     {"SceneCountryTechnology", MakeScene<CSceneCountryTechnology>},
     {"ScenePrincess", nullptr},
-    {"SceneGeneralBank", nullptr},
-    {"SceneGeneralShop", nullptr},
+    {"SceneGeneralBank", MakeScene<CSceneGeneralBank>},
+    {"SceneGeneralShop", MakeScene<CSceneGeneralShop>},
     {"SceneMountEquip", nullptr},
     {"SceneItemBank", nullptr},
     {"SceneEquipShop", nullptr},

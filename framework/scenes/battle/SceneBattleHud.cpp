@@ -3,6 +3,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/General.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
@@ -10,6 +11,7 @@
 #include "framework/mapview/EntityMapView.h"
 #include "framework/scenes/battle/GameFuncPanel.h"
 #include "framework/scenes/battle/SceneBattle.h"
+#include "framework/scenes/headquarters/SceneSelectGeneral.h"
 #include "gui/actions/GUIActionManager.h"
 #include "gui/controls/Label.h"
 #include "gui/actions/UIActionSequence.h"
@@ -200,7 +202,7 @@ void CSceneBattle::GuiEvent_OnBtnGeneral(CKernel* kernel, CElement*, CSceneBase*
     const CUnitArea* area = self.FuncArea(false);
     if (!area || !area->GetArmy())
         return;
-    kernel->OpenScene("SceneSelectGeneral", CVarSet());
+    OpenGeneralSelection(kernel, PlayerOf(self));
 }
 
 void CSceneBattle::GuiEvent_OnBtnUnitInfo(CKernel* kernel, CElement*, CSceneBase* scene)
@@ -351,9 +353,11 @@ void CSceneBattle::OnEventSelectGeneral(CKernel*, const char*, intptr_t argument
     CSceneBattle& self = Battle(userData);
     CUnitArea* area = SelectedOf(self);
     CUnitCountry* owner = area ? area->GetOwner() : nullptr;
-    if (!area || !area->GetArmy() || !owner || !owner->HasFreeGeneralSlot())
+    // The selection announces the chosen general himself; the command carries his id.
+    const auto* general = reinterpret_cast<const CGeneral*>(argument);
+    if (!general || !area || !area->GetArmy() || !owner || !owner->HasFreeGeneralSlot())
         return;
-    self.Execute(*owner, {BattleCommand::ASSIGN_GENERAL, area->GetID(), area->GetID(), static_cast<int>(argument), 0, 0});
+    self.Execute(*owner, {BattleCommand::ASSIGN_GENERAL, area->GetID(), area->GetID(), general->GetId(), 0, 0});
     self.SelectArea(area->GetID());
 }
 

@@ -10,6 +10,7 @@
 #include "framework/scenes/battle/BattlePanels.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/PublicMethod.h"
+#include "framework/scenes/headquarters/SceneSelectGeneral.h"
 #include "gui/controls/Image.h"
 #include "gui/controls/Label.h"
 #include "utility/Assert.h"
@@ -148,7 +149,7 @@ void CSceneUnitInfo::GuiEvent_OnBtnGeneral(CKernel* kernel, CElement* sender, CS
         kernel->OpenScene("SceneGeneralInfo", args);
         return;
     }
-    kernel->OpenScene("SceneSelectGeneral", CVarSet());
+    OpenGeneralSelection(kernel, FindPlayerCountry(kernel));
 }
 
 void CSceneUnitInfo::GuiEvent_OnConfirmed(CKernel* kernel, CElement*, CSceneBase* scene)

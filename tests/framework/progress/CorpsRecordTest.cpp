@@ -103,8 +103,8 @@ TEST_F(CorpsRecordTest, LevelReputeAndSeatsOfASparseRecord)
 
     ASSERT_TRUE(LoadInto(corps, std::string()));
     EXPECT_EQ(corps.GetReputeId(), 5) << "repute 0 keeps the current one";
-    EXPECT_FALSE(corps.GetGeneralBank()->IsSeatUnlocked(13)) << "a record that says nothing of the seats opens none";
-    EXPECT_FALSE(corps.GetGeneralBank()->IsSeatUnlocked(14));
+    EXPECT_TRUE(corps.GetGeneralBank()->IsSeatUnlocked(13)) << "a record without locked seats opens every seat";
+    EXPECT_TRUE(corps.GetGeneralBank()->IsSeatUnlocked(14));
     CorpsArgs allBought;
     corps.Save(allBought);
     allBought.clear_lockseats();

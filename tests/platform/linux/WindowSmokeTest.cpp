@@ -7,6 +7,7 @@
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/game/GameBattle.h"
 #include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
@@ -14,7 +15,9 @@
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/progress/Corps.h"
 #include "framework/progress/EntityStage.h"
+#include "framework/progress/GeneralBank.h"
 #include "framework/scenes/strategic/EntityFeatureMap.h"
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
@@ -497,6 +500,55 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     shown(45, "campaign_pause");
     ClickAtDesign(m_display, m_window, kPauseLeave.x, kPauseLeave.y);
     EXPECT_TRUE(IsPaper(shown(150, "campaign_back"), kStageListPaper)) << "back on the campaign's screen\n" << Err();
+
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+}
+
+// The headquarters' generals from the world map, in design points: the generals button at the foot
+// of the map, and the recruit button of the bank's second seat, which is free.
+constexpr DesignPoint kGeneralsButton{62, 834};
+constexpr DesignPoint kSecondSeatRecruit{595, 254};
+
+// A player whose corps holds the first general.
+void RecruitFirstGeneral(const std::string& documents)
+{
+    CHeadlessGame game(documents);
+    CCorps* corps = CGame(game.Kernel()).GetPlayerCorps();
+    ASSERT_NE(corps, nullptr);
+    if (!corps->GetGeneralBank()->GetGeneral(1))
+        ASSERT_NE(corps->GetGeneralBank()->UnlockGeneral(1), nullptr);
+    SaveAll(game.Kernel());
+}
+
+TEST_F(WindowSmoke, OpensTheGeneralBankFromTheWorldMapAndItsShopFromAFreeSeat)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    ASSERT_NO_FATAL_FAILURE(RecruitFirstGeneral(Documents()));
+    const auto shown = [&](int frames, const char* name) {
+        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
+        const Frame frame = ReadWindow(m_display, m_window);
+        SaveFrame(name, frame);
+        return frame;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    shown(90, "generals_menu");
+    ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    shown(120, "generals_world_map");
+    ClickAtDesign(m_display, m_window, kGeneralsButton.x, kGeneralsButton.y);
+    shown(60, "generals_bank");
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return OutputHas(Err(), "general bank: 1 generals"); }))
+        << "the bank shows the corps' general\n" << Err();
+    ClickAtDesign(m_display, m_window, kSecondSeatRecruit.x, kSecondSeatRecruit.y);
+    shown(60, "generals_shop");
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return OutputHas(Err(), "general shop: tab 1 offers"); }))
+        << "a free seat leads to the shop\n" << Err();
+    // The back key closes the shop, then the bank, back to the world map.
+    PressEscape();
+    shown(40, "generals_bank_again");
+    PressEscape();
+    shown(40, "generals_world_map_again");
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();

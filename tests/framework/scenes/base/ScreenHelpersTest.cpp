@@ -250,7 +250,10 @@ TEST_F(ScreenHelpersTest, NavigationButtonsOpenTheirScreensAndClose)
     Frame();
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "ScenePurchase"));
     GuiEvent_OpenGeneralBank(m_kernel.get(), nullptr, m_kernel->GetTopScene());
-    EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneGeneralBank\" is not built yet"));
+    Frame();
+    EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "ScenePurchase", "SceneGeneralBank"));
+    GuiEvent_CloseScene(m_kernel.get(), nullptr, m_kernel->GetTopScene());
+    Frame();
     GuiEvent_CloseScene(m_kernel.get(), nullptr, m_kernel->GetTopScene());
     Frame();
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));

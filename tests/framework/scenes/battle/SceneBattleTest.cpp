@@ -7,6 +7,7 @@
 #include "framework/battle/map/AreaPathFinder.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/General.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
@@ -15,6 +16,9 @@
 #include "framework/game/Game.h"
 #include "framework/game/GameProgress.h"
 #include "framework/game/assembly/GameAssembly.h"
+#include "framework/game/KernelGameContext.h"
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/GuiEvent.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneManager.h"
@@ -25,10 +29,14 @@
 #include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/EntityMapView.h"
 #include "framework/mapview/figures/UnitSoldier.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/EntityHeadquarters.h"
+#include "framework/progress/GeneralBank.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/battle/SceneBattle.h"
 #include "framework/scenes/front/SceneOption.h"
 #include "framework/scenes/base/SceneTalk.h"
+#include "framework/scenes/headquarters/SceneSelectGeneral.h"
 #include "framework/scenes/tutorial/TutorialScript.h"
 #include "framework/scenes/tutorial/TutorialsExecutor.h"
 #include "gui/elements/GuiManager.h"
@@ -1320,6 +1328,60 @@ TEST_F(BattleScreen, ASaveThatCannotBeContinuedGivesWayToTheMenuAndChangesNoFile
         EXPECT_TRUE(CGame(*m_kernel).SaveBattle()) << "no battle, nothing to save: " << c.what;
         EXPECT_EQ(FolderState(m_documents.Path()), before) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The battle screen over a player's headquarters whose corps holds generals 1 and 2, with the real
+// general selection.
+class BattleWithGenerals : public BattleScreen {
+protected:
+    BattleWithGenerals() : BattleScreen({"SceneSelectGeneral"})
+    {
+        m_context.SetCorps(&m_corps);
+        m_corps.Init(&m_context, true);
+        for (int id : {1, 2})
+            EXPECT_NE(m_corps.GetGeneralBank()->UnlockGeneral(id), nullptr);
+        m_kernel->AddEntity("Headquarters",
+                            std::make_unique<CEntityHeadquarters>(m_context, [] { return std::string("device"); }));
+    }
+    // The headquarters reads the context: the kernel goes first.
+    ~BattleWithGenerals() override { m_kernel.reset(); }
+
+    CKernelGameContext m_context{*m_kernel, *CDataSystem::FromKernel(*m_kernel)};
+    CCorps m_corps;
+};
+
+TEST_F(BattleWithGenerals, TheGeneralChosenForTheSelectedArmyLeadsIt)
+{
+    OpenStage();
+    ASSERT_TRUE(Player().HasFreeGeneralSlot());
+    CUnitArea& area = ReadyArmy();
+    m_screen->SelectArea(area.GetID());
+    Click("btn_general");
+    Frames(1);
+    auto* selection = dynamic_cast<CSceneSelectGeneral*>(m_kernel->GetTopScene());
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->GetGenerals().size(), 2u);
+    selection->Select(2);
+    selection->Choose();
+    Frames(120);
+    ASSERT_NE(area.GetArmy(), nullptr);
+    ASSERT_NE(area.GetArmy()->GetGeneral(), nullptr) << "the army shows its general";
+    EXPECT_EQ(area.GetArmy()->GetGeneral()->GetId(), 2);
+
+    // The general who leads already is kept back the next time.
+    m_screen->SelectArea(area.GetID());
+    Click("btn_general");
+    Frames(1);
+    selection = dynamic_cast<CSceneSelectGeneral*>(m_kernel->GetTopScene());
+    ASSERT_NE(selection, nullptr);
+    selection->Select(2);
+    selection->Choose();
+    Frames(1);
+    EXPECT_EQ(m_kernel->GetTopScene(), selection) << "general 2 leads an army already";
 }
 
 } // namespace

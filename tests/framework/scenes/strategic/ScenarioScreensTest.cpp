@@ -549,6 +549,12 @@ TEST_F(ScenarioRewardTest, TheWorldMapOpensTheChosenCampaignsTrackAndGreysOutHea
             EXPECT_TRUE(m_logCapture.Noted(button.scene)) << button.control;
         control->Notify(GUI_NOTIFY_CLICK, 0);
         Frame();
+        if (IsSceneBuilt(button.scene)) {
+            ASSERT_NE(m_kernel->GetTopScene(), nullptr) << button.control;
+            EXPECT_EQ(m_kernel->GetTopScene()->GetName(), button.scene) << button.control;
+            m_kernel->CloseSceneInstance(m_kernel->GetTopScene());
+            Frame();
+        }
         EXPECT_EQ(m_kernel->GetTopScene(), map) << button.control;
     }
 

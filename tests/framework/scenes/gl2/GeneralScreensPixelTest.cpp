@@ -1,0 +1,148 @@
+// The generals' screens of the headquarters as the game draws them: the bank's seats, the shop's
+// first tab and the selection; the frames are kept in HEXMARCH_FRAME_DIR to be looked at.
+#include "core/text/SysFontText.h"
+#include "core/gl2/rkGL2OffscreenContext.h"
+#include "framework/battle/objects/General.h"
+#include "framework/data/DataSystem.h"
+#include "framework/game/KernelGameContext.h"
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/GameSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneManager.h"
+#include "framework/kernel/TextSystem.h"
+#include "framework/kernel/view/FontManagerHooks.h"
+#include "framework/kernel/view/GUISystem.h"
+#include "framework/kernel/view/RenderSystem.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/EntityHeadquarters.h"
+#include "framework/scenes/base/SceneFactory.h"
+#include "framework/scenes/headquarters/SceneGeneralBank.h"
+#include "framework/scenes/headquarters/SceneGeneralShop.h"
+#include "framework/scenes/headquarters/SceneSelectGeneral.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
+#include "platform/linux/sysfont/rkSysFontRasterizer.h"
+#include "protobuf/Game.pb.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/gl/GLTestContext.h"
+#include "tests/support/gl/OffscreenSuite.h"
+#include "utility/Var.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFrameWidth = 1280;
+constexpr int kFrameHeight = 800;
+
+class GeneralScreensPixels : public OffscreenSuite<kFrameWidth, kFrameHeight> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
+        rkFileUtils::SetInstance(
+            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
+        SetSysFontRenderer(RenderSysFontText);
+        CKernelRegistration registration;
+        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
+        registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
+            .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
+            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
+            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
+            .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(RegisterSceneCreators); })
+            .AddSystem("GameSystem", [] {
+                GameSystemHooks hooks;
+                hooks.withScreens = false;
+                return std::make_unique<CGameSystem>(hooks);
+            });
+        m_kernel = std::make_unique<CKernel>(registration);
+        m_kernel->Init(kFrameWidth, kFrameHeight, 0, 2, nullptr, 1.0f);
+        m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
+        m_context->SetCorps(&m_corps);
+        m_corps.Init(m_context.get(), true);
+        // Four generals, one of them without a seat, and the two store seats still locked.
+        Game::ProtoBuf::CorpsArgs record;
+        record.set_money(1200);
+        record.set_medal(340);
+        for (int id : {1, 3, 5, 9}) {
+            Game::ProtoBuf::GeneralArgs* entry = record.add_generals();
+            entry->set_id(id);
+            entry->set_militaryrank(0);
+            entry->set_nobilityrank(1);
+        }
+        record.add_lockseats(1);
+        record.add_lockseats(2);
+        m_corps.Load(record);
+        m_kernel->AddEntity("Headquarters",
+                            std::make_unique<CEntityHeadquarters>(*m_context, [] { return std::string("device"); }));
+    }
+
+    void TearDown() override
+    {
+        m_kernel->ReleaseAllEntities();
+        m_kernel.reset();
+        m_context.reset();
+        SetSysFontRenderer(nullptr);
+        rkFileUtils::SetInstance(nullptr);
+    }
+
+    std::vector<uint8_t> Frame(float dt = 1.0f / 60)
+    {
+        s_context->BindFrame();
+        m_kernel->Update(dt);
+        m_kernel->Render();
+        return s_context->ReadPixels();
+    }
+    std::vector<uint8_t> Settle(const char* name)
+    {
+        for (int i = 0; i < 90; ++i)
+            Frame();
+        std::vector<uint8_t> frame = Frame();
+        SaveFrame(name, frame, kFrameWidth, kFrameHeight);
+        return frame;
+    }
+    // The frame's pixel at a share of an element's box.
+    Pixel At(const std::vector<uint8_t>& frame, const CElement& element, float fx, float fy) const
+    {
+        const GuiRect& box = element.GetAbsoluteRect();
+        const float scale = float(kFrameWidth) / float(m_kernel->GetDesignSize().width);
+        return PixelAt(frame, kFrameWidth, int((box.x + box.w * fx) * scale), int((box.y + box.h * fy) * scale));
+    }
+
+    TempDirectory m_documents;
+    std::unique_ptr<CKernel> m_kernel;
+    std::unique_ptr<CKernelGameContext> m_context;
+    CCorps m_corps;
+};
+
+TEST_F(GeneralScreensPixels, TheBankTheShopAndTheSelectionDrawTheirCards)
+{
+    auto* bank = dynamic_cast<CSceneGeneralBank*>(m_kernel->OpenScene("SceneGeneralBank", CVarSet()));
+    ASSERT_NE(bank, nullptr);
+    std::vector<uint8_t> frame = Settle("general_bank");
+    // A free seat's card is drawn dark over the window's paper.
+    const CElement* seat = bank->GetSeatItem(5)->FindChild("btn_general");
+    ASSERT_NE(seat, nullptr);
+    const Pixel card = At(frame, *seat, 0.12f, 0.5f);
+    EXPECT_LT(card.r, 100) << "the dark card, not the window's paper";
+    bank->ShowPage(1);
+    Settle("general_bank_page2");
+
+    auto* shop = dynamic_cast<CSceneGeneralShop*>(m_kernel->OpenScene("SceneGeneralShop", CVarSet()));
+    ASSERT_NE(shop, nullptr);
+    Settle("general_shop");
+    m_kernel->CloseSceneInstance(shop);
+    m_kernel->CloseSceneInstance(bank);
+    Frame();
+
+    auto* selection = dynamic_cast<CSceneSelectGeneral*>(m_kernel->OpenScene("SceneSelectGeneral", CVarSet()));
+    ASSERT_NE(selection, nullptr);
+    selection->SetExcludedGenerals({3});
+    selection->Select(selection->GetGenerals()[0]->GetId());
+    Settle("general_selection");
+}
+
+} // namespace
