@@ -45,6 +45,11 @@
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "framework/scenes/strategic/SceneScenarioStage.h"
+#include "framework/scenes/headquarters/SceneGeneralInfo.h"
+#include "framework/scenes/headquarters/SceneMountEquip.h"
+#include "framework/scenes/headquarters/SceneUpgradeNobility.h"
+#include "framework/scenes/headquarters/SceneUpgradeRank.h"
+#include "framework/scenes/headquarters/SceneUpgradeSkill.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -68,7 +73,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneDominationTest", nullptr},
     {"SceneDominationReset", nullptr},
     {"SceneUnitInfo", MakeScene<CSceneUnitInfo>},
-    {"SceneUpgradeSkill", nullptr},
+    {"SceneUpgradeSkill", MakeScene<CSceneUpgradeSkill>},
     {"SceneLanguage", MakeScene<CSceneLanguage>},
     {"SceneOption", MakeScene<CSceneOption>},
     {"SceneRoundTurn", MakeScene<CSceneRound>},
@@ -113,7 +118,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneUseItem", MakeScene<CSceneUseItem>},
     {"SceneCity", MakeScene<CSceneCity>},
     {"SceneBuildFacility", MakeScene<CSceneBuildFacility>},
-    {"SceneGeneralInfo", nullptr},
+    {"SceneGeneralInfo", MakeScene<CSceneGeneralInfo>},
     {"SceneReward", MakeScene<CSceneReward>},
     {"SceneMission", nullptr},
     {"SceneChallenge", nullptr},
@@ -124,13 +129,13 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneRepairWonder", MakeScene<CSceneRepairWonder>},
     {"SceneSelectGeneral", nullptr},
     {"SceneSelectPrincess", MakeScene<CSceneSelectPrincess>},
-    {"SceneUpgradeRank", nullptr},
-    {"SceneUpgradeNobility", nullptr},
+    {"SceneUpgradeRank", MakeScene<CSceneUpgradeRank>},
+    {"SceneUpgradeNobility", MakeScene<CSceneUpgradeNobility>},
     {"SceneCountryTechnology", MakeScene<CSceneCountryTechnology>},
     {"ScenePrincess", nullptr},
     {"SceneGeneralBank", nullptr},
     {"SceneGeneralShop", nullptr},
-    {"SceneMountEquip", nullptr},
+    {"SceneMountEquip", MakeScene<CSceneMountEquip>},
     {"SceneItemBank", nullptr},
     {"SceneEquipShop", nullptr},
     {"SceneMultiplayer", nullptr},
