@@ -70,13 +70,13 @@ protected:
 };
 
 struct ModeCase {
-    int mode;
-    bool ownedGeneral; // the argument is a general, not a settings row
-    const char* form;
-    bool managed;      // rank and skill upgrades, equipment, dismissal
-    bool nobilityTips;
-    bool skillTips;
-    bool purchase;
+    int mode = 0;
+    bool ownedGeneral = false; // the argument is a general, not a settings row
+    const char* form = nullptr;
+    bool managed = false;      // rank and skill upgrades, equipment, dismissal
+    bool nobilityTips = false;
+    bool skillTips = false;
+    bool purchase = false;
 };
 
 TEST_F(GeneralInfoScreenTest, EachModeShowsItsPageAndOnlyItsButtonsAct)
@@ -178,9 +178,9 @@ TEST_F(GeneralInfoScreenTest, ALockedSlotNeitherMountsNorOpensTheMountingScreen)
 TEST_F(GeneralInfoScreenTest, ArgumentsThatDoNotFitTheModeCloseTheScreen)
 {
     struct Case {
-        const char* what;
-        int count; // 0: nothing, 1: the mode alone, 2: the mode and an int instead of the general
-        int mode;
+        const char* what = nullptr;
+        int count = 0; // 0: nothing, 1: the mode alone, 2: the mode and an int instead of the general
+        int mode = 0;
     };
     const Case cases[] = {{"no arguments", 0, 0}, {"the mode alone", 1, 3}, {"a mode past 4", 2, 9},
                           {"an int for the general", 2, 3}};
@@ -247,11 +247,11 @@ TEST_F(GeneralInfoScreenTest, BuyingTheOfferSpendsItsMedalsOnceAndSavesTheNewGen
 TEST_F(GeneralInfoScreenTest, AnOfferThePlayerCannotPayForIsRefusedWithItsPriceInRed)
 {
     struct Case {
-        const char* what;
-        int general;
-        int medals;
-        int roses;
-        const char* shortLabel;
+        const char* what = nullptr;
+        int general = 0;
+        int medals = 0;
+        int roses = 0;
+        const char* shortLabel = nullptr;
     };
     const Case cases[] = {{"medals short by one", kShopGeneral, 59, 0, "lbl_price"},
                           {"roses short by one", kRoseGeneral, 500, 29, "lbl_rose"}};

@@ -51,9 +51,9 @@ protected:
 TEST_F(GeneralUpgradeScreensTest, ARankUpgradeIsOfferedExactlyWhenTheMedalsCoverIt)
 {
     struct Case {
-        int medals;
-        bool enabled;
-        uint32_t colour;
+        int medals = 0;
+        bool enabled = false;
+        uint32_t colour = 0;
     };
     const int cost = RankCost(2);
     const Case cases[] = {{cost - 1, false, kRed}, {cost, true, kWhite}, {cost + 100, true, kWhite}};
@@ -126,9 +126,9 @@ TEST_F(GeneralUpgradeScreensTest, TheRankSelectionStartsAtTheNextRankAndExplains
 {
     const int top = Settings().GetMaxMilitaryRank();
     struct Case {
-        int rank;
-        int selected;
-        bool cost;
+        int rank = 0;
+        int selected = 0;
+        bool cost = false;
     };
     const Case cases[] = {{1, 2, true}, {top - 1, top, true}, {top, top, false}};
     ASSERT_TRUE(m_corps.SetMedal(0));
@@ -242,12 +242,12 @@ TEST_F(GeneralUpgradeScreensTest, EverySkillOfTheGeneralHasARow)
 TEST_F(GeneralUpgradeScreensTest, NobilityRisesOnlyWithTheExperienceTheGoldAndTheItems)
 {
     struct Case {
-        const char* what;
-        int level;
-        bool experienced;
-        int gold;
-        int items; // of the level's cost item
-        bool rises;
+        const char* what = nullptr;
+        int level = 0;
+        bool experienced = false;
+        int gold = 0;
+        int items = 0; // of the level's cost item
+        bool rises = false;
     };
     const NobilityRankSetting& second = *Settings().GetNobilityRankSetting(2);
     const NobilityRankSetting& fourth = *Settings().GetNobilityRankSetting(4);

@@ -38,12 +38,12 @@ protected:
 };
 
 struct OfferCase {
-    const char* what;
-    int slot;
+    const char* what = nullptr;
+    int slot = 0;
     std::vector<int> bank;
-    int mounted; // 0: the slot is empty
+    int mounted = 0; // 0: the slot is empty
     std::vector<int> offered;
-    const char* caption;
+    const char* caption = nullptr;
 };
 
 TEST_F(MountEquipScreenTest, ASlotOffersItsMountedPieceFirstThenTheBanksPiecesOfItsKind)
@@ -80,11 +80,11 @@ TEST_F(MountEquipScreenTest, ASlotOffersItsMountedPieceFirstThenTheBanksPiecesOf
 }
 
 struct UseCase {
-    const char* what;
-    int mounted;
+    const char* what = nullptr;
+    int mounted = 0;
     std::vector<int> bank;
-    int select;
-    int wornAfter;
+    int select = 0;
+    int wornAfter = 0;
     std::vector<int> bankAfter;
 };
 
