@@ -2,7 +2,9 @@
 // arguments it checks, the purchase of the shop's offer and the dismissal of an owned general.
 #include "framework/battle/objects/General.h"
 #include "framework/data/DataSystem.h"
+#include "framework/kernel/SceneManager.h"
 #include "framework/progress/GeneralBank.h"
+#include "gui/actions/GUIActionManager.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/scenes/headquarters/SceneGeneralInfo.h"
 #include "tests/framework/scenes/headquarters/GeneralScreensFixture.h"
@@ -428,6 +430,62 @@ TEST_F(GeneralInfoScreenTest, FromTheGeneralsPageUpARankAndBack)
     Click("btn_back");
     Frame();
     EXPECT_THAT(OpenNames(), testing::ElementsAre("TestMenu"));
+}
+
+// Paging goes through the bank's generals in the bank's order, sliding the pages; the bank's
+// first and last generals have no page before and after them.
+TEST_F(GeneralInfoScreenTest, PagingThroughTheBankSlidesToTheNeighbours)
+{
+    // The bank itself is another screen; a stand-in holds its place below the page.
+    auto* scenes = dynamic_cast<CSceneManager*>(m_kernel->GetSystem("SceneManager"));
+    ASSERT_NE(scenes, nullptr);
+    scenes->RegisterScene("SceneGeneralBank",
+                          [this] { return std::make_unique<CRecordingScreen>("SceneGeneralBank", "frm_test_popup", m_log); });
+    OpenAll({"SceneGeneralBank"});
+    for (int id : {kFootGeneral, kShopGeneral, kLeaderTwoGeneral})
+        Hire(id, 1, 1);
+    std::vector<CGeneral*> order;
+    m_corps.GetGeneralBank()->GetSortedGenerals(order);
+    ASSERT_EQ(order.size(), 3u);
+
+    CSceneGeneralInfo* screen = OpenMode(CSceneGeneralInfo::MODE_MANAGE, order[0]);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(ShownInForm(screen, "btn_prev1"));
+    EXPECT_TRUE(ShownInForm(screen, "btn_next1"));
+
+    Click("btn_next1");
+    EXPECT_EQ(screen->GetShownGeneral(), order[1]);
+    CGUIActionManager* actions = m_kernel->GetActionManager();
+    EXPECT_TRUE(actions->IsTargetActive(Page(screen)));
+    Frame();
+    EXPECT_TRUE(Part(screen->GetForm(), "tpl_general_info_tmp")->IsVisible());
+    // A click while the pages slide is ignored.
+    screen->ShowNeighbour(true);
+    EXPECT_EQ(screen->GetShownGeneral(), order[1]);
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    EXPECT_FALSE(Part(screen->GetForm(), "tpl_general_info_tmp")->IsVisible());
+    EXPECT_TRUE(ShownInForm(screen, "btn_prev1"));
+
+    screen->ShowNeighbour(true);
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    EXPECT_EQ(screen->GetShownGeneral(), order[2]);
+    EXPECT_FALSE(ShownInForm(screen, "btn_next1"));
+    Click("btn_prev1");
+    EXPECT_EQ(screen->GetShownGeneral(), order[1]);
+}
+
+TEST_F(GeneralInfoScreenTest, WithoutTheBankBelowThereIsNoPaging)
+{
+    Hire(kFootGeneral, 1, 1);
+    CGeneral& second = Hire(kShopGeneral, 1, 1);
+    CSceneGeneralInfo* screen = OpenMode(CSceneGeneralInfo::MODE_MANAGE, &second);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(ShownInForm(screen, "btn_prev1"));
+    EXPECT_FALSE(ShownInForm(screen, "btn_next1"));
+    screen->ShowNeighbour(false);
+    EXPECT_EQ(screen->GetShownGeneral(), &second);
 }
 
 } // namespace general_info
