@@ -161,7 +161,7 @@ bool CSceneGeneralInfo::TakeGeneral(const CVarSet& args)
     const auto& setting = *static_cast<const GeneralSetting*>(subject);
     int extraTitleLevels = 0;
     // A princess leads to the general: the princess screen names her, the general shop does not.
-    if (m_mode == MODE_SHOP && setting.leader == 2) {
+    if (m_mode == MODE_SHOP && setting.leader == kLedByPrincess) {
         if (const auto* princess = static_cast<const PrincessSetting*>(pointerAt(2)))
             extraTitleLevels = princess->addInitTitleLv;
     }
@@ -373,7 +373,7 @@ void CSceneGeneralInfo::UpdateActionButtons()
     m_buy->SetBrightness(1);
     const bool owned = m_generalBank && m_generalBank->GetGeneral(id);
     m_buy->SetVisible(!owned && !IsStoreGeneral(id));
-    const bool princess = setting.leader == 2;
+    const bool princess = setting.leader == kLedByPrincess;
     ShowElement(FindIn(m_buy, "img_btn_princess"), princess);
     ShowElement(FindIn(m_buy, "img_btn_general"), !princess);
     m_price = setting.costMedals;
@@ -475,7 +475,7 @@ void CSceneGeneralInfo::Buy()
     if (!bought)
         return;
     const NobilityRankSetting* title = m_general->GetNobilityRank();
-    if (setting.leader == 2 && title && bought->GetMilitaryRank() &&
+    if (setting.leader == kLedByPrincess && title && bought->GetMilitaryRank() &&
         !bought->Init(setting.id, bought->GetMilitaryRank()->level, title->level))
         LogError("SceneGeneralInfo: general %d keeps his first title; nobility level %d has no row", setting.id,
                  title->level);

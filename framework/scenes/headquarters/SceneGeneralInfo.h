@@ -30,6 +30,8 @@ public:
         MODE_PRINCESS = 4,
     };
     static constexpr int kDismissBoxId = 1001;
+    // The Leader value of a general a princess leads to.
+    static constexpr int kLedByPrincess = 2;
     // The page slides this far when the next or previous general comes in.
     static constexpr float kSlideDistance = 976;
     static constexpr float kSlideSeconds = 0.3f;
