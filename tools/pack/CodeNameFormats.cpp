@@ -243,6 +243,21 @@ std::set<int> Union(std::set<int> a, const std::set<int>& b)
     return a;
 }
 
+// The general's page and its upgrades.
+std::set<int> GeneralArmyTypes(const NameSources& s)
+{
+    return Collect(s.settings.GetGeneralList(),
+                   [](const GeneralSetting& general, std::set<int>& out) { out.insert(general.armyType); });
+}
+
+Arguments GeneralNames(const NameSources& s)
+{
+    Arguments names;
+    for (const GeneralSetting* general : s.settings.GetGeneralList())
+        names.push_back({{0, general->eName}});
+    return names;
+}
+
 std::vector<CodeNameFormat> MakeFormats()
 {
     using S = const NameSources&;
@@ -419,6 +434,31 @@ std::vector<CodeNameFormat> MakeFormats()
              "every attack mode of the damage table, a row of a defence mode's tip"),
         Text("unit_def_%d_desc", [](S s) { return Numbers(DamageModes(s, false)); },
              "every defence mode of the damage table, a row of an attack mode's tip"),
+        // The general's page and its upgrades.
+        PictureOf("framework/scenes/headquarters/SceneGeneralInfo.cpp", "Equipment_%d.png", kGui,
+                  [](S s) { return Numbers(Ids(s.settings.GetEquipmentList())); }, "every equipment a general wears"),
+        PictureOf("framework/scenes/headquarters/SceneMountEquip.cpp", "Equipment_%d.png", kGui,
+                  [](S s) { return Numbers(Ids(s.settings.GetEquipmentList())); }, "every equipment of the bank"),
+        Picture("Skill_%d.png", kGui, [](S s) { return Numbers(GeneralSkillTypes(s)); }, "every skill of a general"),
+        Picture("prop_exattack_plus_%d.png", kGui, [](S s) { return Numbers(GeneralArmyTypes(s)); },
+                "every general's army type"),
+        Picture("battle_ability_%d.png", kGui, [](S s) { return Numbers(GeneralArmyTypes(s)); },
+                "every general's army type"),
+        Picture("upgrade_rank_%d.png", kGui, [](S s) { return Numbers(MilitaryRanks(s)); }, "every military rank"),
+        Picture("upgrade_nobility_%d.png", kGui, [](S s) { return Numbers(NobilityTitles(s)); },
+                "every title of nobility"),
+        Picture("flag_nobility_%d.png", kGui, [](S s) { return Numbers(NobilityTitles(s)); }, "every title of nobility"),
+        Text("skill_%d", [](S s) { return Numbers(GeneralSkillTypes(s)); }, "every skill of a general"),
+        Text("battle_ability_%d", [](S s) { return Numbers(GeneralArmyTypes(s)); }, "every general's army type"),
+        Text("prop_exattack_plus_%d", [](S s) { return Numbers(GeneralArmyTypes(s)); }, "every general's army type"),
+        Text("general_rank_%d", [](S s) { return Numbers(MilitaryRanks(s)); }, "every military rank"),
+        Text("equip_%d", [](S s) { return Numbers(Ids(s.settings.GetEquipmentList())); }, "every equipment"),
+        Text("equip_info_%d", [](S s) { return Numbers(Ids(s.settings.GetEquipmentList())); }, "every equipment"),
+        Text("intro_%s", GeneralNames, "every general's introduction"),
+        NotChecked("tpl_general_rank_%d", "a control of a layout"),
+        NotChecked("gb_general_rank_%d", "a control of a layout"),
+        NotChecked("nobility_star_%d", "a control of a layout"),
+        NotChecked("img_selected_%d", "a control of a layout"),
         // Texts whose numbers are the code's own.
         Text("city_upgrade_%d", [](S) { return Span(0, 4); }, "the five rows of a city's next level"),
         Text("conquest_agreement_%d", [](S) { return Span(1, 2); }, "a camp allied (1) or opposed (2) to the player"),

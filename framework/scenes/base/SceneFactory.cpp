@@ -54,6 +54,11 @@
 #include "framework/scenes/twoplayer/SceneSelectCountry.h"
 #include "framework/scenes/twoplayer/SceneSelectHost.h"
 #include "framework/scenes/twoplayer/SceneWaitingPlayer.h"
+#include "framework/scenes/headquarters/SceneGeneralInfo.h"
+#include "framework/scenes/headquarters/SceneMountEquip.h"
+#include "framework/scenes/headquarters/SceneUpgradeNobility.h"
+#include "framework/scenes/headquarters/SceneUpgradeRank.h"
+#include "framework/scenes/headquarters/SceneUpgradeSkill.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -77,7 +82,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneDominationTest", nullptr},
     {"SceneDominationReset", nullptr},
     {"SceneUnitInfo", MakeScene<CSceneUnitInfo>},
-    {"SceneUpgradeSkill", nullptr},
+    {"SceneUpgradeSkill", MakeScene<CSceneUpgradeSkill>},
     {"SceneLanguage", MakeScene<CSceneLanguage>},
     {"SceneOption", MakeScene<CSceneOption>},
     {"SceneRoundTurn", MakeScene<CSceneRound>},
@@ -122,7 +127,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneUseItem", MakeScene<CSceneUseItem>},
     {"SceneCity", MakeScene<CSceneCity>},
     {"SceneBuildFacility", MakeScene<CSceneBuildFacility>},
-    {"SceneGeneralInfo", nullptr},
+    {"SceneGeneralInfo", MakeScene<CSceneGeneralInfo>},
     {"SceneReward", MakeScene<CSceneReward>},
     {"SceneMission", nullptr},
     {"SceneChallenge", nullptr},
@@ -133,13 +138,13 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneRepairWonder", MakeScene<CSceneRepairWonder>},
     {"SceneSelectGeneral", MakeScene<CSceneSelectGeneral>},
     {"SceneSelectPrincess", MakeScene<CSceneSelectPrincess>},
-    {"SceneUpgradeRank", nullptr},
-    {"SceneUpgradeNobility", nullptr},
+    {"SceneUpgradeRank", MakeScene<CSceneUpgradeRank>},
+    {"SceneUpgradeNobility", MakeScene<CSceneUpgradeNobility>},
     {"SceneCountryTechnology", MakeScene<CSceneCountryTechnology>},
     {"ScenePrincess", nullptr},
     {"SceneGeneralBank", MakeScene<CSceneGeneralBank>},
     {"SceneGeneralShop", MakeScene<CSceneGeneralShop>},
-    {"SceneMountEquip", nullptr},
+    {"SceneMountEquip", MakeScene<CSceneMountEquip>},
     {"SceneItemBank", nullptr},
     {"SceneEquipShop", nullptr},
     {"SceneMultiplayer", MakeScene<CSceneMultiplayer>},
