@@ -29,6 +29,11 @@
 #include "framework/scenes/battlepopups/SceneRepairWonder.h"
 #include "framework/scenes/base/SceneReward.h"
 #include "framework/scenes/front/SceneRewardedVideo.h"
+#include "framework/scenes/headquarters/SceneEquipShop.h"
+#include "framework/scenes/headquarters/SceneHintNewHead.h"
+#include "framework/scenes/headquarters/SceneItemBank.h"
+#include "framework/scenes/headquarters/ScenePrincess.h"
+#include "framework/scenes/headquarters/SceneTechnique.h"
 #include "framework/scenes/battlepopups/SceneRound.h"
 #include "framework/scenes/battlepopups/SceneSelectPrincess.h"
 #include "framework/scenes/base/SceneTalk.h"
@@ -84,7 +89,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneVictory", MakeScene<CSceneVictory>},
     {"SceneFailure", MakeScene<CSceneFailure>},
     {"ScenePurchase", nullptr},
-    {"SceneHintNewHead", nullptr},
+    {"SceneHintNewHead", MakeScene<CSceneHintNewHead>},
     {"SceneHintResource", MakeScene<CSceneHintResource>},
     {"SceneUnlockIAP", nullptr},
     {"SceneMigration", nullptr},
@@ -117,7 +122,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneReward", MakeScene<CSceneReward>},
     {"SceneMission", nullptr},
     {"SceneChallenge", nullptr},
-    {"SceneHQTechnique", nullptr},
+    {"SceneHQTechnique", MakeScene<CSceneTechnique>},
     {"SceneHQGeneralBank", nullptr},
     {"SceneWonder", MakeScene<CSceneWonder>},
     {"SceneLookWonder", MakeScene<CSceneLookWonder>},
@@ -127,12 +132,12 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneUpgradeRank", nullptr},
     {"SceneUpgradeNobility", nullptr},
     {"SceneCountryTechnology", MakeScene<CSceneCountryTechnology>},
-    {"ScenePrincess", nullptr},
+    {"ScenePrincess", MakeScene<CScenePrincess>},
     {"SceneGeneralBank", nullptr},
     {"SceneGeneralShop", nullptr},
     {"SceneMountEquip", nullptr},
-    {"SceneItemBank", nullptr},
-    {"SceneEquipShop", nullptr},
+    {"SceneItemBank", MakeScene<CSceneItemBank>},
+    {"SceneEquipShop", MakeScene<CSceneEquipShop>},
     {"SceneMultiplayer", nullptr},
     {"SceneSelectCountry", nullptr},
     {"SceneSelectHost", nullptr},

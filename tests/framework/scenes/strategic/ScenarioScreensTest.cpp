@@ -549,6 +549,14 @@ TEST_F(ScenarioRewardTest, TheWorldMapOpensTheChosenCampaignsTrackAndGreysOutHea
             EXPECT_TRUE(m_logCapture.Noted(button.scene)) << button.control;
         control->Notify(GUI_NOTIFY_CLICK, 0);
         Frame();
+        if (IsSceneBuilt(button.scene)) {
+            CSceneBase* opened = m_kernel->GetTopScene();
+            ASSERT_NE(opened, nullptr) << button.control;
+            EXPECT_EQ(opened->GetName(), button.scene) << button.control;
+            opened->OnBack(m_kernel.get());
+            for (int frame = 0; frame < 60; ++frame)
+                Frame();
+        }
         EXPECT_EQ(m_kernel->GetTopScene(), map) << button.control;
     }
 
