@@ -14,6 +14,7 @@
 #include "gui/controls/Image.h"
 #include "gui/controls/ProgressBar.h"
 #include "gui/controls/Repeater.h"
+#include "gui/elements/UITools.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 #include "utility/Var.h"
@@ -105,21 +106,20 @@ void CScenePrincess::UpdatePrincess(int index)
         ShowElement(FindIn(m_list->GetItem(i), "anim_exp"), false);
     const PrincessSetting* setting = GetItemSetting(index);
     const PrincessSlot* held = m_princessBank->FindPrincessByGroup(setting->type);
-    CElement* portrait = FindIn(item, "img_bg_princess");
+    // The portrait inside its frame is shaded with it.
+    const auto dim = [item](float brightness) { SetBrightnessTree(FindIn(item, "img_bg_princess"), brightness); };
     CElement* gift = FindIn(item, "gb_gift");
     if (held && held->setting) {
         setting = held->setting;
         item->SetUserData(const_cast<PrincessSetting*>(setting));
         ShowElement(FindIn(item, "btn_info"), true);
         ShowElement(FindIn(item, "btn_info_i"), true);
-        if (portrait)
-            portrait->SetBrightness(kLit);
+        dim(kLit);
         const bool generalOwned = m_generalBank->GetGeneral(setting->generalId) != nullptr;
         ShowElement(FindIn(item, "img_general_stat"), generalOwned);
         ShowElement(gift, !generalOwned && setting->upgradeId != 0);
     } else {
-        if (portrait)
-            portrait->SetBrightness(kDimmed);
+        dim(kDimmed);
         ShowElement(FindIn(item, "img_general_stat"), false);
         ShowElement(gift, false);
     }

@@ -12,6 +12,7 @@
 #include "gui/actions/UIActionInstant.h"
 #include "gui/actions/UIActionSequence.h"
 #include "gui/controls/Animation.h"
+#include "gui/controls/Button.h"
 #include "gui/controls/Repeater.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
@@ -36,6 +37,13 @@ std::string WithLineBreaks(std::string text)
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
         text.replace(at, 2, "\n");
     return text;
+}
+
+// The tab's picture is its button's own.
+void ShowTab(CElement* tab, const std::string& picture)
+{
+    if (auto* button = dynamic_cast<CButton*>(tab))
+        button->SetNormalImage(picture);
 }
 
 std::string TechName(CKernel* kernel, const TechSetting& setting)
@@ -91,7 +99,7 @@ bool CSceneTechnique::OnEntry(const CVarSet&)
     m_tabs->SetItemCount(CATEGORY_COUNT);
     for (int i = 0; i < CATEGORY_COUNT; ++i) {
         CElement* tab = m_tabs->GetItem(i);
-        SetImageOf(FindIn(tab, "btn_techtab"), FormatString("tech_tab_%d.png", i));
+        ShowTab(FindIn(tab, "btn_techtab"), FormatString("tech_tab_%d.png", i));
         if (CElement* caption = FindIn(tab, "lbl_techtab"))
             caption->SetText(FormatString("tech_category_%d", i));
     }
@@ -115,9 +123,9 @@ void CSceneTechnique::SelectCategory(int category)
     if (category == m_currentCategory || !m_technology || category < 0 || category >= CATEGORY_COUNT)
         return;
     if (m_currentCategory >= 0)
-        SetImageOf(FindIn(m_tabs->GetItem(m_currentCategory), "btn_techtab"),
-                   FormatString("tech_tab_%d.png", m_currentCategory));
-    SetImageOf(FindIn(m_tabs->GetItem(category), "btn_techtab"), FormatString("tech_tab_sel_%d.png", category));
+        ShowTab(FindIn(m_tabs->GetItem(m_currentCategory), "btn_techtab"),
+                FormatString("tech_tab_%d.png", m_currentCategory));
+    ShowTab(FindIn(m_tabs->GetItem(category), "btn_techtab"), FormatString("tech_tab_sel_%d.png", category));
     m_currentCategory = category;
     ShowElement(FindIn(SlotItem(m_selectedSlot), "img_select"), false);
     m_selectedSlot = -1;
