@@ -26,8 +26,14 @@ void CEntityMedalLog::Load(const Game::ProtoBuf::ProgressArgs& record)
 {
     Clear();
     for (const Game::ProtoBuf::MedalLogArgs& row : record.medallogs()) {
-        // An unknown reason parses as an unset field: the row then reads as a grant it never was.
-        if (!row.has_reason() || row.data() < 0) {
+        // An unknown reason parses as an unset field (the value stays among the row's unknown
+        // fields): read as a grant it would pay medals it never was.
+        if (!row.has_reason()) {
+            LogWarning("MedalLog: a log row of an unknown reason is kept but not counted");
+            m_unknownRows.push_back(row.SerializeAsString());
+            continue;
+        }
+        if (row.data() < 0) {
             LogError("MedalLog: a log row with reason %d and figure %d is dropped", int(row.reason()), row.data());
             continue;
         }
@@ -42,6 +48,10 @@ void CEntityMedalLog::Save(Game::ProtoBuf::ProgressArgs& record) const
         Game::ProtoBuf::MedalLogArgs* row = record.add_medallogs();
         row->set_reason(Game::ProtoBuf::MedalReason(entry.reason));
         row->set_data(entry.data);
+    }
+    for (const std::string& unknown : m_unknownRows) {
+        if (!record.add_medallogs()->ParseFromString(unknown))
+            LogError("MedalLog: a kept log row of an unknown reason could not be written back");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/progress/IStore.h"
 
+#include <string>
 #include <vector>
 
 class IProgressContext;
@@ -24,11 +25,17 @@ public:
 
     explicit CEntityMedalLog(IProgressContext& context) : m_context(context) {}
 
-    // Entries of an unknown reason or with a negative figure are dropped (logged).
+    // Rows of a reason this build does not know are kept as they were read and written back by
+    // Save, uncounted (a newer build's save must not lose them); rows with a negative figure are
+    // dropped (logged).
     void Load(const Game::ProtoBuf::ProgressArgs& record) override;
     void Save(Game::ProtoBuf::ProgressArgs& record) const override;
 
-    void Clear() { m_entries.clear(); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_unknownRows.clear();
+    }
     // Logs the entry and pays its medals into the corps at weight 2; nothing when it is worth no
     // medals (an unknown reason, a product without medals).
     void AddLog(int reason, int data);
@@ -44,4 +51,6 @@ private:
 
     IProgressContext& m_context;
     std::vector<Entry> m_entries;
+    // The serialised rows of unknown reasons, in the order they were read.
+    std::vector<std::string> m_unknownRows;
 };

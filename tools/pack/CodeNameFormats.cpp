@@ -237,6 +237,11 @@ std::set<int> DamageModes(const NameSources& s, bool attack)
     return s.settings.GetDamageModes(attack);
 }
 
+std::set<int> TechTypes(const NameSources& s)
+{
+    return Collect(s.settings.GetTechSettings(), [](const TechSetting& t, std::set<int>& out) { out.insert(t.type); });
+}
+
 std::set<int> Union(std::set<int> a, const std::set<int>& b)
 {
     a.insert(b.begin(), b.end());
@@ -278,8 +283,35 @@ std::vector<CodeNameFormat> MakeFormats()
                                            [](const GeneralSetting& g, std::set<int>& out) { out.insert(g.armyType); }));
                 },
                 "every general's army type"),
-        Picture("Equipment_%d.png", kGui, [](S s) { return Numbers(ItemIds(s)); }, "every item a reward or the bank shows"),
+        Picture("Equipment_%d.png", kGui,
+                [](S s) { return Numbers(Union(ItemIds(s), Ids(s.settings.GetEquipmentList()))); },
+                "every item a reward or the bank shows, and every piece of equipment"),
         Picture("area_city_%d.png", kGui, [](S) { return Span(1, 2); }, "a city in its two looks"),
+        Picture("icon_tech_%d.png", kGui,
+                [](S s) {
+                    return Numbers(Collect(s.settings.GetTechSettings(),
+                                           [](const TechSetting& t, std::set<int>& out) { out.insert(t.icon); }));
+                },
+                "every headquarters technology's icon"),
+        Picture("tech_tab_%d.png", kGui, [](S) { return Span(0, 4); }, "the five technology categories"),
+        Picture("tech_tab_sel_%d.png", kGui, [](S) { return Span(0, 4); }, "the five technology categories"),
+        Picture("tech_c%d_%d.png", kGui,
+                [](S) {
+                    Arguments headings;
+                    for (int category = 0; category <= 4; ++category) {
+                        // The last category's third column shows its second heading.
+                        for (int column = 0; column < (category == 4 ? 2 : 3); ++column)
+                            headings.push_back({{category, {}}, {column, {}}});
+                    }
+                    return headings;
+                },
+                "the column headings of each technology category"),
+        Picture("lv_num_%d.png", kGui,
+                [](S s) {
+                    return Numbers(Collect(s.settings.GetPrincessList(),
+                                           [](const PrincessSetting& p, std::set<int>& out) { out.insert(p.level); }));
+                },
+                "every level of a princess"),
         Picture("area_temple_%d.png", kGui, [](S) { return Span(1, 2); }, "a temple in its two looks"),
         Picture("bg_tech_%d.png", kGui, [](S s) { return Numbers(CountryTechLevels(s)); }, "every research tier"),
         Picture("tech_level_%d.png", kGui, [](S s) { return Numbers(CountryTechLevels(s)); }, "every research tier"),
@@ -395,6 +427,25 @@ std::vector<CodeNameFormat> MakeFormats()
              "every princess"),
         Text("equip_desc_%d", [](S s) { return Numbers(Ids(s.settings.GetEquipmentList())); }, "every equipment"),
         Text("item_%d", [](S s) { return Numbers(ItemIds(s)); }, "every item a reward shows"),
+        Text("equip_%d", [](S s) { return Numbers(Ids(s.settings.GetEquipmentList())); }, "every equipment"),
+        Text("techname_%d", [](S s) { return Numbers(TechTypes(s)); }, "every headquarters technology"),
+        Text("tech_des_%d", [](S s) { return Numbers(TechTypes(s)); }, "every headquarters technology"),
+        Text("tech_upgrade_des_%d", [](S s) { return Numbers(TechTypes(s)); }, "every headquarters technology"),
+        Text("tech_category_%d", [](S) { return Span(0, 4); }, "the five technology categories"),
+        Text("scenario_%d",
+             [](S s) {
+                 return Numbers(Collect(s.settings.GetTechSettings(), [](const TechSetting& t, std::set<int>& out) {
+                     out.insert(t.needScenarioId);
+                 }));
+             },
+             "every campaign a technology waits for"),
+        Text("equip_info_%d", [](S s) { return Numbers(Ids(s.settings.GetEquipmentList())); }, "every equipment"),
+        Text("princess_%d",
+             [](S s) {
+                 return Numbers(Collect(s.settings.GetPrincessList(),
+                                        [](const PrincessSetting& p, std::set<int>& out) { out.insert(p.type); }));
+             },
+             "every princess by her group"),
         Text("item_info_%d", [](S s) { return Numbers(ItemIds(s)); }, "every item a reward or the bank shows"),
         Text("campaign_name_%d", [](S s) { return Numbers(Ids(s.settings.GetCampaignList())); }, "every campaign"),
         Text("stage_name_%d", [](S s) { return Numbers(Ids(s.settings.GetStageSettings())); }, "every stage"),
@@ -497,6 +548,7 @@ std::vector<CodeNameFormat> MakeFormats()
                     return Numbers(percents);
                 },
                 "the price of a domination general offered below his medals"),
+        NotChecked("Lv%d", "a level as the technology screen writes it, not a name"),
     };
 }
 

@@ -1,9 +1,11 @@
 #include "framework/scenes/base/PublicMethod.h"
 
 #include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/objects/Technology.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/progress/Corps.h"
 #include "framework/progress/EntityProgress.h"
 #include "framework/progress/IScreenProgress.h"
 #include "framework/scenes/base/ControlFill.h"
@@ -12,6 +14,11 @@
 #include "framework/scenes/base/SceneTip.h"
 #include "framework/scenes/base/SceneTmpForm.h"
 #include "framework/scenes/battlepopups/SceneVictory.h"
+#include "gui/actions/GUIActionManager.h"
+#include "gui/actions/UIAction.h"
+#include "gui/actions/UIActionRepeatForever.h"
+#include "gui/actions/UIActionSequence.h"
+#include "gui/actions/UIActionTween.h"
 #include "gui/controls/Image.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
@@ -243,6 +250,42 @@ void GuiEvent_OpenItemBank(CKernel* kernel, CElement*, CSceneBase* scene)
 void GuiEvent_CloseScene(CKernel* kernel, CElement*, CSceneBase* scene)
 {
     kernel->CloseSceneInstance(scene);
+}
+
+bool HasUpgradableTech(CKernel* kernel)
+{
+    const CCorps* corps = CGame(*kernel).GetPlayerCorps();
+    const CTechnology* technology = corps ? corps->GetTechnology() : nullptr;
+    if (!technology)
+        return false;
+    for (int type = 0; type < CTechnology::TYPE_COUNT; ++type) {
+        if (technology->CanUpgradeTech(type) && technology->CanAffordTech(type))
+            return true;
+    }
+    return false;
+}
+
+void ShowTechReminder(CKernel* kernel, CElement* techButton, CElement* reminder)
+{
+    constexpr int kBlinkAlpha = 200;
+    constexpr float kBlinkSeconds = 0.5f;
+    if (!techButton || !reminder || techButton->GetAlpha() <= 0)
+        return;
+    CGUIActionManager* actions = kernel->GetActionManager();
+    if (actions)
+        actions->RemoveActionsFromTarget(reminder);
+    if (!HasUpgradableTech(kernel)) {
+        reminder->SetVisible(false);
+        return;
+    }
+    reminder->SetVisible(true);
+    if (auto* image = dynamic_cast<CImage*>(reminder))
+        image->SetBlendMode(1);
+    if (actions) {
+        auto* blink = static_cast<CUIActionInterval*>(actions->CreateSequence(
+            actions->CreateFade(0, kBlinkAlpha, false, kBlinkSeconds), actions->CreateFade(kBlinkAlpha, 0, false, kBlinkSeconds)));
+        actions->CreateRepeatForever(blink)->Run(reminder);
+    }
 }
 
 void ShowDialogue(CKernel* kernel, const std::vector<int>& dialogueIds, int generalId)

@@ -45,6 +45,14 @@ void GuiEvent_OpenTechnique(CKernel* kernel, CElement* sender, CSceneBase* scene
 void GuiEvent_OpenItemBank(CKernel* kernel, CElement* sender, CSceneBase* scene);
 void GuiEvent_CloseScene(CKernel* kernel, CElement* sender, CSceneBase* scene);
 
+// The scene event the technology screen fires once nothing is left to research.
+constexpr const char* kEventCloseBlink = "EventCloseBlink";
+// Whether any technology of the player's corps can be researched now: unlocked and paid for.
+bool HasUpgradableTech(CKernel* kernel);
+// The technology button's reminder blinks while something can be researched, else it is hidden;
+// nothing while the button itself is not shown.
+void ShowTechReminder(CKernel* kernel, CElement* techButton, CElement* reminder);
+
 // Starts a dialogue of the general on "SceneTalk" (found open or opened). Nothing for general 0;
 // a general without a settings row is logged and no dialogue starts.
 void ShowDialogue(CKernel* kernel, const std::vector<int>& dialogueIds, int generalId);

@@ -34,6 +34,11 @@
 #include "framework/scenes/headquarters/SceneGeneralBank.h"
 #include "framework/scenes/headquarters/SceneGeneralShop.h"
 #include "framework/scenes/headquarters/SceneSelectGeneral.h"
+#include "framework/scenes/headquarters/SceneEquipShop.h"
+#include "framework/scenes/headquarters/SceneHintNewHead.h"
+#include "framework/scenes/headquarters/SceneItemBank.h"
+#include "framework/scenes/headquarters/ScenePrincess.h"
+#include "framework/scenes/headquarters/SceneTechnique.h"
 #include "framework/scenes/battlepopups/SceneRound.h"
 #include "framework/scenes/battlepopups/SceneSelectPrincess.h"
 #include "framework/scenes/base/SceneTalk.h"
@@ -98,7 +103,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneVictory", MakeScene<CSceneVictory>},
     {"SceneFailure", MakeScene<CSceneFailure>},
     {"ScenePurchase", nullptr},
-    {"SceneHintNewHead", nullptr},
+    {"SceneHintNewHead", MakeScene<CSceneHintNewHead>},
     {"SceneHintResource", MakeScene<CSceneHintResource>},
     {"SceneUnlockIAP", nullptr},
     {"SceneMigration", nullptr},
@@ -131,7 +136,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneReward", MakeScene<CSceneReward>},
     {"SceneMission", nullptr},
     {"SceneChallenge", nullptr},
-    {"SceneHQTechnique", nullptr},
+    {"SceneHQTechnique", MakeScene<CSceneTechnique>},
     {"SceneHQGeneralBank", MakeScene<CSceneGeneralBank>},
     {"SceneWonder", MakeScene<CSceneWonder>},
     {"SceneLookWonder", MakeScene<CSceneLookWonder>},
@@ -141,12 +146,12 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneUpgradeRank", MakeScene<CSceneUpgradeRank>},
     {"SceneUpgradeNobility", MakeScene<CSceneUpgradeNobility>},
     {"SceneCountryTechnology", MakeScene<CSceneCountryTechnology>},
-    {"ScenePrincess", nullptr},
+    {"ScenePrincess", MakeScene<CScenePrincess>},
     {"SceneGeneralBank", MakeScene<CSceneGeneralBank>},
     {"SceneGeneralShop", MakeScene<CSceneGeneralShop>},
     {"SceneMountEquip", MakeScene<CSceneMountEquip>},
-    {"SceneItemBank", nullptr},
-    {"SceneEquipShop", nullptr},
+    {"SceneItemBank", MakeScene<CSceneItemBank>},
+    {"SceneEquipShop", MakeScene<CSceneEquipShop>},
     {"SceneMultiplayer", MakeScene<CSceneMultiplayer>},
     {"SceneSelectCountry", MakeScene<CSceneSelectCountry>},
     {"SceneSelectHost", MakeScene<CSceneSelectHost>},

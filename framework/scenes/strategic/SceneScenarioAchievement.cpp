@@ -2,6 +2,7 @@
 
 #include "framework/data/CampaignRecords.h"
 #include "framework/game/Game.h"
+#include "framework/scenes/headquarters/SceneHintNewHead.h"
 #include "framework/scenes/strategic/ListRow.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
@@ -36,6 +37,7 @@ bool CSceneScenarioAchievement::Init(CKernel* kernel)
     m_achievements = CGame(*kernel).GetAchievements();
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_get", GuiEvent_OnBtnGet);
+    AnnounceAchievementPrizes(*this);
     return true;
 }
 

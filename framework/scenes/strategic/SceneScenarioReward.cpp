@@ -6,6 +6,7 @@
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/PublicMethod.h"
+#include "framework/scenes/headquarters/SceneHintNewHead.h"
 #include "gui/elements/Form.h"
 #include "gui/controls/Label.h"
 #include "gui/layout/PlaceHolder.h"
@@ -55,6 +56,7 @@ bool CSceneScenarioReward::Init(CKernel* kernel)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "inner_winbtn_close", GuiEvent_OnBtnClose);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_icon", GuiEvent_OnBtnIcon);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_open", GuiEvent_OnBtnOpen);
+    AnnounceAchievementPrizes(*this);
     return true;
 }
 

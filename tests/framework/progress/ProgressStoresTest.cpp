@@ -134,4 +134,33 @@ TEST_F(ProgressStoresTest, TheMedalLogPaysAtThePurchaseWeightAndCountsWhatWasBou
     EXPECT_EQ(log().GetRechargeMedals(true), 160) << "packs left out";
 }
 
+TEST_F(ProgressStoresTest, TheMedalLogKeepsRowsOfAnUnknownReasonThroughLoadAndSave)
+{
+    // A later build's reason 3 with 50 medals: (field 2, varint 3), (field 3, varint 50).
+    const std::string unknownRow("\x10\x03\x18\x32", 4);
+    ProgressArgs record;
+    Game::ProtoBuf::MedalLogArgs* known = record.add_medallogs();
+    known->set_reason(Game::ProtoBuf::MedalReason_Retrieve);
+    known->set_data(30);
+    ASSERT_TRUE(record.add_medallogs()->ParseFromString(unknownRow));
+    ASSERT_FALSE(record.medallogs(1).has_reason()) << "the fixture must hold a reason this build does not know";
+
+    progress().Load(record);
+    EXPECT_EQ(log().GetEntries().size(), 1U);
+    EXPECT_EQ(log().GetRechargeMedals(false), 30) << "the unknown row is not counted";
+
+    ProgressArgs saved;
+    progress().Save(saved);
+    ASSERT_EQ(saved.medallogs_size(), 2) << "the unknown row is written back";
+    Game::ProtoBuf::MedalLogArgs expected;
+    ASSERT_TRUE(expected.ParseFromString(unknownRow));
+    EXPECT_EQ(saved.medallogs(1).SerializeAsString(), expected.SerializeAsString()) << "with its unknown reason";
+    EXPECT_EQ(saved.medallogs(1).data(), 50);
+
+    progress().Reset();
+    ProgressArgs afterReset;
+    progress().Save(afterReset);
+    EXPECT_EQ(afterReset.medallogs_size(), 0) << "a reset forgets the kept rows too";
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "framework/scenes/battlepopups/ScenePause.h"
 #include "framework/scenes/battlepopups/SceneRound.h"
 #include "framework/scenes/battlepopups/SceneVictory.h"
+#include "framework/scenes/headquarters/SceneHintNewHead.h"
 #include "gui/controls/Animation.h"
 #include "gui/controls/Image.h"
 #include "gui/controls/Label.h"
@@ -621,10 +622,12 @@ TEST_F(BattlePopupTest, ANewGeneralIsHintedWhenTheStarsHaveStruck)
     args.AddInt(1);
     args.AddPointer(&prize);
     auto* victory = OpenWith<CSceneVictory>("SceneVictory", args);
-    EXPECT_FALSE(m_logCapture.Reported("\"SceneHintNewHead\""));
+    EXPECT_EQ(m_kernel->FindScene("SceneHintNewHead"), nullptr) << "not before the stars have struck";
     Control(victory, "anim_gameover")->Notify(GUI_NOTIFY_ANIMATION_END, 0);
-    // The hint screen is not built yet: asking for it is what shows.
-    EXPECT_TRUE(m_logCapture.Reported("\"SceneHintNewHead\" is not built yet"));
+    Frame();
+    auto* hint = dynamic_cast<CSceneHintNewHead*>(m_kernel->FindScene("SceneHintNewHead"));
+    ASSERT_NE(hint, nullptr) << "the new general is announced";
+    EXPECT_EQ(hint->GetGeneralId(), 3);
 }
 
 } // namespace

@@ -550,10 +550,12 @@ TEST_F(ScenarioRewardTest, TheWorldMapOpensTheChosenCampaignsTrackAndGreysOutHea
         control->Notify(GUI_NOTIFY_CLICK, 0);
         Frame();
         if (IsSceneBuilt(button.scene)) {
-            ASSERT_NE(m_kernel->GetTopScene(), nullptr) << button.control;
-            EXPECT_EQ(m_kernel->GetTopScene()->GetName(), button.scene) << button.control;
-            m_kernel->CloseSceneInstance(m_kernel->GetTopScene());
-            Frame();
+            CSceneBase* opened = m_kernel->GetTopScene();
+            ASSERT_NE(opened, nullptr) << button.control;
+            EXPECT_EQ(opened->GetName(), button.scene) << button.control;
+            opened->OnBack(m_kernel.get());
+            for (int frame = 0; frame < 60; ++frame)
+                Frame();
         }
         EXPECT_EQ(m_kernel->GetTopScene(), map) << button.control;
     }

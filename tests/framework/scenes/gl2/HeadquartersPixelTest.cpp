@@ -1,0 +1,187 @@
+// The headquarters' screens as the game draws them over a corps with some stock: the frames are
+// checked for their pictures and texts and kept in HEXMARCH_FRAME_DIR to be looked at.
+#include "core/gl2/rkGL2OffscreenContext.h"
+#include "core/text/SysFontText.h"
+#include "framework/data/DataSystem.h"
+#include "framework/kernel/EntityProperty.h"
+#include "framework/kernel/GameSystem.h"
+#include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneManager.h"
+#include "framework/kernel/TextSystem.h"
+#include "framework/kernel/view/FontManagerHooks.h"
+#include "framework/kernel/view/GUISystem.h"
+#include "framework/kernel/view/RenderSystem.h"
+#include "framework/progress/EquipmentBank.h"
+#include "framework/progress/EquipmentShop.h"
+#include "framework/progress/ItemBank.h"
+#include "framework/progress/PrincessBank.h"
+#include "framework/scenes/base/SceneFactory.h"
+#include "framework/scenes/base/SceneFormBase.h"
+#include "gui/controls/Repeater.h"
+#include "platform/linux/files/rkFileUtilsLinux.h"
+#include "platform/linux/sysfont/rkSysFontRasterizer.h"
+#include "tests/framework/scenes/gl2/TextFit.h"
+#include "tests/framework/scenes/headquarters/HeadquartersFixture.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/gl/GLTestContext.h"
+#include "tests/support/gl/OffscreenSuite.h"
+#include "utility/Var.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHqFrameWidth = 1280;
+constexpr int kHqFrameHeight = 800;
+
+class HeadquartersPixels : public OffscreenSuite<kHqFrameWidth, kHqFrameHeight> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
+        rkFileUtils::SetInstance(
+            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
+        SetSysFontRenderer(RenderSysFontText);
+        CKernelRegistration registration;
+        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
+        registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
+            .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
+            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
+            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
+            .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(RegisterSceneCreators); })
+            .AddSystem("GameSystem", [] {
+                GameSystemHooks hooks;
+                hooks.withScreens = false;
+                return std::make_unique<CGameSystem>(hooks);
+            });
+        m_kernel = std::make_unique<CKernel>(registration);
+        m_kernel->Init(kHqFrameWidth, kHqFrameHeight, 0, 2, nullptr, 1.0f);
+        m_hq = std::make_unique<CHeadquartersFixture>(*m_kernel);
+        m_hq->UnlockCampaigns({1});
+        CCorps& corps = m_hq->Corps();
+        corps.AddGold(1000);
+        for (int piece : {1, 3, 11, 22, 31})
+            ASSERT_GE(corps.GetEquipmentBank()->AddEquipment(piece), 0);
+        ASSERT_GE(corps.GetItemBank()->AddItem(201, 12), 0);
+        ASSERT_GE(corps.GetItemBank()->AddItem(501, 2), 0);
+        ASSERT_TRUE(corps.GetPrincessBank()->AddPrincess(11));
+    }
+
+    void TearDown() override
+    {
+        m_kernel->ReleaseAllEntities();
+        m_hq.reset();
+        m_kernel.reset();
+        SetSysFontRenderer(nullptr);
+        rkFileUtils::SetInstance(nullptr);
+    }
+
+    std::vector<uint8_t> Frame(float dt = 1.0f / 60)
+    {
+        s_context->BindFrame();
+        m_kernel->Update(dt);
+        m_kernel->Render();
+        return s_context->ReadPixels();
+    }
+    CSceneFormBase* OpenSettled(const char* scene, std::initializer_list<int> ints, const char* name,
+                                std::vector<uint8_t>& frame)
+    {
+        CVarSet args;
+        for (int value : ints)
+            args.AddInt(value);
+        auto* screen = dynamic_cast<CSceneFormBase*>(m_kernel->OpenScene(scene, args));
+        for (int i = 0; i < 90; ++i)
+            Frame();
+        frame = Frame();
+        SaveFrame(name, frame, kHqFrameWidth, kHqFrameHeight);
+        return screen;
+    }
+    // The frame's pixel at a share of an element's box.
+    Pixel At(const std::vector<uint8_t>& frame, const CElement& element, float fx, float fy) const
+    {
+        const GuiRect& box = element.GetAbsoluteRect();
+        const float scale = float(kHqFrameWidth) / float(m_kernel->GetDesignSize().width);
+        return PixelAt(frame, kHqFrameWidth, int((box.x + box.w * fx) * scale), int((box.y + box.h * fy) * scale));
+    }
+    static bool IsParchment(Pixel p) { return p.r > 200 && p.g > 180 && p.r > p.b + 20; }
+
+    TempDirectory m_documents;
+    std::unique_ptr<CKernel> m_kernel;
+    std::unique_ptr<CHeadquartersFixture> m_hq;
+};
+
+TEST_F(HeadquartersPixels, TheStoresShowTheirPiecesAndTheChosenOnesTexts)
+{
+    std::vector<uint8_t> frame;
+    CSceneFormBase* bank = OpenSettled("SceneItemBank", {}, "hq_item_bank", frame);
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(bank->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*bank->GetForm()), std::vector<std::string>{});
+    CElement* first = bank->GetControl<CRepeater>("rpt_items")->GetItem(0);
+    EXPECT_FALSE(IsParchment(At(frame, *first->FindChild("img_item"), 0.5f, 0.5f))) << "the sabre is drawn";
+    EXPECT_TRUE(IsParchment(At(frame, *bank->GetControl<CElement>("bg_item_desc"), 0.9f, 0.9f)));
+}
+
+TEST_F(HeadquartersPixels, TheShopShowsItsWaresClockAndPrice)
+{
+    // A rotation drawn just now: the lucky coin, the sabre and a bouquet.
+    Game::ProtoBuf::CorpsArgs rotation;
+    rotation.mutable_equipmentshop()->set_refreshtime(m_hq->Context().now);
+    for (int ware : {22, 1, 202})
+        rotation.mutable_equipmentshop()->add_ids(ware);
+    m_hq->Corps().GetEquipmentShop()->Load(rotation);
+    std::vector<uint8_t> frame;
+    CSceneFormBase* shop = OpenSettled("SceneEquipShop", {}, "hq_equip_shop", frame);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*shop->GetForm()), std::vector<std::string>{});
+    CElement* first = shop->GetControl<CRepeater>("rpt_items")->GetItem(0);
+    const Pixel coin = At(frame, *first->FindChild("img_item"), 0.5f, 0.45f);
+    EXPECT_GT(coin.r, coin.b + 60) << "the lucky coin is drawn in gold";
+}
+
+TEST_F(HeadquartersPixels, TheTechnologiesShowTheirSlotsAndTheSelectedOnesResearch)
+{
+    std::vector<uint8_t> frame;
+    CSceneFormBase* technique = OpenSettled("SceneHQTechnique", {}, "hq_technique", frame);
+    ASSERT_NE(technique, nullptr);
+    ASSERT_NE(technique->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*technique->GetForm()), std::vector<std::string>{});
+    const Pixel button = At(frame, *technique->GetControl<CElement>("btn_upgrade"), 0.5f, 0.2f);
+    EXPECT_GT(button.r, button.b + 60) << "1000 gold pays for the first level: the research button is gold";
+}
+
+TEST_F(HeadquartersPixels, ThePrincessesShowHeldOnesLitAndOthersDimmed)
+{
+    std::vector<uint8_t> frame;
+    CSceneFormBase* princesses = OpenSettled("ScenePrincess", {}, "hq_princess", frame);
+    ASSERT_NE(princesses, nullptr);
+    ASSERT_NE(princesses->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*princesses->GetForm()), std::vector<std::string>{});
+    auto* cards = princesses->GetControl<CRepeater>("rpt_princess");
+    const Pixel held = At(frame, *cards->GetItem(0)->FindChild("img_princess"), 0.5f, 0.5f);
+    const Pixel other = At(frame, *cards->GetItem(1)->FindChild("img_princess"), 0.5f, 0.5f);
+    EXPECT_GT(held.r + held.g + held.b, other.r + other.g + other.b + 60) << "a princess not held is dimmed";
+}
+
+TEST_F(HeadquartersPixels, TheNewItemPopupShowsThePieceWon)
+{
+    std::vector<uint8_t> frame;
+    CSceneFormBase* hint = OpenSettled("SceneHintNewHead", {2, 22}, "hq_new_equipment", frame);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(hint->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*hint->GetForm()), std::vector<std::string>{});
+    const Pixel coin = At(frame, *hint->GetControl<CElement>("img_equipment"), 0.5f, 0.3f);
+    EXPECT_GT(coin.r, coin.b + 60) << "the lucky coin is gold";
+    m_kernel->CloseSceneInstance(hint);
+    hint = OpenSettled("SceneHintNewHead", {1, 1}, "hq_new_princess", frame);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(TextFitFaults(*hint->GetForm()), std::vector<std::string>{});
+}
+
+} // namespace
