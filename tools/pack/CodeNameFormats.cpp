@@ -537,7 +537,6 @@ std::vector<CodeNameFormat> MakeFormats()
         NotChecked("line%d.png", "a piece of the selection's outline, drawn with the battle map"),
         // The generals' bank, shop and selection.
         Picture("generalshop_tab_%d.png", kGui, [](S) { return Span(1, 4); }, "the shop's tab of each army type"),
-        Picture("tech_tab_sel_%d.png", kGui, [](S) { return Span(0, 4); }, "the five technology categories"),
         Picture("sell_discount_%d.png", kGui,
                 [](S s) {
                     std::set<int> percents;
