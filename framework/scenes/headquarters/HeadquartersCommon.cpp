@@ -5,13 +5,15 @@
 #include "framework/scenes/base/ControlFill.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/Label.h"
+#include "gui/elements/Element.h"
 
 #include <string>
 
-bool SaveHeadquarters(CKernel* kernel)
+void SaveHeadquarters(CKernel* kernel)
 {
-    CEntityHeadquarters* headquarters = kernel ? CGame(*kernel).GetHeadquarters() : nullptr;
-    return !headquarters || headquarters->Save();
+    // Save logs what it could not write.
+    if (CEntityHeadquarters* headquarters = kernel ? CGame(*kernel).GetHeadquarters() : nullptr)
+        (void)headquarters->Save();
 }
 
 void ShowPrice(CElement* label, int price, bool covered)
@@ -19,6 +21,12 @@ void ShowPrice(CElement* label, int price, bool covered)
     SetLabelOf(label, std::to_string(price));
     if (auto* text = dynamic_cast<CLabel*>(label))
         text->SetTextColor(covered ? kPriceCovered : kPriceShort);
+}
+
+void TintPrice(CElement* price, bool covered)
+{
+    if (price)
+        price->SetColor(covered ? kPriceCovered : kPriceShort);
 }
 
 void SetTextKeyOf(CElement* control, const std::string& key)

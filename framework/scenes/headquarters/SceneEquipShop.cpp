@@ -8,7 +8,7 @@
 #include "framework/progress/ItemBank.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/DescriptionTexts.h"
-#include "framework/scenes/headquarters/HeadquartersPanels.h"
+#include "framework/scenes/headquarters/HeadquartersCommon.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
 #include "utility/Log.h"
@@ -151,7 +151,7 @@ void CSceneEquipShop::UpdateWareDesc()
     SetImageOf(FindIn(buyPanel, "img_cost_type"), price.icon);
     if (price.amount > 0)
         SetLabelOf(cost, std::to_string(price.amount));
-    ShowPrice(cost, price.affordable);
+    TintPrice(cost, price.affordable);
     if (buy)
         buy->SetEnabled(price.affordable);
 }

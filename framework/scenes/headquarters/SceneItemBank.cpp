@@ -7,7 +7,7 @@
 #include "framework/progress/ItemBank.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/DescriptionTexts.h"
-#include "framework/scenes/headquarters/HeadquartersPanels.h"
+#include "framework/scenes/headquarters/HeadquartersCommon.h"
 #include "gui/controls/Repeater.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"

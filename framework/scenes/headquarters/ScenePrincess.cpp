@@ -8,7 +8,7 @@
 #include "framework/progress/PrincessBank.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/DescriptionTexts.h"
-#include "framework/scenes/headquarters/HeadquartersPanels.h"
+#include "framework/scenes/headquarters/HeadquartersCommon.h"
 #include "core/graphics/rkSprite.h"
 #include "gui/controls/Animation.h"
 #include "gui/controls/Image.h"

@@ -6,7 +6,7 @@
 #include "framework/progress/Corps.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/PublicMethod.h"
-#include "framework/scenes/headquarters/HeadquartersPanels.h"
+#include "framework/scenes/headquarters/HeadquartersCommon.h"
 #include "gui/actions/GUIActionManager.h"
 #include "gui/actions/UIAction.h"
 #include "gui/actions/UIActionInstant.h"
@@ -257,7 +257,7 @@ void CSceneTechnique::FillDetail(const TechSetting& setting, int slot)
     const CCorps* corps = CGame(*kernel).GetPlayerCorps();
     const bool affordable = corps && corps->GetGold() >= gold;
     SetLabelOf(cost, std::to_string(gold));
-    ShowPrice(cost, affordable);
+    TintPrice(cost, affordable);
     const int gain = researched ? next->effectValue - setting.effectValue : setting.effectValue;
     SetLabelOf(FindIn(m_rightPanel, "tech_descripte_down"), kernel->FormatText(effectKey.c_str(), gain));
     const bool open = m_technology->IsTechUnlocked(next->id);
