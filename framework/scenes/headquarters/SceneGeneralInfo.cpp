@@ -165,7 +165,6 @@ bool CSceneGeneralInfo::TakeGeneral(const CVarSet& args)
         if (const auto* princess = static_cast<const PrincessSetting*>(pointerAt(2)))
             extraTitleLevels = princess->addInitTitleLv;
     }
-    m_princessTitleLevels = extraTitleLevels;
     return SetUpOwnGeneral(setting, extraTitleLevels);
 }
 

@@ -98,8 +98,6 @@ private:
 
     int m_mode = -1;
     int m_price = 0;
-    // Nobility levels the princess who leads to the offered general adds to his first one.
-    int m_princessTitleLevels = 0;
     CCorps* m_corps = nullptr;
     CGeneralBank* m_generalBank = nullptr;
     CEntityDomination* m_domination = nullptr;
