@@ -107,13 +107,15 @@ ServerReply CRequestHandler::Handle(std::string_view bytes, int64_t now)
     }
 
     std::string body;
-    const bool checked = request.gameid() == OnlineProtocol::kGameId &&
-                         OnlineProtocol::EnvelopeChecksum(request, m_settings.salt) == request.checksum() &&
-                         (command == GetUTCTime || OnlineProtocol::IsWithinTimeWindow(now, request.unixtime()));
-    if (!checked) {
+    const bool authentic = request.gameid() == OnlineProtocol::kGameId &&
+                           OnlineProtocol::EnvelopeChecksum(request, m_settings.salt) == request.checksum();
+    const bool timely = command == GetUTCTime || OnlineProtocol::IsWithinTimeWindow(now, request.unixtime());
+    if (!authentic) {
         body = Result<ResultArgs>(ArgumentsError);
     } else if (!ReadsStore(command)) {
-        if (!RunCommand(request, now, body))
+        if (!timely)
+            body = Result<ResultArgs>(ArgumentsError);
+        else if (!RunCommand(request, now, body))
             return {500, std::string()};
     } else {
         CStoreTransaction transaction(m_store);
@@ -124,8 +126,12 @@ ServerReply CRequestHandler::Handle(std::string_view bytes, int64_t now)
         std::optional<std::string> remembered;
         if (remember)
             remembered = m_store.RememberedReply(request.uuid(), request.sequenceno(), digest);
+        // A request already done is answered even when its time has passed since: the player may
+        // retry long after the first answer was lost, and must get that answer, not an error.
         if (remembered) {
             body = std::move(*remembered);
+        } else if (!timely) {
+            body = Result<ResultArgs>(ArgumentsError);
         } else if (!RunCommand(request, now, body) ||
                    (remember && !m_store.RememberReply(request.uuid(), request.sequenceno(), digest, body, now))) {
             return {500, std::string()};

@@ -71,13 +71,14 @@ int main(int argc, char** argv)
     const int port = server.Bind(options);
     if (port < 0)
         return 1;
+    LogInfo("server: listening on %s port %d with %zu coupon codes, data in %s", options.address.c_str(), port,
+            coupons.Size(), options.dataFolder.c_str());
+    // The port file comes last: whoever waits for it finds the server bound and its line logged.
     if (!options.portFile.empty()) {
         const std::string text = std::to_string(port) + "\n";
         if (!WriteFileAtomically(options.portFile, text.data(), text.size()))
             return 1;
     }
-    LogInfo("server: listening on %s port %d with %zu coupon codes, data in %s", options.address.c_str(), port,
-            coupons.Size(), options.dataFolder.c_str());
 
     std::thread stopper([&server, stopSignals] {
         int signal = 0;

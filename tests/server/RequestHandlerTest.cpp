@@ -169,6 +169,9 @@ TEST_F(RepeatedRequests, TheSameBytesGetTheSameResultAndAreDoneOnce)
     EXPECT_EQ(again.envelope.unixtime(), now) << "signed anew, so a late retry still passes the time window";
     EXPECT_EQ(Body<CouponArgs>(Send("device-a", Coupon, Text("ONCEEACH"), now)).code(), CouponCodeUsed)
         << "a new request finds the code spent once";
+    now += 600;
+    EXPECT_EQ(Body<CouponArgs>(Post("device-a", first.request)).code(), OK)
+        << "a retry long after the lost answer still gets it, though its own time is out of the window";
 
     EXPECT_EQ(Body<SaveRecordRtArgs>(Send("device-a", SaveRecord, Record("a", "{}"), now)).code(), OK);
     const Sent firstLoad = Send("device-a", LoadRecord, Load(), now);
