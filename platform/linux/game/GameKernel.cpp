@@ -50,6 +50,11 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
 NearbySettings NearbySessionSettings()
 {
     NearbySettings settings;
+    // Tests (and players who want it) keep the sessions on this machine: nothing leaves loopback.
+    if (const char* loopback = std::getenv(kLoopbackPeersVariable); loopback && std::string(loopback) == "1") {
+        settings.bindAddress = "127.0.0.1";
+        settings.probeAddresses = {"127.0.0.1"};
+    }
     settings.deviceName = DesktopDeviceName();
     settings.identifierHash = int32_t(GetDeviceUDIDHash());
     settings.loadSessionIndex = [] { return rkUserDefaults::GetInt(kSessionIndexKey); };

@@ -295,7 +295,7 @@ protected:
         for (int start = 1; start <= kStarts; ++start) {
             // The tests' own EGL platform has no windows; the program picks X11's.
             m_game.emplace(arguments,
-                           std::vector<std::string>{"DISPLAY=" + m_displayName},
+                           std::vector<std::string>{"DISPLAY=" + m_displayName, "HEXMARCH_LOOPBACK_PEERS=1"},
                            std::vector<std::string>{"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                            m_folder.File("out"), m_folder.File("err"));
             ASSERT_TRUE(m_game->Started());

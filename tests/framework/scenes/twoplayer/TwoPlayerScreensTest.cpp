@@ -3,6 +3,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/mapview/EntityCamera.h"
 #include "framework/online/EntityMultiplayer.h"
 #include "framework/scenes/strategic/MapMarkerFeature.h"
 #include "framework/scenes/twoplayer/SceneMultiplayer.h"
@@ -185,7 +186,13 @@ TEST_F(TwoPlayerScreensTest, TheMapShowsTheTwoPlayerStagesAndLeadsToHostingAndJo
     }
     EXPECT_EQ(stages, (std::vector<int>{201, 202}));
 
-    map->OnFeatureSelected(m_kernel.get(), map->GetFeatureMap()->GetFeatures().back().get(), nullptr);
+    // A tap on the first stage's marker, through the kernel.
+    float x = 925 * m_kernel->GetPixelRatio();
+    float y = 475 * m_kernel->GetPixelRatio();
+    map->GetFeatureMap()->GetCamera()->ProjectToScreen(x, y);
+    std::printf("stage tap at %.1f %.1f\n", x, y);
+    m_kernel->OnTouchBegan(1, x, y);
+    m_kernel->OnTouchEnded(1, x, y);
     Frame();
     auto* choice = dynamic_cast<CSceneSelectCountry*>(m_kernel->FindScene("SceneSelectCountry"));
     ASSERT_NE(choice, nullptr);
