@@ -9,6 +9,7 @@
 #include "framework/scenes/headquarters/SceneUpgradeRank.h"
 #include "framework/scenes/headquarters/SceneUpgradeSkill.h"
 #include "gui/actions/GUIActionManager.h"
+#include "gui/controls/Repeater.h"
 #include "tests/framework/scenes/headquarters/GeneralScreensFixture.h"
 #include "utility/Var.h"
 
