@@ -4,6 +4,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/scenes/strategic/MapMarkerFeature.h"
+#include "utility/Log.h"
 #include "utility/Var.h"
 
 #include <memory>
@@ -39,6 +40,7 @@ bool CSceneMultiplayer::OnEntry(const CVarSet&)
     map->SetCameraPosition(kMapWidth / 2, kMapHeight / 2);
     AddMapStrips("s", kTwoPlayerStrip, kTwoPlayerInset);
     if (const CDataSystem* data = CDataSystem::FromKernel(*kernel)) {
+        LogInfo("two-player map: %zu stages", data->GetTwoPlayerStages().size());
         for (const StageSetting* stage : data->GetTwoPlayerStages()) {
             auto feature = std::make_unique<CMapStageFeature>(stage->id);
             feature->x = float(stage->x) / 2;

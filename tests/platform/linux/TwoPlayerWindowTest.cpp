@@ -41,7 +41,7 @@ TEST_F(WindowSmoke, TheTwoPlayerBannerLeadsToTheMapAndToTheListOfGames)
     // The banners slide in before they take clicks.
     ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
     ClickDesign(m_display, m_window, kTwoPlayerBanner);
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return Mentions(Err(), "SceneMultiplayer") > 0; }))
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "two-player map: "); }))
         << GameReport();
     shown(90, "twoplayer_map");
 

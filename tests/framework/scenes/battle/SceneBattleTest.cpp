@@ -1334,24 +1334,17 @@ TEST_F(BattleScreen, ASaveThatCannotBeContinuedGivesWayToTheMenuAndChangesNoFile
 
 namespace {
 
-// The battle screen over a player's headquarters whose corps holds generals 1 and 2, with the real
-// general selection.
+// The battle screen over the game's own headquarters, whose corps holds generals 1 and 2, with the
+// real general selection.
 class BattleWithGenerals : public BattleScreen {
 protected:
     BattleWithGenerals() : BattleScreen({"SceneSelectGeneral"})
     {
-        m_context.SetCorps(&m_corps);
-        m_corps.Init(&m_context, true);
+        CCorps* corps = CGame(*m_kernel).GetPlayerCorps();
+        EXPECT_NE(corps, nullptr);
         for (int id : {1, 2})
-            EXPECT_NE(m_corps.GetGeneralBank()->UnlockGeneral(id), nullptr);
-        m_kernel->AddEntity("Headquarters",
-                            std::make_unique<CEntityHeadquarters>(m_context, [] { return std::string("device"); }));
+            EXPECT_NE(corps->GetGeneralBank()->UnlockGeneral(id), nullptr);
     }
-    // The headquarters reads the context: the kernel goes first.
-    ~BattleWithGenerals() override { m_kernel.reset(); }
-
-    CKernelGameContext m_context{*m_kernel, *CDataSystem::FromKernel(*m_kernel)};
-    CCorps m_corps;
 };
 
 TEST_F(BattleWithGenerals, TheGeneralChosenForTheSelectedArmyLeadsIt)

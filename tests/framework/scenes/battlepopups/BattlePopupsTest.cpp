@@ -534,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ResultWayOutTest,
                                          ResultCase{"stage_row_missing_lost", 1, 999, 0, "SceneFailure", "SceneMain"},
                                          ResultCase{"conquest_won", 2, 1, 3, "SceneVictory", "SceneSelectConquest"},
                                          ResultCase{"expedition_lost", 3, 104, 0, "SceneFailure", "SceneSelectConquest"},
-                                         ResultCase{"two_player_won", 4, 201, 1, "SceneVictory", "SceneMain"},
+                                         ResultCase{"two_player_won", 4, 201, 1, "SceneVictory", "SceneMultiplayer"},
                                          ResultCase{"test_battle_lost", 5, 0, 0, "SceneFailure", "SceneMain"}),
                          [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
 
