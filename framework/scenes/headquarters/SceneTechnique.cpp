@@ -50,7 +50,7 @@ std::string TechName(CKernel* kernel, const TechSetting& setting)
 {
     // The name is copied out first: both texts are made in FormatString's one buffer.
     const std::string name = kernel->GetText(FormatString("techname_%d", setting.type));
-    return FormatString("%sLv%d", name.c_str(), setting.level);
+    return FormatString("%s Lv%d", name.c_str(), setting.level);
 }
 
 } // namespace
