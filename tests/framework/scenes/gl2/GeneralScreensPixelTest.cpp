@@ -5,23 +5,16 @@
 #include "framework/battle/objects/General.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/KernelGameContext.h"
-#include "framework/kernel/EntityProperty.h"
-#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
-#include "framework/kernel/SceneManager.h"
-#include "framework/kernel/TextSystem.h"
-#include "framework/kernel/view/FontManagerHooks.h"
-#include "framework/kernel/view/GUISystem.h"
-#include "framework/kernel/view/RenderSystem.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
-#include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/headquarters/SceneGeneralBank.h"
 #include "framework/scenes/headquarters/SceneGeneralShop.h"
 #include "framework/scenes/headquarters/SceneSelectGeneral.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
 #include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "protobuf/Game.pb.h"
+#include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
 #include "tests/support/gl/OffscreenSuite.h"
@@ -46,19 +39,7 @@ protected:
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
         SetSysFontRenderer(RenderSysFontText);
-        CKernelRegistration registration;
-        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-        registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
-            .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
-            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
-            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-            .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(RegisterSceneCreators); })
-            .AddSystem("GameSystem", [] {
-                GameSystemHooks hooks;
-                hooks.withScreens = false;
-                return std::make_unique<CGameSystem>(hooks);
-            });
-        m_kernel = std::make_unique<CKernel>(registration);
+        m_kernel = std::make_unique<CKernel>(DrawingKernelRegistration());
         m_kernel->Init(kFrameWidth, kFrameHeight, 0, 2, nullptr, 1.0f);
         m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
         m_context->SetCorps(&m_corps);

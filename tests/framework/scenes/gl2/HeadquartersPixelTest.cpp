@@ -2,24 +2,16 @@
 // checked for their pictures and texts and kept in HEXMARCH_FRAME_DIR to be looked at.
 #include "core/gl2/rkGL2OffscreenContext.h"
 #include "core/text/SysFontText.h"
-#include "framework/data/DataSystem.h"
-#include "framework/kernel/EntityProperty.h"
-#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
-#include "framework/kernel/SceneManager.h"
-#include "framework/kernel/TextSystem.h"
-#include "framework/kernel/view/FontManagerHooks.h"
-#include "framework/kernel/view/GUISystem.h"
-#include "framework/kernel/view/RenderSystem.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/EquipmentShop.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/progress/PrincessBank.h"
-#include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/base/SceneFormBase.h"
 #include "gui/controls/Repeater.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
 #include "platform/linux/sysfont/rkSysFontRasterizer.h"
+#include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "tests/framework/scenes/gl2/TextFit.h"
 #include "tests/framework/scenes/headquarters/HeadquartersFixture.h"
 #include "tests/support/TempDirectory.h"
@@ -47,19 +39,7 @@ protected:
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
         SetSysFontRenderer(RenderSysFontText);
-        CKernelRegistration registration;
-        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-        registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
-            .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
-            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
-            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-            .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(RegisterSceneCreators); })
-            .AddSystem("GameSystem", [] {
-                GameSystemHooks hooks;
-                hooks.withScreens = false;
-                return std::make_unique<CGameSystem>(hooks);
-            });
-        m_kernel = std::make_unique<CKernel>(registration);
+        m_kernel = std::make_unique<CKernel>(DrawingKernelRegistration());
         m_kernel->Init(kHqFrameWidth, kHqFrameHeight, 0, 2, nullptr, 1.0f);
         m_hq = std::make_unique<CHeadquartersFixture>(*m_kernel);
         m_hq->UnlockCampaigns({1});

@@ -2,19 +2,10 @@
 // for the map's colours and kept in HEXMARCH_FRAME_DIR to be looked at.
 #include "core/text/SysFontText.h"
 #include "core/gl2/rkGL2OffscreenContext.h"
-#include "framework/data/DataSystem.h"
-#include "framework/kernel/EntityProperty.h"
-#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/Kernel.h"
-#include "framework/kernel/SceneManager.h"
-#include "framework/kernel/TextSystem.h"
-#include "framework/kernel/view/FontManagerHooks.h"
-#include "framework/kernel/view/GUISystem.h"
-#include "framework/kernel/view/RenderSystem.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/progress/EntityAchievement.h"
 #include "framework/progress/EntityDomination.h"
-#include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/base/SceneFormBase.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
@@ -24,6 +15,7 @@
 #include "platform/linux/files/rkFileUtilsLinux.h"
 #include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "tests/framework/scenes/strategic/ScenarioProgress.h"
+#include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "tests/framework/scenes/gl2/TextFit.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
@@ -51,19 +43,7 @@ protected:
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
         SetSysFontRenderer(RenderSysFontText);
-        CKernelRegistration registration;
-        registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-        registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
-            .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
-            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
-            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-            .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(RegisterSceneCreators); })
-            .AddSystem("GameSystem", [] {
-                GameSystemHooks hooks;
-                hooks.withScreens = false;
-                return std::make_unique<CGameSystem>(hooks);
-            });
-        m_kernel = std::make_unique<CKernel>(registration);
+        m_kernel = std::make_unique<CKernel>(DrawingKernelRegistration());
         m_kernel->Init(kMapFrameWidth, kMapFrameHeight, 0, 2, nullptr, 1.0f);
         m_progress = std::make_unique<CScenarioProgress>(*m_kernel);
         // Campaign 1 with its first stage won, the second stage open; campaign 2 open.

@@ -27,11 +27,8 @@ public:
 
 } // namespace
 
-void ScenePixels::SetUp()
+CKernelRegistration DrawingKernelRegistration(std::function<void(CSceneManager&)> moreScenes)
 {
-    ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
-    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
-    SetSysFontRenderer(RenderSysFontText);
     CKernelRegistration registration;
     registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
     registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
@@ -39,10 +36,11 @@ void ScenePixels::SetUp()
         .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
         .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
         .AddSystem("SceneManager",
-                   [] {
-                       return std::make_unique<CSceneManager>([](CSceneManager& manager) {
+                   [moreScenes] {
+                       return std::make_unique<CSceneManager>([moreScenes](CSceneManager& manager) {
                            RegisterSceneCreators(manager);
-                           manager.RegisterScene("TestBackdrop", [] { return std::make_unique<CBackdropScreen>(); });
+                           if (moreScenes)
+                               moreScenes(manager);
                        });
                    })
         .AddSystem("GameSystem", [] {
@@ -50,7 +48,17 @@ void ScenePixels::SetUp()
             hooks.withScreens = false;
             return std::make_unique<CGameSystem>(hooks);
         });
-    m_kernel = std::make_unique<CKernel>(registration);
+    return registration;
+}
+
+void ScenePixels::SetUp()
+{
+    ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
+    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
+    SetSysFontRenderer(RenderSysFontText);
+    m_kernel = std::make_unique<CKernel>(DrawingKernelRegistration([](CSceneManager& manager) {
+        manager.RegisterScene("TestBackdrop", [] { return std::make_unique<CBackdropScreen>(); });
+    }));
     m_kernel->Init(kPixelWidth, kPixelHeight, 0, 2, nullptr, 1.0f);
     m_kernel->OpenScene("TestBackdrop", CVarSet());
     Frame(0.0f);

@@ -6,8 +6,15 @@
 #include "tests/support/gl/OffscreenSuite.h"
 #include "tests/support/gl/GLTestContext.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+class CSceneManager;
+
+// The game's drawing systems over the bundle and the game's screens (plus any the test adds), with
+// the game system's own start-up screens left out.
+CKernelRegistration DrawingKernelRegistration(std::function<void(CSceneManager&)> moreScenes = {});
 
 constexpr int kPixelWidth = 1024;
 constexpr int kPixelHeight = 640;
