@@ -72,6 +72,8 @@ bool CEntityProgress::Init(CKernel* kernel)
 bool CEntityProgress::Exit(CKernel* kernel)
 {
     kernel->RemoveTimer(TASK_TIMER);
+    // A progression made after this one must start with stores of its own, not inherit these.
+    ReleaseStores();
     return true;
 }
 
@@ -79,21 +81,26 @@ void CEntityProgress::CreateStores()
 {
     CKernel* kernel = GetKernel();
     for (const StoreKind& kind : StoreKinds()) {
-        std::unique_ptr<CStoreEntity> store = kind.make(m_context);
-        IStore* asStore = store.get();
-        if (kernel->AddEntity(kind.name, std::move(store)) == nullptr) {
-            LogError("Progress: the store \"%s\" could not be registered", kind.name);
+        // A name already taken hands back the registered entity and deletes the one passed in.
+        IEntity* registered = kernel->AddEntity(kind.name, kind.make(m_context));
+        auto* store = dynamic_cast<IStore*>(registered);
+        if (store == nullptr) {
+            LogError("Progress: the name of the store \"%s\" is held by another entity", kind.name);
+            kernel->ReleaseEntity(kind.name);
             continue;
         }
-        m_stores[kind.name] = asStore;
+        m_stores[kind.name] = store;
     }
 }
 
 void CEntityProgress::ReleaseStores()
 {
-    for (const auto& [name, store] : m_stores)
-        GetKernel()->ReleaseEntity(name);
-    m_stores.clear();
+    // Newest first, as the kernel releases entities: a store may reach those made before it.
+    const std::vector<StoreKind>& kinds = StoreKinds();
+    for (auto kind = kinds.rbegin(); kind != kinds.rend(); ++kind) {
+        if (m_stores.erase(kind->name) > 0)
+            GetKernel()->ReleaseEntity(kind->name);
+    }
 }
 
 IStore* CEntityProgress::GetStore(const std::string& name) const

@@ -35,8 +35,8 @@ public:
 
     // Creates the stores and starts the task timer.
     bool Init(CKernel* kernel) override;
-    // The stores stay registered until the kernel releases its entities; the timer stops, since it
-    // calls this entity.
+    // Stops the timer, which calls this entity, and releases the stores, so that a progression
+    // made later in the same kernel starts with fresh ones.
     bool Exit(CKernel* kernel) override;
 
     // The stores in their creation order: a store may reach those made before it in its Init.

@@ -56,6 +56,53 @@ TEST_F(ProgressStoresTest, TheStoresAreEntitiesAndComeBackFreshAfterAReset)
     EXPECT_FALSE(progress().CheckTutorialCondition(12345, true)) << "a task without definition";
 }
 
+// The screens' tests replace the game's progression by their own in the same kernel.
+TEST_F(ProgressStoresTest, AProgressionMadeAfterAnotherGoneStartsWithStoresOfItsOwn)
+{
+    log().AddLog(CEntityMedalLog::REASON_RETRIEVE, 10);
+    ASSERT_EQ(kernel.ReleaseEntity("Progress"), 1);
+    for (const CEntityProgress::StoreKind& kind : CEntityProgress::StoreKinds())
+        EXPECT_EQ(kernel.GetEntity(kind.name), nullptr) << kind.name << " goes with its progression";
+
+    kernel.AddEntity("Progress", std::make_unique<CEntityProgress>(context));
+    for (const CEntityProgress::StoreKind& kind : CEntityProgress::StoreKinds())
+        EXPECT_EQ(progress().GetStore(kind.name), dynamic_cast<IStore*>(kernel.GetEntity(kind.name))) << kind.name;
+    EXPECT_TRUE(log().GetEntries().empty());
+    ProgressArgs record;
+    record.set_tutorialindex(3);
+    Game::ProtoBuf::MedalLogArgs* retrieved = record.add_medallogs();
+    retrieved->set_reason(Game::ProtoBuf::MedalReason_Retrieve);
+    retrieved->set_data(30);
+    progress().Load(record);
+    EXPECT_EQ(log().GetRechargeMedals(false), 30);
+    ProgressArgs saved;
+    progress().Save(saved);
+    EXPECT_EQ(saved.tutorialindex(), 3);
+    EXPECT_EQ(saved.medallogs_size(), 1);
+}
+
+TEST_F(ProgressStoresTest, TwoProgressionsAtOnceShareTheStoresUntilTheLastIsGone)
+{
+    kernel.AddEntity("SecondProgress", std::make_unique<CEntityProgress>(context));
+    auto* second = dynamic_cast<CEntityProgress*>(kernel.GetEntity("SecondProgress"));
+    ASSERT_NE(second, nullptr);
+    for (const CEntityProgress::StoreKind& kind : CEntityProgress::StoreKinds())
+        EXPECT_EQ(second->GetStore(kind.name), progress().GetStore(kind.name)) << kind.name;
+
+    ASSERT_EQ(kernel.ReleaseEntity("Progress"), 1);
+    for (const CEntityProgress::StoreKind& kind : CEntityProgress::StoreKinds())
+        EXPECT_EQ(second->GetStore(kind.name), dynamic_cast<IStore*>(kernel.GetEntity(kind.name))) << kind.name;
+    ProgressArgs record;
+    Game::ProtoBuf::MedalLogArgs* retrieved = record.add_medallogs();
+    retrieved->set_reason(Game::ProtoBuf::MedalReason_Retrieve);
+    retrieved->set_data(30);
+    second->Load(record);
+    EXPECT_EQ(log().GetRechargeMedals(false), 30);
+
+    ASSERT_EQ(kernel.ReleaseEntity("SecondProgress"), 1);
+    EXPECT_EQ(kernel.GetEntity("MedalLog"), nullptr);
+}
+
 TEST_F(ProgressStoresTest, TheCurrentTutorialIsTheNextTaskAndAFinishedOneStaysFinished)
 {
     EXPECT_EQ(progress().GetCurrentTutorialId(), 1) << "a new player is at the first tutorial";
