@@ -1,16 +1,9 @@
 #include "tests/framework/scenes/ScreenTestSupport.h"
 
-#include "framework/data/DataSystem.h"
-#include "framework/game/GameProgress.h"
-#include "framework/kernel/AdSystem.h"
-#include "framework/kernel/EntityProperty.h"
-#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/SceneManager.h"
-#include "framework/kernel/TextSystem.h"
-#include "framework/kernel/view/GUISystem.h"
-#include "framework/scenes/base/SceneFactory.h"
 #include "gui/elements/GuiManager.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
+#include "tests/framework/scenes/ScreenTestKernel.h"
 #include "utility/Var.h"
 
 #include <algorithm>
@@ -110,43 +103,21 @@ void CRecordingScreen::GuiEvent_OnAnimationEnd(CKernel*, CElement*, CSceneBase* 
 ScreenTest::ScreenTest()
 {
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
-    CKernelRegistration registration;
-    registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-    registration.AddSystem("DataSystem", [] {
-        // As the game judges saves.
-        DataSystemHooks hooks;
-        hooks.checkSaveCode = CheckStageSaveCode;
-        return std::make_unique<CDataSystem>(hooks);
-    })
-        .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
-        .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-        .AddSystem("SceneManager",
-                   [this] {
-                       return std::make_unique<CSceneManager>([this](CSceneManager& manager) {
-                           RegisterSceneCreators(manager);
-                           for (const char* name : kPopupStandIns) {
-                               manager.RegisterScene(name, [this, name] {
-                                   return std::make_unique<CRecordingScreen>(name, "frm_test_popup", m_log);
-                               });
-                           }
-                           manager.RegisterScene("SceneBattle", [this] {
-                               return std::make_unique<CRecordingScreen>("SceneBattle", "frm_test_plain", m_log);
-                           });
-                       });
-                   })
-        .AddSystem("AdSystem",
-                   [this] {
-                       return std::make_unique<CAdSystem>(std::make_unique<FakeVideoBridge>(m_videoReady),
-                                                          CAdSystem::ItemHooks{});
-                   })
-        .AddSystem("GameSystem", [] {
-            GameSystemHooks hooks;
-            hooks.withScreens = false;
-            return std::make_unique<CGameSystem>(hooks);
-        });
-    m_kernel = std::make_unique<CKernel>(registration);
+    // Without the systems that draw through GL.
+    GamePlatformServices platform;
+    platform.drawsThroughGL = false;
+    platform.deviceId = [] { return std::string("screen-test-device"); };
+    platform.newRewardedVideo = [this] { return std::make_unique<FakeVideoBridge>(m_videoReady); };
+    platform.registerMoreScenes = [this](CSceneManager& manager) {
+        for (const char* name : kPopupStandIns) {
+            manager.RegisterScene(
+                name, [this, name] { return std::make_unique<CRecordingScreen>(name, "frm_test_popup", m_log); });
+        }
+        manager.RegisterScene(
+            "SceneBattle", [this] { return std::make_unique<CRecordingScreen>("SceneBattle", "frm_test_plain", m_log); });
+    };
     // A tablet's layout (UI scale 1).
-    m_kernel->Init(1334, 750, 0, 2, nullptr, 1.0f);
+    m_kernel = StartScreenTestKernel(platform, 1334, 750);
     std::string layouts = ReadFile(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml");
     layouts.insert(layouts.rfind("</Layouts>"), kFixtureLayouts);
     EXPECT_TRUE(CGuiManager::Instance()->LoadLayoutsFrom(m_documents.Write("layout.xml", layouts)));

@@ -61,9 +61,9 @@ private:
     bool& m_ready;
 };
 
-// A running kernel with the property entity, the settings tables, the texts, the ad service, the
-// GUI system over a recording device and the scene manager of the game's factory, on the built
-// bundle. Stand-in screens: "TestMenu", "TestPopup", "TestPopupTwo" and "ScenePurchase" load
+// The game's own kernel (see StartScreenTestKernel) on the built bundle, with the GUI over a
+// recording device and without the systems that draw through GL; its ad service shows fake videos.
+// Stand-in screens: "TestMenu", "TestPopup", "TestPopupTwo" and "ScenePurchase" load
 // "frm_test_popup" (with the pop-up parts), "SceneBattle" loads "frm_test_plain" (without them).
 // The test names stay clear of the game's screens; the shop and the battle stand in for screens
 // the helpers open by name until those are built.

@@ -1,23 +1,17 @@
 // The front door, headless: the logo's timing and its way on, the main menu's entrance, buttons and
 // exit, the options' live preview with OK and cancel, the language list and its switch, the tips.
-// A kernel with the texts, sound on the null device, the GUI over a recording device and the
-// game's own scene factory on the built bundle; clicks and events are injected.
+// The game's own kernel on the built bundle, with sound on the null device and the GUI over a
+// recording device; clicks and events are injected.
 #include "framework/kernel/AudioEngine.h"
 #include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
-#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/GuiEvent.h"
 #include "framework/kernel/IKeyboard.h"
 #include "framework/kernel/IUrlOpener.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneEventRegistry.h"
-#include "framework/kernel/SceneManager.h"
-#include "framework/kernel/TextSystem.h"
-#include "framework/kernel/TimerSystem.h"
-#include "framework/kernel/view/GUISystem.h"
 #include "framework/scenes/base/KeyboardProvider.h"
 #include "framework/scenes/front/LanguageTable.h"
-#include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/front/SceneHelp.h"
 #include "framework/scenes/front/SceneLanguage.h"
 #include "framework/scenes/front/SceneLogo.h"
@@ -30,6 +24,7 @@
 #include "gui/controls/Repeater.h"
 #include "gui/controls/Slider.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
+#include "tests/framework/scenes/ScreenTestKernel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/graphics/RecordingGraphics.h"
@@ -78,21 +73,12 @@ protected:
     }
     void StartKernel()
     {
-        CKernelRegistration registration;
-        registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })
-            .AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); })
-            .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(); })
-            .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-            .AddSystem("SceneManager", [] { return std::make_unique<CSceneManager>(RegisterSceneCreators); })
-            .AddSystem("GameSystem", [] {
-                GameSystemHooks hooks;
-                hooks.withScreens = false;
-                return std::make_unique<CGameSystem>(hooks);
-            })
-            .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); });
-        m_kernel = std::make_unique<CKernel>(registration);
-        // A tablet's layout (UI scale 1): 1600 x 900 design points.
-        m_kernel->Init(1334, 750, 0, 2, nullptr, 1.0f);
+        // Without the systems that draw through GL; a tablet's layout (UI scale 1): 1600 x 900
+        // design points.
+        GamePlatformServices platform;
+        platform.drawsThroughGL = false;
+        platform.deviceId = [] { return std::string("front-door-test-device"); };
+        m_kernel = StartScreenTestKernel(platform, 1334, 750);
     }
 
     CSceneBase* Open(const char* name)
@@ -255,14 +241,14 @@ TEST_F(FrontDoor, TheLogoStartsTheTestBattleInsteadOfTheMenuInBattleModeFive)
     for (int frame = 0; frame < 50; ++frame)
         Frame(kStep);
     // A new test battle is asked for: the loading screen switches to the battle screen, never to
-    // the menu. This kernel holds no battle data, so the battle screen, once open, says that it
-    // cannot play and gives way to the menu.
+    // the menu, and the game's kernel plays it.
     EXPECT_EQ(Kernel().QueryInt("NewGame"), 1);
     EXPECT_TRUE(Kernel().IsLoading());
     LogCapture log;
     for (int frame = 0; frame < 600 && Kernel().IsLoading(); ++frame)
         Frame(kStep);
-    EXPECT_TRUE(log.Reported("of mode 5 cannot be played")) << "the battle screen was opened";
+    EXPECT_EQ(TopName(), "SceneBattle");
+    EXPECT_FALSE(log.Reported("cannot be played"));
 }
 
 // The main menu -------------------------------------------------------------------------------

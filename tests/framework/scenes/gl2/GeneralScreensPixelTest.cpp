@@ -39,8 +39,7 @@ protected:
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
         SetSysFontRenderer(RenderSysFontText);
-        m_kernel = std::make_unique<CKernel>(DrawingKernelRegistration());
-        m_kernel->Init(kFrameWidth, kFrameHeight, 0, 2, nullptr, 1.0f);
+        m_kernel = StartDrawingKernel(kFrameWidth, kFrameHeight);
         m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
         m_context->SetCorps(&m_corps);
         m_corps.Init(m_context.get(), true);

@@ -39,8 +39,7 @@ protected:
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
         SetSysFontRenderer(RenderSysFontText);
-        m_kernel = std::make_unique<CKernel>(DrawingKernelRegistration());
-        m_kernel->Init(kHqFrameWidth, kHqFrameHeight, 0, 2, nullptr, 1.0f);
+        m_kernel = StartDrawingKernel(kHqFrameWidth, kHqFrameHeight);
         m_hq = std::make_unique<CHeadquartersFixture>(*m_kernel);
         m_hq->UnlockCampaigns({1});
         CCorps& corps = m_hq->Corps();

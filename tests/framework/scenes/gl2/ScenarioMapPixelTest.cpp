@@ -43,8 +43,7 @@ protected:
         rkFileUtils::SetInstance(
             std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
         SetSysFontRenderer(RenderSysFontText);
-        m_kernel = std::make_unique<CKernel>(DrawingKernelRegistration());
-        m_kernel->Init(kMapFrameWidth, kMapFrameHeight, 0, 2, nullptr, 1.0f);
+        m_kernel = StartDrawingKernel(kMapFrameWidth, kMapFrameHeight);
         m_progress = std::make_unique<CScenarioProgress>(*m_kernel);
         // Campaign 1 with its first stage won, the second stage open; campaign 2 open.
         m_progress->Load({1, 2}, {{1, 3}, {2, 0}});

@@ -1,17 +1,10 @@
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 
 #include "core/text/SysFontText.h"
-#include "framework/data/DataSystem.h"
-#include "framework/kernel/EntityProperty.h"
-#include "framework/kernel/GameSystem.h"
 #include "framework/kernel/SceneManager.h"
-#include "framework/kernel/TextSystem.h"
-#include "framework/kernel/view/FontManagerHooks.h"
-#include "framework/kernel/view/GUISystem.h"
-#include "framework/kernel/view/RenderSystem.h"
-#include "framework/scenes/base/SceneFactory.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
 #include "platform/linux/sysfont/rkSysFontRasterizer.h"
+#include "tests/framework/scenes/ScreenTestKernel.h"
 #include "utility/Var.h"
 
 namespace {
@@ -27,28 +20,12 @@ public:
 
 } // namespace
 
-CKernelRegistration DrawingKernelRegistration(std::function<void(CSceneManager&)> moreScenes)
+std::unique_ptr<CKernel> StartDrawingKernel(int width, int height, std::function<void(CSceneManager&)> moreScenes)
 {
-    CKernelRegistration registration;
-    registration.AddEntity("Property", [] { return std::make_unique<CEntityProperty>(); });
-    registration.AddSystem("DataSystem", [] { return std::make_unique<CDataSystem>(); })
-        .AddSystem("RenderSystem", [] { return std::make_unique<CRenderSystem>(); })
-        .AddSystem("TextSystem", [] { return std::make_unique<CTextSystem>(FontManagerHooks()); })
-        .AddSystem("GUISystem", [] { return std::make_unique<CGUISystem>(); })
-        .AddSystem("SceneManager",
-                   [moreScenes] {
-                       return std::make_unique<CSceneManager>([moreScenes](CSceneManager& manager) {
-                           RegisterSceneCreators(manager);
-                           if (moreScenes)
-                               moreScenes(manager);
-                       });
-                   })
-        .AddSystem("GameSystem", [] {
-            GameSystemHooks hooks;
-            hooks.withScreens = false;
-            return std::make_unique<CGameSystem>(hooks);
-        });
-    return registration;
+    GamePlatformServices platform;
+    platform.deviceId = [] { return std::string("pixel-test-device"); };
+    platform.registerMoreScenes = std::move(moreScenes);
+    return StartScreenTestKernel(platform, width, height);
 }
 
 void ScenePixels::SetUp()
@@ -56,10 +33,9 @@ void ScenePixels::SetUp()
     ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
     SetSysFontRenderer(RenderSysFontText);
-    m_kernel = std::make_unique<CKernel>(DrawingKernelRegistration([](CSceneManager& manager) {
+    m_kernel = StartDrawingKernel(kPixelWidth, kPixelHeight, [](CSceneManager& manager) {
         manager.RegisterScene("TestBackdrop", [] { return std::make_unique<CBackdropScreen>(); });
-    }));
-    m_kernel->Init(kPixelWidth, kPixelHeight, 0, 2, nullptr, 1.0f);
+    });
     m_kernel->OpenScene("TestBackdrop", CVarSet());
     Frame(0.0f);
 }

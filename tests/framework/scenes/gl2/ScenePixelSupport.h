@@ -12,9 +12,9 @@
 
 class CSceneManager;
 
-// The game's drawing systems over the bundle and the game's screens (plus any the test adds), with
-// the game system's own start-up screens left out.
-CKernelRegistration DrawingKernelRegistration(std::function<void(CSceneManager&)> moreScenes = {});
+// The game's own kernel with its drawing systems over the bundle (see StartScreenTestKernel),
+// started at the frame's size, with the game's screens plus any the test adds.
+std::unique_ptr<CKernel> StartDrawingKernel(int width, int height, std::function<void(CSceneManager&)> moreScenes = {});
 
 constexpr int kPixelWidth = 1024;
 constexpr int kPixelHeight = 640;
