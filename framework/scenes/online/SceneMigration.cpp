@@ -57,9 +57,13 @@ void CSceneMigration::OnShareRecordReply(CKernel* kernel, int, const uint8_t* bo
         migration->ShowMessageBox(kMovedElsewhereBox, "warning", "migrate_error", true);
         return;
     }
-    if (code != Protocol::OK) {
+    if (code == Protocol::RequestFailed) {
         // The player may try again; the save stays as it is until then.
         migration->ShowMessageBox(0, "remind", "cloud_unreachable", true);
+        return;
+    }
+    if (code != Protocol::OK) {
+        LogWarning("migration: the server did not move the save (code %d)", static_cast<int>(code));
         return;
     }
     kernel->SetInt("CheckPassed", 1);

@@ -80,8 +80,8 @@ TEST_F(CouponScreen, AUsedOrUnknownCodeIsToldAndTheScreenStays)
     const int gold = Corps().GetGold();
 
     struct Case {
-        const char* code;
-        const char* text;
+        const char* code = nullptr;
+        const char* text = nullptr;
     };
     for (const Case& test : {Case{"GOLD", "exchange_error_6"}, Case{"NOSUCH", "exchange_error_5"}}) {
         Redeem(test.code);
@@ -144,13 +144,13 @@ TEST_F(CouponScreen, AnEmptyCodeClosesTheScreenWithoutARequestAndACodeIsAtMostEi
 TEST(CouponGrant, EachPartIsCheckedAndTheGoodPartsAreGiven)
 {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         CouponGrant grant;
-        int gold;
-        int medals;
-        int items;
-        int general;
-        bool refused;
+        int gold = 0;
+        int medals = 0;
+        int items = 0;
+        int general = 0;
+        bool refused = false;
     };
     const Case cases[] = {
         {"everything", {7, kGiftGeneral, 40, kGiftItem * 1000 + 2}, 40, 7, 2, kGiftGeneral, false},

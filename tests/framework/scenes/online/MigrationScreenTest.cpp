@@ -84,4 +84,16 @@ TEST_F(MigrationScreen, DeletingStartsAFreshHeadquartersAndCloses)
     EXPECT_EQ(m_machine->Corps().GetGold(), CCorps::START_GOLD);
 }
 
+TEST(MigrationWithoutServer, TheScreenSaysTheServerCannotBeReachedAndStays)
+{
+    TempDirectory documents;
+    COnlineMachine machine(documents.Path(), COnlineMachine::Setup{});
+    machine.Open("SceneMigration");
+    machine.Click("btn_migrate");
+    ASSERT_TRUE(machine.FramesUntil([&] { return !machine.MessageShown().empty(); }));
+    EXPECT_EQ(machine.MessageShown(), COnlineMachine::Localised("cloud_unreachable"));
+    machine.Confirm();
+    EXPECT_EQ(machine.TopName(), "SceneMigration");
+}
+
 } // namespace
