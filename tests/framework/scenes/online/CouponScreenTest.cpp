@@ -94,6 +94,18 @@ TEST_F(CouponScreen, AUsedOrUnknownCodeIsToldAndTheScreenStays)
     EXPECT_EQ(Corps().GetGold(), gold);
 }
 
+TEST_F(CouponScreen, ARequestGivenUpIsToldAsAFailureNotASuccess)
+{
+    Start({"--test-fault", "Coupon:status=500x1"});
+    const int gold = Corps().GetGold();
+    Redeem("GOLD");
+    ASSERT_TRUE(m_machine->FramesUntil([&] { return m_machine->TopName() == "SceneRetryConn"; }));
+    m_machine->Click("btn_cancel");
+    ASSERT_TRUE(m_machine->FramesUntil([&] { return !m_machine->MessageShown().empty(); }));
+    EXPECT_EQ(m_machine->MessageShown(), COnlineMachine::Localised("exchange_error_other"));
+    EXPECT_EQ(Corps().GetGold(), gold);
+}
+
 TEST_F(CouponScreen, AnAcceptedCodeAnsweredAfterTheWaitIsStillGiven)
 {
     Start({"--test-fault", "Coupon:delay=2500"});
