@@ -93,3 +93,11 @@ bool SendShareRecord(CKernel& kernel, const std::string& value, CSceneBase* rece
     const std::vector<uint8_t> body = Serialize(args);
     return kernel.SendRequest(Protocol::ShareRecord, &body, receiver, false);
 }
+
+bool SendCoupon(CKernel& kernel, const std::string& code, CSceneBase* receiver)
+{
+    Protocol::StringArgs args;
+    args.set_value(code);
+    const std::vector<uint8_t> body = Serialize(args);
+    return kernel.SendRequest(Protocol::Coupon, &body, receiver, false);
+}

@@ -13,3 +13,6 @@ class CSceneBase;
 [[nodiscard]] bool SendGetRecordInfo(CKernel& kernel, CSceneBase* receiver);
 [[nodiscard]] bool SendBindAccount(CKernel& kernel, const std::string& relatedAccount, CSceneBase* receiver);
 [[nodiscard]] bool SendShareRecord(CKernel& kernel, const std::string& value, CSceneBase* receiver);
+
+// The coupon code typed by the player (the coupon screen), watched: the player waits for it.
+[[nodiscard]] bool SendCoupon(CKernel& kernel, const std::string& code, CSceneBase* receiver);

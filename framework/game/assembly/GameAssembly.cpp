@@ -22,6 +22,7 @@
 #include "framework/online/net/ProtocolCodec.h"
 #include "framework/online/net/ServerTransport.h"
 #include "framework/scenes/base/SceneFactory.h"
+#include "framework/scenes/online/CouponGrant.h"
 #include "gui/layout/ControlFactory.h"
 
 #include <chrono>
@@ -44,6 +45,9 @@ NetworkHooks GameNetworkHooks(const GamePlatformServices& platform)
     hooks.firstSequence = [] {
         std::random_device device;
         return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(10000, 300000)(device));
+    };
+    hooks.orphanReply = [](CKernel& kernel, int32_t commandId, const std::vector<uint8_t>& body) {
+        GiveLateCouponReply(kernel, commandId, body.data(), static_cast<int>(body.size()));
     };
     return hooks;
 }

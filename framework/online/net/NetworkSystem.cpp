@@ -213,9 +213,11 @@ void CNetworkSystem::Deliver(const ReplyTarget& target, int32_t commandId, const
     CKernel* kernel = GetKernel();
     CSceneBase* scene = target.scene ? target.scene : kernel->FindScene("SceneData");
     // The pointer is followed only once the scene manager knows it as a live screen.
-    if (!scene || !kernel->IsSceneAlive(scene))
+    const bool gone = !scene || !kernel->IsSceneAlive(scene) || (target.scene && scene->GetSerial() != target.serial);
+    if (gone) {
+        if (target.scene && m_hooks.orphanReply)
+            m_hooks.orphanReply(*kernel, commandId, body);
         return;
-    if (target.scene && scene->GetSerial() != target.serial)
-        return;
+    }
     scene->DispatchNetReply(commandId, body.data(), static_cast<int>(body.size()));
 }

@@ -32,6 +32,9 @@ struct NetworkHooks {
     std::function<int64_t()> clockMs;
     // The first sequence number of the run less one.
     std::function<int32_t()> firstSequence;
+    // An answer whose screen closed before it came; may be empty. A coupon the server spent must
+    // still be given.
+    std::function<void(CKernel& kernel, int32_t commandId, const std::vector<uint8_t>& body)> orphanReply;
 };
 
 // The kernel system "Network": one request at a time to the game server, the connecting overlay

@@ -64,6 +64,9 @@
 #include "framework/scenes/headquarters/SceneUpgradeNobility.h"
 #include "framework/scenes/headquarters/SceneUpgradeRank.h"
 #include "framework/scenes/headquarters/SceneUpgradeSkill.h"
+#include "framework/scenes/online/SceneCloudStorage.h"
+#include "framework/scenes/online/SceneKey.h"
+#include "framework/scenes/online/SceneMigration.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -106,8 +109,8 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneHintNewHead", MakeScene<CSceneHintNewHead>},
     {"SceneHintResource", MakeScene<CSceneHintResource>},
     {"SceneUnlockIAP", nullptr},
-    {"SceneMigration", nullptr},
-    {"SceneKey", nullptr},
+    {"SceneMigration", MakeScene<CSceneMigration>},
+    {"SceneKey", MakeScene<CSceneKey>},
     {"SceneSelectConquest", MakeScene<CSceneSelectConquest>},
     {"SceneConquest", MakeScene<CSceneConquest>},
     {"SceneConquestCountry", MakeScene<CSceneConquestCountry>},
@@ -156,7 +159,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneSelectCountry", MakeScene<CSceneSelectCountry>},
     {"SceneSelectHost", MakeScene<CSceneSelectHost>},
     {"SceneWaitingPlayer", MakeScene<CSceneWaitingPlayer>},
-    {"SceneCloudStorage", nullptr},
+    {"SceneCloudStorage", MakeScene<CSceneCloudStorage>},
     {"SceneAccountWarning", nullptr},
     {"SceneClaim", MakeScene<CSceneClaim>},
     {"SceneRewardedVideo", MakeScene<CSceneRewardedVideo>},

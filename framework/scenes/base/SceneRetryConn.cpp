@@ -40,8 +40,9 @@ void CSceneRetryConn::GuiEvent_OnBtnRetry(CKernel* kernel, CElement*, CSceneBase
 
 void CSceneRetryConn::GuiEvent_OnBtnCancel(CKernel* kernel, CElement*, CSceneBase* scene)
 {
-    // The waiting screen hears RequestFailed before the popup goes.
+    // The popup goes first: a notice the waiting screen opens on hearing RequestFailed would
+    // otherwise go with it.
+    kernel->CloseSceneInstance(scene);
     if (CNetworkSystem* network = Network(kernel))
         network->GiveUp();
-    kernel->CloseSceneInstance(scene);
 }

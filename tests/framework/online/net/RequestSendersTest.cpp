@@ -84,6 +84,8 @@ const SenderCase kSenders[] = {
      std::vector<uint8_t>{0x5a, 0x00}, true},
     {"share", [](CKernel& k) { return SendShareRecord(k, "dv", nullptr); }, 15,
      std::vector<uint8_t>{0x3a, 0x02, 'd', 'v'}, false},
+    {"coupon", [](CKernel& k) { return SendCoupon(k, "GIFT", nullptr); }, 3,
+     std::vector<uint8_t>{0x3a, 0x04, 'G', 'I', 'F', 'T'}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, RequestSendersTest, testing::ValuesIn(kSenders),

@@ -138,7 +138,7 @@ TEST_F(SceneTmpFormTest, AnAnimatedOpenOfAScreenThatIsNotBuiltLeavesTheCurrentOn
 {
     OpenAll({"TestMenu"});
     CSceneBase* current = m_kernel->GetTopScene();
-    EXPECT_EQ(CSceneTmpForm::OpenSceneAnimated(m_kernel.get(), "SceneKey", current, CVarSet()), nullptr);
+    EXPECT_EQ(CSceneTmpForm::OpenSceneAnimated(m_kernel.get(), "SceneCountryMedal", current, CVarSet()), nullptr);
     Frame(0.5f);
     Frame(0.5f);
     EXPECT_FLOAT_EQ(Part(current, "tmp_title")->GetY(), 0.0f);
