@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kPlanBudget = 1000000;
+constexpr int kMarchBudget = 1000000;
 
 // The choice with every cost known, goal after goal: the first to score above the best so far.
 std::pair<int, int> ChosenWithEveryCost(const std::vector<CStrategicGoals::Goal>& goals,
@@ -23,7 +23,7 @@ std::pair<int, int> ChosenWithEveryCost(const std::vector<CStrategicGoals::Goal>
     for (size_t i = 0; i < goals.size(); ++i) {
         const PathNode* node = goals[i].position >= 0 ? finder.GetNode(goals[i].position) : nullptr;
         const int score =
-            CStrategicGoals::ScoreOf(goals[i], scoring, node != nullptr, node ? kPlanBudget - node->remaining : 0);
+            CStrategicGoals::ScoreOf(goals[i], scoring, node != nullptr, node ? kMarchBudget - node->remaining : 0);
         if (score > bestScore) {
             bestScore = score;
             best = int(i);
@@ -67,7 +67,7 @@ TEST(StrategicGoals, ChoosesAsWithEveryCostKnown)
         const int start = f.Id(c.column, c.row);
         const int areas = f.map.GetNumAreas();
         CAreaPathFinder whole(f.map);
-        whole.Search(start, false, kPlanBudget);
+        whole.Search(start, false, kMarchBudget);
         CAreaPathFinder finder(f.map);
         CWalkMemory memory(f.map, finder);
         memory.Reserve();
@@ -87,7 +87,7 @@ TEST(StrategicGoals, ChoosesAsWithEveryCostKnown)
                         goals.Add(goal);
                     // A walk of its own each time, so that none is made farther by the last.
                     finder.ForgetTables();
-                    memory.Search(start, kPlanBudget, -1, false);
+                    memory.Search(start, kMarchBudget, -1, false);
                     int score = 0;
                     const int chosen = goals.Choose(memory, scoring, score);
                     const std::pair<int, int> expected = ChosenWithEveryCost(list, scoring, whole);
@@ -107,7 +107,7 @@ TEST(StrategicGoals, NoGoalScoringAboveTheFloorIsNoChoice)
     CAreaPathFinder finder(f.map);
     CWalkMemory memory(f.map, finder);
     memory.Reserve();
-    memory.Search(f.Id(0, 0), kPlanBudget, -1, false);
+    memory.Search(f.Id(0, 0), kMarchBudget, -1, false);
     CStrategicGoals goals;
     goals.Reserve(4);
     int score = 0;

@@ -47,7 +47,7 @@ TEST(WalkMemory, GrowsWithTheAreasInPlaySoThatASmallMapCostsLittle)
 }
 
 // A budget that plans far beyond the turn, as the planner's.
-constexpr int kPlanBudget = 1000000;
+constexpr int kWalkBudget = 1000000;
 
 struct Answer {
     // Movement left on arrival; -99 unreached.
@@ -60,7 +60,7 @@ struct Answer {
 std::vector<Answer> WholeWalk(const CEntityMap& map, int start, bool avoidLeaningCamps)
 {
     CAreaPathFinder finder(map);
-    finder.Search(start, false, kPlanBudget, -1, avoidLeaningCamps);
+    finder.Search(start, false, kWalkBudget, -1, avoidLeaningCamps);
     const int areas = map.GetNumAreas();
     std::vector<Answer> answers(static_cast<size_t>(areas));
     for (int id = 0; id < areas; ++id) {
@@ -151,13 +151,13 @@ TEST(WalkMemory, AnswersAsTheWholeWalkWhateverIsAskedAndInWhatOrder)
             // numbers the steps anew, so that no walk is remembered.
             for (int id = 0; id < m.areas; ++id) {
                 finder.ForgetTables();
-                memory.Search(m.start, kPlanBudget, -1, c.avoidLeaningCamps);
+                memory.Search(m.start, kWalkBudget, -1, c.avoidLeaningCamps);
                 EXPECT_EQ(Ask(memory, id, pathFirst), m.expected[size_t(id)]) << c.what << ", area " << id;
             }
             // Every area, in one walk, from the first id and from the last.
             for (bool fromLast : {false, true}) {
                 finder.ForgetTables();
-                memory.Search(m.start, kPlanBudget, -1, c.avoidLeaningCamps);
+                memory.Search(m.start, kWalkBudget, -1, c.avoidLeaningCamps);
                 for (int i = 0; i < m.areas; ++i) {
                     const int id = fromLast ? m.areas - 1 - i : i;
                     EXPECT_EQ(Ask(memory, id, pathFirst), m.expected[size_t(id)]) << c.what << ", area " << id;
@@ -180,17 +180,17 @@ TEST(WalkMemory, AWalkLeftUnfinishedGoesOnAfterOtherSearches)
     CAreaPathFinder finder(m.f.map);
     CWalkMemory memory(m.f.map, finder);
     memory.Reserve();
-    memory.Search(m.start, kPlanBudget, -1, false);
+    memory.Search(m.start, kWalkBudget, -1, false);
     EXPECT_EQ(Ask(memory, m.start, false), m.expected[size_t(m.start)]);
-    memory.Search(other, kPlanBudget, -1, false);
+    memory.Search(other, kWalkBudget, -1, false);
     EXPECT_EQ(Ask(memory, other - 1, false), otherExpected[size_t(other - 1)]);
     finder.Search(m.start, true, 3);
     for (int pass = 0; pass < 2; ++pass) {
-        memory.Search(m.start, kPlanBudget, -1, false);
+        memory.Search(m.start, kWalkBudget, -1, false);
         for (int id = m.areas; id-- > 0;)
             EXPECT_EQ(Ask(memory, id, true), m.expected[size_t(id)]) << "pass " << pass << ", area " << id;
         // Between the walks, a short search of the finder's own.
-        memory.Search(other, kPlanBudget, -1, false);
+        memory.Search(other, kWalkBudget, -1, false);
         finder.Search(other, true, 3);
         for (int id = 0; id < m.areas; ++id)
             EXPECT_EQ(Ask(memory, id, false), otherExpected[size_t(id)]) << "pass " << pass << ", area " << id;
