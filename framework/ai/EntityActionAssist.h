@@ -2,6 +2,7 @@
 
 #include "framework/ai/AIAction.h"
 #include "framework/ai/AICandidate.h"
+#include "framework/ai/StrategicGoals.h"
 #include "framework/kernel/IEntity.h"
 
 #include <array>
@@ -195,6 +196,8 @@ private:
     std::unique_ptr<CAreaPathFinder> m_pathFinder;
     // The strategic march's walks over the whole map, made by the path finder or remembered.
     std::unique_ptr<CWalkMemory> m_walks;
+    // The strategic march's goals, weighed against the walk.
+    CStrategicGoals m_goals;
     AIAction m_action;
     std::vector<AICandidate> m_candidates;
     std::vector<int> m_queryResult;

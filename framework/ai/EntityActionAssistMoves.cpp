@@ -4,6 +4,7 @@
 
 #include "framework/ai/AIRandom.h"
 #include "framework/ai/AreasAround.h"
+#include "framework/ai/StrategicGoals.h"
 #include "framework/ai/ArmyAIModes.h"
 #include "framework/ai/WalkMemory.h"
 #include "framework/battle/commands/BattleHooks.h"
@@ -79,6 +80,7 @@ void CEntityActionAssist::ReserveWorkingLists()
         cities.reserve(cells);
     // One candidate per area at most, whatever the armies' numbers grow to late in a war.
     m_candidates.reserve(cells);
+    m_goals.Reserve(cells);
 }
 
 bool CEntityActionAssist::GenerateCandidates(const CUnitArea* area, bool full)
@@ -366,9 +368,7 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
     const int roundTerm = round > 28 ? 5 * round - 120 : 30;
     m_walks->Search(area, kPlanBudget, -1, true);
 
-    int bestArea = -1;
-    int bestApproach = -1;
-    int bestScore = -10000000;
+    m_goals.Clear();
     for (int index = 0; index < m_pEntCountry->GetCountryCount(); ++index) {
         const CUnitCountry* country = m_pEntCountry->GetCountry(index);
         const int countrySide = country->GetSide();
@@ -383,8 +383,8 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
             const int goalValue = GetAreaValue(goal);
             if (!bySea && goalValue <= 44 && !occupied)
                 continue;
-            // The nearest area from which the army could strike the goal, and what reaching it
-            // costs.
+            // The nearest area from which the army could strike the goal; what reaching it costs
+            // decides with the rest.
             int position = -1;
             if (maxRange >= 1) {
                 const int filter = bySea                                                      ? FILTER_SEA
@@ -392,42 +392,34 @@ void CEntityActionAssist::AddStrategicCandidate(int area)
                                                                                               : FILTER_PASSABLE;
                 position = NearestAreaAround(*goal, filter, maxRange, area);
             }
-            int remaining = 0;
-            const bool reached = position >= 0 && m_walks->GetRemaining(position, remaining);
-            const int cost = reached ? kPlanBudget - remaining : 0;
             const bool cityInConquest = conquest && goal->GetBuildingType() == CUnitBuilding::TYPE_CITY;
-            int score = goalValue / 2 + (cityInConquest ? 0 : GetStrength(goal, true));
+            int base = goalValue / 2 + (cityInConquest ? 0 : GetStrength(goal, true));
+            CStrategicGoals::Kind kind = CStrategicGoals::Kind::Land;
             if (bySea) {
-                if (!occupied)
-                    score -= 120;
-                else if (!reached)
-                    score = score / 10 - 120;
-                else
-                    score += cost >= 91 ? 30 : 120 - cost;
+                kind = occupied ? CStrategicGoals::Kind::SeaOccupied : CStrategicGoals::Kind::SeaEmpty;
             } else {
                 const CUnitArmy* goalArmy = goal->GetArmy();
                 if (here->IsSea())
-                    score += goalArmy && goalArmy->IsNavy() ? -30 : goal->IsSea() ? 30 : 60;
+                    base += goalArmy && goalArmy->IsNavy() ? -30 : goal->IsSea() ? 30 : 60;
                 else if (goal->IsSea() && goalArmy)
-                    score += army->GetAISeaMode() == kSeaModeLand && !goal->IsCoastalSea() ? 1
-                             : goalArmy->IsNavy()                                          ? 7
-                                                                                           : 15;
+                    base += army->GetAISeaMode() == kSeaModeLand && !goal->IsCoastalSea() ? 1
+                            : goalArmy->IsNavy()                                          ? 7
+                                                                                          : 15;
                 else
-                    score += 30;
-                if (!reached)
-                    score = score / 10 - 120;
-                else if (conquest && cost >= (largeMap ? roundTerm : 30))
-                    score = score * 3600 / ((cost + 30) * (cost + 30));
+                    base += 30;
             }
-            if (score > bestScore) {
-                bestScore = score;
-                bestArea = c;
-                bestApproach = bySea && reached && !goal->IsSea() ? position : -1;
-            }
+            m_goals.Add({c, position, base, kind});
         }
     }
-    if (bestArea < 0)
+    int bestScore = 0;
+    const int best = m_goals.Choose(*m_walks, {conquest, largeMap ? roundTerm : 30}, bestScore);
+    if (best < 0)
         return;
+    const int bestArea = m_goals.Get(best).area;
+    const int bestPosition = m_goals.Get(best).position;
+    int remaining = 0;
+    const bool reached = bySea && bestPosition >= 0 && m_walks->GetRemaining(bestPosition, remaining);
+    const int bestApproach = reached && !m_pEntMap->GetArea(bestArea)->IsSea() ? bestPosition : -1;
 
     bonus += bestScore;
     const int threat = QueryArmies(area, QUERY_THREAT);

@@ -32,10 +32,6 @@ uint16_t* CWalkMemory::PackedOf(const Place& place)
     return m_packed.get() + size_t(&place - m_places.data()) * m_placeIds;
 }
 
-const uint16_t* CWalkMemory::PackedOf(const Place& place) const
-{
-    return m_packed.get() + size_t(&place - m_places.data()) * m_placeIds;
-}
 
 void CWalkMemory::Reserve()
 {
@@ -83,6 +79,7 @@ CWalkMemory::Place& CWalkMemory::FindPlace(const CAreaPathFinder::WalkDescriptio
 void CWalkMemory::Search(int start, int budget, int startNode, bool avoidLeaningCamps)
 {
     m_current = nullptr;
+    m_question = {start, budget, startNode, avoidLeaningCamps};
     CAreaPathFinder::WalkDescription walk;
     if (!m_finder.DescribeSearch(start, budget, startNode, avoidLeaningCamps, walk)) {
         m_finder.Search(start, false, budget, startNode, avoidLeaningCamps);
@@ -95,18 +92,69 @@ void CWalkMemory::Search(int start, int budget, int startNode, bool avoidLeaning
     if (place.used && place.walk == walk) {
         ++m_recalled;
         m_current = &place;
-        return;
+        // A walk left unfinished goes on where it stopped, or begins again when the finder has
+        // walked another since.
+        if (place.finalCost == CAreaPathFinder::WALK_ENDED || m_finder.ResumePackedWalk(PackedOf(place)))
+            return;
+        if (m_finder.BeginPackedWalk(start, budget, startNode, avoidLeaningCamps, PackedOf(place), m_ids)) {
+            place.finalCost = m_finder.GetPackedFinalCost();
+            return;
+        }
+        place.used = false;
     }
     ++m_walked;
-    place.used = m_finder.SearchPacked(start, budget, startNode, avoidLeaningCamps, PackedOf(place), m_ids);
     place.walk = walk;
+    place.finalCost = CAreaPathFinder::WALK_ENDED;
+    if (m_finder.BeginPackedWalk(start, budget, startNode, avoidLeaningCamps, PackedOf(place), m_ids)) {
+        place.used = true;
+        place.finalCost = m_finder.GetPackedFinalCost();
+    } else {
+        place.used = m_finder.SearchPacked(start, budget, startNode, avoidLeaningCamps, PackedOf(place), m_ids);
+    }
     place.range = m_finder.GetPackedRange();
     if (place.used)
         m_current = &place;
 }
 
-bool CWalkMemory::GetRemaining(int id, int& remaining) const
+void CWalkMemory::Settle(int id)
 {
+    Place& place = *m_current;
+    const uint16_t packed = PackedOf(place)[size_t(id - m_ids.first)];
+    if (place.finalCost == CAreaPathFinder::WALK_ENDED ||
+        (packed != CAreaPathFinder::PACKED_UNREACHED && (packed >> 3) <= place.finalCost))
+        return;
+    if (m_finder.SettlePackedWalk(id)) {
+        place.finalCost = m_finder.GetPackedFinalCost();
+        return;
+    }
+    GiveUp();
+}
+
+void CWalkMemory::GiveUp()
+{
+    // The walk cannot go on: the finder's own search answers, and the place is given up.
+    m_current->used = false;
+    m_current = nullptr;
+    m_finder.Search(m_question.start, false, m_question.budget, m_question.startNode, m_question.avoidLeaningCamps);
+}
+
+bool CWalkMemory::WalkFurther()
+{
+    if (!m_current || m_current->finalCost == CAreaPathFinder::WALK_ENDED)
+        return false;
+    if (!m_finder.WalkPackedFurther()) {
+        GiveUp();
+        return false;
+    }
+    m_current->finalCost = m_finder.GetPackedFinalCost();
+    return true;
+}
+
+
+bool CWalkMemory::GetRemaining(int id, int& remaining)
+{
+    if (m_current && m_current->range.Holds(id))
+        Settle(id);
     if (!m_current) {
         const PathNode* node = m_finder.GetNode(id);
         if (node)
@@ -122,8 +170,10 @@ bool CWalkMemory::GetRemaining(int id, int& remaining) const
     return true;
 }
 
-void CWalkMemory::GetPath(int end, std::vector<int>& ids) const
+void CWalkMemory::GetPath(int end, std::vector<int>& ids)
 {
+    if (m_current && m_current->range.Holds(end))
+        Settle(end);
     if (!m_current) {
         m_finder.GetPath(end, ids);
         return;
@@ -135,7 +185,8 @@ void CWalkMemory::GetPath(int end, std::vector<int>& ids) const
         return;
     const CHexGrid& grid = m_map.GetGrid();
     const size_t first = ids.size();
-    // As the finder's own path: the chain from the end back to the start, bounded by the map.
+    // As the finder's own path: the chain from the end back to the start, bounded by the map. The
+    // areas on it cost less than the end, so their answers are final as well.
     for (int id = end; id != -1 && ids.size() - first < size_t(m_mapAreas);) {
         ids.push_back(id);
         const int direction = packed[size_t(id - m_ids.first)] & 7;

@@ -15,6 +15,9 @@ constexpr int kPlainPriceBuff = 2;
 constexpr int kSeaModeSeaOnly = 1;
 constexpr int kSeaModeLandOnly = 2;
 
+// The highest cost a packed walk holds.
+constexpr int kMostPackedCost = (CAreaPathFinder::PACKED_UNREACHED >> 3) - 1;
+
 } // namespace
 
 CAreaPathFinder::CAreaPathFinder(const CEntityMap& map) : m_map(map)
@@ -52,6 +55,8 @@ void CAreaPathFinder::SizeToMap()
     if (m_nodes.size() != cells || m_columns != grid.GetColumns()) {
         m_nodes.assign(cells, Node());
         m_openList.assign(cells, 0);
+        m_walkOpenList.assign(cells, 0);
+        m_walk.packed = nullptr;
         m_searchNumber = 0;
         m_columns = grid.GetColumns();
         m_neighbourIds.resize(cells);
@@ -172,6 +177,16 @@ bool CAreaPathFinder::DescribeSearch(int start, int budget, int startNode, bool 
 bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed,
                                    IdRange packedIds)
 {
+    if (BeginPackedWalk(start, budget, startNode, avoidLeaningCamps, packed, packedIds)) {
+        while (!m_walk.ended) {
+            if (!WalkPackedBreadth()) {
+                m_walk.packed = nullptr;
+                Search(start, false, budget, startNode, avoidLeaningCamps);
+                return false;
+            }
+        }
+        return true;
+    }
     m_packTarget = packed;
     m_packIds = packedIds;
     m_packFits = false;
@@ -186,6 +201,82 @@ bool CAreaPathFinder::SearchPacked(int start, int budget, int startNode, bool av
     }
     // The nodes hold only the start: forget them, so that nothing reads them as this walk's.
     StartSearch();
+    return true;
+}
+
+bool CAreaPathFinder::WalksByCostsAlone() const
+{
+    return m_movement >= 0 && m_movement < CLOSED_STEP && m_budget - kMostPackedCost > CLOSED_STEP;
+}
+
+bool CAreaPathFinder::BeginPackedWalk(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed,
+                                      IdRange packedIds)
+{
+    m_walk.packed = nullptr;
+    if (!Prepare(start, false, budget, startNode, avoidLeaningCamps) || !m_passages || !WalksByCostsAlone())
+        return false;
+    // As the whole walk: only the areas a step enters and the start can be reached.
+    const int first = startNode < 0 ? start : startNode;
+    const IdRange range{std::min(first, m_passages->entered.first), std::max(first, m_passages->entered.last)};
+    if (!packedIds.Holds(range.first) || !packedIds.Holds(range.last))
+        return false;
+    m_packRange = range;
+    std::fill(packed + (range.first - packedIds.first), packed + (range.last - packedIds.first + 1), PACKED_UNREACHED);
+    packed[first - packedIds.first] = PACKED_START;
+    m_walk = PackedWalk();
+    m_walk.passages = m_passages;
+    m_walk.content = m_passages->content;
+    m_walk.packed = packed;
+    m_walk.range = range;
+    m_walk.packedFirst = packedIds.first;
+    m_walk.movement = m_movement;
+    m_walk.seaClosed = IsShoreClosed(true);
+    m_walk.landClosed = IsShoreClosed(false);
+    // Going ashore or putting to sea costs the army's movement whatever the step's price.
+    m_walk.leastStep = std::min(m_passages->leastPrice, m_movement);
+    m_walkOpenList[0] = first;
+    m_walk.openCount = 1;
+    m_walk.breadthEnd = 1;
+    return true;
+}
+
+bool CAreaPathFinder::ResumePackedWalk(const uint16_t* packed)
+{
+    // Equal step numbers mean equal steps, whichever table holds them now.
+    if (!m_walk.packed || m_walk.packed != packed || !m_passages || m_passages->content != m_walk.content)
+        return false;
+    m_walk.passages = m_passages;
+    return true;
+}
+
+int CAreaPathFinder::GetPackedFinalCost() const
+{
+    // Every area of a later breadth is at least that many steps away, each costing at least the
+    // least step: one more step from any of them costs more than this, so answers at this cost or
+    // below can no longer gain.
+    return m_walk.ended ? WALK_ENDED : (m_walk.breadthsWalked + 1) * m_walk.leastStep;
+}
+
+bool CAreaPathFinder::WalkPackedFurther()
+{
+    if (!m_walk.packed || m_walk.passages->content != m_walk.content || !WalkPackedBreadth()) {
+        m_walk.packed = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool CAreaPathFinder::SettlePackedWalk(int id)
+{
+    if (!m_walk.packed)
+        return false;
+    if (!m_walk.range.Holds(id))
+        return true;
+    const uint16_t& answer = m_walk.packed[id - m_walk.packedFirst];
+    while (!m_walk.ended && (answer == PACKED_UNREACHED || (answer >> 3) > GetPackedFinalCost())) {
+        if (!WalkPackedFurther())
+            return false;
+    }
     return true;
 }
 
@@ -212,7 +303,7 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
     const int key = PassageKey();
     ReserveTables(key >= 0);
     if (key < 0) {
-        TakeSteps(m_blockedPassages.areas, m_blockedPassages.fits, m_blockedPassages.entered);
+        TakeSteps(m_blockedPassages.areas, m_blockedPassages);
         return m_blockedPassages.fits ? &m_blockedPassages : nullptr;
     }
     const uint64_t revision = CEntityMap::GetPassageRevision();
@@ -236,7 +327,7 @@ const CAreaPathFinder::PassageTable* CAreaPathFinder::FindPassages()
 void CAreaPathFinder::TakePassages(PassageTable& table)
 {
     // The ids entered follow from the steps: equal steps enter the same ids.
-    TakeSteps(m_takenSteps, table.fits, table.entered);
+    TakeSteps(m_takenSteps, table);
     // A table with the steps it had before the map changed, or with those of another kind of
     // search, keeps their number, so that walks over equal steps are known to be equal.
     if (table.content != 0 && m_takenSteps == table.areas)
@@ -248,7 +339,7 @@ void CAreaPathFinder::TakePassages(PassageTable& table)
     table.areas.swap(m_takenSteps);
 }
 
-void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits, IdRange& entered)
+void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, PassageTable& table)
 {
     const size_t cells = m_nodes.size();
     // First what entering each area costs from each side, then the steps towards it.
@@ -262,8 +353,9 @@ void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits, IdRan
         if (area && area->IsInPlay() && !(m_avoidLeaningCamps && m_camp != -1 && LeansToOtherSide(*area)))
             prices = area->GetMovePrices(m_current, m_armyType, m_onlyEmpty, 0, m_plainPrice);
     }
-    fits = true;
-    entered = IdRange{int(cells), -1};
+    bool fits = true;
+    IdRange entered{int(cells), -1};
+    int leastPrice = CLOSED_STEP;
     for (size_t id = 0; id < cells; ++id) {
         AreaSteps& steps = areas[id];
         steps.ashore = 0;
@@ -271,13 +363,18 @@ void CAreaPathFinder::TakeSteps(std::vector<AreaSteps>& areas, bool& fits, IdRan
             const int to = m_neighbourIds[id][size_t(d)];
             const int price = to < 0 ? -1 : m_entryPrices[size_t(to)].Across(CHexGrid::OppositeDirection(d));
             fits = fits && price < CLOSED_STEP;
-            if (price >= 0)
+            if (price >= 0) {
                 entered = {std::min(entered.first, to), std::max(entered.last, to)};
+                leastPrice = std::min(leastPrice, price);
+            }
             steps.price[size_t(d)] = price < 0 ? CLOSED_STEP : uint8_t(std::min<int>(price, CLOSED_STEP));
             if (price >= 0 && steps.sea != areas[size_t(to)].sea)
                 steps.ashore |= uint8_t(1 << d);
         }
     }
+    table.fits = fits;
+    table.entered = entered;
+    table.leastPrice = leastPrice;
 }
 
 void CAreaPathFinder::ForgetTables()
@@ -326,13 +423,6 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed, in
     const bool seaClosed = IsShoreClosed(true);
     const bool landClosed = IsShoreClosed(false);
     const int budget = m_budget;
-    constexpr int kMostPackedCost = (PACKED_UNREACHED >> 3) - 1;
-    // A packed walk whose budget outlasts any cost that packs never runs out of movement: the
-    // walk compares costs alone.
-    if constexpr (kPacked) {
-        if (movement >= 0 && movement < CLOSED_STEP && budget - kMostPackedCost > CLOSED_STEP)
-            return WalkPackedCosts(packed, packedFirst);
-    }
     int openCount = m_openCount;
     for (int cursor = 0; cursor < openCount; ++cursor) {
         const int from = openList[cursor];
@@ -397,20 +487,22 @@ template <bool kPacked> bool CAreaPathFinder::WalkOverTable(uint16_t* packed, in
     return true;
 }
 
-bool CAreaPathFinder::WalkPackedCosts(uint16_t* packed, int packedFirst)
+bool CAreaPathFinder::WalkPackedBreadth()
 {
     // The walk of WalkOverTable<true> when no step can cost more than the movement left: an area
     // takes a step only when the step makes it cheaper, and an area not yet reached reads as
     // costing kUnreachedCost, more than any cost that packs.
     constexpr int kUnreachedCost = PACKED_UNREACHED >> 3;
     constexpr std::array<uint16_t, NUM_ADJACENT_AREAS> kOpposite = {3, 4, 5, 0, 1, 2};
-    const AreaSteps* const areas = m_passages->areas.data();
-    int* const openList = m_openList.data();
-    const int movement = m_movement;
-    const bool seaClosed = IsShoreClosed(true);
-    const bool landClosed = IsShoreClosed(false);
-    int openCount = m_openCount;
-    for (int cursor = 0; cursor < openCount; ++cursor) {
+    const AreaSteps* const areas = m_walk.passages->areas.data();
+    uint16_t* const packed = m_walk.packed;
+    const int packedFirst = m_walk.packedFirst;
+    int* const openList = m_walkOpenList.data();
+    const int movement = m_walk.movement;
+    const bool seaClosed = m_walk.seaClosed;
+    const bool landClosed = m_walk.landClosed;
+    int openCount = m_walk.openCount;
+    for (int cursor = m_walk.cursor; cursor < m_walk.breadthEnd; ++cursor) {
         const int from = openList[cursor];
         const AreaSteps& steps = areas[from];
         const std::array<int, NUM_ADJACENT_AREAS>& idSteps = m_idSteps[steps.oddColumn];
@@ -441,7 +533,11 @@ bool CAreaPathFinder::WalkPackedCosts(uint16_t* packed, int packedFirst)
             packed[to - packedFirst] = uint16_t(cost << 3 | kOpposite[d]);
         }
     }
-    m_openCount = openCount;
+    m_walk.cursor = m_walk.breadthEnd;
+    m_walk.openCount = openCount;
+    m_walk.breadthEnd = openCount;
+    ++m_walk.breadthsWalked;
+    m_walk.ended = m_walk.cursor == openCount;
     return true;
 }
 

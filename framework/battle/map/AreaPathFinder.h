@@ -80,6 +80,25 @@ public:
     // and what lies there in the packed walk is no answer.
     IdRange GetPackedRange() const { return m_packRange; }
 
+    // The walk of SearchPacked made only as far as the answers asked of it: most plans ask about a
+    // few areas near the army, and the walk stops once those can gain nothing more. Begins that
+    // walk into packed, the start alone reached; false when it is no walk that can stop early (then
+    // SearchPacked makes it whole).
+    [[nodiscard]] bool BeginPackedWalk(int start, int budget, int startNode, bool avoidLeaningCamps, uint16_t* packed,
+                                       IdRange packedIds);
+    // Goes on with the walk begun into packed, right after DescribeSearch described that same walk
+    // again; false when the last walk begun is another one.
+    [[nodiscard]] bool ResumePackedWalk(const uint16_t* packed);
+    // Takes the begun walk on until its packed answer for id is final: reached at a cost that no
+    // later step can lower, or the walk ended. False when it cannot go on (the walk does not pack,
+    // or the steps it walks over were taken anew since): the finder's own search answers then.
+    [[nodiscard]] bool SettlePackedWalk(int id);
+    // Takes the begun walk one breadth further; false as SettlePackedWalk.
+    [[nodiscard]] bool WalkPackedFurther();
+    // Packed answers of the begun walk at this cost or below are final; every answer once it ended.
+    int GetPackedFinalCost() const;
+    static constexpr int WALK_ENDED = 0x7fffffff;
+
     // Takes the room every search over the whole map needs on this map, so that none allocates.
     void Reserve();
     // The same for a finder whose searches are all blocked by armies (onlyEmpty): they take the
@@ -141,6 +160,8 @@ private:
         bool fits = true;
         // The ids that some open step enters.
         IdRange entered;
+        // The least price of an open step.
+        int leastPrice = 0;
     };
     // The searches of a turn come in a few kinds (armies by navy and plain price, each camp
     // avoiding or not): a few tables hold them all.
@@ -165,16 +186,19 @@ private:
     const PassageTable* FindPassages();
     // Takes every area's prices for this search's army into the table.
     void TakePassages(PassageTable& table);
-    // Every area's steps for this search's army; fits tells whether every price fits a record,
-    // entered which ids a step enters.
-    void TakeSteps(std::vector<AreaSteps>& areas, bool& fits, IdRange& entered);
+    // Every area's steps for this search's army into areas, and what the table says of them.
+    void TakeSteps(std::vector<AreaSteps>& areas, PassageTable& table);
     // The whole walk over the passage table; a short search expands area by area. Packed, it keeps
     // what it finds in the packed walk only and gives up (false) when a cost does not fit it;
     // otherwise it fills the finder's nodes.
     // packed[0] holds the answer for the id packedFirst.
     template <bool kPacked> bool WalkOverTable(uint16_t* packed, int packedFirst);
-    // The packed walk over the table for a budget no packed cost comes near.
-    bool WalkPackedCosts(uint16_t* packed, int packedFirst);
+    // Whether a walk of this army and budget never runs out of movement before its costs stop
+    // fitting a packed walk: the walk then compares costs alone, and can stop early.
+    bool WalksByCostsAlone() const;
+    // Expands the next breadth of the begun packed walk: every area as many steps from the start;
+    // false when a cost does not fit the packed walk.
+    bool WalkPackedBreadth();
     void Expand(int cursor);
     // The step from the area at the cursor to the area "to" at the price, when the movement left
     // pays for it.
@@ -222,4 +246,31 @@ private:
     uint64_t m_contents = 0;
     // The table the current search walks over the whole map with; null for a short search.
     const PassageTable* m_passages = nullptr;
+
+    // The packed walk begun last, where it stands. It expands breadth by breadth: the areas one
+    // step farther than the last breadth are queued as it is expanded, in the order the whole walk
+    // reaches them.
+    struct PackedWalk {
+        const PassageTable* passages = nullptr;
+        // The number of the steps walked over, so that steps taken anew since are noticed.
+        uint64_t content = 0;
+        // Null while no walk can go on.
+        uint16_t* packed = nullptr;
+        IdRange range;
+        int packedFirst = 0;
+        int movement = 0;
+        bool seaClosed = false;
+        bool landClosed = false;
+        // What any step costs at least.
+        int leastStep = 0;
+        int cursor = 0;
+        int openCount = 0;
+        // Where the breadth being expanded ends in the open list.
+        int breadthEnd = 0;
+        int breadthsWalked = 0;
+        bool ended = false;
+    };
+    PackedWalk m_walk;
+    // The begun walk's own open list: the finder's other searches come between its steps.
+    std::vector<int> m_walkOpenList;
 };
