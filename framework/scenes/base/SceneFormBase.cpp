@@ -104,14 +104,16 @@ void CSceneFormBase::ShowMessageBoxString(int boxId, const char* titleKey, const
         box->SetString(boxId, titleKey, body);
 }
 
-void CSceneFormBase::RequestServerTime()
+bool CSceneFormBase::RequestServerTime()
 {
     if (!m_serverTimeHandlerAdded) {
         RegisterReplyHandler(Varnel::Protobuf::GetUTCTime, OnServerTimeReply);
         m_serverTimeHandlerAdded = true;
     }
-    if (!GetKernel()->SendRequest(Varnel::Protobuf::GetUTCTime, nullptr, this, true))
-        LogInfo("\"%s\" asked for the server's time, but the game has no server connection", GetName().c_str());
+    if (GetKernel()->SendRequest(Varnel::Protobuf::GetUTCTime, nullptr, this, true))
+        return true;
+    LogInfo("\"%s\" asked for the server's time, but the game has no server connection", GetName().c_str());
+    return false;
 }
 
 void CSceneFormBase::OnServerTimeReply(CKernel* kernel, int, const uint8_t* body, int length, CSceneBase* scene)

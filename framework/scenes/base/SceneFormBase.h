@@ -63,8 +63,8 @@ public:
     void ShowMessageBox(int boxId, const char* titleKey, const char* bodyKey, bool okOnly);
     void ShowMessageBoxString(int boxId, const char* titleKey, const char* body, bool okOnly);
     // Asks the server for its time, silently; a good answer sets the kernel's server time and
-    // calls OnServerTime. Without a server nothing follows.
-    void RequestServerTime();
+    // calls OnServerTime. Without a server nothing follows, and false says so.
+    bool RequestServerTime();
 
     // Closes the screen that received the click; screens register it for their close buttons.
     static void GuiEvent_OnBtnClose(CKernel* kernel, CElement* sender, CSceneBase* scene);
