@@ -73,6 +73,7 @@ bool CSceneChallenge::OnEntry(const CVarSet& args)
     }
     ShowTextKeyOn(GetControl<CElement>("lbl_title"), Numbered("city_name_", GetCity()->id));
     BuildNodes();
+    LogInfo("challenge: city %d, %zu stages", GetCity()->id, m_stages.size());
     const CDominationStage* lastUnlocked = nullptr;
     for (const CDominationStage* stage : m_stages) {
         if (stage->unlocked)

@@ -62,6 +62,7 @@ bool CSceneDominationMap::OnEntry(const CVarSet& args)
         map->AddFeature(std::move(mark), kCityLayer);
     }
     map->SortFeatures();
+    LogInfo("domination map: %zu cities", cities.size());
     if (args.Count() >= 1 && args.GetType(0) == VAR_TYPE_INT) {
         if (IMapFeature* asked = map->FindFeature(args.GetInt(0), kCityLayer)) {
             m_choosingOnEntry = true;
@@ -70,9 +71,7 @@ bool CSceneDominationMap::OnEntry(const CVarSet& args)
             map->SetCameraPosition(asked->x, asked->y);
         }
     }
-    // Without a server the device's clock stands in, so that missions are still drawn.
-    if (!RequestServerTime())
-        OnServerTime(kernel->GetServerTime());
+    RequestServerTime();
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     ClaimVersionReward(kernel);
@@ -85,6 +84,11 @@ void CSceneDominationMap::OnServerTime(int64_t seconds)
         return;
     m_domination->RefreshMissions(seconds);
     SaveHeadquarters(GetKernel());
+}
+
+void CSceneDominationMap::OnServerTimeUnavailable()
+{
+    OnServerTime(GetKernel()->GetServerTime());
 }
 
 void CSceneDominationMap::OnFeatureSelected(CKernel* kernel, IMapFeature* newFeature, IMapFeature* previous)

@@ -24,6 +24,8 @@ public:
 
     bool OnEntry(const CVarSet& args) override;
     void OnServerTime(int64_t seconds) override;
+    // Missions are drawn on the device's clock then, so that they come without a server.
+    void OnServerTimeUnavailable() override;
     void OnFeatureSelected(CKernel* kernel, IMapFeature* newFeature, IMapFeature* previous) override;
 
     // The city tapped last; null once the selection is cleared.

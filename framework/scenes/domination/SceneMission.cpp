@@ -63,6 +63,7 @@ bool CSceneMission::OnEntry(const CVarSet& args)
         GetKernel()->CloseSceneInstance(this);
         return true;
     }
+    LogInfo("mission: city %d, %d seats", GetCity()->id, GetCity()->missionSeat);
     m_leftTime = GetControl<CLabel>("lbl_leftTime");
     for (int box = 0; box < kBoxCount; ++box)
         m_boxes[size_t(box)] = GetControl<CElement>(kBoxIds[box]);
