@@ -8,6 +8,9 @@
 
 // Stage types that have a list of their own.
 constexpr int STAGE_TYPE_CAMPAIGN = 1;
+// The stages of a domination city: one that offers a general, one that is won by stars.
+constexpr int STAGE_TYPE_DOMINATION_GENERAL = 2;
+constexpr int STAGE_TYPE_DOMINATION_CHALLENGE = 3;
 constexpr int STAGE_TYPE_EXPEDITION = 4;
 constexpr int STAGE_TYPE_TWO_PLAYER = 5;
 // The general slots of the player's country in a conquest battle.

@@ -353,14 +353,24 @@ private:
     void CheckStages()
     {
         for (const auto& [id, stage] : m_tables.GetStageSettings()) {
+            const bool domination =
+                stage->type == STAGE_TYPE_DOMINATION_GENERAL || stage->type == STAGE_TYPE_DOMINATION_CHALLENGE;
             if (stage->type != STAGE_TYPE_CAMPAIGN && stage->type != STAGE_TYPE_EXPEDITION &&
-                stage->type != STAGE_TYPE_TWO_PLAYER) {
-                Problem("StageSettings", id, "Type %d is not 1, 4 or 5", stage->type);
+                stage->type != STAGE_TYPE_TWO_PLAYER && !domination) {
+                Problem("StageSettings", id, "Type %d is not 1 to 5", stage->type);
             }
             Reference("StageSettings", id, "FollowId", stage->followId, m_tables.GetStageSetting(stage->followId),
                       "stage");
-            Reference("StageSettings", id, "ParentId", stage->parentId, m_tables.GetStageSetting(stage->parentId),
-                      "stage");
+            // A domination stage belongs to its city.
+            if (domination) {
+                Reference("StageSettings", id, "ParentId", stage->parentId, m_tables.GetCitySetting(stage->parentId),
+                          "city");
+                if (stage->parentId == 0)
+                    Problem("StageSettings", id, "a domination stage names no city");
+            } else {
+                Reference("StageSettings", id, "ParentId", stage->parentId, m_tables.GetStageSetting(stage->parentId),
+                          "stage");
+            }
             for (const int country : stage->countries) {
                 Country("StageSettings", id, "Country", country);
             }

@@ -51,7 +51,8 @@ bool CEntityDomination::Init(CKernel*)
     for (const auto& [id, stage] : settings.GetStageSettings()) {
         m_stages[id] = {id, 0, false, stage};
         if (stage->unlockedGeneralId > 0 && !m_generals.count(stage->unlockedGeneralId))
-            m_generals[stage->unlockedGeneralId] = {stage->unlockedGeneralId, stage->sellOff, 0, stage->parentId};
+            m_generals[stage->unlockedGeneralId] = {stage->unlockedGeneralId, stage->sellOff, 0, stage->parentId,
+                                                    settings.GetGeneralSetting(stage->unlockedGeneralId)};
     }
     return true;
 }
@@ -394,6 +395,82 @@ const CDominationGeneral* CEntityDomination::GetDominationGeneral(int id)
         return nullptr;
     RefreshGeneral(found->second);
     return &found->second;
+}
+
+const CDominationGeneral* CEntityDomination::FindDominationGeneral(int id) const
+{
+    const auto found = m_generals.find(id);
+    return found == m_generals.end() ? nullptr : &found->second;
+}
+
+const CDominationGeneral* CEntityDomination::GetGeneralOfStage(const CDominationStage& stage) const
+{
+    return FindDominationGeneral(stage.setting->unlockedGeneralId);
+}
+
+const CDominationCampaign* CEntityDomination::GetLastUnlockedCampaign() const
+{
+    const CDominationCampaign* last = nullptr;
+    for (const auto& [id, campaign] : m_campaigns) {
+        if (campaign.unlocked)
+            last = &campaign;
+    }
+    return last;
+}
+
+int CEntityDomination::GetCities(std::vector<CDominationCity*>& cities)
+{
+    for (auto& [id, city] : m_cities)
+        cities.push_back(&city);
+    return int(m_cities.size());
+}
+
+int CEntityDomination::GetUnlockedCampaigns(std::vector<const CDominationCampaign*>& campaigns) const
+{
+    int count = 0;
+    for (const auto& [id, campaign] : m_campaigns) {
+        if (campaign.unlocked) {
+            campaigns.push_back(&campaign);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int CEntityDomination::GetStagesOfParent(int parentId, std::vector<const CDominationStage*>& stages) const
+{
+    int count = 0;
+    for (const auto& [id, stage] : m_stages) {
+        if (stage.setting->parentId == parentId) {
+            stages.push_back(&stage);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int CEntityDomination::GetStagesOfCity(int cityId, std::vector<const CDominationStage*>& stages) const
+{
+    return GetStagesOfParent(cityId, stages);
+}
+
+int CEntityDomination::GetStagesOfCampaign(const CDominationCampaign& campaign,
+                                           std::vector<const CDominationStage*>& stages) const
+{
+    return GetStagesOfParent(campaign.id, stages);
+}
+
+int CEntityDomination::GetDominationGenerals(std::vector<const CDominationGeneral*>& generals, bool onlyAvailable)
+{
+    int count = 0;
+    for (auto& [id, general] : m_generals) {
+        RefreshGeneral(general);
+        if (onlyAvailable && general.status == 0)
+            continue;
+        generals.push_back(&general);
+        ++count;
+    }
+    return count;
 }
 
 int CEntityDomination::GetMissionCities(std::vector<CDominationCity*>* cities)

@@ -10,6 +10,7 @@
 class IProgressContext;
 struct CampaignSetting;
 struct CitySetting;
+struct GeneralSetting;
 struct StageSetting;
 
 // A city of the domination map and the mission it offers.
@@ -56,6 +57,7 @@ struct CDominationGeneral {
     // 0 locked, 1 available, 2 owned.
     int status = 0;
     int cityId = 0;
+    const GeneralSetting* setting = nullptr;
 };
 
 // What a finished mission pays.
@@ -122,7 +124,22 @@ public:
     const CDominationStage* GetDominationStage(int id) const;
     // Refreshed first.
     const CDominationGeneral* GetDominationGeneral(int id);
+    // As last refreshed.
+    const CDominationGeneral* FindDominationGeneral(int id) const;
+    // The general the stage offers; null when it offers none.
+    const CDominationGeneral* GetGeneralOfStage(const CDominationStage& stage) const;
+    // The unlocked campaign with the highest id; null before any.
+    const CDominationCampaign* GetLastUnlockedCampaign() const;
+
+    // The lists below append in id order and return how many they appended.
+    int GetCities(std::vector<CDominationCity*>& cities);
+    // The visible cities; without a list only counted.
     int GetMissionCities(std::vector<CDominationCity*>* cities);
+    int GetUnlockedCampaigns(std::vector<const CDominationCampaign*>& campaigns) const;
+    int GetStagesOfCity(int cityId, std::vector<const CDominationStage*>& stages) const;
+    int GetStagesOfCampaign(const CDominationCampaign& campaign, std::vector<const CDominationStage*>& stages) const;
+    // Each general is refreshed first; onlyAvailable leaves out those still locked.
+    int GetDominationGenerals(std::vector<const CDominationGeneral*>& generals, bool onlyAvailable);
     // Every stage of the campaign has at least one star (true without stages).
     bool IsCampaignCleared(const CDominationCampaign& campaign) const;
 
@@ -131,6 +148,7 @@ private:
     void RefreshGeneral(CDominationGeneral& general) const;
     const CampaignSetting* HighestCampaignSetting() const;
     int ChallengeFunction(const CitySetting& setting) const;
+    int GetStagesOfParent(int parentId, std::vector<const CDominationStage*>& stages) const;
 
     IProgressContext& m_context;
     bool m_isInited = false;

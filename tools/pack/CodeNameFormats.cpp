@@ -548,6 +548,9 @@ std::vector<CodeNameFormat> MakeFormats()
                 },
                 "the price of a domination general offered below his medals"),
         NotChecked("Lv%d", "a level as the technology screen writes it, not a name"),
+        // The domination mode.
+        Picture("icon_mission_%d.png", kGui, [](S s) { return Numbers(Ids(s.settings.GetMissionTypeList())); },
+                "every mission type's army"),
     };
 }
 

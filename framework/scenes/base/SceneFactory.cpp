@@ -50,6 +50,11 @@
 #include "framework/scenes/conquest/SceneConquestPopups.h"
 #include "framework/scenes/conquest/SceneConquestStories.h"
 #include "framework/scenes/conquest/SceneSelectConquest.h"
+#include "framework/scenes/domination/SceneChallenge.h"
+#include "framework/scenes/domination/SceneDominationMap.h"
+#include "framework/scenes/domination/SceneDominationReset.h"
+#include "framework/scenes/domination/SceneDominationTest.h"
+#include "framework/scenes/domination/SceneMission.h"
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
@@ -86,9 +91,14 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneScenarioArea", MakeScene<CSceneScenarioArea>},
     {"SceneScenarioReward", MakeScene<CSceneScenarioReward>},
     {"SceneScenarioAchievement", MakeScene<CSceneScenarioAchievement>},
-    {"SceneDominationMap", nullptr},
+    {"SceneDominationMap", MakeScene<CSceneDominationMap>},
+#ifdef HEXMARCH_DEVELOPER_SCREENS
+    {"SceneDominationTest", MakeScene<CSceneDominationTest>},
+#else
+    // A developer's screen: never in the game a player runs.
     {"SceneDominationTest", nullptr},
-    {"SceneDominationReset", nullptr},
+#endif
+    {"SceneDominationReset", MakeScene<CSceneDominationReset>},
     {"SceneUnitInfo", MakeScene<CSceneUnitInfo>},
     {"SceneUpgradeSkill", MakeScene<CSceneUpgradeSkill>},
     {"SceneLanguage", MakeScene<CSceneLanguage>},
@@ -137,8 +147,8 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneBuildFacility", MakeScene<CSceneBuildFacility>},
     {"SceneGeneralInfo", MakeScene<CSceneGeneralInfo>},
     {"SceneReward", MakeScene<CSceneReward>},
-    {"SceneMission", nullptr},
-    {"SceneChallenge", nullptr},
+    {"SceneMission", MakeScene<CSceneMission>},
+    {"SceneChallenge", MakeScene<CSceneChallenge>},
     {"SceneHQTechnique", MakeScene<CSceneTechnique>},
     {"SceneHQGeneralBank", MakeScene<CSceneGeneralBank>},
     {"SceneWonder", MakeScene<CSceneWonder>},

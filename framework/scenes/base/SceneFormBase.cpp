@@ -110,15 +110,19 @@ void CSceneFormBase::RequestServerTime()
         RegisterReplyHandler(Varnel::Protobuf::GetUTCTime, OnServerTimeReply);
         m_serverTimeHandlerAdded = true;
     }
-    if (!GetKernel()->SendRequest(Varnel::Protobuf::GetUTCTime, nullptr, this, true))
-        LogInfo("\"%s\" asked for the server's time, but the game has no server connection", GetName().c_str());
+    if (GetKernel()->SendRequest(Varnel::Protobuf::GetUTCTime, nullptr, this, true))
+        return;
+    LogInfo("\"%s\" asked for the server's time, but the game has no server connection", GetName().c_str());
+    OnServerTimeUnavailable();
 }
 
 void CSceneFormBase::OnServerTimeReply(CKernel* kernel, int, const uint8_t* body, int length, CSceneBase* scene)
 {
     Varnel::Protobuf::IntRtArgs reply;
-    if (!reply.ParseFromArray(body, length) || reply.code() != Varnel::Protobuf::OK)
+    if (!reply.ParseFromArray(body, length) || reply.code() != Varnel::Protobuf::OK) {
+        static_cast<CSceneFormBase*>(scene)->OnServerTimeUnavailable();
         return;
+    }
     kernel->SetServerTime(reply.value());
     static_cast<CSceneFormBase*>(scene)->OnServerTime(reply.value());
 }

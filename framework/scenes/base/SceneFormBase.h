@@ -34,6 +34,8 @@ public:
     virtual void SetTitle(const std::string& textKey);
     // The server's time, in seconds since 1970, after RequestServerTime.
     virtual void OnServerTime(int64_t /*seconds*/) {}
+    // RequestServerTime got no time: no server, or a failed answer.
+    virtual void OnServerTimeUnavailable() {}
 
     CElement* GetForm() const { return m_form.Get(); }
     // Asks that a form is loaded. Null when no control has the id, and null (reported) when the
@@ -63,7 +65,7 @@ public:
     void ShowMessageBox(int boxId, const char* titleKey, const char* bodyKey, bool okOnly);
     void ShowMessageBoxString(int boxId, const char* titleKey, const char* body, bool okOnly);
     // Asks the server for its time, silently; a good answer sets the kernel's server time and
-    // calls OnServerTime. Without a server nothing follows.
+    // calls OnServerTime, anything else (no server, a failed answer) OnServerTimeUnavailable.
     void RequestServerTime();
 
     // Closes the screen that received the click; screens register it for their close buttons.

@@ -232,8 +232,8 @@ TEST_F(FullSampleSet, AnswersItsGetters)
     EXPECT_FALSE(t.GetGeneralSetting(1)->noSeat);
     EXPECT_EQ(t.GetPaySetting(1)->dollars, "0.99");
     EXPECT_EQ(t.GetStageSetting(4)->campaign, 2);
-    EXPECT_EQ(t.GetStageSetting(101)->city, 2);
-    EXPECT_EQ(t.GetStageSetting(104)->city, 1);
+    EXPECT_EQ(t.GetStageSetting(114)->city, 12);
+    EXPECT_EQ(t.GetStageSetting(111)->city, 11);
     EXPECT_NE(t.GetConquerEventSetting(1, 2, 10), nullptr);
     EXPECT_EQ(t.GetConquerEventSetting(1, 2, 11), nullptr);
     EXPECT_EQ(t.GetMotionDef("Lancers")->name, "Lancers");
@@ -335,6 +335,12 @@ TEST(DataCheck, ReportsEachDamageByTableAndId)
          "StageSettings",
          900,
          "FollowId 999 names no stage"},
+        {"a domination stage in a missing city",
+         {{"json/StageSettings.json",
+           [] { return WithRow("json/StageSettings.json", R"({"Id": 901, "Type": 3, "ParentId": 77})"); }}},
+         "StageSettings",
+         901,
+         "ParentId 77 names no city"},
         {"a skill level out of order",
          {{"json/SkillSettings.json",
            [] { return WithRow("json/SkillSettings.json", R"({"Id": 9901, "Type": 5, "Lv": 1, "BuffId": [4051]})"); }}},

@@ -16,6 +16,7 @@
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/progress/Corps.h"
+#include "framework/progress/EntityDomination.h"
 #include "framework/progress/EntityStage.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/scenes/strategic/EntityFeatureMap.h"
@@ -23,6 +24,7 @@
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/conquest/SceneConquest.h"
+#include "framework/scenes/domination/SceneDominationMap.h"
 #include "tests/platform/linux/HeadlessStage.h"
 #include "tests/support/TempDirectory.h"
 
@@ -406,6 +408,23 @@ TEST_F(WindowSmoke, AResizedBattleFillsTheWindowAndItsClicksLandOnTheCellsUnderT
     EXPECT_EQ(arrived->GetOwner(), &stage.Player());
 }
 
+// The window point over a point of a strategic map (map units) whose camera stands centred on
+// another, as a screen of that map size and smallest zoom sets it up.
+std::pair<int, int> MapPointInWindow(CHeadlessGame& game, float mapWidth, float mapHeight, float minZoom,
+                                     std::pair<float, float> centre, std::pair<float, float> point)
+{
+    CEntityFeatureMap map(nullptr);
+    map.Init(&game.Kernel());
+    map.SetupCamera(mapWidth, mapHeight, minZoom, 1.0f, 100, 0, 0);
+    map.SetCameraPosition(centre.first, centre.second);
+    const float v = MapPixelRatio(&game.Kernel());
+    float x = v * point.first;
+    float y = v * point.second;
+    map.GetCamera()->ProjectToScreen(x, y);
+    map.Exit(&game.Kernel());
+    return {static_cast<int>(x / kDesignPerPoint), static_cast<int>(y / kDesignPerPoint)};
+}
+
 // The window point over the middle of the first campaign's area as the world map opens: the map
 // is centred on the area it selects first, which for a new player is the first campaign's.
 std::pair<int, int> FirstCampaignOnTheWorldMap(const std::string& documents)
@@ -415,18 +434,9 @@ std::pair<int, int> FirstCampaignOnTheWorldMap(const std::string& documents)
     const CScenarioAreaTable::Rect* rect = areas.GetRect(0, false);
     if (!rect)
         return {-1, -1};
-    CEntityFeatureMap map(nullptr);
-    map.Init(&game.Kernel());
-    map.SetupCamera(CSceneScenarioMap::kMapWidth, CSceneScenarioMap::kMapHeight, 0.4f, 1.0f, 100, 0, 0);
-    const float middleX = float(rect->x) + float(rect->width) / 2;
-    const float middleY = float(rect->y) + float(rect->height) / 2;
-    map.SetCameraPosition(middleX, middleY);
-    const float v = MapPixelRatio(&game.Kernel());
-    float x = v * middleX;
-    float y = v * middleY;
-    map.GetCamera()->ProjectToScreen(x, y);
-    map.Exit(&game.Kernel());
-    return {static_cast<int>(x / kDesignPerPoint), static_cast<int>(y / kDesignPerPoint)};
+    const std::pair<float, float> middle{float(rect->x) + float(rect->width) / 2,
+                                         float(rect->y) + float(rect->height) / 2};
+    return MapPointInWindow(game, CSceneScenarioMap::kMapWidth, CSceneScenarioMap::kMapHeight, 0.4f, middle, middle);
 }
 
 // Design points of the campaign's way in and out: the main menu's campaign banner, the third
@@ -503,6 +513,104 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();
+}
+
+// The domination mode's way in and out, in design points: the main menu's domination banner and
+// the challenge screen's start button at the foot of the chosen stage's briefing.
+constexpr DesignPoint kDominationBanner{1150, 584};
+constexpr DesignPoint kChallengeStart{1299, 838};
+// Corran Mills, open with the second campaign from the start, and its first stage.
+constexpr int kMillsCity = 12;
+constexpr int kMillsFirstStage = 114;
+// A mission city shown from the start.
+constexpr int kMarrowCity = 15;
+
+TEST_F(WindowSmoke, TakesADominationCitysStageFromTheMenuComesBackToTheCityAndFindsItKeptAfterARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    std::pair<int, int> mills{-1, -1};
+    std::pair<int, int> marrow{-1, -1};
+    {
+        CHeadlessGame game(Documents());
+        const CDataSystem* data = CDataSystem::FromKernel(game.Kernel());
+        const CitySetting* city = data->GetCitySetting(kMillsCity);
+        const CitySetting* mission = data->GetCitySetting(kMarrowCity);
+        ASSERT_NE(city, nullptr);
+        ASSERT_NE(mission, nullptr);
+        // The map opens centred on its middle, and on the battle's city when the battle is left; a
+        // city stands at half its setting's place.
+        const std::pair<float, float> millsPlace{float(city->x) * 0.5f, float(city->y) * 0.5f};
+        mills = MapPointInWindow(game, CSceneDominationMap::kMapWidth, CSceneDominationMap::kMapHeight, 0.8f,
+                                 {CSceneDominationMap::kMapWidth / 2, CSceneDominationMap::kMapHeight / 2}, millsPlace);
+        marrow = MapPointInWindow(game, CSceneDominationMap::kMapWidth, CSceneDominationMap::kMapHeight, 0.8f,
+                                  millsPlace, {float(mission->x) * 0.5f, float(mission->y) * 0.5f});
+    }
+    const auto shown = [&](int frames, const char* name) {
+        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
+        const Frame frame = ReadWindow(m_display, m_window);
+        SaveFrame(name, frame);
+        return frame;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    shown(90, "domination_menu");
+    ClickAtDesign(m_display, m_window, kDominationBanner.x, kDominationBanner.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "domination map: "); }))
+        << GameReport();
+    shown(120, "domination_map");
+
+    MoveTo(m_display, m_window, mills.first, mills.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "challenge: city 12"); }))
+        << GameReport();
+    shown(90, "domination_challenge");
+
+    ClickAtDesign(m_display, m_window, kChallengeStart.x, kChallengeStart.y);
+    for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
+        ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(120)));
+        if (OutputHas(Err(), kPlayersTurn))
+            break;
+        PressEscape();
+    }
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
+    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    PressEscape();
+    shown(30, "domination_battle");
+    ClickAtDesign(m_display, m_window, kPauseButton.x, kPauseButton.y);
+    shown(45, "domination_pause");
+    const int mapsShown = Mentions(Err(), "domination map: ");
+    ClickAtDesign(m_display, m_window, kPauseLeave.x, kPauseLeave.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return Mentions(Err(), "domination map: ") > mapsShown; }))
+        << "back on the domination map\n" << GameReport();
+    shown(90, "domination_back");
+
+    // A mission city beside it opens its mission.
+    MoveTo(m_display, m_window, marrow.first, marrow.second);
+    Click(m_display, Button1);
+    XFlush(m_display);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "mission: city 15"); }))
+        << GameReport();
+    shown(60, "domination_mission");
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+
+    // The next run finds the city as it was left: shown, its first stage open, its missions drawn.
+    CHeadlessGame restarted(Documents());
+    CEntityDomination* domination = CGame(restarted.Kernel()).GetDomination();
+    ASSERT_NE(domination, nullptr);
+    ASSERT_NE(domination->GetCity(kMillsCity), nullptr);
+    EXPECT_TRUE(domination->GetCity(kMillsCity)->visible);
+    const CDominationStage* first = domination->GetDominationStage(kMillsFirstStage);
+    ASSERT_NE(first, nullptr);
+    domination->RefreshState();
+    EXPECT_TRUE(first->unlocked);
+    std::vector<CDominationCity*> cities;
+    domination->GetMissionCities(&cities);
+    int drawn = 0;
+    for (const CDominationCity* city : cities)
+        drawn += city->lastRefreshedTime > 0;
+    EXPECT_EQ(drawn, int(cities.size())) << "the missions drawn in the window were saved";
 }
 
 // The headquarters' generals from the world map, in design points: the generals button at the foot

@@ -83,8 +83,8 @@ TEST_F(ScreenHelpersTest, StartBattleSetsTheBattleAndSwitchesThroughTheLoadingFo
 TEST_F(ScreenHelpersTest, ASwitchToAScreenThatCannotOpenIsRefusedAndTheCurrentOneStays)
 {
     OpenAll({"TestMenu"});
-    EXPECT_FALSE(m_kernel->ShowLoading("SceneDominationMap", CVarSet(), false));
-    EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneDominationMap\" is not built yet"));
+    EXPECT_FALSE(m_kernel->ShowLoading("SceneDominationTest", CVarSet(), false));
+    EXPECT_TRUE(m_logCapture.Reported("the screen \"SceneDominationTest\" is not built yet"));
     EXPECT_FALSE(m_kernel->IsLoading());
     Frame();
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu"));

@@ -264,11 +264,10 @@ TEST_F(FrontDoor, TheMenuFillsTheScreenAndGreysOutWhatIsNotBuilt)
     EXPECT_NEAR(background->GetMargin().top, -168.75f, 0.01f);
     EXPECT_FLOAT_EQ(background->GetMargin().left, 0);
 
-    EXPECT_FALSE(Control("btn_empire")->IsEnabled()) << "its screen is not built yet";
     EXPECT_FALSE(Control("btn_rank")->IsEnabled()) << "no game centre in this kernel";
     for (const char* open :
-         {"btn_campaign", "btn_conquest", "btn_multiplayer", "btn_option", "btn_help", "btn_language", "btn_homepage",
-          "btn_cloud"})
+         {"btn_campaign", "btn_conquest", "btn_empire", "btn_multiplayer", "btn_option", "btn_help", "btn_language",
+          "btn_homepage", "btn_cloud"})
         EXPECT_TRUE(Control(open)->IsEnabled()) << open;
     EXPECT_FALSE(Control("btn_vip")->IsVisible()) << "nobody owns the daily reward";
     EXPECT_TRUE(Control("img_cloudremind")->IsVisible()) << "the cloud save opens and no account is bound";
