@@ -169,8 +169,8 @@ float Contrast(uint32_t colour, Pixel background)
 }
 
 // Campaign 1's achievements, first with two of its stars (the first one not reached: its claim
-// locked), then with six (reached). The numbers read on their rows and a locked claim is grey, a
-// reached one gold.
+// locked), then with six (reached). The numbers read on their rows and a locked claim is the gold
+// of a reached one, dimmed.
 TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLocked)
 {
     auto* achievements = dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
@@ -192,8 +192,7 @@ TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLock
             << id << " (colour " << std::hex << label->GetColor() << std::dec << ") on its row (" << back.r << ", "
             << back.g << ", " << back.b << ")";
     }
-    const Pixel grey = At(lockedFrame, *row->FindChild("btn_get"), 0.5f, 0.2f);
-    EXPECT_LT(std::abs(grey.r - grey.b), 30) << "a locked claim is grey";
+    const Pixel dimmed = At(lockedFrame, *row->FindChild("btn_get"), 0.5f, 0.2f);
     m_kernel->CloseSceneInstance(locked);
     Settle("scenario_achievements_closing.png");
 
@@ -203,6 +202,8 @@ TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLock
     const Pixel gold = At(reachedFrame, *reached->GetControl<CRepeater>("rpt_rewards")->GetItem(0)->FindChild("btn_get"),
                           0.5f, 0.2f);
     EXPECT_GT(gold.r, gold.b + 60) << "a reached claim is gold";
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (gold.r + gold.g + gold.b) * 0.85f) << "a locked claim is dimmed";
+    EXPECT_GT(dimmed.r, dimmed.b) << "dimmed, not greyed";
 }
 
 } // namespace
