@@ -14,6 +14,7 @@
 #include "gui/controls/Button.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
+#include "gui/elements/UITools.h"
 #include "utility/Log.h"
 #include "utility/Utility.h"
 #include "utility/Var.h"
@@ -139,8 +140,8 @@ void CSceneScenarioAchievement::ShowState(CElement* row, int status)
         claim->SetGrayWhenDisabled(false);
         claim->SetBrightness(1);
     }
-    if (mark)
-        mark->SetBrightness(1);
+    // An image is darkened through its colour.
+    SetBrightnessTree(mark, 1);
     if (status == CEntityAchievement::STATUS_CLOSED) {
         if (claim) {
             claim->SetVisible(true);
@@ -161,8 +162,8 @@ void CSceneScenarioAchievement::ShowState(CElement* row, int status)
         claim->SetEnabled(finished);
         claim->SetBrightness(finished ? 1 : kRunningBrightness);
     }
-    if (mark && !finished)
-        mark->SetBrightness(kRunningMarkBrightness);
+    if (!finished)
+        SetBrightnessTree(mark, kRunningMarkBrightness);
 }
 
 bool CSceneScenarioAchievement::Claim(int row)
