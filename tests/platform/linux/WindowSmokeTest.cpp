@@ -554,6 +554,47 @@ TEST_F(WindowSmoke, OpensTheGeneralBankFromTheWorldMapAndItsShopFromAFreeSeat)
     ExpectCleanExit();
 }
 
+// The other headquarters buttons at the foot of the world map, beside the generals' button.
+constexpr DesignPoint kPrincessesButton{175, 834};
+constexpr DesignPoint kTechnologyButton{287, 834};
+constexpr DesignPoint kStoresButton{400, 834};
+
+TEST_F(WindowSmoke, OpensTheTechnologiesThePrincessesAndTheStoresFromTheWorldMap)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    const auto shown = [&](int frames, const char* name) {
+        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
+        const Frame frame = ReadWindow(m_display, m_window);
+        SaveFrame(name, frame);
+        return frame;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    shown(90, "headquarters_menu");
+    ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    shown(120, "headquarters_world_map");
+    const struct {
+        DesignPoint button;
+        const char* frame = nullptr;
+        const char* opened = nullptr;
+    } screens[] = {{kTechnologyButton, "headquarters_technology", "technology screen: "},
+                   {kPrincessesButton, "headquarters_princesses", "princess screen: "},
+                   {kStoresButton, "headquarters_stores", "item bank: "}};
+    for (const auto& screen : screens) {
+        ClickAtDesign(m_display, m_window, screen.button.x, screen.button.y);
+        shown(60, screen.frame);
+        EXPECT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return OutputHas(Err(), screen.opened); }))
+            << screen.frame << "\n" << Err();
+        // The back key closes it, back to the world map.
+        PressEscape();
+        shown(40, "headquarters_world_map_again");
+    }
+    EXPECT_EQ(Err().find("[error]"), std::string::npos) << Err();
+
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+}
+
 // The front door's way into a conquest, in the design's points of a first run's window: the menu's
 // conquest banner, the first conquest's enter button in the list, and the country pop-up's button.
 constexpr DesignPoint kConquestBanner{1200, 468};

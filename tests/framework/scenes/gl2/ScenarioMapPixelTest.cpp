@@ -8,6 +8,7 @@
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/base/SceneFormBase.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
+#include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "gui/controls/Label.h"
@@ -204,6 +205,15 @@ TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLock
     EXPECT_GT(gold.r, gold.b + 60) << "a reached claim is gold";
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (gold.r + gold.g + gold.b) * 0.85f) << "a locked claim is dimmed";
     EXPECT_GT(dimmed.r, dimmed.b) << "dimmed, not greyed";
+
+    // Claimed: the button turns into the dark plate with its cup.
+    auto* list = dynamic_cast<CSceneScenarioAchievement*>(reached);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Claim(0));
+    const std::vector<uint8_t> claimedFrame = Settle("scenario_achievements_claimed.png");
+    const Pixel plate = At(claimedFrame, *list->GetControl<CRepeater>("rpt_rewards")->GetItem(0)->FindChild("btn_get"),
+                           0.1f, 0.5f);
+    EXPECT_LT(plate.r + plate.g + plate.b, (gold.r + gold.g + gold.b) / 2) << "the claimed plate, not the gold claim";
 }
 
 } // namespace
