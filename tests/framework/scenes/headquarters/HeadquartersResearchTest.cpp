@@ -156,6 +156,20 @@ TEST_F(HeadquartersResearchTest, ATechnologyAtItsLastLevelOffersNothingMore)
     EXPECT_EQ(TextOf(Detail(screen, "tech_descripte_up_effect")), "Attack of infantry +12");
 }
 
+TEST_F(HeadquartersResearchTest, ThePopupsTitleBandShowsTheCorpsGoldAndMedalsFromTheStart)
+{
+    SetGold(1234);
+    ASSERT_TRUE(m_hq.Corps().SetMedal(56));
+    for (const char* name : {"SceneHQTechnique", "ScenePrincess", "SceneItemBank"}) {
+        auto* screen = OpenScreen<CSceneFormBase>(name);
+        ASSERT_NE(screen, nullptr) << name;
+        EXPECT_EQ(TextOf(screen->GetControl<CElement>("lbl_gold_num")), "1234") << name;
+        EXPECT_EQ(TextOf(screen->GetControl<CElement>("lbl_medal_num")), "56") << name;
+        m_kernel->CloseSceneInstance(screen);
+        Frame();
+    }
+}
+
 TEST_F(HeadquartersResearchTest, EveryMapsTechnologyButtonBlinksWhileAResearchCanBePaid)
 {
     m_hq.UnlockCampaigns({1});
