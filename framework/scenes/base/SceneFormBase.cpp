@@ -67,7 +67,10 @@ void CSceneFormBase::AddPropCallBack(const char* name, PropertyCallback callback
 
 bool CSceneFormBase::LoadForm(const std::string& layoutId, bool centred)
 {
-    return m_form.Load(GetKernel(), layoutId, centred);
+    if (!m_form.Load(GetKernel(), layoutId, centred))
+        return false;
+    OnFormLoaded();
+    return true;
 }
 
 void CSceneFormBase::ShowForm(bool show)

@@ -56,6 +56,8 @@ public:
     void AddPropCallBack(const char* name, PropertyCallback callback);
 
     bool LoadForm(const std::string& layoutId, bool centred);
+    // After a form has loaded: what every form of a kind of screen shows from the start.
+    virtual void OnFormLoaded() {}
     void UnloadForm() { m_form.Unload(); }
     void ShowForm(bool show);
 

@@ -11,6 +11,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -152,6 +154,18 @@ void CSceneTmpForm::OnAssetChanged(CKernel* kernel, const char* name, const CVar
         ->CreateCallFuncInterval([counter, from, to](float t) { counter->SetString(std::to_string(CountedValue(from, to, t))); },
                                  kCountSeconds)
         ->Run(counter);
+}
+
+void CSceneTmpForm::OnFormLoaded()
+{
+    CElement* bar = GetForm() ? GetForm()->FindChild("gb_purchase") : nullptr;
+    if (!bar)
+        return;
+    constexpr std::pair<const char*, const char*> kCounters[] = {{"Gold", "lbl_gold_num"}, {"Medal", "lbl_medal_num"}};
+    for (const auto& [property, counterId] : kCounters) {
+        if (auto* counter = dynamic_cast<CLabel*>(bar->FindChild(counterId)))
+            counter->SetString(std::to_string(GetKernel()->QueryInt(property)));
+    }
 }
 
 CElement* CSceneTmpForm::GetTitlePart() const

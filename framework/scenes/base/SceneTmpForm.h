@@ -29,6 +29,10 @@ public:
     static void OnAssetChanged(CKernel* kernel, const char* name, const CVar& oldValue, const CVar& newValue,
                                void* userData);
 
+    // The counters start at the corps' gold and medals: the properties' callbacks only follow
+    // changes, and the first one came before the form.
+    void OnFormLoaded() override;
+
     // The form's direct children "tmp_title" and "tmp_body"; null when absent.
     CElement* GetTitlePart() const;
     CElement* GetBodyPart() const;

@@ -48,6 +48,7 @@ void CSceneSelectConquest::InitScene(CKernel*)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_enter", GuiEvent_OnBtnEnter);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_report", GuiEvent_OnBtnReport);
+    RegisterHeadquartersButtons();
 }
 
 bool CSceneSelectConquest::OnEntry(const CVarSet&)
@@ -57,6 +58,7 @@ bool CSceneSelectConquest::OnEntry(const CVarSet&)
     CKernel* kernel = GetKernel();
     kernel->SetInt("BattleMode", kBattleModeConquest);
     SetTitle("conquest_select_title");
+    EnableHeadquarters();
     CEntityFeatureMap* map = GetFeatureMap();
     ShowFullWorldMap(kWorldZoom, kWorldZoom);
     map->SetTouchEnabled(false);

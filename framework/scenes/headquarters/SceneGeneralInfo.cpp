@@ -11,6 +11,7 @@
 #include "framework/scenes/base/DescriptionTexts.h"
 #include "framework/scenes/battle/BattlePanels.h"
 #include "framework/scenes/headquarters/HeadquartersCommon.h"
+#include "framework/scenes/headquarters/SceneGeneralShop.h"
 #include "gui/actions/GUIActionManager.h"
 #include "gui/actions/UIActionInstant.h"
 #include "gui/actions/UIActionSequence.h"
@@ -408,8 +409,11 @@ void CSceneGeneralInfo::UpdatePageButtons()
         return;
     ShowElement(previous, false);
     ShowElement(next, false);
-    // The shop's order is the shop's own: its offers page there.
-    if (m_mode != MODE_MANAGE || !GetKernel()->FindScene("SceneGeneralBank") || !m_generalBank)
+    if (m_mode == MODE_SHOP) {
+        UpdateShopPageButtons(previous, next);
+        return;
+    }
+    if (!GetKernel()->FindScene("SceneGeneralBank") || !m_generalBank)
         return;
     // The bank lists its generals in the bank's sorted order.
     std::vector<CGeneral*> generals;
@@ -428,17 +432,48 @@ void CSceneGeneralInfo::UpdatePageButtons()
     }
 }
 
+void CSceneGeneralInfo::UpdateShopPageButtons(CElement* previous, CElement* next)
+{
+    // The offers page in the order of the shop's current tab.
+    const auto* shop = dynamic_cast<const CSceneGeneralShop*>(GetKernel()->FindScene("SceneGeneralShop"));
+    if (!shop)
+        return;
+    const std::vector<const GeneralSetting*>& offers = shop->GetSortedGenerals();
+    const GeneralSetting* shown = m_general->GetSetting();
+    const auto found = std::find(offers.begin(), offers.end(), shown);
+    if (found == offers.end()) {
+        // Bought meanwhile or from another tab: no neighbours to page to.
+        LogWarning("SceneGeneralInfo: general %d is not on the shop's tab", shown->id);
+        return;
+    }
+    const size_t index = size_t(found - offers.begin());
+    if (index > 0 && previous) {
+        previous->SetVisible(true);
+        previous->SetUserData(const_cast<GeneralSetting*>(offers[index - 1]));
+    }
+    if (index + 1 < offers.size() && next) {
+        next->SetVisible(true);
+        next->SetUserData(const_cast<GeneralSetting*>(offers[index + 1]));
+    }
+}
+
 void CSceneGeneralInfo::ShowNeighbour(bool next)
 {
     CGUIActionManager* actions = GetKernel()->GetActionManager();
     if (!m_page || !m_pageCopy || (actions && actions->IsTargetActive(m_page)))
         return;
     CElement* button = FindIn(GetControl<CElement>("gb_btn_page"), next ? "btn_next1" : "btn_prev1");
-    auto* neighbour = button && button->IsVisible() ? static_cast<CGeneral*>(button->GetUserData()) : nullptr;
+    void* neighbour = button && button->IsVisible() ? button->GetUserData() : nullptr;
     if (!neighbour)
         return;
     Refresh(m_pageCopy);
-    m_general = neighbour;
+    // The bank's pages hold its generals, the shop's pages its offers.
+    if (m_mode == MODE_SHOP) {
+        if (!SetUpOwnGeneral(*static_cast<const GeneralSetting*>(neighbour), 0))
+            return;
+    } else {
+        m_general = static_cast<CGeneral*>(neighbour);
+    }
     Refresh(m_page);
     if (actions) {
         const float away = next ? -kSlideDistance : kSlideDistance;

@@ -84,6 +84,7 @@ private:
     void Refresh(CElement* page);
     void UpdateActionButtons();
     void UpdatePageButtons();
+    void UpdateShopPageButtons(CElement* previous, CElement* next);
     bool IsStoreGeneral(int id) const;
 
     // Tips: each fades in, holds and fades out; one at a time.

@@ -46,6 +46,7 @@ bool CSceneItemBank::OnEntry(const CVarSet&)
     }
     FillSlots();
     SelectSlot(0);
+    LogInfo("item bank: %d slots", m_slots->GetItemCount());
     return true;
 }
 

@@ -68,6 +68,7 @@ bool CScenePrincess::OnEntry(const CVarSet&)
     }
     UpdateRoses();
     m_initialising = false;
+    LogInfo("princess screen: %zu princesses", princesses.size());
     return true;
 }
 

@@ -86,9 +86,12 @@ CElement* CSceneSelectGeneral::GetCard(int position) const
 void CSceneSelectGeneral::InitGeneral()
 {
     m_generals.clear();
-    if (!m_bank || !m_cards)
+    if (m_bank)
+        m_bank->GetSortedGenerals(m_generals);
+    // A new player's corps has no general yet: the window says so rather than standing empty.
+    ShowElement(GetControl<CElement>("lbl_no_general"), m_generals.empty());
+    if (!m_cards)
         return;
-    m_bank->GetSortedGenerals(m_generals);
     const int pages = PageCount();
     // Two pages hold every general the settings allow; more (a record written elsewhere) get
     // pages of their own rather than being left out.

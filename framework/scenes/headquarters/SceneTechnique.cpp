@@ -105,6 +105,7 @@ bool CSceneTechnique::OnEntry(const CVarSet&)
     }
     m_levels->SetItemCount(SLOT_COUNT);
     SelectCategory(0);
+    LogInfo("technology screen: %d categories", CATEGORY_COUNT);
     return true;
 }
 

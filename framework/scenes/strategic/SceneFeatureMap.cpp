@@ -100,6 +100,7 @@ void CSceneFeatureMap::RegisterHeadquartersButtons()
 {
     for (const HeadquartersButton& button : kHeadquarters)
         RegisterGuiEvent(GUI_NOTIFY_CLICK, button.control, button.open);
+    RegisterEvent(kEventCloseBlink, OnEventCloseBlink);
 }
 
 void CSceneFeatureMap::EnableHeadquarters()
@@ -111,6 +112,19 @@ void CSceneFeatureMap::EnableHeadquarters()
         if (!built)
             LogInfo("%s: %s stays greyed out, %s is not built yet", GetName().c_str(), button.control, button.scene);
     }
+    ShowHeadquartersTechReminder();
+}
+
+void CSceneFeatureMap::ShowHeadquartersTechReminder()
+{
+    ShowTechReminder(GetKernel(), GetControl<CElement>("btn_tech"), GetControl<CElement>("img_tech"));
+}
+
+void CSceneFeatureMap::OnEventCloseBlink(CKernel*, const char*, intptr_t, void* userData)
+{
+    auto* map = static_cast<CSceneFeatureMap*>(static_cast<CSceneBase*>(userData));
+    if (map->GetForm())
+        map->ShowHeadquartersTechReminder();
 }
 
 void CSceneFeatureMap::AddMapStrips(const char* suffix, float stripWidth, float inset)

@@ -3,6 +3,7 @@
 #include "framework/scenes/base/SceneTmpForm.h"
 #include "framework/scenes/strategic/EntityFeatureMap.h"
 
+#include <cstdint>
 #include <string>
 
 class CMapTacticalFeature;
@@ -55,7 +56,8 @@ protected:
     // The world map at full size (its three strips), the camera zooming between the two limits.
     void ShowFullWorldMap(float minZoom, float maxZoom);
     // The headquarters' buttons of the map's form (generals, princesses, technologies, items):
-    // their click handlers, and greyed out while their screens are not built.
+    // their click handlers and the technology reminder's "EventCloseBlink"; greyed out while their
+    // screens are not built, the reminder blinking while a technology can be researched.
     void RegisterHeadquartersButtons();
     void EnableHeadquarters();
     // A stage's tactical overview on layer 2, in the given feature or a new one, washing in; the
@@ -63,6 +65,10 @@ protected:
     CMapTacticalFeature* ShowTacticalOverview(CMapTacticalFeature* overview, int stageId, bool glide);
 
 private:
+    // Research done or no longer affordable: the reminder follows.
+    static void OnEventCloseBlink(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
+    void ShowHeadquartersTechReminder();
+
     CEntityFeatureMap* m_featureMap = nullptr;
     std::string m_featureMapName;
 };

@@ -44,7 +44,6 @@ void CSceneScenarioMap::InitScene(CKernel* kernel)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_reward", GuiEvent_OnBtnReward);
     RegisterHeadquartersButtons();
-    RegisterEvent(kEventCloseBlink, OnEventCloseBlink);
 }
 
 void CSceneScenarioMap::ReleaseScene(CKernel*)
@@ -63,7 +62,6 @@ bool CSceneScenarioMap::OnEntry(const CVarSet& args)
     CEntityFeatureMap* map = GetFeatureMap();
     SetTitle("scenario_map_title");
     EnableHeadquarters();
-    ShowTechReminder(kernel, GetControl<CElement>("btn_tech"), GetControl<CElement>("img_tech"));
     map->SetupCamera(kMapWidth, kMapHeight, 0.4f, 1.0f, 100, 0, 0);
     AddMapStrips("s", kHalfStrip, kHalfInset);
     const CDataSystem* data = CDataSystem::FromKernel(*kernel);
@@ -144,13 +142,6 @@ void CSceneScenarioMap::OnFeatureSelected(CKernel* kernel, IMapFeature* newFeatu
     }
     GetFeatureMap()->SortFeatures();
     ShowRewardButton();
-}
-
-void CSceneScenarioMap::OnEventCloseBlink(CKernel* kernel, const char*, intptr_t, void* userData)
-{
-    auto* map = static_cast<CSceneScenarioMap*>(static_cast<CSceneBase*>(userData));
-    if (map->GetForm())
-        ShowTechReminder(kernel, map->GetControl<CElement>("btn_tech"), map->GetControl<CElement>("img_tech"));
 }
 
 void CSceneScenarioMap::GuiEvent_OnBtnLoad(CKernel* kernel, CElement*, CSceneBase*)

@@ -2,7 +2,6 @@
 
 #include "framework/scenes/strategic/SceneFeatureMap.h"
 
-#include <cstdint>
 #include <memory>
 
 class CEntityDomination;
@@ -35,8 +34,6 @@ protected:
 
 private:
     static void GuiEvent_OnBtnLoad(CKernel* kernel, CElement* sender, CSceneBase* scene);
-    // Nothing is left to research: the technology reminder stops.
-    static void OnEventCloseBlink(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
     // Opens the selected campaign's star track.
     static void GuiEvent_OnBtnReward(CKernel* kernel, CElement* sender, CSceneBase* scene);
     // Shown while the selected campaign has rewards.

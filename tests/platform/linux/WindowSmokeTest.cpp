@@ -4,6 +4,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/General.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/BattleSave.h"
 #include "framework/data/DataSystem.h"
@@ -657,6 +658,96 @@ TEST_F(WindowSmoke, OpensTheGeneralBankFromTheWorldMapAndItsShopFromAFreeSeat)
     shown(40, "generals_bank_again");
     PressEscape();
     shown(40, "generals_world_map_again");
+
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+}
+
+// The bank's first seat, which holds the corps' general.
+constexpr DesignPoint kFirstSeat{344, 202};
+// The general's page: the arrow beside his military rank.
+constexpr DesignPoint kRankUpgrade{1147, 238};
+// The rank screen's upgrade button, under the next rank's price.
+constexpr DesignPoint kRankUpgradeBuy{1080, 498};
+
+TEST_F(WindowSmoke, UpgradesAGeneralsRankFromHisPageInTheBank)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    ASSERT_NO_FATAL_FAILURE(RecruitFirstGeneral(Documents()));
+    const auto shown = [&](int frames, const char* name) {
+        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
+        const Frame frame = ReadWindow(m_display, m_window);
+        SaveFrame(name, frame);
+        return frame;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    shown(90, "rank_menu");
+    ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    shown(120, "rank_world_map");
+    ClickAtDesign(m_display, m_window, kGeneralsButton.x, kGeneralsButton.y);
+    shown(60, "rank_bank");
+    ClickAtDesign(m_display, m_window, kFirstSeat.x, kFirstSeat.y);
+    shown(60, "rank_general_page");
+    ClickAtDesign(m_display, m_window, kRankUpgrade.x, kRankUpgrade.y);
+    shown(60, "rank_upgrade");
+    ClickAtDesign(m_display, m_window, kRankUpgradeBuy.x, kRankUpgradeBuy.y);
+    shown(60, "rank_upgraded");
+    // The back key closes the rank screen, the general's page and the bank.
+    for (const char* frame : {"rank_page_again", "rank_bank_again", "rank_world_map_again"}) {
+        PressEscape();
+        shown(40, frame);
+    }
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+
+    // The headquarters was saved with the new rank and the medals it cost.
+    CHeadlessGame restarted(Documents());
+    const CCorps* corps = CGame(restarted.Kernel()).GetPlayerCorps();
+    ASSERT_NE(corps, nullptr);
+    const CGeneral* general = corps->GetGeneralBank()->GetGeneral(1);
+    ASSERT_NE(general, nullptr);
+    ASSERT_NE(general->GetMilitaryRank(), nullptr);
+    EXPECT_EQ(general->GetMilitaryRank()->level, 1) << "a lieutenant after a restart";
+    EXPECT_EQ(corps->GetMedal(), 490);
+}
+
+// The other headquarters buttons at the foot of the world map, beside the generals' button.
+constexpr DesignPoint kPrincessesButton{175, 834};
+constexpr DesignPoint kTechnologyButton{287, 834};
+constexpr DesignPoint kStoresButton{400, 834};
+
+TEST_F(WindowSmoke, OpensTheTechnologiesThePrincessesAndTheStoresFromTheWorldMap)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    const auto shown = [&](int frames, const char* name) {
+        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
+        const Frame frame = ReadWindow(m_display, m_window);
+        SaveFrame(name, frame);
+        return frame;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    shown(90, "headquarters_menu");
+    ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    shown(120, "headquarters_world_map");
+    const struct {
+        DesignPoint button;
+        const char* frame = nullptr;
+        const char* opened = nullptr;
+    } screens[] = {{kTechnologyButton, "headquarters_technology", "technology screen: "},
+                   {kPrincessesButton, "headquarters_princesses", "princess screen: "},
+                   {kStoresButton, "headquarters_stores", "item bank: "}};
+    for (const auto& screen : screens) {
+        ClickAtDesign(m_display, m_window, screen.button.x, screen.button.y);
+        shown(60, screen.frame);
+        EXPECT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return OutputHas(Err(), screen.opened); }))
+            << screen.frame << "\n" << Err();
+        // The back key closes it, back to the world map.
+        PressEscape();
+        shown(40, "headquarters_world_map_again");
+    }
+    EXPECT_EQ(Err().find("[error]"), std::string::npos) << Err();
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();

@@ -60,9 +60,10 @@ protected:
 
 TEST_F(SceneTmpFormTest, ACounterCountsFromWhatItShowsToTheNewValue)
 {
+    m_kernel->SetInt("Gold", 100);
     OpenAll({"TestMenu"});
     CLabel* gold = Counter("lbl_gold_num");
-    ASSERT_EQ(gold->GetString(), "100");
+    ASSERT_EQ(gold->GetString(), "100") << "the form shows the gold from the start";
     m_kernel->SetInt("Gold", 200);
     // The first step of an action shows where it starts.
     Frame(0);
@@ -78,6 +79,7 @@ TEST_F(SceneTmpFormTest, ACounterCountsFromWhatItShowsToTheNewValue)
 
     // Text that does not begin with a number counts from 0.
     CLabel* medals = Counter("lbl_medal_num");
+    medals->SetString("none");
     m_kernel->SetInt("Medal", 40);
     Frame(0);
     Frame(0.2f);

@@ -15,6 +15,7 @@
 #include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "protobuf/Game.pb.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
+#include "tests/framework/scenes/gl2/TextFit.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
 #include "tests/support/gl/OffscreenSuite.h"
@@ -123,6 +124,24 @@ TEST_F(GeneralScreensPixels, TheBankTheShopAndTheSelectionDrawTheirCards)
     selection->SetExcludedGenerals({3});
     selection->Select(selection->GetGenerals()[0]->GetId());
     Settle("general_selection");
+}
+
+// A new player's corps: the selection's window says why it is empty, inside the window.
+TEST_F(GeneralScreensPixels, AnEmptySelectionSaysWhyInItsWindow)
+{
+    m_corps.Load(Game::ProtoBuf::CorpsArgs());
+    auto* selection = dynamic_cast<CSceneSelectGeneral*>(m_kernel->OpenScene("SceneSelectGeneral", CVarSet()));
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(selection->GetGenerals().empty());
+    const std::vector<uint8_t> frame = Settle("general_selection_empty");
+    ASSERT_NE(selection->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*selection->GetForm()), std::vector<std::string>{});
+    const CElement* told = selection->GetControl<CElement>("lbl_no_general");
+    ASSERT_NE(told, nullptr);
+    const GuiRect& window = selection->GetForm()->GetAbsoluteRect();
+    const GuiRect& box = told->GetAbsoluteRect();
+    EXPECT_GE(box.x, window.x);
+    EXPECT_LE(box.x + box.w, window.x + window.w) << "the text stays inside the window";
 }
 
 } // namespace

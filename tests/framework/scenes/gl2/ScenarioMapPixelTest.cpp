@@ -8,6 +8,7 @@
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/base/SceneFormBase.h"
 #include "framework/scenes/strategic/SceneScenarioArea.h"
+#include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "gui/controls/Label.h"
@@ -168,8 +169,8 @@ float Contrast(uint32_t colour, Pixel background)
 }
 
 // Campaign 1's achievements, first with two of its stars (the first one not reached: its claim
-// locked), then with six (reached). The numbers read on their rows and a locked claim is grey, a
-// reached one gold.
+// locked), then with six (reached). The numbers read on their rows and a locked claim is the gold
+// of a reached one, dimmed.
 TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLocked)
 {
     auto* achievements = dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
@@ -191,8 +192,7 @@ TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLock
             << id << " (colour " << std::hex << label->GetColor() << std::dec << ") on its row (" << back.r << ", "
             << back.g << ", " << back.b << ")";
     }
-    const Pixel grey = At(lockedFrame, *row->FindChild("btn_get"), 0.5f, 0.2f);
-    EXPECT_LT(std::abs(grey.r - grey.b), 30) << "a locked claim is grey";
+    const Pixel dimmed = At(lockedFrame, *row->FindChild("btn_get"), 0.5f, 0.2f);
     m_kernel->CloseSceneInstance(locked);
     Settle("scenario_achievements_closing.png");
 
@@ -202,6 +202,17 @@ TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLock
     const Pixel gold = At(reachedFrame, *reached->GetControl<CRepeater>("rpt_rewards")->GetItem(0)->FindChild("btn_get"),
                           0.5f, 0.2f);
     EXPECT_GT(gold.r, gold.b + 60) << "a reached claim is gold";
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (gold.r + gold.g + gold.b) * 0.85f) << "a locked claim is dimmed";
+    EXPECT_GT(dimmed.r, dimmed.b) << "dimmed, not greyed";
+
+    // Claimed: the button turns into the dark plate with its cup.
+    auto* list = dynamic_cast<CSceneScenarioAchievement*>(reached);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Claim(0));
+    const std::vector<uint8_t> claimedFrame = Settle("scenario_achievements_claimed.png");
+    const Pixel plate = At(claimedFrame, *list->GetControl<CRepeater>("rpt_rewards")->GetItem(0)->FindChild("btn_get"),
+                           0.1f, 0.5f);
+    EXPECT_LT(plate.r + plate.g + plate.b, (gold.r + gold.g + gold.b) / 2) << "the claimed plate, not the gold claim";
 }
 
 } // namespace

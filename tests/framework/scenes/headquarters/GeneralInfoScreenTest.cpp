@@ -7,6 +7,7 @@
 #include "gui/actions/GUIActionManager.h"
 #include "framework/progress/ItemBank.h"
 #include "framework/scenes/headquarters/SceneGeneralInfo.h"
+#include "framework/scenes/headquarters/SceneGeneralShop.h"
 #include "tests/framework/scenes/headquarters/GeneralScreensFixture.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Var.h"
@@ -474,6 +475,46 @@ TEST_F(GeneralInfoScreenTest, PagingThroughTheBankSlidesToTheNeighbours)
     EXPECT_FALSE(ShownInForm(screen, "btn_next1"));
     Click("btn_prev1");
     EXPECT_EQ(screen->GetShownGeneral(), order[1]);
+}
+
+TEST_F(GeneralInfoScreenTest, TheShopsOffersPageInTheOrderOfItsTabAndEachCarriesItsOwnPrice)
+{
+    ASSERT_TRUE(m_corps.SetMedal(1000));
+    auto* lone = OpenMode(CSceneGeneralInfo::MODE_SHOP, const_cast<GeneralSetting*>(Setting(kShopGeneral)));
+    ASSERT_NE(lone, nullptr);
+    EXPECT_FALSE(ShownInForm(lone, "btn_next1")) << "no shop below: nothing to page through";
+    m_kernel->CloseSceneInstance(lone);
+    Frame();
+
+    auto* shop = OpenWith<CSceneGeneralShop>("SceneGeneralShop", CVarSet());
+    ASSERT_NE(shop, nullptr);
+    const std::vector<const GeneralSetting*> offers = shop->GetSortedGenerals();
+    ASSERT_GE(offers.size(), 2u) << "the first tab of the sample data offers several generals";
+    CSceneGeneralInfo* screen = OpenMode(CSceneGeneralInfo::MODE_SHOP, const_cast<GeneralSetting*>(offers[0]));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(ShownInForm(screen, "btn_prev1"));
+    for (size_t index = 1; index < offers.size(); ++index) {
+        ASSERT_TRUE(ShownInForm(screen, "btn_next1")) << index;
+        Click("btn_next1");
+        for (int frame = 0; frame < 30; ++frame)
+            Frame();
+        ASSERT_EQ(screen->GetShownGeneral()->GetSetting(), offers[index]) << index;
+        EXPECT_EQ(screen->GetShownGeneral()->GetMilitaryRank()->level, offers[index]->initMilitary) << index;
+        EXPECT_TRUE(ShownInForm(screen, "btn_prev1")) << index;
+    }
+    EXPECT_FALSE(ShownInForm(screen, "btn_next1")) << "the tab's last offer";
+
+    Click("btn_prev1");
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    const GeneralSetting& paged = *offers[offers.size() - 2];
+    ASSERT_EQ(screen->GetShownGeneral()->GetSetting(), &paged);
+    EXPECT_EQ(screen->GetPrice(), paged.costMedals) << "the price follows the page";
+    ASSERT_TRUE(ShownInForm(screen, "btn_buy"));
+    Click("btn_buy");
+    Frame();
+    EXPECT_NE(m_corps.GetGeneralBank()->GetGeneral(paged.id), nullptr) << "the paged-to offer is the one bought";
+    EXPECT_EQ(m_corps.GetMedal(), 1000 - paged.costMedals);
 }
 
 TEST_F(GeneralInfoScreenTest, WithoutTheBankBelowThereIsNoPaging)

@@ -308,6 +308,24 @@ TEST_F(GeneralScreensTest, TheSelectionNeverAnnouncesAnExcludedGeneral)
     EXPECT_EQ(m_kernel->FindScene("SceneSelectGeneral"), nullptr);
 }
 
+TEST_F(GeneralScreensTest, AnEmptyCorpsSelectionSaysWhereGeneralsComeFrom)
+{
+    const struct {
+        std::vector<int> generals;
+        bool told = false;
+    } cases[] = {{{}, true}, {{1}, false}};
+    for (const auto& c : cases) {
+        LoadCorps(c.generals, {}, 0);
+        auto* selection = OpenScreen<CSceneSelectGeneral>("SceneSelectGeneral");
+        ASSERT_NE(selection, nullptr);
+        EXPECT_EQ(Shown(selection->GetForm(), "lbl_no_general"), c.told) << c.generals.size();
+        EXPECT_EQ(selection->GetCard(0)->IsVisible(), !c.told) << c.generals.size();
+        m_kernel->CloseSceneInstance(selection);
+        Frame();
+    }
+    EXPECT_NE(std::string(m_kernel->GetText("selectgeneral_none")), "selectgeneral_none") << "a text of the bundle";
+}
+
 TEST_F(GeneralScreensTest, TheSelectionShowsItsPageDotsOnlyForMoreThanEightGenerals)
 {
     std::vector<int> all;

@@ -6,6 +6,7 @@
 #include "framework/progress/RecordFile.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/base/ControlFill.h"
+#include "framework/scenes/base/SceneFormBase.h"
 #include "framework/scenes/headquarters/ScenePrincess.h"
 #include "framework/scenes/headquarters/SceneTechnique.h"
 #include "gui/controls/Label.h"
@@ -155,6 +156,41 @@ TEST_F(HeadquartersResearchTest, ATechnologyAtItsLastLevelOffersNothingMore)
     EXPECT_EQ(TextOf(Detail(screen, "tech_descripte_up_effect")), "Attack of infantry +12");
 }
 
+TEST_F(HeadquartersResearchTest, ThePopupsTitleBandShowsTheCorpsGoldAndMedalsFromTheStart)
+{
+    SetGold(1234);
+    ASSERT_TRUE(m_hq.Corps().SetMedal(56));
+    for (const char* name : {"SceneHQTechnique", "ScenePrincess", "SceneItemBank"}) {
+        auto* screen = OpenScreen<CSceneFormBase>(name);
+        ASSERT_NE(screen, nullptr) << name;
+        EXPECT_EQ(TextOf(screen->GetControl<CElement>("lbl_gold_num")), "1234") << name;
+        EXPECT_EQ(TextOf(screen->GetControl<CElement>("lbl_medal_num")), "56") << name;
+        m_kernel->CloseSceneInstance(screen);
+        Frame();
+    }
+}
+
+TEST_F(HeadquartersResearchTest, EveryMapsTechnologyButtonBlinksWhileAResearchCanBePaid)
+{
+    m_hq.UnlockCampaigns({1});
+    for (const char* map : {"SceneScenarioMap", "SceneSelectConquest", "SceneMultiplayer"}) {
+        SetGold(400);
+        auto* screen = OpenScreen<CSceneFormBase>(map);
+        ASSERT_NE(screen, nullptr) << map;
+        for (const char* button : {"btn_generals", "btn_princesses", "btn_tech", "btn_equipments"})
+            EXPECT_TRUE(screen->GetControl<CElement>(button)->IsEnabled()) << map << " " << button;
+        CElement* reminder = screen->GetControl<CElement>("img_tech");
+        EXPECT_TRUE(Visible(reminder)) << map;
+
+        SetGold(0);
+        m_kernel->FireEvent(kEventCloseBlink, 0);
+        Frame();
+        EXPECT_FALSE(Visible(reminder)) << map << ": nothing left to pay for";
+        m_kernel->CloseSceneInstance(screen);
+        Frame();
+    }
+}
+
 // ---- Princesses ----
 
 class PrincessCardsTest : public HeadquartersResearchTest {
@@ -184,6 +220,7 @@ TEST_F(PrincessCardsTest, AGiftTakesFiveRosesOnlyWhenFiveAreThere)
     EXPECT_TRUE(Visible(FindIn(Card(screen, 0), "gb_gift")));
     EXPECT_FALSE(FindIn(Card(screen, 0), "btn_gift")->IsEnabled());
     EXPECT_EQ(TextOf(screen->GetControl<CElement>("lbl_rose")), "4");
+    EXPECT_FALSE(Visible(screen->GetControl<CElement>("btn_add_rose"))) << "nothing sells roses here: no dead button";
     EXPECT_FALSE(screen->GiveRoses(0));
     EXPECT_EQ(Items().GetItemCount(CScenePrincess::ITEM_ROSE), 4) << "the roses are checked before any is taken";
     EXPECT_EQ(Princesses().FindPrincessByGroup(1)->exp, 0);

@@ -11,6 +11,7 @@
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
 #include "core/graphics/rkSprite.h"
 #include "core/graphics/rkTexture.h"
+#include "gui/controls/Button.h"
 #include "gui/controls/Image.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
@@ -162,6 +163,111 @@ TEST_F(HeadquartersScreensTest, ClaimingAnAchievementThatPaysEquipmentAnnouncesI
     auto* hint = dynamic_cast<CSceneHintNewHead*>(m_kernel->GetTopScene());
     ASSERT_NE(hint, nullptr) << "the prize is announced, not paid silently";
     EXPECT_NE(ImageOf(hint, hint->GetControl<CElement>("img_equipment")).find("Equipment_22.png"), std::string::npos);
+}
+
+// The row of the achievement in the list; fails the test when it is not listed.
+CElement* AchievementRow(CSceneScenarioAchievement& list, int achievementId)
+{
+    const auto& rows = list.GetRows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [achievementId](const auto* record) {
+        return record->id == achievementId;
+    });
+    EXPECT_NE(found, rows.end()) << "achievement " << achievementId << " is not listed";
+    return found == rows.end() ? nullptr : list.GetControl<CRepeater>("rpt_rewards")->GetItem(int(found - rows.begin()));
+}
+
+std::string ButtonImage(CElement* element)
+{
+    const auto* button = dynamic_cast<const CButton*>(element);
+    return button && button->GetSprite(GUI_BUTTON_NORMAL) ? button->GetSprite(GUI_BUTTON_NORMAL)->GetName() : "<none>";
+}
+
+TEST_F(HeadquartersScreensTest, AchievementRowsShowTheirPrizesAndTheirClaimAsRunningFinishedOrClaimed)
+{
+    auto& achievements = *dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
+    // Three stars: achievement 1 (roses) is finished, 3 (equipment 22) still runs.
+    ASSERT_TRUE(achievements.HandleAchievement(1, 3));
+    auto* list = OpenWith<CSceneScenarioAchievement>("SceneScenarioAchievement", {1});
+    ASSERT_NE(list, nullptr);
+    CElement* roses = AchievementRow(*list, 1);
+    CElement* equipment = AchievementRow(*list, 3);
+    ASSERT_TRUE(roses && equipment);
+
+    EXPECT_TRUE(Visible(roses->FindChild("lbl_award")));
+    EXPECT_EQ(TextOf(roses->FindChild("lbl_award")->FindChild("lbl_asset_value")), "2");
+    EXPECT_EQ(ImageOf(list, roses->FindChild("lbl_award")->FindChild("img_asset_type")), "icon_flower.png");
+    EXPECT_FALSE(Visible(roses->FindChild("bg_equip")));
+    EXPECT_FALSE(Visible(equipment->FindChild("lbl_award")));
+    EXPECT_TRUE(Visible(equipment->FindChild("bg_equip")));
+    EXPECT_EQ(ImageOf(list, equipment->FindChild("img_equip")), "Equipment_22.png");
+    EXPECT_EQ(TextOf(equipment->FindChild("lbl_equip")), "Lucky Coin");
+    EXPECT_FALSE(Visible(equipment->FindChild("bg_princess")));
+
+    struct RowState {
+        const char* state = nullptr;
+        CElement* row = nullptr;
+        bool enabled = false, lock = false, mark = false;
+        float brightness = 1, markBrightness = 1;
+        bool cup = false;
+    };
+    const RowState before[] = {
+        {"finished", roses, true, false, true, 1.0f, 1.0f, false},
+        {"running", equipment, false, true, true, CSceneScenarioAchievement::kRunningBrightness,
+         CSceneScenarioAchievement::kRunningMarkBrightness, false},
+    };
+    const auto check = [](const RowState& c) {
+        CElement* claim = c.row->FindChild("btn_get");
+        EXPECT_TRUE(Visible(claim)) << c.state;
+        EXPECT_EQ(claim->IsEnabled(), c.enabled) << c.state;
+        EXPECT_FLOAT_EQ(claim->GetBrightness(), c.brightness) << c.state;
+        EXPECT_EQ(Visible(c.row->FindChild("img_lock")), c.lock) << c.state;
+        EXPECT_EQ(Visible(c.row->FindChild("img_ok")), c.mark) << c.state;
+        if (c.mark)
+            EXPECT_FLOAT_EQ(c.row->FindChild("img_ok")->GetBrightness(), c.markBrightness) << c.state;
+        EXPECT_EQ(ButtonImage(claim) == CSceneScenarioAchievement::CLAIMED_IMAGE, c.cup) << c.state;
+    };
+    for (const auto& c : before)
+        check(c);
+
+    ASSERT_TRUE(list->Claim(int(std::find(list->GetRows().begin(), list->GetRows().end(),
+                                          achievements.GetAchievement(1)) - list->GetRows().begin())));
+    Frame();
+    check(RowState{"claimed", roses, false, false, false, 1.0f, 1.0f, true});
+}
+
+TEST_F(HeadquartersScreensTest, APrizesTipTellsWhatItDoesOverItsRowAndATouchTakesItAway)
+{
+    auto& achievements = *dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
+    ASSERT_NE(achievements.GetAchievement(8), nullptr);
+    struct {
+        int type = 0, achievement = 0;
+        const char* prize = nullptr;
+        const char* button = nullptr;
+        const char* name = nullptr;
+    } const cases[] = {
+        {1, 3, "bg_equip", "btn_equip_tips", "Lucky Coin"},
+        {5, 8, "bg_princess", "btn_princess_tips", "Elodie"},
+    };
+    for (const auto& c : cases) {
+        auto* list = OpenWith<CSceneScenarioAchievement>("SceneScenarioAchievement", {c.type});
+        ASSERT_NE(list, nullptr) << c.name;
+        CElement* row = AchievementRow(*list, c.achievement);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_TRUE(Visible(row->FindChild(c.prize))) << c.name;
+        CElement* tip = list->GetControl<CElement>("img_list_tips");
+        ASSERT_NE(tip, nullptr);
+        EXPECT_FLOAT_EQ(tip->GetAlpha(), 0) << c.name;
+        row->FindChild(c.button)->Notify(GUI_NOTIFY_CLICK, 0);
+        for (int frame = 0; frame < 10; ++frame)
+            Frame();
+        EXPECT_GT(tip->GetAlpha(), 0.5f) << c.name;
+        EXPECT_EQ(TextOf(tip->FindChild("lbl_list_name")), c.name);
+        EXPECT_NE(TextOf(tip->FindChild("lbl_list_desc")), "") << c.name;
+        list->OnTouchEnded(m_kernel.get(), 1, 0, 0);
+        EXPECT_FLOAT_EQ(tip->GetAlpha(), 0) << c.name;
+        m_kernel->CloseSceneInstance(list);
+        Frame();
+    }
 }
 
 // ---- The item bank ----

@@ -281,8 +281,9 @@ TEST_F(ScenarioScreensTest, AFinishedAchievementIsMarkedOnTheCampaignAndClaimedO
     const int gold = m_progress.Corps().GetGold();
     claim->Notify(GUI_NOTIFY_CLICK, 0);
     EXPECT_EQ(m_progress.Corps().GetGold(), gold + 500);
-    EXPECT_FALSE(claim->IsVisible()) << "claimed: the row shows its mark instead";
-    EXPECT_TRUE(rows->GetItem(0)->FindChild("img_ok")->IsVisible());
+    EXPECT_TRUE(claim->IsVisible()) << "claimed: the button stays, as the cup";
+    EXPECT_FALSE(claim->IsEnabled());
+    EXPECT_FALSE(rows->GetItem(0)->FindChild("img_ok")->IsVisible());
     EXPECT_FALSE(list->Claim(0)) << "a claimed achievement is not paid twice";
     EXPECT_EQ(m_progress.Corps().GetGold(), gold + 500);
     EXPECT_FALSE(area->GetForm()->FindChild("img_achieve")->IsVisible()) << "nothing left to claim";
