@@ -192,6 +192,35 @@ TEST_F(TwoPlayerScreensTest, TheHostPicksTheSecondCountryAndWaitsForAGuest)
     EXPECT_FALSE(m_session->IsSessionOpen());
 }
 
+TEST_F(TwoPlayerScreensTest, AStageIsTappedOnItsMarkerOrOnItsName)
+{
+    auto* map = OpenWith<CSceneMultiplayer>("SceneMultiplayer");
+    ASSERT_NE(map, nullptr);
+    IMapFeature* stage = map->GetFeatureMap()->FindFeature(201, CSceneMultiplayer::kStageLayer);
+    ASSERT_NE(stage, nullptr);
+    const float v = m_kernel->GetPixelRatio() > 0 ? m_kernel->GetPixelRatio() : 1.0f;
+    struct Case {
+        const char* where = nullptr;
+        float dx = 0;
+        float dy = 0;
+        bool hit = false;
+    };
+    // Map units from the marker's middle; the name's ribbon is 200 wide and starts 35 below it.
+    const Case cases[] = {
+        {"the middle", 0, 0, true},
+        {"the marker's top left corner", -25, -25, true},
+        {"the name", 0, 45, true},
+        {"the name's left end", -99, 40, true},
+        {"the name's right end", 99, 40, true},
+        {"past the name's right end", 101, 40, false},
+        {"well above the marker", 0, -80, false},
+        {"right of the marker, above the name", 60, 0, false},
+        {"well below the name", 0, 120, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stage->HitTest(m_kernel.get(), v * (stage->x + c.dx), v * (stage->y + c.dy)), c.hit) << c.where;
+}
+
 TEST_F(TwoPlayerScreensTest, AStageThatIsNoTwoCountryStageHostsNothing)
 {
     for (int stageId : {0, 5, 999}) {
