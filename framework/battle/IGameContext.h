@@ -38,6 +38,8 @@ public:
     // Opens a screen by name with two int arguments ("SceneHintResource": the resource kind and
     // the amount).
     virtual void OpenScene(const char* name, int first, int second) { (void)name, (void)first, (void)second; }
+    // Shows the loading screen, which then opens the screen of that name without arguments.
+    virtual void ShowLoading(const char* name) { (void)name; }
     // The running battle's war report; null while there is none.
     virtual CEntityWarReport* GetWarReport() { return nullptr; }
     // Where the battle's weather is shown and heard; null: nowhere (it still changes).

@@ -8,6 +8,7 @@
 #include "framework/progress/EntityMedalLog.h"
 #include "framework/progress/EntityStage.h"
 #include "utility/Log.h"
+#include "utility/Var.h"
 
 namespace {
 
@@ -99,6 +100,11 @@ void CKernelGameContext::PlaySound(const char* name)
 void CKernelGameContext::FireEvent(const char* name, int value)
 {
     m_kernel.FireEvent(name, value);
+}
+
+void CKernelGameContext::ShowLoading(const char* name)
+{
+    m_kernel.ShowLoading(name, CVarSet(), true);
 }
 
 int64_t CKernelGameContext::GetServerTime() const

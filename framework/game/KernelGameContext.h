@@ -36,6 +36,7 @@ public:
     int GetStationaryHitPointPercent() const override;
     void PlaySound(const char* name) override;
     void FireEvent(const char* name, int value) override;
+    void ShowLoading(const char* name) override;
     CEntityWarReport* GetWarReport() override { return m_warReport; }
     IWeatherOutput* GetWeatherOutput() override { return &m_weatherOutput; }
     CKernelWeatherOutput& GetKernelWeatherOutput() { return m_weatherOutput; }

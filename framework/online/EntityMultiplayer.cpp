@@ -5,6 +5,7 @@
 #include "framework/battle/IGameContext.h"
 #include "framework/battle/file/RecordBytes.h"
 #include "framework/data/SettingsTables.h"
+#include "framework/online/BattleDigest.h"
 #include "framework/online/IGameCentre.h"
 #include "framework/online/PeerName.h"
 #include "utility/Log.h"
@@ -25,6 +26,42 @@ constexpr int kStartSize = 8;
 constexpr int kHelloSize = 8;
 // Session indexes run from 1 to 99 and wrap: a newer session is at most this far ahead.
 constexpr int kNewerSessionSpan = 40;
+// A display name is a few numbers and a device's name.
+constexpr int kMaxPeerName = 256;
+constexpr int kNoLimit = INT32_MAX;
+
+// Who may send a packet, in which states of the receiver, and its payload's length.
+enum class From { Host, Guest, Either };
+constexpr int kInLobby = 1 << CEntityMultiplayer::STATE_LOBBY;
+constexpr int kInBattle = 1 << CEntityMultiplayer::STATE_BATTLE;
+struct PacketRule {
+    int32_t id = 0;
+    From from = From::Either;
+    int states = 0;
+    int minLength = 0;
+    int maxLength = 0;
+};
+
+constexpr PacketRule kPacketRules[] = {
+    {CEntityMultiplayer::MP_PACKET_SETUP, From::Host, kInLobby, kSetupSize, kSetupSize},
+    {CEntityMultiplayer::MP_PACKET_PEER_NAME, From::Host, kInLobby, 1, kMaxPeerName},
+    {CEntityMultiplayer::MP_PACKET_GUEST_CORPS, From::Guest, kInLobby, 0, kNoLimit},
+    {CEntityMultiplayer::MP_PACKET_HOST_CORPS, From::Host, kInLobby, 0, kNoLimit},
+    {CEntityMultiplayer::MP_PACKET_READY, From::Guest, kInBattle, 0, 0},
+    {CEntityMultiplayer::MP_PACKET_START, From::Host, kInBattle, kStartSize, kStartSize},
+    // Commands ahead of the start wait and are dropped by it; what follows the record is not read.
+    {CEntityMultiplayer::MP_PACKET_COMMAND, From::Either, kInLobby | kInBattle, BattleCommand::SIZE, kNoLimit},
+    {CEntityMultiplayer::MP_PACKET_PLAYER_LEFT, From::Either, kInBattle, 0, 0},
+};
+
+const PacketRule* FindPacketRule(int32_t id)
+{
+    for (const PacketRule& rule : kPacketRules) {
+        if (rule.id == id)
+            return &rule;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -363,7 +400,11 @@ void CEntityMultiplayer::SendPacket(int32_t id, const uint8_t* bytes, int32_t le
 
 void CEntityMultiplayer::SendCommand(const BattleCommand& command)
 {
-    const BattleCommand::Bytes bytes = command.ToBytes();
+    BattleCommand sent = command;
+    // The end of a turn carries this battle's fingerprint, which the peer compares with its own.
+    if (sent.type == BattleCommand::END_TURN && m_battle)
+        sent.d = BattleDigest(*m_battle);
+    const BattleCommand::Bytes bytes = sent.ToBytes();
     SendPacket(MP_PACKET_COMMAND, bytes.data(), int32_t(bytes.size()));
 }
 
@@ -383,16 +424,18 @@ void CEntityMultiplayer::OnPlayerReady(CMultiplayerPlayer* player)
         return;
     if (!m_battle || m_context.GetRound() != 0)
         return;
+    // The guest begins its first round from the generator's position at which the host began.
+    const int32_t seed = GetGameSeed();
     m_battle->BeginFirstRound();
     if (m_host)
-        SendNextTurn();
+        SendNextTurn(seed);
 }
 
-void CEntityMultiplayer::SendNextTurn()
+void CEntityMultiplayer::SendNextTurn(int32_t seed)
 {
     uint8_t payload[kStartSize];
     PutI32(payload, 0, m_battle->GetWorld().countries.GetCurrentIndex());
-    PutI32(payload, 4, GetGameSeed());
+    PutI32(payload, 4, seed);
     SendPacket(MP_PACKET_START, payload, kStartSize);
 }
 
@@ -401,6 +444,7 @@ void CEntityMultiplayer::StartBattle(int stage)
     m_context.SetInt("NewGame", 1);
     m_context.SetInt("BattleMode", CEntityBattle::MODE_TWO_PLAYER);
     m_context.SetInt("BattleIdent", stage);
+    m_context.ShowLoading("SceneBattle");
 }
 
 void CEntityMultiplayer::SendCorps()
@@ -430,11 +474,36 @@ void CEntityMultiplayer::ExecuteQueuedCommand()
     }
     if (command.type == BattleCommand::END_TURN) {
         m_battle->NextTurn();
+        CheckInStep(command.d);
         return;
     }
-    if (country && !country->ExecuteCommand(command, false, false))
-        LogError("Multiplayer: the peer's command %d (areas %d, %d) was refused here: the two battles no longer agree",
-                 command.type, command.a, command.b);
+    // What the peer's battle allowed, this one must allow too.
+    if (country && !country->ExecuteCommand(command, false, false)) {
+        LogError("Multiplayer: the peer's command %d (areas %d, %d) was refused here", command.type, command.a,
+                 command.b);
+        EndOutOfStep();
+    }
+}
+
+void CEntityMultiplayer::CheckInStep(int32_t peerDigest)
+{
+    const int32_t own = BattleDigest(*m_battle);
+    if (own == peerDigest)
+        return;
+    LogError("Multiplayer: the battle's fingerprint is %08x here and %08x on the peer's device", uint32_t(own),
+             uint32_t(peerDigest));
+    EndOutOfStep();
+}
+
+void CEntityMultiplayer::EndOutOfStep()
+{
+    // Played on, the two battles would only part further: the session ends and both players hear
+    // of it (the peer as the other player leaving).
+    LogError("Multiplayer: the battles of the two devices no longer agree: the session ends");
+    SendPacket(MP_PACKET_PLAYER_LEFT, nullptr, 0);
+    CloseSession();
+    m_received.clear();
+    m_context.FireEvent("OutOfStep", 0);
 }
 
 bool CEntityMultiplayer::AssignCountries()
@@ -495,8 +564,11 @@ void CEntityMultiplayer::OnPeerDisconnected(const std::string& peerName)
         return;
     m_remote->SetLinkState(CMultiplayerPlayer::LINK_DOWN);
     // In the battle the record stays, with its numbers and pending packets, for the reconnection.
-    if (m_state == STATE_LOBBY)
-        RemoveRemotePlayers();
+    if (m_state != STATE_LOBBY)
+        return;
+    RemoveRemotePlayers();
+    if (!m_host && peerName == m_hostPeerName)
+        m_context.FireEvent("HostLost", 0);
 }
 
 void CEntityMultiplayer::OnReceiveData(const uint8_t* bytes, int length, const std::string& peerName)
@@ -527,21 +599,40 @@ void CEntityMultiplayer::OnReceiveData(const uint8_t* bytes, int length, const s
         HandlePacket(*sender, id, payload, payloadLength);
 }
 
+bool CEntityMultiplayer::IsPacketAllowed(int32_t id, int length) const
+{
+    const PacketRule* rule = FindPacketRule(id);
+    // Unknown ids are for later versions: acknowledged and left alone.
+    if (!rule)
+        return false;
+    const bool senderFits = rule->from == From::Either || (rule->from == From::Host) == !m_host;
+    if (!senderFits || (rule->states & (1 << m_state)) == 0 || length < rule->minLength || length > rule->maxLength) {
+        LogError("Multiplayer: packet %d of %d bytes from the %s is refused in session state %d", id, length,
+                 m_host ? "guest" : "host", m_state);
+        return false;
+    }
+    // The set-up comes first, and once; the rest of the handshake follows it.
+    const bool afterSetup = m_local->GetCountryId() != 0 && m_remote->GetCountryId() != 0;
+    if ((id == MP_PACKET_SETUP && !m_host && afterSetup) ||
+        ((id == MP_PACKET_PEER_NAME || id == MP_PACKET_HOST_CORPS) && !afterSetup)) {
+        LogError("Multiplayer: packet %d out of the handshake's order is refused", id);
+        return false;
+    }
+    return true;
+}
+
 void CEntityMultiplayer::HandlePacket(CMultiplayerPlayer& sender, int32_t id, const uint8_t* payload, int length)
 {
+    if (!IsPacketAllowed(id, length))
+        return;
     switch (id) {
     case MP_PACKET_SETUP:
-        if (!m_host)
-            HandleSetup(payload, length);
+        HandleSetup(payload);
         return;
     case MP_PACKET_PEER_NAME:
-        if (!m_host)
-            HandlePeerName(payload, length);
+        HandlePeerName(payload, length);
         return;
     case MP_PACKET_GUEST_CORPS:
-        if (m_host)
-            HandleCorps(sender, id, payload, length);
-        return;
     case MP_PACKET_HOST_CORPS:
         HandleCorps(sender, id, payload, length);
         return;
@@ -549,29 +640,37 @@ void CEntityMultiplayer::HandlePacket(CMultiplayerPlayer& sender, int32_t id, co
         OnPlayerReady(&sender);
         return;
     case MP_PACKET_START:
-        HandleStart(sender, payload, length);
+        HandleStart(sender, payload);
         return;
     case MP_PACKET_COMMAND:
-        if (length < BattleCommand::SIZE) {
-            LogError("Multiplayer: a command of %d bytes is dropped", length);
-            return;
-        }
-        BattleCommand::Bytes bytes;
-        std::memcpy(bytes.data(), payload, bytes.size());
-        m_received.push_back(BattleCommand::FromBytes(bytes));
+        HandleCommand(payload);
         return;
     case MP_PACKET_PLAYER_LEFT:
-        if (m_state == STATE_BATTLE)
-            m_context.FireEvent("PlayerLeft", 0);
+        m_context.FireEvent("PlayerLeft", 0);
         return;
     default:
         return;
     }
 }
 
+void CEntityMultiplayer::HandleCommand(const uint8_t* payload)
+{
+    BattleCommand::Bytes bytes;
+    std::memcpy(bytes.data(), payload, bytes.size());
+    const BattleCommand command = BattleCommand::FromBytes(bytes);
+    // A turn begins on each device by itself; a type beyond the last is no command.
+    if (command.type <= BattleCommand::NONE || command.type > COMMAND_GIVE_UP ||
+        command.type == BattleCommand::BEGIN_TURN) {
+        LogError("Multiplayer: a command of type %d from the peer is refused", command.type);
+        return;
+    }
+    m_received.push_back(command);
+}
+
 void CEntityMultiplayer::HandleHello(const uint8_t* payload, int length)
 {
-    if (m_host || !m_linkOpen)
+    // Only a guest in the lobby starts over: in the battle a hello cannot end the session.
+    if (m_host || !m_linkOpen || m_state != STATE_LOBBY)
         return;
     // A hello too short to read is a host this guest cannot play with.
     if (length >= kHelloSize && GetI32(payload, 0) == PROTOCOL_VERSION && GetI32(payload, 4) == m_state)
@@ -581,22 +680,39 @@ void CEntityMultiplayer::HandleHello(const uint8_t* payload, int length)
     m_context.FireEvent("InvitationFail", 0);
 }
 
-void CEntityMultiplayer::HandleSetup(const uint8_t* payload, int length)
+void CEntityMultiplayer::HandleSetup(const uint8_t* payload)
 {
-    if (length < kSetupSize) {
-        LogError("Multiplayer: a battle set-up of %d bytes is dropped", length);
+    const int32_t stageId = GetI32(payload, 0);
+    const int32_t hostCountry = GetI32(payload, 4);
+    const int32_t guestCountry = GetI32(payload, 8);
+    // Only a two-country stage, with one of its countries for each player.
+    const StageSetting* stage = m_context.GetSettings().GetStageSetting(stageId);
+    const auto listed = [stage](int32_t country) {
+        return std::find(stage->countries.begin(), stage->countries.end(), country) != stage->countries.end();
+    };
+    if (!stage || stage->countries.size() != 2 || hostCountry == guestCountry || !listed(hostCountry) ||
+        !listed(guestCountry)) {
+        LogError("Multiplayer: the host's set-up names stage %d with countries %d and %d, which is no two-player "
+                 "battle: refused",
+                 stageId, hostCountry, guestCountry);
         return;
     }
     SetGameSeed(GetI32(payload, 12));
-    m_context.SetInt("BattleIdent", GetI32(payload, 0));
-    m_local->SetCountryId(GetI32(payload, 8));
-    m_remote->SetCountryId(GetI32(payload, 4));
+    m_context.SetInt("BattleIdent", stageId);
+    m_local->SetCountryId(guestCountry);
+    m_remote->SetCountryId(hostCountry);
 }
 
 void CEntityMultiplayer::HandlePeerName(const uint8_t* payload, int length)
 {
+    const std::string name(reinterpret_cast<const char*>(payload), size_t(length));
+    PeerName parsed;
+    if (!ParsePeerName(name, parsed)) {
+        LogError("Multiplayer: the host names this device with no session name: refused");
+        return;
+    }
     if (m_linkOpen)
-        m_local->SetPeerName(std::string(reinterpret_cast<const char*>(payload), size_t(length)));
+        m_local->SetPeerName(name);
     const std::string corps = m_local->GetCorps()->SaveBytes();
     SendPacket(MP_PACKET_GUEST_CORPS, reinterpret_cast<const uint8_t*>(corps.data()), int32_t(corps.size()));
 }
@@ -611,12 +727,8 @@ void CEntityMultiplayer::HandleCorps(CMultiplayerPlayer& sender, int32_t id, con
     m_state = STATE_BATTLE;
 }
 
-void CEntityMultiplayer::HandleStart(CMultiplayerPlayer& sender, const uint8_t* payload, int length)
+void CEntityMultiplayer::HandleStart(CMultiplayerPlayer& sender, const uint8_t* payload)
 {
-    if (length < kStartSize) {
-        LogError("Multiplayer: a battle start of %d bytes is dropped", length);
-        return;
-    }
     const int32_t cursor = GetI32(payload, 0);
     if (m_battle) {
         CEntityCountry& countries = m_battle->GetWorld().countries;
@@ -627,6 +739,8 @@ void CEntityMultiplayer::HandleStart(CMultiplayerPlayer& sender, const uint8_t* 
         // The guest's first round begins right at the host's turn, so that turn starts once.
         const bool begun = m_context.GetRound() > 0;
         countries.SetCurrentIndex(cursor);
+        if (!begun)
+            SetGameSeed(GetI32(payload, 4));
         OnPlayerReady(&sender);
         if (begun)
             m_battle->StartTurn();

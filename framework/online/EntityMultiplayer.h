@@ -69,6 +69,7 @@ public:
 
     // The battle of the session, whose turns the peer's packets drive; null while none runs.
     void SetBattle(CEntityBattle* battle) { m_battle = battle; }
+    CEntityBattle* GetBattle() const { return m_battle; }
 
     // Opens the transport as host (advertising the stage) or guest; an open session is closed
     // first.
@@ -148,11 +149,14 @@ private:
     void SendPacketToPlayer(int32_t sequence, int32_t id, const uint8_t* payload, int32_t length,
                             const std::string& peerName) override;
     void HandlePacket(CMultiplayerPlayer& sender, int32_t id, const uint8_t* payload, int length);
+    // Outside input: whether the peer in its role may send the packet now, with this length.
+    bool IsPacketAllowed(int32_t id, int length) const;
     void HandleHello(const uint8_t* payload, int length);
-    void HandleSetup(const uint8_t* payload, int length);
+    void HandleSetup(const uint8_t* payload);
     void HandlePeerName(const uint8_t* payload, int length);
     void HandleCorps(CMultiplayerPlayer& sender, int32_t id, const uint8_t* payload, int length);
-    void HandleStart(CMultiplayerPlayer& sender, const uint8_t* payload, int length);
+    void HandleStart(CMultiplayerPlayer& sender, const uint8_t* payload);
+    void HandleCommand(const uint8_t* payload);
     // Host, on connection: the players' countries from the stage; false (logged) when the stage
     // does not list exactly two countries.
     [[nodiscard]] bool AssignCountries();
@@ -160,7 +164,13 @@ private:
     // false when there is none.
     bool FindHostSession(std::string& peerName, int32_t& sessionIndex) const;
     void RemoveRemotePlayers();
-    void SendNextTurn();
+    // Host: whose turn it is and the generator's position at which the first round began.
+    void SendNextTurn(int32_t seed);
+    // After the peer's end of turn: a fingerprint other than this battle's ends the session.
+    void CheckInStep(int32_t peerDigest);
+    // The two battles differ: the peer hears that this player left, the session ends and the
+    // battle screen says why.
+    void EndOutOfStep();
     // The local game-centre player into the local record; false when none can be read. idChanged
     // tells whether the record had another id.
     bool ReadGameCentrePlayer(rkPlayerInfo& player, bool& idChanged);

@@ -32,3 +32,6 @@ void ExerciseHeadquartersSave(const uint8_t* bytes, size_t size);
 // "layout.xml": read by the GUI manager as the windowed game reads it, and every layout it holds
 // made into a form with the game's controls, laid out, updated and drawn.
 void ExerciseLayoutFile(const uint8_t* bytes, size_t size);
+// Packets of the two-player session, received by a host (first byte odd) or a guest joined to its
+// peer in the lobby; after the first byte each packet follows its length in one byte.
+void ExerciseSessionPackets(const uint8_t* bytes, size_t size);

@@ -163,6 +163,12 @@ bool CSceneBattle::Exit(CKernel* kernel)
     // holds is touched.
     if (m_battle && kernel->GetEntity(kBattleEntity) == m_battle)
         m_battle->SetScreen(nullptr);
+    // Leaving a two-player battle ends its session.
+    CEntityMultiplayer* session = CGame(*kernel).GetMultiplayer();
+    if (m_battle && session && session->GetBattle() == m_battle) {
+        session->SetBattle(nullptr);
+        session->CloseSession();
+    }
     m_input.SetView(nullptr);
     for (const char* name : {kMapViewEntity, kMapTextEntity, kBattleEntity, kAnimationEntity}) {
         if (kernel->GetEntity(name))
@@ -247,6 +253,7 @@ bool CSceneBattle::StartOrResume()
     } else {
         m_battle->NewBattle(m_mode, m_ident);
     }
+    JoinSession();
     // The camera follows the window's design size, which may have changed since it was made.
     const KernelSize design = kernel->GetDesignSize();
     m_camera->SetDesignSize(static_cast<float>(design.width), static_cast<float>(design.height));
@@ -285,6 +292,16 @@ void CSceneBattle::SetPanelForLoadedTurn()
     m_panel->ShowAIAction(!players);
     if (current && !players && current->GetSide() != 0)
         m_panel->SetAIActionFlag(current->GetSettingId());
+}
+
+void CSceneBattle::JoinSession()
+{
+    CEntityMultiplayer* session = CGame(*GetKernel()).GetMultiplayer();
+    if (m_mode != CEntityBattle::MODE_TWO_PLAYER || !session)
+        return;
+    // Before the battle loads: the loader links each country to its player's record.
+    m_battle->SetSession(session);
+    session->SetBattle(m_battle);
 }
 
 void CSceneBattle::CreateMapView()
@@ -385,6 +402,10 @@ void CSceneBattle::OnLoadingFinished()
     }
     if (newGame == 1 && m_mode == CEntityBattle::MODE_STAGE)
         StartTutorial();
+    // This player's battle is in sight: the session begins the first round once both are.
+    CEntityMultiplayer* session = CGame(*kernel).GetMultiplayer();
+    if (newGame == 1 && session && session->GetBattle() == m_battle)
+        session->EndTurn();
     kernel->SetInt("NewGame", 0);
 }
 

@@ -39,6 +39,7 @@ public:
     static constexpr int BOX_DESTROY = 3;
     static constexpr int BOX_PLAYER_LEFT = 6;
     static constexpr int BOX_SAVE_FAILED = 7;
+    static constexpr int BOX_OUT_OF_STEP = 8;
     // The text of the message box that says the battle could not be saved.
     static constexpr const char* kSaveFailedNotice = "battle_save_failed";
 
@@ -150,11 +151,14 @@ private:
     static void OnEventSelectGeneral(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
     static void OnEventUseWonder(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
     static void OnEventPlayerLeft(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
+    static void OnEventOutOfStep(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
     static void OnEventIgnored(CKernel* kernel, const char* eventName, intptr_t argument, void* userData);
 
     // Set-up.
     [[nodiscard]] bool AddBattleEntities(CKernel& kernel);
     [[nodiscard]] bool StartOrResume();
+    // A two-player battle plays through the session: each tells the other of itself.
+    void JoinSession();
     // A battle that cannot be played gives way to the main menu, which tells the player.
     void GiveWayToTheMenu();
     void CreateMapView();

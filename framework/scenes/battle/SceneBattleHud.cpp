@@ -290,7 +290,8 @@ void CSceneBattle::GuiEvent_OnConfirmed(CKernel* kernel, CElement*, CSceneBase* 
         if (const CUnitArea* area = SelectedOf(self))
             self.DestroyBuilding(area->GetID());
         break;
-    case BOX_PLAYER_LEFT: {
+    case BOX_PLAYER_LEFT:
+    case BOX_OUT_OF_STEP: {
         kernel->ShowLoading("SceneMain", CVarSet(), false);
         break;
     }
@@ -328,6 +329,7 @@ void CSceneBattle::RegisterSceneEvents()
     RegisterEvent("EventSelectGeneral", OnEventSelectGeneral);
     RegisterEvent("UseWonder", OnEventUseWonder);
     RegisterEvent("PlayerLeft", OnEventPlayerLeft);
+    RegisterEvent("OutOfStep", OnEventOutOfStep);
     for (const char* name : {"ProtestInvaded", "UpdatePlayerResearchTech", "CityFacilityUpgraded"})
         RegisterEvent(name, OnEventIgnored);
 }
@@ -373,6 +375,11 @@ void CSceneBattle::OnEventUseWonder(CKernel*, const char*, intptr_t argument, vo
 void CSceneBattle::OnEventPlayerLeft(CKernel*, const char*, intptr_t, void* userData)
 {
     Battle(userData).ShowMessageBox(BOX_PLAYER_LEFT, "remind", "playerleft_desc", true);
+}
+
+void CSceneBattle::OnEventOutOfStep(CKernel*, const char*, intptr_t, void* userData)
+{
+    Battle(userData).ShowMessageBox(BOX_OUT_OF_STEP, "remind", "outofstep_desc", true);
 }
 
 void CSceneBattle::OnEventIgnored(CKernel*, const char*, intptr_t, void*) {}

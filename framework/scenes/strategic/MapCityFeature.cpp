@@ -96,12 +96,17 @@ void CMapCityFeature::Update(CKernel* kernel, float)
     ShowState(kernel, CityStateOf(m_city, m_secondsLeft));
 }
 
+CMapMarkerFeature::Placement CMapCityFeature::GetPlacement() const
+{
+    return {-0.75f, 0.4f, -0.9f, 110, 1.3f, 1.26f};
+}
+
 void CMapCityFeature::Render(CKernel* kernel)
 {
     if (m_city.setting && m_city.setting->functionType == CEntityDomination::MISSION_FUNCTION &&
         m_city.functionType == 0)
         return;
-    RenderMarker(kernel, {-0.75f, 0.4f, -0.9f, 110, 1.3f, 1.26f});
+    RenderMarker(kernel);
     const float v = MapPixelRatio(kernel);
     const Rect rect = GetRect();
     const float cx = v * x;

@@ -41,6 +41,9 @@ public:
     const CCityState& GetState() const { return m_state; }
     int64_t GetSecondsLeft() const { return m_secondsLeft; }
 
+protected:
+    Placement GetPlacement() const override;
+
 private:
     void ShowState(CKernel* kernel, const CCityState& state);
 

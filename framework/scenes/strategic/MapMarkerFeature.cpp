@@ -12,9 +12,20 @@ constexpr float kRibbonWidth = 200;
 
 bool CMapMarkerFeature::HitTest(CKernel* kernel, float px, float py)
 {
+    const auto inside = [px, py](float left, float top, float width, float height) {
+        return left <= px && px < left + width && top <= py && py < top + height;
+    };
     const float v = MapPixelRatio(kernel);
     const Rect rect = GetRect();
-    return v * rect.x <= px && px < v * (rect.x + rect.w) && v * rect.y <= py && py < v * (rect.y + rect.h);
+    // The box, and the picture and the name's ribbon where RenderMarker draws them.
+    const Placement placement = GetPlacement();
+    const float pictureY = v * y + placement.pictureY * v * rect.h;
+    const float ribbonTop = v * rect.y + placement.ribbonY * v * rect.h;
+    return inside(v * rect.x, v * rect.y, v * rect.w, v * rect.h) ||
+           inside(v * x - m_picture.GetWidth() / 2, pictureY - m_picture.GetHeight() / 2, m_picture.GetWidth(),
+                  m_picture.GetHeight()) ||
+           inside(v * (x - placement.ribbonHalfWidth), ribbonTop, 2 * v * placement.ribbonHalfWidth,
+                  m_ribbon.GetHeight());
 }
 
 void CMapMarkerFeature::Release(CKernel*)
@@ -34,8 +45,9 @@ void CMapMarkerFeature::LoadMarker(CKernel* kernel, const std::string& picture, 
         m_name.SetText(kernel->GetText(nameKey.c_str()));
 }
 
-void CMapMarkerFeature::RenderMarker(CKernel* kernel, const Placement& placement)
+void CMapMarkerFeature::RenderMarker(CKernel* kernel)
 {
+    const Placement placement = GetPlacement();
     const float v = MapPixelRatio(kernel);
     const Rect rect = GetRect();
     const float cx = v * x;
@@ -57,5 +69,10 @@ void CMapStageFeature::Init(CKernel* kernel)
 
 void CMapStageFeature::Render(CKernel* kernel)
 {
-    RenderMarker(kernel, {-0.75f, 0.2f, -0.15f, kRibbonWidth / 2, 1.2f, 1.16f});
+    RenderMarker(kernel);
+}
+
+CMapMarkerFeature::Placement CMapStageFeature::GetPlacement() const
+{
+    return {-0.75f, 0.2f, -0.15f, kRibbonWidth / 2, 1.2f, 1.16f};
 }

@@ -7,7 +7,8 @@
 #include <string>
 
 // A marker of the domination map at its centre (x, y): a picture over a shadow and a name on a
-// ribbon below. Hit when the tap lies in its box (left and top edges in, right and bottom out).
+// ribbon below. Hit when the tap lies in its box, on its picture or on its name's ribbon (left and
+// top edges in, right and bottom out): players tap the name as often as the picture.
 class CMapMarkerFeature : public IMapFeature {
 public:
     bool HitTest(CKernel* kernel, float px, float py) override;
@@ -26,7 +27,8 @@ protected:
 
     // The picture, the shadow, the ribbon and the name of the text key.
     void LoadMarker(CKernel* kernel, const std::string& picture, const std::string& nameKey);
-    void RenderMarker(CKernel* kernel, const Placement& placement);
+    void RenderMarker(CKernel* kernel);
+    virtual Placement GetPlacement() const = 0;
 
     CCatalogueSprite m_picture;
     CCatalogueSprite m_shadow;
@@ -41,4 +43,7 @@ public:
 
     void Init(CKernel* kernel) override;
     void Render(CKernel* kernel) override;
+
+protected:
+    Placement GetPlacement() const override;
 };

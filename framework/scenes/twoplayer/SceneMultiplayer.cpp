@@ -3,6 +3,7 @@
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/mapview/EntityCamera.h"
 #include "framework/scenes/strategic/MapMarkerFeature.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
@@ -51,6 +52,15 @@ bool CSceneMultiplayer::OnEntry(const CVarSet&)
         }
     }
     map->SortFeatures();
+    // Where each stage is on the screen, for whoever drives the window from outside.
+    for (const auto& feature : map->GetFeatures()) {
+        if (feature->layer != kStageLayer)
+            continue;
+        float x = feature->x * MapPixelRatio(kernel);
+        float y = feature->y * MapPixelRatio(kernel);
+        map->GetCamera()->ProjectToScreen(x, y);
+        LogInfo("two-player map: stage %d at %.0f,%.0f", feature->id, x, y);
+    }
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     return true;

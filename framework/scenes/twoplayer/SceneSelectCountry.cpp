@@ -62,6 +62,7 @@ bool CSceneSelectCountry::OnEntry(const CVarSet& args)
         kernel->CloseSceneInstance(this);
         return true;
     }
+    LogInfo("country choice: stage %d", stageId);
     for (size_t index = 0; index < 2; ++index) {
         const int countryId = m_stageSetting->countries[index];
         CElement* box = GetControl<CElement>(kCountryBoxes[index]);

@@ -41,6 +41,11 @@ void Event_OnHostListTerminate(CKernel*, const char*, intptr_t, void* scene)
     SelectHostOfEvent(scene)->OnWillTerminate();
 }
 
+void Event_OnHostLost(CKernel*, const char*, intptr_t, void* scene)
+{
+    SelectHostOfEvent(scene)->OnHostLost();
+}
+
 void Event_OnHostRefresh(CKernel*, const char*, intptr_t, void* scene)
 {
     SelectHostOfEvent(scene)->RefreshHosts();
@@ -60,6 +65,7 @@ bool CSceneSelectHost::Init(CKernel*)
     RegisterEvent("InvitationFail", Event_OnHostInvitationFail);
     RegisterEvent("WillTerminate", Event_OnHostListTerminate);
     RegisterEvent("HostRefresh", Event_OnHostRefresh);
+    RegisterEvent("HostLost", Event_OnHostLost);
     RegisterEvent("NoNetwork", Event_OnHostListNoNetwork);
     return true;
 }
@@ -129,6 +135,12 @@ void CSceneSelectHost::OnWillTerminate()
     m_joining = false;
     if (m_state)
         m_state->SetString("");
+}
+
+void CSceneSelectHost::OnHostLost()
+{
+    OnWillTerminate();
+    ShowMessageBox(kHostLostBox, "remind", "disconnected_desc", true);
 }
 
 void CSceneSelectHost::CloseAndLeave()

@@ -12,6 +12,7 @@ class CRepeater;
 class CSceneSelectHost : public CSceneFormBase {
 public:
     static constexpr int kCannotConnectBox = 7;
+    static constexpr int kHostLostBox = 8;
     static constexpr int kNoNetworkBox = 9;
 
     CSceneSelectHost() : CSceneFormBase("SceneSelectHost") {}
@@ -19,12 +20,20 @@ public:
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel*) override { return true; }
     bool OnEntry(const CVarSet& args) override;
+    // The back key does what the close button does: a hidden list would go on browsing.
+    bool OnBack(CKernel*) override
+    {
+        CloseAndLeave();
+        return true;
+    }
 
     // The handlers' work.
     void Join(int row);
     void RefreshHosts();
     void OnInvitationFailed();
     void OnWillTerminate();
+    // The host joined went away before the battle: the player may pick another.
+    void OnHostLost();
     void CloseAndLeave();
 
     bool IsJoining() const { return m_joining; }

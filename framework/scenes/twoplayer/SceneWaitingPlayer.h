@@ -11,6 +11,12 @@ public:
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel*) override { return true; }
     bool OnEntry(const CVarSet& args) override;
+    // The back key does what the close button does: a hidden wait would go on hosting.
+    bool OnBack(CKernel*) override
+    {
+        CloseAndLeave();
+        return true;
+    }
 
     void CloseAndLeave();
 };

@@ -210,27 +210,30 @@ TEST_F(GuestSession, ASetUpTooShortToReadChangesNothing)
 
 TEST_F(GuestSession, TheStartDropsTheCommandsThatCameBeforeIt)
 {
-    Receive(Packet(1, 9, CommandBytes({BattleCommand::MOVE, 1, 2, 0, 0, 0})));
-    Receive(Packet(2, 9, CommandBytes({BattleCommand::ATTACK, 1, 2, 0, 0, 0})));
-    Receive(Packet(3, 8, Ints({0, 1234})));
+    EnterBattleAsGuest(session, kHostName, CorpsNamed("Host"));
+    Receive(Packet(3, 9, CommandBytes({BattleCommand::MOVE, 1, 2, 0, 0, 0})));
+    Receive(Packet(4, 9, CommandBytes({BattleCommand::ATTACK, 1, 2, 0, 0, 0})));
+    Receive(Packet(5, 8, Ints({0, 1234})));
     EXPECT_TRUE(session.GetReceivedCommands().empty());
     EXPECT_TRUE(session.GetRemotePlayer()->IsReady());
-    Receive(Packet(4, 9, CommandBytes({BattleCommand::MOVE, 1, 2, 0, 0, 0})));
+    Receive(Packet(6, 9, CommandBytes({BattleCommand::MOVE, 1, 2, 0, 0, 0})));
     EXPECT_EQ(session.GetReceivedCommands().size(), 1u);
 }
 
 TEST_F(GuestSession, ThePeerLeavingIsAnnouncedOnlyInTheBattle)
 {
+    LogCapture log;
     Receive(Packet(1, 10));
     EXPECT_TRUE(context.events.empty());
-    Receive(Packet(2, 6, CorpsNamed("Host")));
-    Receive(Packet(3, 10));
+    Receive(Packet(2, 3, Ints({1, 1, 2, 777})));
+    Receive(Packet(3, 6, CorpsNamed("Host")));
+    Receive(Packet(4, 10));
     EXPECT_EQ(context.events, (std::vector<std::pair<std::string, int>>{{"PlayerLeft", 0}}));
 }
 
 TEST_F(GuestSession, InTheBattleALostLinkKeepsThePeerAndItsPacketsWaitForTheReconnection)
 {
-    Receive(Packet(1, 6, CorpsNamed("Host")));
+    EnterBattleAsGuest(session, kHostName, CorpsNamed("Host"));
     ASSERT_EQ(session.GetSessionState(), CEntityMultiplayer::STATE_BATTLE);
     const BattleCommand first{BattleCommand::MOVE, 1, 2, 0, 0, 0};
     const BattleCommand second{BattleCommand::ATTACK, 2, 3, 0, 0, 0};
@@ -389,6 +392,165 @@ TEST(PeerName, DisplayNamesSplitIntoTheirFourParts)
         EXPECT_EQ(name.stage, c.stage) << c.name;
         EXPECT_EQ(name.deviceName, c.device) << c.name;
     }
+}
+
+// What a session shows of itself: a refused packet changes none of it.
+struct SessionView {
+    int state = 0;
+    int battleIdent = 0;
+    int localCountry = 0;
+    int remoteCountry = 0;
+    std::string remoteCorps;
+    std::string localPeerName;
+    size_t queued = 0;
+    bool remoteReady = false;
+    int32_t seed = 0;
+    size_t events = 0;
+    size_t loadings = 0;
+    bool open = false;
+    bool operator==(const SessionView&) const = default;
+};
+
+SessionView ViewOf(CEntityMultiplayer& session, const CTestGameContext& context)
+{
+    CMultiplayerPlayer* remote = session.GetRemotePlayer();
+    return {session.GetSessionState(),
+            context.QueryInt("BattleIdent"),
+            session.GetLocalPlayer()->GetCountryId(),
+            remote ? remote->GetCountryId() : -1,
+            remote && remote->GetCorps() ? remote->GetCorps()->GetName() : "",
+            session.GetLocalPlayer()->GetPeerName(),
+            session.GetReceivedCommands().size(),
+            remote && remote->IsReady(),
+            GetGameSeed(),
+            context.events.size(),
+            context.loadings.size(),
+            session.IsSessionOpen()};
+}
+
+void PrintTo(const SessionView& view, std::ostream* out)
+{
+    *out << "state " << view.state << ", stage " << view.battleIdent << ", countries " << view.localCountry << "/"
+         << view.remoteCountry << ", peer's corps \"" << view.remoteCorps << "\", queued " << view.queued
+         << ", peer ready " << view.remoteReady << ", seed " << view.seed << ", events " << view.events
+         << ", loadings " << view.loadings << ", open " << view.open;
+}
+
+// Packets that the sender's role, the receiver's state or their own fields do not allow. Each
+// numbered one is acknowledged, as the order rule wants, and changes nothing else.
+TEST(HostilePackets, AreRefusedWithNothingChanged)
+{
+    enum Receiver { GUEST_IN_LOBBY, GUEST_IN_BATTLE, HOST_IN_LOBBY, HOST_IN_BATTLE };
+    struct Case {
+        const char* name = nullptr;
+        Receiver receiver = GUEST_IN_LOBBY;
+        int32_t id = 0;
+        std::vector<uint8_t> payload;
+    };
+    const std::vector<uint8_t> intruder = CorpsNamed("Intruder");
+    const auto command = [](int32_t type) { return CommandBytes({type, 1, 2, 0, 0, 0}); };
+    const Case cases[] = {
+        {"a set-up of a stage without two countries", GUEST_IN_LOBBY, 3, Ints({5, 1, 2, 9})},
+        {"a set-up of a stage that does not exist", GUEST_IN_LOBBY, 3, Ints({999999, 1, 2, 9})},
+        {"a set-up giving both players one country", GUEST_IN_LOBBY, 3, Ints({1, 1, 1, 9})},
+        {"a set-up with a country from elsewhere", GUEST_IN_LOBBY, 3, Ints({1, 1, 3, 9})},
+        {"a set-up one int short", GUEST_IN_LOBBY, 3, Ints({1, 1, 2})},
+        {"a set-up one int long", GUEST_IN_LOBBY, 3, Ints({1, 1, 2, 9, 0})},
+        {"the host's corps before the set-up", GUEST_IN_LOBBY, 6, intruder},
+        {"a peer name before the set-up", GUEST_IN_LOBBY, 4, Bytes(kGuestName)},
+        {"a guest's corps sent to the guest", GUEST_IN_LOBBY, 5, intruder},
+        {"a start in the lobby", GUEST_IN_LOBBY, 8, Ints({0, 5})},
+        {"a ready sent to the guest", GUEST_IN_LOBBY, 7, {}},
+        {"a second set-up", GUEST_IN_BATTLE, 3, Ints({1, 2, 1, 5})},
+        {"the host's corps again in the battle", GUEST_IN_BATTLE, 6, intruder},
+        {"a ready from the host", GUEST_IN_BATTLE, 7, {}},
+        {"a start one int long", GUEST_IN_BATTLE, 8, Ints({0, 5, 0})},
+        {"a command that begins a turn", GUEST_IN_BATTLE, 9, command(BattleCommand::BEGIN_TURN)},
+        {"a command of type 0", GUEST_IN_BATTLE, 9, command(BattleCommand::NONE)},
+        {"a command of a type past the last", GUEST_IN_BATTLE, 9, command(23)},
+        {"a command of a negative type", GUEST_IN_BATTLE, 9, command(-20)},
+        {"a player who left with a payload", GUEST_IN_BATTLE, 10, Ints({1})},
+        {"a set-up from the guest", HOST_IN_LOBBY, 3, Ints({1, 2, 1, 9})},
+        {"the host's corps from the guest", HOST_IN_LOBBY, 6, intruder},
+        {"a ready in the lobby", HOST_IN_LOBBY, 7, {}},
+        {"a peer name from the guest", HOST_IN_LOBBY, 4, Bytes(kHostName)},
+        {"a start from the guest", HOST_IN_BATTLE, 8, Ints({1, 5})},
+        {"the guest's corps again in the battle", HOST_IN_BATTLE, 5, intruder},
+        {"a ready with a payload", HOST_IN_BATTLE, 7, Ints({1})},
+    };
+    for (const Case& c : cases) {
+        CTestGameContext context{SampleTables()};
+        context.SetInt("BattleIdent", 1);
+        context.SetInt("PlayerCountryID", 1);
+        const bool host = c.receiver == HOST_IN_LOBBY || c.receiver == HOST_IN_BATTLE;
+        const std::string peer = host ? kGuestName : kHostName;
+        CLoopbackLink link{host ? kHostName : kGuestName};
+        CEntityMultiplayer session(context, &link);
+        session.GetLocalPlayer()->InitCorps();
+        session.SetupSession(host, host ? 1 : 0);
+        int32_t sequence = 1;
+        if (host) {
+            ASSERT_TRUE(session.OnInvitation(peer));
+            session.OnPeerConnected(peer);
+        } else {
+            session.JoinHost(peer, 4);
+            session.OnPeerConnected(peer);
+        }
+        if (c.receiver == GUEST_IN_BATTLE) {
+            EnterBattleAsGuest(session, peer, CorpsNamed("Host"));
+            sequence = 3;
+        } else if (c.receiver == HOST_IN_BATTLE) {
+            const std::vector<uint8_t> corps = Packet(sequence++, 5, CorpsNamed("Guest"));
+            session.OnReceiveData(corps.data(), int(corps.size()), peer);
+        }
+        const bool inBattle = c.receiver == GUEST_IN_BATTLE || c.receiver == HOST_IN_BATTLE;
+        ASSERT_EQ(session.GetSessionState(), inBattle ? 2 : 1) << c.name;
+        const SessionView before = ViewOf(session, context);
+        link.sent.clear();
+
+        LogCapture log;
+        const std::vector<uint8_t> packet = Packet(sequence, c.id, c.payload);
+        session.OnReceiveData(packet.data(), int(packet.size()), peer);
+        EXPECT_EQ(ViewOf(session, context), before) << c.name;
+        EXPECT_EQ(AcksIn(link.sent), (std::vector<int32_t>{sequence})) << c.name;
+        EXPECT_EQ(link.sent.size(), 1u) << c.name << ": nothing but the acknowledgement";
+        EXPECT_FALSE(log.Lines().empty()) << c.name << ": the refusal is logged";
+    }
+}
+
+TEST(HostilePackets, AHelloOfAnotherStateCannotEndTheBattle)
+{
+    CTestGameContext context{SampleTables()};
+    CLoopbackLink link{kGuestName};
+    CEntityMultiplayer guest(context, &link);
+    guest.GetLocalPlayer()->InitCorps();
+    guest.SetupSession(false, 0);
+    guest.JoinHost(kHostName, 4);
+    guest.OnPeerConnected(kHostName);
+    EnterBattleAsGuest(guest, kHostName, CorpsNamed("Host"));
+    ASSERT_EQ(guest.GetSessionState(), CEntityMultiplayer::STATE_BATTLE);
+    for (const std::vector<uint8_t>& payload : {Ints({4, 1}), Ints({3, 2}), Ints({4})}) {
+        const std::vector<uint8_t> hello = Packet(0, 1, payload);
+        guest.OnReceiveData(hello.data(), int(hello.size()), kHostName);
+        EXPECT_TRUE(guest.IsSessionOpen());
+        EXPECT_EQ(guest.GetSessionState(), CEntityMultiplayer::STATE_BATTLE);
+        EXPECT_EQ(link.closes, 0);
+    }
+}
+
+TEST(GuestLobby, OnlyTheJoinedHostGoingAwayIsAnnounced)
+{
+    CTestGameContext context{SampleTables()};
+    CLoopbackLink link{kGuestName};
+    CEntityMultiplayer guest(context, &link);
+    guest.SetupSession(false, 0);
+    guest.JoinHost(kHostName, 4);
+    guest.OnPeerConnected(kHostName);
+    guest.OnPeerDisconnected("9000,1.1:Someone else");
+    EXPECT_TRUE(context.events.empty());
+    guest.OnPeerDisconnected(kHostName);
+    EXPECT_EQ(context.events, (std::vector<std::pair<std::string, int>>{{"HostLost", 0}}));
+    EXPECT_EQ(guest.GetRemotePlayer(), nullptr);
 }
 
 } // namespace

@@ -103,8 +103,7 @@ protected:
         guest.SetupSession(false, 0);
         guest.JoinHost(hostName, hostIndex);
         guest.OnPeerConnected(hostName);
-        const std::vector<uint8_t> corps = Packet(1, 6, HostCorps(context));
-        guest.OnReceiveData(corps.data(), int(corps.size()), hostName);
+        EnterBattleAsGuest(guest, hostName, HostCorps(context));
         ASSERT_EQ(guest.GetSessionState(), CEntityMultiplayer::STATE_BATTLE);
         guest.OnPeerDisconnected(hostName);
         ASSERT_EQ(guest.GetRemotePlayer()->GetLinkState(), CMultiplayerPlayer::LINK_DOWN);
@@ -112,7 +111,7 @@ protected:
     }
 
     std::string hostName;
-    CTestGameContext context{StandardTables()};
+    CTestGameContext context{SampleTables()};
     CLoopbackLink link{kGuestName};
     CEntityMultiplayer guest{context, &link};
 };
@@ -139,8 +138,7 @@ TEST_F(LostGuest, ItInvitesTheNewestSessionOfItsHostsDevice)
         lost.SetupSession(false, 0);
         lost.JoinHost(name, c.stored);
         lost.OnPeerConnected(name);
-        const std::vector<uint8_t> corps = Packet(1, 6, HostCorps(context));
-        lost.OnReceiveData(corps.data(), int(corps.size()), name);
+        EnterBattleAsGuest(lost, name, HostCorps(context));
         lost.OnPeerDisconnected(name);
         guestLink.connects.clear();
         guestLink.foundPeers = c.found;

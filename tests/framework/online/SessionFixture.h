@@ -39,3 +39,14 @@ inline std::vector<uint8_t> Bytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
+
+// A guest past the handshake: the host's set-up of stage 1 (countries 1 and 2) and then the host's
+// corps, as sequence numbers 1 and 2.
+inline void EnterBattleAsGuest(CEntityMultiplayer& guest, const std::string& hostName,
+                               const std::vector<uint8_t>& hostCorps)
+{
+    const std::vector<uint8_t> setup = Packet(1, CEntityMultiplayer::MP_PACKET_SETUP, Ints({1, 1, 2, 777}));
+    guest.OnReceiveData(setup.data(), int(setup.size()), hostName);
+    const std::vector<uint8_t> corps = Packet(2, CEntityMultiplayer::MP_PACKET_HOST_CORPS, hostCorps);
+    guest.OnReceiveData(corps.data(), int(corps.size()), hostName);
+}

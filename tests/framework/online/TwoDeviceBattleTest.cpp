@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -182,6 +183,11 @@ struct Device {
     }
 
     std::vector<uint8_t> SaveBody() const { return battle.SerializeBattleData().Serialize(CBattleBody::Form::Save); }
+    bool HeardOf(const std::string& event) const
+    {
+        return std::any_of(context.events.begin(), context.events.end(),
+                           [&](const auto& fired) { return fired.first == event; });
+    }
 
     CTestGameContext context{SampleTables()};
     CLoopbackLink link;
@@ -296,6 +302,11 @@ TEST_F(TwoDevices, BothDevicesComputeTheSameBattle)
     EXPECT_EQ(host.seed, guest.seed) << "both drew the same numbers";
     EXPECT_EQ(host.battle.IsGameOver(), guest.battle.IsGameOver());
     EXPECT_EQ(host.SaveBody(), guest.SaveBody());
+    // Every end of turn carried a fingerprint that the other device found equal to its own.
+    for (Device* device : {&host, &guest}) {
+        EXPECT_TRUE(device->session.IsSessionOpen()) << device->link.GetName();
+        EXPECT_FALSE(device->HeardOf("OutOfStep")) << device->link.GetName();
+    }
 
     // The battle was fought: an attack went over the link and a city changed hands.
     int attacks = 0;
@@ -450,5 +461,74 @@ TEST_F(TwoDevices, TheBattleGoesOnInStepAfterTheLinkDropsAndComesBack)
     EXPECT_EQ(host.seed, guest.seed);
     EXPECT_EQ(host.SaveBody(), guest.SaveBody());
 }
+
+TEST_F(TwoDevices, BattlesThatPartWaysEndTheSessionAtTheNextEndOfTurn)
+{
+    StartBattle();
+    ASSERT_TRUE(host.WaitForOwnTurn());
+    // Something the relay cannot explain: the guest's copy of the host's country holds more.
+    guest.battle.GetWorld().countries.FindCountry(kHostCountry)->AddMaterial(1);
+    host.Run([&] {
+        host.battle.NextTurn();
+        host.session.SendCommand({BattleCommand::END_TURN, 0, 0, 0, 0, 0});
+    });
+    for (int frame = 0; frame < 60 && guest.session.IsSessionOpen(); ++frame)
+        guest.Frame(false);
+    EXPECT_FALSE(guest.session.IsSessionOpen());
+    EXPECT_TRUE(guest.HeardOf("OutOfStep"));
+    EXPECT_TRUE(guest.session.GetReceivedCommands().empty());
+    // Before it closed, the guest told the host that its player left.
+    EXPECT_TRUE(std::any_of(guest.link.sent.begin(), guest.link.sent.end(), [](const auto& packet) {
+        return packet.id == CEntityMultiplayer::MP_PACKET_PLAYER_LEFT;
+    }));
+    EXPECT_FALSE(host.session.GetRemotePlayer()->GetLinkState() == CMultiplayerPlayer::LINK_CONNECTED);
+}
+
+// A guest that sends, in its turn, what its own battle could not have allowed.
+struct RefusedCommand {
+    const char* name = nullptr;
+    int type = 0;
+    // Cells of the two areas; a column below 0 stands for the area id itself.
+    std::pair<int, int> from;
+    std::pair<int, int> to;
+};
+
+void PrintTo(const RefusedCommand& command, std::ostream* out)
+{
+    *out << command.name;
+}
+
+class RefusedCommands : public TwoDevices, public ::testing::WithParamInterface<RefusedCommand> {};
+
+TEST_P(RefusedCommands, EndTheSessionOnTheDeviceThatReplaysThem)
+{
+    StartBattle();
+    ASSERT_TRUE(host.WaitForOwnTurn());
+    host.Run([&] {
+        host.battle.NextTurn();
+        host.session.SendCommand({BattleCommand::END_TURN, 0, 0, 0, 0, 0});
+    });
+    ASSERT_TRUE(guest.WaitForOwnTurn());
+    const CEntityMap& map = guest.battle.GetWorld().map;
+    const auto area = [&](std::pair<int, int> cell) {
+        return cell.first < 0 ? cell.second : map.GetGrid().GetAreaID(cell.first, cell.second);
+    };
+    const RefusedCommand& c = GetParam();
+    const std::vector<uint8_t> before = host.SaveBody();
+    guest.session.SendCommand({c.type, area(c.from), area(c.to), 0, 0, 0});
+    for (int frame = 0; frame < 60 && host.session.IsSessionOpen(); ++frame)
+        host.Frame(false);
+    EXPECT_FALSE(host.session.IsSessionOpen());
+    EXPECT_TRUE(host.HeardOf("OutOfStep"));
+    EXPECT_EQ(host.SaveBody(), before) << "the refused command changed nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoDevices, RefusedCommands,
+    ::testing::Values(RefusedCommand{"AnAreaOffTheMap", BattleCommand::MOVE, {-1, 9999}, {8, 7}},
+                      RefusedCommand{"ANegativeArea", BattleCommand::ATTACK, {-1, -2}, {8, 7}},
+                      RefusedCommand{"TheHostsArmy", BattleCommand::MOVE, {4, 3}, {5, 3}},
+                      RefusedCommand{"AnAttackOnItsOwnArmy", BattleCommand::ATTACK, {8, 7}, {9, 5}}),
+    [](const ::testing::TestParamInfo<RefusedCommand>& info) { return std::string(info.param.name); });
 
 } // namespace

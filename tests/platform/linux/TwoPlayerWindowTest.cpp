@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -17,10 +20,24 @@ struct DesignSpot {
     float y = 0;
 };
 
-// Design points (1440 x 900 in the 1280 x 800 window): the menu's fourth banner and the map's join
-// button.
+// Design points (1440 x 900 in the 1280 x 800 window): the menu's fourth banner, the map's join
+// button and the country choice's button to host.
 constexpr DesignSpot kTwoPlayerBanner{1300, 700};
 constexpr DesignSpot kJoinButton{1286, 844};
+constexpr DesignSpot kHostButton{720, 594};
+// The stage's name stands this far below the middle of its marker.
+constexpr float kNameBelowStage = 45;
+
+// Where the map said a stage stands on the screen ("two-player map: stage 201 at 640,380").
+std::optional<DesignSpot> StageSpot(const std::string& log, int stage)
+{
+    const std::string tag = "two-player map: stage " + std::to_string(stage) + " at ";
+    const size_t at = log.find(tag);
+    DesignSpot spot;
+    if (at == std::string::npos || std::sscanf(log.c_str() + at + tag.size(), "%f,%f", &spot.x, &spot.y) != 2)
+        return std::nullopt;
+    return spot;
+}
 
 void ClickDesign(Display* display, Window window, DesignSpot spot)
 {
@@ -44,6 +61,21 @@ TEST_F(WindowSmoke, TheTwoPlayerBannerLeadsToTheMapAndToTheListOfGames)
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "two-player map: "); }))
         << GameReport();
     shown(90, "twoplayer_map");
+
+    // A click on a stage opens the country choice; its button hosts the stage.
+    const std::optional<DesignSpot> stage = StageSpot(Err(), 201);
+    ASSERT_TRUE(stage.has_value()) << GameReport();
+    // The click lands on the stage's name under its flag, where a player reads it.
+    ClickDesign(m_display, m_window, {stage->x, stage->y + kNameBelowStage});
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "country choice: stage 201"); }))
+        << GameReport();
+    shown(30, "twoplayer_country");
+    ClickDesign(m_display, m_window, kHostButton);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "hosting the two-player session"); }))
+        << GameReport();
+    shown(30, "twoplayer_waiting");
+    // The back key ends the wait, and the session with it.
+    PressEscape();
 
     ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
     ClickDesign(m_display, m_window, kJoinButton);

@@ -26,6 +26,7 @@
 #include "framework/mapview/EntityMapText.h"
 #include "framework/mapview/EntityMapView.h"
 #include "framework/mapview/figures/UnitSoldier.h"
+#include "framework/online/EntityMultiplayer.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/GeneralBank.h"
 #include "framework/scenes/base/PublicMethod.h"
@@ -700,6 +701,38 @@ TEST_F(BattleScreen, EndTurnAsksWhileAnArmyCanActAndTheAnswersDoWhatTheySay)
     Click("btn_end");
     EXPECT_NE(m_kernel->GetTopScene()->GetName(), "SceneMessageBox");
     EXPECT_FALSE(m_screen->CanPlayerAct());
+}
+
+TEST_F(BattleScreen, ATwoPlayerBattlePlaysThroughTheSessionUntilItIsLeft)
+{
+    CEntityMultiplayer* session = CGame(*m_kernel).GetMultiplayer();
+    ASSERT_NE(session, nullptr);
+    session->SetupSession(true, 201);
+    session->GetLocalPlayer()->SetCountryId(1);
+    m_kernel->SetInt("PlayerCountryID", 1);
+    m_kernel->SetInt("NewGame", 1);
+    m_kernel->SetInt("BattleMode", CEntityBattle::MODE_TWO_PLAYER);
+    m_kernel->SetInt("BattleIdent", 201);
+    m_screen = dynamic_cast<CSceneBattle*>(m_kernel->OpenScene("SceneBattle", CVarSet()));
+    ASSERT_NE(m_screen, nullptr);
+    EXPECT_EQ(session->GetBattle(), m_screen->GetBattle());
+    EXPECT_EQ(Battle().GetSession(), session);
+    EXPECT_EQ(Battle().GetWorld().countries.FindCountry(1)->GetSessionPlayer(), session->GetLocalPlayer());
+    EXPECT_FALSE(session->GetLocalPlayer()->IsReady()) << "not before the battle is in sight";
+    m_screen->OnLoadingFinished();
+    EXPECT_TRUE(session->GetLocalPlayer()->IsReady());
+    EXPECT_EQ(m_kernel->QueryInt("GameRound"), 0) << "the peer is not ready yet";
+
+    // Battles that no longer agree: the player is told, and the answer leaves the battle.
+    m_kernel->FireEvent("OutOfStep", 0);
+    Frames(1);
+    EXPECT_EQ(m_kernel->QueryInt("MsgBoxId"), CSceneBattle::BOX_OUT_OF_STEP);
+    Answer(true);
+    for (int frame = 0; frame < 600 && m_kernel->FindScene("SceneBattle"); ++frame)
+        Frames(1);
+    EXPECT_EQ(session->GetBattle(), nullptr);
+    EXPECT_EQ(session->GetSessionState(), CEntityMultiplayer::STATE_NONE);
+    EXPECT_EQ(m_kernel->FindScene("SceneBattle"), nullptr);
 }
 
 TEST_F(BattleScreen, DestroyAsksAndDoesNothingOnceTheSelectionIsGone)

@@ -121,14 +121,45 @@ TEST_F(TwoPlayerScreensTest, TheGuestListsTheHostsFoundAndJoinsTheOneTappedOnce)
     EXPECT_EQ(m_link.connects.size(), 2u) << "after a failure the player may try again";
 }
 
-TEST_F(TwoPlayerScreensTest, ClosingTheHostListEndsTheGuestSession)
+TEST_F(TwoPlayerScreensTest, ClosingTheHostListOrTheWaitByButtonOrBackKeyEndsTheSession)
 {
-    OpenWith<CSceneSelectHost>("SceneSelectHost");
-    Click("inner_winbtn_close");
+    struct Case {
+        const char* screen = nullptr;
+        bool byBackKey = false;
+    };
+    const Case cases[] = {
+        {"SceneSelectHost", false}, {"SceneSelectHost", true}, {"SceneWaitingPlayer", false}, {"SceneWaitingPlayer", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + (c.byBackKey ? " by the back key" : " by its button"));
+        // The country choice opens the host's session before the wait; the host list its own.
+        m_session->SetupSession(true, 201);
+        OpenWith<CSceneFormBase>(c.screen);
+        const int closes = m_link.closes;
+        if (c.byBackKey)
+            m_kernel->GetTopScene()->OnBack(m_kernel.get());
+        else
+            Click("inner_winbtn_close");
+        Frame();
+        EXPECT_EQ(m_kernel->FindScene(c.screen), nullptr);
+        EXPECT_EQ(m_link.closes, closes + 1);
+        EXPECT_FALSE(m_session->IsSessionOpen());
+    }
+}
+
+TEST_F(TwoPlayerScreensTest, AGuestWhoseHostGoesAwayBeforeTheBattleIsToldAndMayJoinAnother)
+{
+    auto* screen = OpenWith<CSceneSelectHost>("SceneSelectHost");
+    ASSERT_NE(screen, nullptr);
+    Find({kFirstHost, kSecondHost});
+    screen->Join(0);
+    m_session->OnPeerConnected(kFirstHost);
+    m_session->OnPeerDisconnected(kFirstHost);
     Frame();
-    EXPECT_EQ(m_kernel->FindScene("SceneSelectHost"), nullptr);
-    EXPECT_EQ(m_link.closes, 1);
-    EXPECT_FALSE(m_session->IsSessionOpen());
+    EXPECT_EQ(m_kernel->QueryInt("MsgBoxId"), CSceneSelectHost::kHostLostBox);
+    EXPECT_FALSE(screen->IsJoining());
+    EXPECT_EQ(m_session->GetRemotePlayer(), nullptr);
+    screen->Join(1);
+    EXPECT_EQ(m_link.connects, (std::vector<std::string>{kFirstHost, kSecondHost}));
 }
 
 TEST_F(TwoPlayerScreensTest, TheHostPicksTheSecondCountryAndWaitsForAGuest)
@@ -159,6 +190,35 @@ TEST_F(TwoPlayerScreensTest, TheHostPicksTheSecondCountryAndWaitsForAGuest)
     EXPECT_EQ(m_kernel->FindScene("SceneWaitingPlayer"), nullptr);
     EXPECT_EQ(m_link.closes, 1);
     EXPECT_FALSE(m_session->IsSessionOpen());
+}
+
+TEST_F(TwoPlayerScreensTest, AStageIsTappedOnItsMarkerOrOnItsName)
+{
+    auto* map = OpenWith<CSceneMultiplayer>("SceneMultiplayer");
+    ASSERT_NE(map, nullptr);
+    IMapFeature* stage = map->GetFeatureMap()->FindFeature(201, CSceneMultiplayer::kStageLayer);
+    ASSERT_NE(stage, nullptr);
+    const float v = m_kernel->GetPixelRatio() > 0 ? m_kernel->GetPixelRatio() : 1.0f;
+    struct Case {
+        const char* where = nullptr;
+        float dx = 0;
+        float dy = 0;
+        bool hit = false;
+    };
+    // Map units from the marker's middle; the name's ribbon is 200 wide and starts 35 below it.
+    const Case cases[] = {
+        {"the middle", 0, 0, true},
+        {"the marker's top left corner", -25, -25, true},
+        {"the name", 0, 45, true},
+        {"the name's left end", -99, 40, true},
+        {"the name's right end", 99, 40, true},
+        {"past the name's right end", 101, 40, false},
+        {"well above the marker", 0, -80, false},
+        {"right of the marker, above the name", 60, 0, false},
+        {"well below the name", 0, 120, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stage->HitTest(m_kernel.get(), v * (stage->x + c.dx), v * (stage->y + c.dy)), c.hit) << c.where;
 }
 
 TEST_F(TwoPlayerScreensTest, AStageThatIsNoTwoCountryStageHostsNothing)
