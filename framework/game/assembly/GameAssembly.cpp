@@ -68,7 +68,8 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
 
     DataSystemHooks dataHooks;
     // The player's corps, its progress and the headquarters save live with the game system.
-    CGameProgress::FillHooks(std::make_shared<CGameProgress>(platform.gameCentre, platform.peerLink), platform.deviceId, hooks, dataHooks);
+    CGameProgress::FillHooks(std::make_shared<CGameProgress>(platform.gameCentre, platform.peerLink), platform.deviceId,
+                             {platform.secondServerUrl, platform.secondServerPin}, hooks, dataHooks);
 
     CKernelRegistration registration;
     registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })

@@ -24,6 +24,10 @@ struct GamePlatformServices {
     std::shared_ptr<IPeerLink> peerLink;
     // The game server and how it is trusted; an empty address: no server.
     ServerSettings server;
+    // The server a headquarters of the country "CN" switches to at start-up (its address and
+    // certificate fingerprint); an empty address: none.
+    std::string secondServerUrl;
+    std::string secondServerPin;
     // The platform's rewarded-video bridge, made with the ad service.
     std::function<std::unique_ptr<IRewardedVideoBridge>()> newRewardedVideo;
     // A window adds the systems that draw (render, GUI, motion), which need a current GL context

@@ -42,6 +42,11 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
     platform.countryCode = countryCode;
     platform.deviceId = GetDeviceUUID;
     platform.server = GameServerSettings();
+    // A server given by hand is kept whatever the country.
+    if (!std::getenv("HEXMARCH_SERVER")) {
+        platform.secondServerUrl = GameSettings::Server::SecondUrl;
+        platform.secondServerPin = GameSettings::Server::SecondFingerprint;
+    }
     platform.newRewardedVideo = [] { return std::make_unique<rkRewardedVideoBridgeLinux>(); };
     platform.windowed = windowed;
     return GameKernelRegistration(platform);
