@@ -4,6 +4,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/game/GameProgress.h"
+#include "framework/game/UserSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -45,6 +46,15 @@ NetworkHooks GameNetworkHooks(const GamePlatformServices& platform)
         std::random_device device;
         return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(10000, 300000)(device));
     };
+    return hooks;
+}
+
+UserSystemHooks UserHooks(const GamePlatformServices& platform)
+{
+    UserSystemHooks hooks;
+    hooks.deviceUuid = platform.deviceId;
+    hooks.keepUuid = platform.keepDeviceId;
+    hooks.newUuid = platform.newDeviceId;
     return hooks;
 }
 
@@ -105,7 +115,8 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
                    })
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
         .AddSystem("Network", [network = GameNetworkHooks(platform)] { return std::make_unique<CNetworkSystem>(network); })
-        .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); });
+        .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })
+        .AddSystem("UserSystem", [hooks = UserHooks(platform)] { return std::make_unique<CUserSystem>(hooks); });
     // No item bank exists yet for the rewards to go to; the service is never offered here.
     if (platform.newRewardedVideo) {
         registration.AddSystem("AdSystem", [newBridge = platform.newRewardedVideo] {

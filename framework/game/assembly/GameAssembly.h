@@ -18,6 +18,11 @@ struct GamePlatformServices {
     std::string countryCode;
     // The device's identity, which the headquarters save is bound to.
     std::function<std::string()> deviceId;
+    // Keeps another identity as the device's (an account's, or a fresh one); false, logged, when
+    // it could not be kept.
+    std::function<bool(const std::string&)> keepDeviceId;
+    // A fresh identity text.
+    std::function<std::string()> newDeviceId;
     // The platform's game centre (local player, leaderboards), kept for the run; may be null.
     std::shared_ptr<IGameCentre> gameCentre;
     // The transport of two-player sessions between nearby machines, kept for the run; may be null.

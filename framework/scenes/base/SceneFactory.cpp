@@ -64,6 +64,8 @@
 #include "framework/scenes/headquarters/SceneUpgradeNobility.h"
 #include "framework/scenes/headquarters/SceneUpgradeRank.h"
 #include "framework/scenes/headquarters/SceneUpgradeSkill.h"
+#include "framework/scenes/online/SceneAccountWarning.h"
+#include "framework/scenes/online/SceneData.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -75,7 +77,7 @@ namespace {
 // until they are. "SceneHQGeneralBank" and "SceneGeneralBank" make the same class, whose screens
 // are always named "SceneGeneralBank".
 constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
-    {"SceneData", nullptr},
+    {"SceneData", MakeScene<CSceneData>},
     {"SceneLogo", MakeScene<CSceneLogo>},
     {"SceneMain", MakeScene<CSceneMain>},
     {"SceneScenarioMap", MakeScene<CSceneScenarioMap>},
@@ -157,7 +159,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneSelectHost", MakeScene<CSceneSelectHost>},
     {"SceneWaitingPlayer", MakeScene<CSceneWaitingPlayer>},
     {"SceneCloudStorage", nullptr},
-    {"SceneAccountWarning", nullptr},
+    {"SceneAccountWarning", MakeScene<CSceneAccountWarning>},
     {"SceneClaim", MakeScene<CSceneClaim>},
     {"SceneRewardedVideo", MakeScene<CSceneRewardedVideo>},
     {"SceneProductDetail", nullptr},
