@@ -137,7 +137,7 @@ void CUserSystem::OnBindAccountResult(const std::string& masterUuid, const std::
         StartWarningTimer(OnAccountChangedTimer);
         return;
     }
-    if (kind == BIND_ALREADY || (kind == BIND_OK && masterUuid == device))
+    if (kind == BIND_ALREADY || (kind == BIND_OK && !masterUuid.empty() && masterUuid == device))
         Bind(m_pendingId, m_pendingName, masterOpenId);
     else if (kind == BIND_OK)
         LogError("account %s: the server bound it without naming its device; the account stays unbound",
