@@ -48,7 +48,8 @@ void CGameProgress::InitCorps(CKernel& kernel)
 }
 
 void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, std::function<std::string()> thisDevice,
-                              GameSystemHooks& game, DataSystemHooks& data)
+                              const CEntityHeadquarters::ServerEndpoint& secondServer, GameSystemHooks& game,
+                              DataSystemHooks& data)
 {
     game.initLocalCorps = [progress](CKernel& kernel) { progress->InitCorps(kernel); };
     game.createProgress = [progress]() -> std::unique_ptr<IEntity> {
@@ -56,10 +57,12 @@ void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, st
             return nullptr;
         return std::make_unique<CEntityProgress>(*progress->m_context);
     };
-    game.createHeadquarters = [progress, thisDevice]() -> std::unique_ptr<IEntity> {
+    game.createHeadquarters = [progress, thisDevice, secondServer]() -> std::unique_ptr<IEntity> {
         if (!progress->m_context)
             return nullptr;
-        return std::make_unique<CEntityHeadquarters>(*progress->m_context, thisDevice);
+        auto headquarters = std::make_unique<CEntityHeadquarters>(*progress->m_context, thisDevice);
+        headquarters->SetSecondServer(secondServer);
+        return headquarters;
     };
     // This game has no platform sign-in: the start-up check settles at once, so the logo screen,
     // which waits for "CheckPassed", never waits for ever.

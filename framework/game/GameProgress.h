@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/progress/EntityHeadquarters.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,9 +31,11 @@ public:
 
     // Fills the start-up and save hooks: the corps is set up, the progress and the headquarters
     // entities are made and the save is loaded at the game system's start; the data system's
-    // save-all writes the headquarters. thisDevice answers the device's identity.
+    // save-all writes the headquarters. thisDevice answers the device's identity; secondServer is
+    // where the headquarters' load points the game server for its country.
     static void FillHooks(const std::shared_ptr<CGameProgress>& progress, std::function<std::string()> thisDevice,
-                          GameSystemHooks& game, DataSystemHooks& data);
+                          const CEntityHeadquarters::ServerEndpoint& secondServer, GameSystemHooks& game,
+                          DataSystemHooks& data);
 
     // Null until the game system has started.
     CCorps* GetCorps() const;

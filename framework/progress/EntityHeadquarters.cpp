@@ -132,6 +132,16 @@ void CEntityHeadquarters::Load()
 {
     LoadSaves();
     InitDomination();
+    SwitchServerForCountry();
+}
+
+void CEntityHeadquarters::SwitchServerForCountry()
+{
+    if (m_secondServer.url.empty() || std::string(m_context.QueryString("CountryCode")) != kSwitchedCountry)
+        return;
+    m_context.SetString("CURL", m_secondServer.url.c_str());
+    m_context.SetString("FPrint", m_secondServer.fingerprint.c_str());
+    LogInfo("Headquarters: the country %s is served by %s", kSwitchedCountry, m_secondServer.url.c_str());
 }
 
 void CEntityHeadquarters::InitDomination()

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 class CCorps;
 class CEntityProgress;
@@ -45,6 +46,14 @@ public:
         std::string openId;
     };
 
+    // The game server a headquarters of the country "CN" is served from.
+    struct ServerEndpoint {
+        std::string url;
+        // Its certificate's SHA-1 fingerprint, as the setting gives it.
+        std::string fingerprint;
+    };
+    static constexpr const char* kSwitchedCountry = "CN";
+
     // deviceId answers this device's identity; the corps is the context's.
     CEntityHeadquarters(IProgressContext& context, std::function<std::string()> deviceId);
     ~CEntityHeadquarters() override;
@@ -54,8 +63,11 @@ public:
 
     // The start-up load: "headquarter.sav", else its twin; a good one heals the other. Settles
     // "CheckPassed" whatever it finds, unless another device's save bound to an account waits for
-    // that account's sign-in.
+    // that account's sign-in. Then, for the country "CN", points "CURL" and "FPrint" at the second
+    // server when one is set.
     void Load();
+    // Set before Load; an empty address switches nothing.
+    void SetSecondServer(ServerEndpoint endpoint) { m_secondServer = std::move(endpoint); }
     // Writes both files; nothing before Load or while a save runs (true). False, logged as an
     // error, when either could not be written.
     [[nodiscard]] bool Save();
@@ -75,6 +87,8 @@ public:
     bool IsLoaded() const { return m_loaded; }
     const std::string& GetDeviceID() const { return m_deviceId; }
     const Account& GetAccount() const { return m_account; }
+    // The user system binds the headquarters to an account; the next Save keeps it.
+    void SetAccount(Account account) { m_account = std::move(account); }
     CCorps* GetCorps() const;
 
 private:
@@ -90,6 +104,7 @@ private:
     void SetAsideIfDamaged(const char* name);
     [[nodiscard]] bool WriteRecord(const char* name, const Game::ProtoBuf::HeadquarterArgs& record);
     void SetCheckPassed(int value);
+    void SwitchServerForCountry();
 
     IProgressContext& m_context;
     std::function<std::string()> m_thisDevice;
@@ -97,6 +112,7 @@ private:
     bool m_saving = false;
     std::string m_deviceId;
     Account m_account;
+    ServerEndpoint m_secondServer;
     // Files that stood but failed to load, not yet moved aside.
     std::set<std::string> m_damaged;
     // Files whose state this run knows: read, or judged before their first write.

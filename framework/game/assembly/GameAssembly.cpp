@@ -4,6 +4,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/game/GameProgress.h"
+#include "framework/game/UserSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
 #include "framework/kernel/EntityProperty.h"
@@ -52,6 +53,15 @@ NetworkHooks GameNetworkHooks(const GamePlatformServices& platform)
     return hooks;
 }
 
+UserSystemHooks UserHooks(const GamePlatformServices& platform)
+{
+    UserSystemHooks hooks;
+    hooks.deviceUuid = platform.deviceId;
+    hooks.keepUuid = platform.keepDeviceId;
+    hooks.newUuid = platform.newDeviceId;
+    return hooks;
+}
+
 } // namespace
 
 CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
@@ -72,7 +82,8 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
 
     DataSystemHooks dataHooks;
     // The player's corps, its progress and the headquarters save live with the game system.
-    CGameProgress::FillHooks(std::make_shared<CGameProgress>(platform.gameCentre, platform.peerLink), platform.deviceId, hooks, dataHooks);
+    CGameProgress::FillHooks(std::make_shared<CGameProgress>(platform.gameCentre, platform.peerLink), platform.deviceId,
+                             {platform.secondServerUrl, platform.secondServerPin}, hooks, dataHooks);
 
     CKernelRegistration registration;
     registration.AddSystem("AudioSystem", [] { return std::make_unique<CAudioSystem>(); })
@@ -108,7 +119,8 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
                    })
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
         .AddSystem("Network", [network = GameNetworkHooks(platform)] { return std::make_unique<CNetworkSystem>(network); })
-        .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); });
+        .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })
+        .AddSystem("UserSystem", [hooks = UserHooks(platform)] { return std::make_unique<CUserSystem>(hooks); });
     // No item bank exists yet for the rewards to go to; the service is never offered here.
     if (platform.newRewardedVideo) {
         registration.AddSystem("AdSystem", [newBridge = platform.newRewardedVideo] {

@@ -18,12 +18,21 @@ struct GamePlatformServices {
     std::string countryCode;
     // The device's identity, which the headquarters save is bound to.
     std::function<std::string()> deviceId;
+    // Keeps another identity as the device's (an account's, or a fresh one); false, logged, when
+    // it could not be kept.
+    std::function<bool(const std::string&)> keepDeviceId;
+    // A fresh identity text.
+    std::function<std::string()> newDeviceId;
     // The platform's game centre (local player, leaderboards), kept for the run; may be null.
     std::shared_ptr<IGameCentre> gameCentre;
     // The transport of two-player sessions between nearby machines, kept for the run; may be null.
     std::shared_ptr<IPeerLink> peerLink;
     // The game server and how it is trusted; an empty address: no server.
     ServerSettings server;
+    // The server a headquarters of the country "CN" switches to at start-up (its address and
+    // certificate fingerprint); an empty address: none.
+    std::string secondServerUrl;
+    std::string secondServerPin;
     // The platform's rewarded-video bridge, made with the ad service.
     std::function<std::unique_ptr<IRewardedVideoBridge>()> newRewardedVideo;
     // A window adds the systems that draw (render, GUI, motion), which need a current GL context

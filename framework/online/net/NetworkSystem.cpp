@@ -23,7 +23,6 @@ bool CNetworkSystem::Init(CKernel* kernel)
     m_settings.caFile = kernel->QueryString("CAFile");
     m_settings.pin = kernel->QueryString("FPrint");
     m_settings.salt = kernel->QueryInt("Salt");
-    m_deviceId = m_hooks.deviceId ? m_hooks.deviceId() : std::string();
     m_sequence = m_hooks.firstSequence ? m_hooks.firstSequence() : 10000;
     m_codec = m_hooks.makeCodec ? m_hooks.makeCodec() : nullptr;
     if (IsConfigured() && m_hooks.makeTransport)
@@ -68,7 +67,7 @@ void CNetworkSystem::SendRequest(int commandId, const std::vector<uint8_t>* body
     }
     m_silent = silent;
     OnlineProtocol::EnvelopeFields fields;
-    fields.uuid = m_deviceId;
+    fields.uuid = m_hooks.deviceId ? m_hooks.deviceId() : std::string();
     fields.commandId = commandId;
     fields.sequenceNo = ++m_sequence;
     // The protocol carries the time as 32 bits.
@@ -80,6 +79,7 @@ void CNetworkSystem::SendRequest(int commandId, const std::vector<uint8_t>* body
     request.sequenceNo = fields.sequenceNo;
     request.silent = silent;
     request.target = target;
+    request.deviceUuid = fields.uuid;
     request.bytes = m_codec->Seal(fields, m_settings.salt);
     m_queue.Append(std::move(request));
 }
@@ -135,7 +135,7 @@ void CNetworkSystem::OnResponse(HttpResponse& response)
 
     const QueuedRequest& head = m_queue.Head();
     OnlineProtocol::ReplyExpectation expected;
-    expected.deviceUuid = m_deviceId;
+    expected.deviceUuid = head.deviceUuid;
     expected.sequenceNo = head.sequenceNo;
     expected.now = GetKernel()->GetServerTime();
     expected.salt = m_settings.salt;

@@ -26,7 +26,8 @@ struct NetworkHooks {
     // The transport for the settings; the game's is the HTTPS client.
     std::function<std::unique_ptr<IHttpTransport>(const ServerSettings&)> makeTransport;
     std::function<std::unique_ptr<IEnvelopeCodec>()> makeCodec;
-    // This installation's identity, sent with every request.
+    // This installation's identity, read for every request: an account change gives the device
+    // another one in the middle of a run.
     std::function<std::string()> deviceId;
     // Milliseconds of a steady clock.
     std::function<int64_t()> clockMs;
@@ -92,7 +93,6 @@ private:
     ServerSettings m_settings;
     std::unique_ptr<IHttpTransport> m_transport;
     std::unique_ptr<IEnvelopeCodec> m_codec;
-    std::string m_deviceId;
     CRequestQueue m_queue;
     std::vector<LocalFailure> m_localFailures;
     int32_t m_sequence = 0;

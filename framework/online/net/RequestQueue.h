@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 class CSceneBase;
@@ -18,6 +19,8 @@ struct QueuedRequest {
     int32_t sequenceNo = 0;
     bool silent = false;
     ReplyTarget target;
+    // The device UUID the request went under; its reply must name the same one.
+    std::string deviceUuid;
     // Sealed once: a retry posts the very same bytes.
     std::vector<uint8_t> bytes;
 };

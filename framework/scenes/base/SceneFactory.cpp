@@ -69,7 +69,9 @@
 #include "framework/scenes/headquarters/SceneUpgradeNobility.h"
 #include "framework/scenes/headquarters/SceneUpgradeRank.h"
 #include "framework/scenes/headquarters/SceneUpgradeSkill.h"
+#include "framework/scenes/online/SceneAccountWarning.h"
 #include "framework/scenes/online/SceneCloudStorage.h"
+#include "framework/scenes/online/SceneData.h"
 #include "framework/scenes/online/SceneKey.h"
 #include "framework/scenes/online/SceneMigration.h"
 #include "utility/Log.h"
@@ -83,7 +85,7 @@ namespace {
 // until they are. "SceneHQGeneralBank" and "SceneGeneralBank" make the same class, whose screens
 // are always named "SceneGeneralBank".
 constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
-    {"SceneData", nullptr},
+    {"SceneData", MakeScene<CSceneData>},
     {"SceneLogo", MakeScene<CSceneLogo>},
     {"SceneMain", MakeScene<CSceneMain>},
     {"SceneScenarioMap", MakeScene<CSceneScenarioMap>},
@@ -170,7 +172,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneSelectHost", MakeScene<CSceneSelectHost>},
     {"SceneWaitingPlayer", MakeScene<CSceneWaitingPlayer>},
     {"SceneCloudStorage", MakeScene<CSceneCloudStorage>},
-    {"SceneAccountWarning", nullptr},
+    {"SceneAccountWarning", MakeScene<CSceneAccountWarning>},
     {"SceneClaim", MakeScene<CSceneClaim>},
     {"SceneRewardedVideo", MakeScene<CSceneRewardedVideo>},
     {"SceneProductDetail", nullptr},

@@ -46,18 +46,23 @@ std::string ReadFirstLine(const std::string& path)
     return text.substr(0, text.find('\n'));
 }
 
+bool IsUuidText(const std::string& text)
+{
+    if (text.size() != kUuidLength)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
 // The UUID text of the file, or empty when it holds none.
 std::string ReadUuid(const std::string& path)
 {
     const std::string text = ReadFirstLine(path);
-    if (text.size() != kUuidLength)
-        return {};
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
-            return {};
-    }
-    return text;
+    return IsUuidText(text) ? text : std::string();
 }
 
 std::string KeychainPath()
@@ -105,6 +110,12 @@ bool LoadKeychainUUID(std::string& out)
 
 bool SaveKeychainUUID(const std::string& uuid)
 {
+    // A text the next load would not take back (an account's id from the server, say) would be
+    // lost silently at the next start.
+    if (!IsUuidText(uuid)) {
+        LogError("\"%s\" is no UUID: it is not kept as the device's identity", uuid.c_str());
+        return false;
+    }
     const std::string path = KeychainPath();
     if (path.empty()) {
         LogError("no documents folder to keep the device's identity in");

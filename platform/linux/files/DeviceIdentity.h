@@ -11,7 +11,7 @@
 bool GetDeviceUDID(std::string& out);
 // The kept UUID, true; false with a fresh UUID (not kept) when none is kept yet.
 bool LoadKeychainUUID(std::string& out);
-// Keeps the UUID; false (logged) when it cannot be written.
+// Keeps the UUID; false (logged) when it cannot be written or is no UUID text.
 [[nodiscard]] bool SaveKeychainUUID(const std::string& uuid);
 // A new 36-character UUID text.
 [[nodiscard]] bool CreateUUIDString(std::string& out);

@@ -41,7 +41,17 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
     platform.peerLink = std::make_shared<rkMultipeerManager>(NearbySessionSettings());
     platform.countryCode = countryCode;
     platform.deviceId = GetDeviceUUID;
+    platform.keepDeviceId = SaveKeychainUUID;
+    platform.newDeviceId = [] {
+        std::string uuid;
+        return CreateUUIDString(uuid) ? uuid : std::string();
+    };
     platform.server = GameServerSettings();
+    // A server given by hand is kept whatever the country.
+    if (!std::getenv("HEXMARCH_SERVER")) {
+        platform.secondServerUrl = GameSettings::Server::SecondUrl;
+        platform.secondServerPin = GameSettings::Server::SecondFingerprint;
+    }
     platform.newRewardedVideo = [] { return std::make_unique<rkRewardedVideoBridgeLinux>(); };
     platform.windowed = windowed;
     return GameKernelRegistration(platform);

@@ -462,4 +462,43 @@ TEST_F(HeadquartersTest, OutOfRangeFiguresOfASealedRecordAreCorrectedAndLogged)
     }
 }
 
+// The country the start-up load ends with (the device's, or the save's when it names one) decides
+// the server; only "CN", exactly, and only when a second server is set.
+TEST_F(HeadquartersTest, TheStartUpLoadSwitchesTheServerForItsCountry)
+{
+    const struct {
+        const char* what = nullptr;
+        const char* deviceCountry = nullptr;
+        const char* savedCountry = nullptr; // null: no save
+        const char* secondUrl = nullptr;
+        bool switched = false;
+    } cases[] = {
+        {"a device of the country, no save", "CN", nullptr, "https://second.example/", true},
+        {"a save of the country on another country's device", "NZ", "CN", "https://second.example/", true},
+        {"a save of another country on a device of the country", "CN", "NZ", "https://second.example/", false},
+        {"no second server set", "CN", "CN", "", false},
+        {"the country in small letters", "cn", nullptr, "https://second.example/", false},
+        {"another country", "NZ", nullptr, "https://second.example/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(PathOf(CEntityHeadquarters::SAVE_FILE));
+        std::filesystem::remove(PathOf(CEntityHeadquarters::TWIN_FILE));
+        if (c.savedCountry) {
+            HeadquarterArgs record;
+            record.set_deviceid(kThisDevice);
+            record.set_localecountrycode(c.savedCountry);
+            ASSERT_TRUE(RecordFile::Write(PathOf(CEntityHeadquarters::SAVE_FILE), record));
+        }
+        GameRun run;
+        run.context.SetString("CountryCode", c.deviceCountry);
+        run.context.SetString("CURL", "https://first.example/");
+        run.context.SetString("FPrint", "");
+        run.headquarters->SetSecondServer({c.secondUrl, "AB CD"});
+        run.headquarters->Load();
+        EXPECT_EQ(run.context.QueryString("CURL"), c.switched ? c.secondUrl : "https://first.example/");
+        EXPECT_EQ(run.context.QueryString("FPrint"), c.switched ? "AB CD" : "");
+    }
+}
+
 } // namespace

@@ -127,7 +127,7 @@ protected:
             return transport;
         };
         hooks.makeCodec = [this] { return std::make_unique<TextCodec>(m_openings); };
-        hooks.deviceId = [] { return std::string("dev-1"); };
+        hooks.deviceId = [this] { return m_device; };
         hooks.clockMs = [this] { return m_nowMs; };
         hooks.firstSequence = [] { return 10000; };
         return NetworkTestRegistration(url, "", 4242, hooks, m_log);
@@ -147,6 +147,7 @@ protected:
         m_network->SendRequest(command, &bytes, receiver, silent);
     }
 
+    std::string m_device = "dev-1";
     std::vector<std::string> m_log;
     std::vector<TextCodec::Opening> m_openings;
     ServerSettings m_settings;
@@ -383,6 +384,24 @@ TEST_F(NetworkWithoutServerTest, EveryRequestFailsAtTheNextFrameWithoutTraffic)
     Frame();
     EXPECT_THAT(m_log, ElementsAre("SceneAsk got 1 FAILED"));
     EXPECT_FALSE(m_network->IsSending());
+}
+
+TEST_F(NetworkSystemTest, ARequestGoesUnderTheDeviceUuidOfItsSendingAndItsAnswerIsCheckedAgainstIt)
+{
+    Send(kSaveRecord, "a", m_asker, false);
+    // An account change gives the device the account's UUID while the first request waits.
+    m_device = "dev-2";
+    Send(kSaveRecord, "b", m_asker, false);
+    Frame();
+    m_transport->Answer(true, 200, "0:first");
+    Frame();
+    m_transport->Answer(true, 200, "0:second");
+    Frame();
+    EXPECT_THAT(m_transport->PostedTexts(), ElementsAre("cmd 1 seq 10001 salt 4242 from dev-1 body a",
+                                                        "cmd 1 seq 10002 salt 4242 from dev-2 body b"));
+    ASSERT_EQ(m_openings.size(), 2u);
+    EXPECT_EQ(m_openings[0].expected.deviceUuid, "dev-1");
+    EXPECT_EQ(m_openings[1].expected.deviceUuid, "dev-2");
 }
 
 } // namespace

@@ -31,4 +31,17 @@ TEST_F(ScenePixels, TheConnectingNoticeIsADarkSlipInTheMiddle)
     EXPECT_LT(slip.r + slip.g + slip.b, 150) << "a dark slip in the middle";
 }
 
+TEST_F(ScenePixels, TheAccountWarningIsAPaperWindowWithAGoldConfirmButton)
+{
+    CVarSet args;
+    args.AddBool(false);
+    ASSERT_NE(m_kernel->OpenScene("SceneAccountWarning", args), nullptr);
+    const std::vector<uint8_t> frame = Settle("scenes_accountwarning");
+    const CElement* info = Top()->GetControl<CElement>("lbl_info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(IsPaper(At(frame, info, 0.02f, 0.95f)));
+    const Pixel confirm = At(frame, Top()->GetControl<CElement>("btn_confirm"), 0.1f, 0.5f);
+    EXPECT_GT(confirm.r, confirm.b + 60) << "gold confirm button";
+}
+
 } // namespace

@@ -104,4 +104,16 @@ TEST_F(DeviceIdentityTest, SomethingElseAtTheKeptNameIsNeitherWaitedOnNorFollowe
     }
 }
 
+// A text the load would not take back is refused at the keeping, and the kept identity stays.
+TEST_F(DeviceIdentityTest, ATextThatIsNoUuidIsNotKept)
+{
+    const std::string kept = "0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9";
+    ASSERT_TRUE(SaveKeychainUUID(kept));
+    for (const char* text : {"", "round-trip-device", "0A1B2C3D-4E5F-4061-8273-8495A6B7C8D",
+                             "0A1B2C3D-4E5F-4061-8273-8495A6B7C8DZ", "0A1B2C3D 4E5F-4061-8273-8495A6B7C8D9"}) {
+        EXPECT_FALSE(SaveKeychainUUID(text)) << text;
+        EXPECT_EQ(GetDeviceUUID(), kept) << text;
+    }
+}
+
 } // namespace
