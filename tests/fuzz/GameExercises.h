@@ -32,3 +32,6 @@ void ExerciseHeadquartersSave(const uint8_t* bytes, size_t size);
 // "layout.xml": read by the GUI manager as the windowed game reads it, and every layout it holds
 // made into a form with the game's controls, laid out, updated and drawn.
 void ExerciseLayoutFile(const uint8_t* bytes, size_t size);
+// "prd.sav": the purchase record parsed with the machine's identity, and what it held sealed and
+// parsed again, which must give the same orders.
+void ExercisePurchaseRecord(const uint8_t* bytes, size_t size);

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus,
                                          FuzzTarget{"headquarters_save", ExerciseHeadquartersSave},
                                          FuzzTarget{"layout_file", ExerciseLayoutFile},
                                          FuzzTarget{"server_request", ExerciseServerRequest},
-                                         FuzzTarget{"game_reply", ExerciseGameReply}),
+                                         FuzzTarget{"game_reply", ExerciseGameReply},
+                                         FuzzTarget{"purchase_record", ExercisePurchaseRecord}),
                          [](const testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.corpus); });
 
 } // namespace
