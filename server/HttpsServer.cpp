@@ -59,7 +59,7 @@ int CHttpsServer::Bind(const ServerOptions& options)
 }
 
 // The store's requests are plain text: "account\nproduct id" to pay, "account" to restore; the
-// answer is the receipt, or the receipts one a line.
+// answer is the receipt, or one line a purchase: its product id, a tab and its receipt.
 void CHttpsServer::ServeStorePaths()
 {
     m_server->Post("/sandbox-store/pay", [this](const httplib::Request& request, httplib::Response& response) {
@@ -71,14 +71,14 @@ void CHttpsServer::ServeStorePaths()
         response.set_content(receipt, "text/plain");
     });
     m_server->Post("/sandbox-store/restore", [this](const httplib::Request& request, httplib::Response& response) {
-        std::vector<std::string> receipts;
+        CSandboxStore::Restored receipts;
         if (request.body.empty() || !m_store->Restore(request.body, receipts)) {
             response.status = request.body.empty() ? 400 : 500;
             return;
         }
         std::string text;
-        for (const std::string& receipt : receipts)
-            text += receipt + "\n";
+        for (const auto& [productId, receipt] : receipts)
+            text += productId + "\t" + receipt + "\n";
         response.set_content(text, "text/plain");
     });
 }

@@ -65,7 +65,7 @@ std::string CSandboxStore::Pay(const std::string& account, const std::string& pr
     return receipt;
 }
 
-bool CSandboxStore::Restore(const std::string& account, std::vector<std::string>& receipts)
+bool CSandboxStore::Restore(const std::string& account, Restored& receipts)
 {
     std::lock_guard lock(m_mutex);
     CSqliteStatement select(m_database, "SELECT transaction_id, product_id, price_cents, purchased_at FROM transactions "
@@ -79,7 +79,7 @@ bool CSandboxStore::Restore(const std::string& account, std::vector<std::string>
         const std::string receipt = m_key.Sign({select.Text(0), select.Text(1), select.Integer(2), select.Integer(3)});
         if (receipt.empty())
             return false;
-        receipts.push_back(receipt);
+        receipts.emplace_back(select.Text(1), receipt);
     }
     return !select.Failed();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CStoreCatalogue;
@@ -23,9 +24,10 @@ public:
 
     // The receipt of a new paid transaction; empty for a product the store does not sell or a failure.
     std::string Pay(const std::string& account, const std::string& productId, int64_t now);
-    // Receipts of the account's purchases that stay owned (every product but medals), oldest first.
-    // Nothing when the database failed.
-    [[nodiscard]] bool Restore(const std::string& account, std::vector<std::string>& receipts);
+    // The account's purchases that stay owned (every product but medals), oldest first: each
+    // product id with its receipt. False when the database failed.
+    using Restored = std::vector<std::pair<std::string, std::string>>;
+    [[nodiscard]] bool Restore(const std::string& account, Restored& receipts);
 
 private:
     CSandboxStore(const CStoreCatalogue& catalogue, const CStoreKey& key) : m_catalogue(catalogue), m_key(key) {}

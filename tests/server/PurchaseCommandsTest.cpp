@@ -278,11 +278,13 @@ TEST_F(PurchaseFixture, TheSandboxStoreSignsWhatItSellsAndRestoresWhatStaysOwned
     EXPECT_EQ(publicKey->Verify(medals)->priceCents, 99);
     EXPECT_NE(publicKey->Verify(medals)->transactionId, publicKey->Verify(general)->transactionId);
 
-    std::vector<std::string> restored;
+    CSandboxStore::Restored restored;
     ASSERT_TRUE(sandbox->Restore("account-1", restored));
     ASSERT_EQ(restored.size(), 2u) << "medals are used up when bought";
-    EXPECT_EQ(publicKey->Verify(restored[0])->transactionId, publicKey->Verify(general)->transactionId);
-    EXPECT_EQ(publicKey->Verify(restored[1])->transactionId, publicKey->Verify(pack)->transactionId);
+    EXPECT_EQ(restored[0].first, ProductId(1));
+    EXPECT_EQ(publicKey->Verify(restored[0].second)->transactionId, publicKey->Verify(general)->transactionId);
+    EXPECT_EQ(restored[1].first, ProductId(15));
+    EXPECT_EQ(publicKey->Verify(restored[1].second)->transactionId, publicKey->Verify(pack)->transactionId);
     ASSERT_TRUE(sandbox->Restore("account-2", restored));
     EXPECT_TRUE(restored.empty());
 }

@@ -36,6 +36,17 @@ int CIAPSystem::EndRechargeResultOf(int resultCode)
     }
 }
 
+CIAPSystem::CIAPSystem(IPurchaseHost& host)
+    : m_host(host)
+{
+}
+
+CIAPSystem::CIAPSystem(std::unique_ptr<IPurchaseHost> host)
+    : m_ownedHost(std::move(host))
+    , m_host(*m_ownedHost)
+{
+}
+
 CIAPSystem::~CIAPSystem() = default;
 
 void CIAPSystem::SetRecordFile(std::unique_ptr<CPurchaseRecordFile> file)
@@ -65,9 +76,13 @@ bool CIAPSystem::SaveOrders() const
     return !m_recordFile || m_recordFile->Save(m_orders, !m_provider || m_provider->KeepsPendingOrders());
 }
 
-bool CIAPSystem::Init(CKernel* /*kernel*/)
+bool CIAPSystem::Init(CKernel* kernel)
 {
+    if (kernel)
+        m_host.Attach(*kernel);
     LoadProducts();
+    // The headquarters were loaded before this system started: their orders follow them now.
+    LoadOrders();
     return true;
 }
 

@@ -50,7 +50,9 @@ public:
     // The result for a reply code: OK, OrderAccomplished, RequestFailed, anything else a rejection.
     static int EndRechargeResultOf(int resultCode);
 
-    explicit CIAPSystem(IPurchaseHost& host) : m_host(host) {}
+    explicit CIAPSystem(IPurchaseHost& host);
+    // The system keeps the host for its life.
+    explicit CIAPSystem(std::unique_ptr<IPurchaseHost> host);
     ~CIAPSystem() override;
 
     bool Init(CKernel* kernel) override;
@@ -111,6 +113,7 @@ private:
     void Send(CIAPOrder* order);
     void Forget(CIAPOrder* order);
 
+    std::unique_ptr<IPurchaseHost> m_ownedHost;
     IPurchaseHost& m_host;
     std::vector<std::unique_ptr<CIAPProduct>> m_products;
     CIAPProtocol* m_provider = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class CKernel;
 struct PaySetting;
 
 // What the purchase system reaches of the running game: the pay settings, the goods it delivers,
@@ -10,6 +11,9 @@ struct PaySetting;
 class IPurchaseHost {
 public:
     virtual ~IPurchaseHost() = default;
+
+    // The purchase system's kernel, once it is initialised.
+    virtual void Attach(CKernel& kernel) { (void)kernel; }
 
     virtual const std::vector<const PaySetting*>& GetPayList() const = 0;
 

@@ -29,8 +29,8 @@ LocalOrderArgs::StatusEnum StoredStatus(const CIAPOrder& order)
 
 } // namespace
 
-CPurchaseRecordFile::CPurchaseRecordFile(const std::string& folder, Machine machine)
-    : m_path(folder + "/" + FILE_NAME)
+CPurchaseRecordFile::CPurchaseRecordFile(const std::string& path, Machine machine)
+    : m_path(path)
     , m_machine(std::move(machine))
 {
 }

@@ -25,8 +25,8 @@ public:
         Refused,
     };
 
-    // folder: the writable folder, ending without a slash.
-    CPurchaseRecordFile(const std::string& folder, Machine machine);
+    // path: "prd.sav" in the writable folder.
+    CPurchaseRecordFile(const std::string& path, Machine machine);
 
     // Orders in state created are not kept; when pending orders are not kept, only finished ones
     // are. False (logged) when the file could not be written: the old one then stands.

@@ -267,7 +267,7 @@ TEST_F(IAPSystemTest, TheOrdersOutliveARestartInThePurchaseRecord)
 {
     TempDirectory folder;
     const CPurchaseRecordFile::Machine machine{"device", "uuid"};
-    system.SetRecordFile(std::make_unique<CPurchaseRecordFile>(folder.Path(), machine));
+    system.SetRecordFile(std::make_unique<CPurchaseRecordFile>(folder.File(CPurchaseRecordFile::FILE_NAME), machine));
     store.keepsPending = true;
     PaidAndSent(4, "A");
     Reply(CIAPSystem::END_OK);
@@ -278,7 +278,7 @@ TEST_F(IAPSystemTest, TheOrdersOutliveARestartInThePurchaseRecord)
     CRecordingPurchaseHost nextHost;
     CIAPSystem next(nextHost);
     next.LoadProducts();
-    next.SetRecordFile(std::make_unique<CPurchaseRecordFile>(folder.Path(), machine));
+    next.SetRecordFile(std::make_unique<CPurchaseRecordFile>(folder.File(CPurchaseRecordFile::FILE_NAME), machine));
     next.LoadOrders();
     EXPECT_FALSE(next.NeedsServerOrders());
     CScriptedStore nextStore;
@@ -294,7 +294,7 @@ TEST_F(IAPSystemTest, TheOrdersOutliveARestartInThePurchaseRecord)
 
     // A record of another machine is refused, and the server's orders are asked for instead.
     CIAPSystem stranger(nextHost);
-    stranger.SetRecordFile(std::make_unique<CPurchaseRecordFile>(folder.Path(), CPurchaseRecordFile::Machine{"other", "uuid"}));
+    stranger.SetRecordFile(std::make_unique<CPurchaseRecordFile>(folder.File(CPurchaseRecordFile::FILE_NAME), CPurchaseRecordFile::Machine{"other", "uuid"}));
     stranger.LoadOrders();
     EXPECT_TRUE(stranger.GetOrders().empty());
     EXPECT_TRUE(stranger.NeedsServerOrders());

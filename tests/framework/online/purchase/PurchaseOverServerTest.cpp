@@ -1,10 +1,12 @@
 // The purchase system against the game's real server and its sandbox store on the loopback
 // address: a scripted store pays at the sandbox store for real receipts, the server accomplishes
 // the orders, and the goods arrive once.
+#include "framework/online/http/HttpClient.h"
 #include "framework/online/protocol/PayCenter.pb.h"
 #include "framework/online/protocol/StoreProducts.h"
 #include "framework/online/purchase/IAPSystem.h"
 #include "framework/online/purchase/PurchaseRecordFile.h"
+#include "framework/online/purchase/SandboxStoreProvider.h"
 #include "settings/GameSettings.h"
 #include "tests/framework/online/purchase/PurchaseDoubles.h"
 #include "tests/server/process/ProtocolClient.h"
@@ -15,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -68,7 +72,7 @@ public:
             system.LoadProducts();
             for (int itemId : OnlineProtocol::kStoreItemIds)
                 system.SetProductId(itemId, OnlineProtocol::StoreProductId(GameSettings::Store::ProductPrefix, itemId));
-            system.SetRecordFile(std::make_unique<CPurchaseRecordFile>(recordFolder, CPurchaseRecordFile::Machine{device, device}));
+            system.SetRecordFile(std::make_unique<CPurchaseRecordFile>(recordFolder + "/" + CPurchaseRecordFile::FILE_NAME, CPurchaseRecordFile::Machine{device, device}));
             system.LoadOrders();
             system.SetProvider(&store);
         }
@@ -231,6 +235,92 @@ TEST_F(PurchaseOverServer, ARestoreOnAnotherMachineGivesWhatLastsWithoutNewMedal
     EXPECT_EQ(second.host.generals, std::set<int>{9});
     EXPECT_EQ(second.host.counts, (std::map<int, int>{{15, 1}}));
     EXPECT_TRUE(second.host.medalGrants.empty());
+}
+
+// The game's own client of the sandbox store, over the game's HTTPS transport.
+class SandboxStoreOverServer : public PurchaseOverServer {
+public:
+    SandboxStoreOverServer() { transport.SetCAFile(server.CertificateFile()); }
+
+    // Hands the transport's answers over until the condition holds; false after ten seconds.
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        for (int round = 0; round < 2000 && !done(); ++round) {
+            if (!transport.DispatchResponse())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    HttpClient transport;
+};
+
+TEST_F(SandboxStoreOverServer, APaidTransactionIsKeptUntilFinishedAndReportedAgainAfterACrash)
+{
+    ASSERT_TRUE(started);
+    const std::string transactions = folder.File("sandbox-transactions");
+    std::string orderNo;
+    {
+        Player player(*this, "device-five", folder.Path());
+        CSandboxStoreProvider provider(transport, server.Url(), "account-five", transactions);
+        player.system.SetProvider(&provider);
+        provider.Start(player.system);
+
+        orderNo = player.Begin(4);
+        ASSERT_EQ(provider.GetPendingItem(), 4) << "the payment waits for the player";
+        provider.ConfirmPayment();
+        ASSERT_TRUE(PumpUntil([&] { return !player.host.answers.empty(); }));
+        EXPECT_EQ(player.host.answers.back(), OK);
+        ASSERT_EQ(provider.GetTransactions().size(), 1u) << "paid, not finished: kept";
+        // The game dies before it hands the server's answer over.
+    }
+    CSandboxStoreProvider restarted(transport, server.Url(), "account-five", transactions);
+    ASSERT_EQ(restarted.GetTransactions().size(), 1u);
+    Player again(*this, "device-five", folder.Path());
+    again.system.SetProvider(&restarted);
+    restarted.Start(again.system);
+    ASSERT_EQ(again.host.sent.size(), 1u) << "reported again at the start";
+    EXPECT_EQ(again.host.sent[0].first, "") << "without its order number";
+    again.Deliver();
+    EXPECT_EQ(again.host.answers.back(), OrderAccomplished);
+    EXPECT_TRUE(again.host.medalGrants.empty()) << "the server's account keeps the medals for the medal log";
+    EXPECT_TRUE(restarted.GetTransactions().empty()) << "finished once the server answered";
+    EXPECT_TRUE(ReadWholeFile(transactions).empty());
+    EXPECT_EQ(AccountInfo(again).totalmedal(), 60);
+}
+
+TEST_F(SandboxStoreOverServer, ACancelledPaymentChargesNothingAndARestoreBringsBackWhatLasts)
+{
+    ASSERT_TRUE(started);
+    TempDirectory secondFolder;
+    {
+        Player player(*this, "device-six", folder.Path());
+        CSandboxStoreProvider provider(transport, server.Url(), "account-six", folder.File("transactions"));
+        player.system.SetProvider(&provider);
+        provider.Start(player.system);
+        player.Begin(4);
+        provider.CancelPayment();
+        EXPECT_EQ(player.system.GetCurrentOrder(), nullptr);
+        EXPECT_EQ(provider.GetPendingItem(), -1);
+
+        player.Begin(1);
+        provider.ConfirmPayment();
+        ASSERT_TRUE(PumpUntil([&] { return !player.host.answers.empty(); }));
+        player.Deliver();
+        EXPECT_EQ(player.host.medalGrants, std::vector<int>{1});
+        EXPECT_TRUE(provider.GetTransactions().empty());
+    }
+    Player second(*this, "device-six", secondFolder.Path());
+    CSandboxStoreProvider provider(transport, server.Url(), "account-six", secondFolder.File("transactions"));
+    second.system.SetProvider(&provider);
+    provider.Start(second.system);
+    second.system.Restore();
+    ASSERT_TRUE(PumpUntil([&] { return !second.system.IsRestoring(); }));
+    ASSERT_EQ(second.host.answers, std::vector<int>{OrderAccomplished});
+    second.Deliver();
+    EXPECT_EQ(second.host.generals, std::set<int>{9});
+    EXPECT_TRUE(second.host.medalGrants.empty());
+    EXPECT_EQ(AccountInfo(second).totalmedal(), 0) << "the cancelled medals were never paid";
 }
 
 } // namespace

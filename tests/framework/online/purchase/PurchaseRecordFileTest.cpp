@@ -108,7 +108,7 @@ std::string SetAside(const TempDirectory& folder)
 TEST(PurchaseRecordFile, KeepsEachOrderAsItsStateAndTheStoreSay)
 {
     TempDirectory folder;
-    const CPurchaseRecordFile file(folder.Path(), kHere);
+    const CPurchaseRecordFile file(folder.File(CPurchaseRecordFile::FILE_NAME), kHere);
     ASSERT_TRUE(file.Save(SampleOrders(), true));
     IAPOrderList loaded;
     ASSERT_EQ(file.Load(loaded), CPurchaseRecordFile::LoadResult::Loaded);
@@ -129,7 +129,7 @@ TEST(PurchaseRecordFile, AMissingRecordLeavesTheOrdersAsTheyAre)
 {
     TempDirectory folder;
     IAPOrderList orders = SampleOrders();
-    EXPECT_EQ(CPurchaseRecordFile(folder.Path(), kHere).Load(orders), CPurchaseRecordFile::LoadResult::Missing);
+    EXPECT_EQ(CPurchaseRecordFile(folder.File(CPurchaseRecordFile::FILE_NAME), kHere).Load(orders), CPurchaseRecordFile::LoadResult::Missing);
     EXPECT_EQ(orders.size(), 5u);
 }
 
@@ -158,7 +158,7 @@ TEST(PurchaseRecordFile, RefusesARecordThatFailsACheckAndSetsItAside)
     };
     for (const Case& c : cases) {
         TempDirectory folder;
-        const CPurchaseRecordFile file(folder.Path(), kHere);
+        const CPurchaseRecordFile file(folder.File(CPurchaseRecordFile::FILE_NAME), kHere);
         folder.Write(CPurchaseRecordFile::FILE_NAME, c.bytes);
         IAPOrderList orders = SampleOrders();
         EXPECT_EQ(file.Load(orders), CPurchaseRecordFile::LoadResult::Refused) << c.name;
@@ -170,10 +170,10 @@ TEST(PurchaseRecordFile, RefusesARecordThatFailsACheckAndSetsItAside)
     TempDirectory folder;
     folder.Write(CPurchaseRecordFile::FILE_NAME, sealed);
     IAPOrderList orders;
-    EXPECT_EQ(CPurchaseRecordFile(folder.Path(), kHere).Load(orders), CPurchaseRecordFile::LoadResult::Loaded)
+    EXPECT_EQ(CPurchaseRecordFile(folder.File(CPurchaseRecordFile::FILE_NAME), kHere).Load(orders), CPurchaseRecordFile::LoadResult::Loaded)
         << "the hand-made record itself is good";
     folder.Write(CPurchaseRecordFile::FILE_NAME, Envelope(Payload(kHere.deviceId, ""), 1, 0, true));
-    EXPECT_EQ(CPurchaseRecordFile(folder.Path(), kHere).Load(orders), CPurchaseRecordFile::LoadResult::Loaded)
+    EXPECT_EQ(CPurchaseRecordFile(folder.File(CPurchaseRecordFile::FILE_NAME), kHere).Load(orders), CPurchaseRecordFile::LoadResult::Loaded)
         << "a record written before the machine had its UUID";
 }
 
@@ -182,7 +182,7 @@ TEST(PurchaseRecordFile, AFailedWriteIsReported)
     TempDirectory folder;
     // A folder in the record's place cannot be replaced, even by root.
     folder.Write(std::string(CPurchaseRecordFile::FILE_NAME) + "/keep", "x");
-    const CPurchaseRecordFile file(folder.Path(), kHere);
+    const CPurchaseRecordFile file(folder.File(CPurchaseRecordFile::FILE_NAME), kHere);
     EXPECT_FALSE(file.Save(SampleOrders(), true));
     EXPECT_EQ(ReadWholeFile(folder.File(std::string(CPurchaseRecordFile::FILE_NAME) + "/keep")), "x");
 }
