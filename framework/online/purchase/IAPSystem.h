@@ -34,8 +34,9 @@ struct CIAPProduct {
 //
 // Goods are delivered once per order: an order is finished (and saved so) with its delivery, and
 // a server that says the order was accomplished before gets the order's lasting goods (a general,
-// a seat, a pack not yet counted) but never its medals again. Replies are matched to the order
-// whose request is in flight, by its order number.
+// a seat, a pack not yet counted) but never its medals again (the server's account total brings
+// back medals a crash kept from arriving). A reply settles the order whose request is in flight,
+// never merely the oldest one sent.
 class CIAPSystem : public IEntity, public IAPActionListener {
 public:
     static constexpr const char* NAME = "IAPSystem";
@@ -99,14 +100,11 @@ public:
     // With the headquarters' save; false (logged) when the record was not written.
     [[nodiscard]] bool SaveOrders() const;
     bool NeedsServerOrders() const { return m_needsServerOrders; }
-    void ServerOrdersFetched() { m_needsServerOrders = false; }
 
-    IAPOrderList& GetOrders() { return m_orders; }
     const IAPOrderList& GetOrders() const { return m_orders; }
     CIAPOrder* GetCurrentOrder() const { return m_currentOrder; }
     bool IsRestoring() const { return m_restoring; }
     size_t GetSendQueueSize() const { return m_sendQueue.size(); }
-    size_t GetSentQueueSize() const { return m_sentQueue.size(); }
 
 private:
     const PaySetting* FindPaySetting(int itemId) const;

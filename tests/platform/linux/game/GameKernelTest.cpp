@@ -58,6 +58,7 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     CKernel kernel(GameKernelRegistration("NZ"));
     EXPECT_TRUE(KeepsTheOrder(kernel.GetSystemNames()));
     EXPECT_THAT(kernel.GetSystemNames(), testing::Contains("TimerSystem"));
+    EXPECT_THAT(kernel.GetSystemNames(), testing::Contains("IAPSystem"));
     EXPECT_NE(CDataSystem::FromKernel(kernel), nullptr);
     EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property", "Camera", "WarReport"));
     EXPECT_STREQ(kernel.QueryString("CountryCode"), "NZ");
