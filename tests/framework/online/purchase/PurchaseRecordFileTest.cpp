@@ -40,11 +40,11 @@ IAPOrderList SampleOrders()
 }
 
 struct OrderSeen {
-    int32_t itemId;
-    const char* orderNo;
-    int32_t state;
-    bool paid;
-    bool transaction;
+    int32_t itemId = 0;
+    const char* orderNo = "";
+    int32_t state = CIAPOrder::CREATED;
+    bool paid = false;
+    bool transaction = false;
 };
 
 void ExpectOrders(const IAPOrderList& orders, std::initializer_list<OrderSeen> expected)
