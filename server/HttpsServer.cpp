@@ -1,6 +1,7 @@
 #include "server/HttpsServer.h"
 
 #include "server/RequestHandler.h"
+#include "server/SandboxStore.h"
 #include "server/ServerOptions.h"
 #include "utility/Log.h"
 
@@ -41,11 +42,10 @@ int CHttpsServer::Bind(const ServerOptions& options)
     // Headers and body go out as separate writes; without this each answer waits for the
     // client's delayed acknowledgement (tens of milliseconds).
     m_server->set_tcp_nodelay(true);
+    if (m_store)
+        ServeStorePaths();
     m_server->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        const int64_t now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
-            m_clockOffset;
-        const ServerReply reply = m_handler.Handle(request.body, now);
+        const ServerReply reply = m_handler.Handle(request.body, Now());
         if (reply.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         response.status = reply.status;
@@ -56,6 +56,37 @@ int CHttpsServer::Bind(const ServerOptions& options)
     if (port < 0)
         LogError("server: cannot listen on %s port %d", options.address.c_str(), options.port);
     return port;
+}
+
+// The store's requests are plain text: "account\nproduct id" to pay, "account" to restore; the
+// answer is the receipt, or one line a purchase: its product id, a tab and its receipt.
+void CHttpsServer::ServeStorePaths()
+{
+    m_server->Post("/sandbox-store/pay", [this](const httplib::Request& request, httplib::Response& response) {
+        const size_t split = request.body.find('\n');
+        const std::string receipt =
+            split == std::string::npos ? std::string()
+                                       : m_store->Pay(request.body.substr(0, split), request.body.substr(split + 1), Now());
+        response.status = receipt.empty() ? 404 : 200;
+        response.set_content(receipt, "text/plain");
+    });
+    m_server->Post("/sandbox-store/restore", [this](const httplib::Request& request, httplib::Response& response) {
+        CSandboxStore::Restored receipts;
+        if (request.body.empty() || !m_store->Restore(request.body, receipts)) {
+            response.status = request.body.empty() ? 400 : 500;
+            return;
+        }
+        std::string text;
+        for (const auto& [productId, receipt] : receipts)
+            text += productId + "\t" + receipt + "\n";
+        response.set_content(text, "text/plain");
+    });
+}
+
+int64_t CHttpsServer::Now() const
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+           m_clockOffset;
 }
 
 bool CHttpsServer::Serve()

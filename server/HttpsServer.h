@@ -4,6 +4,7 @@
 #include <string>
 
 class CRequestHandler;
+class CSandboxStore;
 struct ServerOptions;
 
 namespace httplib {
@@ -17,6 +18,10 @@ public:
     CHttpsServer(CRequestHandler& handler, int64_t clockOffset);
     ~CHttpsServer();
 
+    // Before Bind: the sandbox store answers its own paths ("/sandbox-store/pay" and
+    // "/sandbox-store/restore"); every other path stays the game server's.
+    void ServeStore(CSandboxStore& store) { m_store = &store; }
+
     // Loads the certificate and binds; the bound port (the one the system chose for port 0), or
     // -1 with the failure logged.
     [[nodiscard]] int Bind(const ServerOptions& options);
@@ -25,7 +30,11 @@ public:
     void Stop();
 
 private:
+    void ServeStorePaths();
+    int64_t Now() const;
+
     CRequestHandler& m_handler;
     int64_t m_clockOffset = 0;
+    CSandboxStore* m_store = nullptr;
     std::unique_ptr<httplib::SSLServer> m_server;
 };

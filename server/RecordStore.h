@@ -57,6 +57,7 @@ public:
 
 private:
     friend class CStoreTransaction;
+    friend class COrderBook;
     CRecordStore() = default;
     bool Check(bool ok);
 

@@ -4,6 +4,7 @@
 #include "framework/online/protocol/ProtocolEnvelope.h"
 #include "server/CouponTable.h"
 #include "server/FaultPlan.h"
+#include "server/PurchaseCommands.h"
 #include "server/RecordStore.h"
 #include "utility/Log.h"
 
@@ -70,12 +71,12 @@ std::string SignedReply(const ProtocolData& request, const std::string& body, in
 bool ChangesState(int32_t commandId)
 {
     return commandId == SaveRecord || commandId == LoadRecord || commandId == Varnel::Protobuf::Coupon || commandId == BindAccount ||
-           commandId == ShareRecord;
+           commandId == ShareRecord || commandId == BeginRecharge || commandId == EndRecharge;
 }
 
 bool ReadsStore(int32_t commandId)
 {
-    return ChangesState(commandId) || commandId == GetRecordInfo;
+    return ChangesState(commandId) || commandId == GetRecordInfo || CPurchaseCommands::Serves(commandId);
 }
 
 } // namespace
@@ -166,6 +167,16 @@ bool CRequestHandler::RunCommand(const ProtocolData& request, int64_t now, std::
     case Varnel::Protobuf::Coupon: body = AnswerCoupon(request, now); break;
     case BindAccount: body = AnswerBindAccount(request); break;
     case ShareRecord: body = AnswerShareRecord(request, now); break;
+    case BeginRecharge:
+    case EndRecharge:
+    case GetAccountInfo:
+    case GetIncompleteOrderNos:
+        if (!m_purchases) {
+            body = Result<ResultArgs>(ArgumentsError);
+            return true;
+        }
+        body = m_purchases->Answer(request, now);
+        break;
     default: body = Result<ResultArgs>(ArgumentsError); return true;
     }
     return m_store.Healthy() && !body.empty();

@@ -6,6 +6,7 @@
 
 class CCouponTable;
 class CFaultPlan;
+class CPurchaseCommands;
 class CRecordStore;
 
 namespace Varnel::Protobuf {
@@ -34,6 +35,9 @@ public:
 
     CRequestHandler(CRecordStore& store, const CCouponTable& coupons, Settings settings, CFaultPlan* faults = nullptr);
 
+    // The purchase commands are answered ArgumentsError until a store's commands are given.
+    void ServePurchases(CPurchaseCommands& purchases) { m_purchases = &purchases; }
+
     ServerReply Handle(std::string_view request, int64_t now);
 
 private:
@@ -51,4 +55,5 @@ private:
     const CCouponTable& m_coupons;
     Settings m_settings;
     CFaultPlan* m_faults = nullptr;
+    CPurchaseCommands* m_purchases = nullptr;
 };

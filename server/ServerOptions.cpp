@@ -19,6 +19,7 @@ const char* ServerUsage()
 {
     return "usage: hexmarch_server --data DIR --cert FILE --key FILE --coupons FILE [--address IP] [--port N]\n"
            "       [--load-cooldown SECONDS] [--threads N] [--port-file FILE]\n"
+           "       [--store-products FILE --store-public-key FILE [--store-key FILE]]\n"
            "       test only: [--test-clock-offset SECONDS] [--test-fault COMMAND:KIND[=VALUE][xTIMES]]...\n";
 }
 
@@ -45,6 +46,12 @@ bool ParseServerOptions(const std::vector<std::string>& arguments, ServerOptions
             options.privateKey = value;
         else if (name == "--coupons")
             options.coupons = value;
+        else if (name == "--store-products")
+            options.storeProducts = value;
+        else if (name == "--store-public-key")
+            options.storePublicKey = value;
+        else if (name == "--store-key")
+            options.storePrivateKey = value;
         else if (name == "--load-cooldown")
             valid = ReadInteger(value, 0, 86400 * 365, options.loadCooldownSeconds);
         else if (name == "--threads")
@@ -70,6 +77,11 @@ bool ParseServerOptions(const std::vector<std::string>& arguments, ServerOptions
             LogError("server: %s is required", name);
             return false;
         }
+    }
+    if (options.storeProducts.empty() != options.storePublicKey.empty() ||
+        (!options.storePrivateKey.empty() && options.storeProducts.empty())) {
+        LogError("server: the store needs --store-products and --store-public-key together");
+        return false;
     }
     return true;
 }

@@ -13,6 +13,11 @@ struct ServerOptions {
     std::string certificate;
     std::string privateKey;
     std::string coupons;
+    // The products sold for money (the pay-settings table). With the store's public key the server
+    // answers the purchase commands; with the store's private key it also runs the sandbox store.
+    std::string storeProducts;
+    std::string storePublicKey;
+    std::string storePrivateKey;
     int64_t loadCooldownSeconds = 600;
     int threads = 96;
     std::string portFile;

@@ -2,9 +2,13 @@
 #include "server/CouponTable.h"
 #include "server/FaultPlan.h"
 #include "server/HttpsServer.h"
+#include "server/PurchaseCommands.h"
 #include "server/RecordStore.h"
 #include "server/RequestHandler.h"
+#include "server/SandboxStore.h"
 #include "server/ServerOptions.h"
+#include "server/StoreCatalogue.h"
+#include "server/StoreReceipt.h"
 #include "settings/GameSettings.h"
 #include "utility/Log.h"
 #include "utility/rkFile.h"
@@ -21,6 +25,8 @@ namespace {
 
 // The database file inside the data folder.
 constexpr const char* kDatabaseName = "hexmarch-server.db";
+// The sandbox store keeps its own database: it is another service that happens to share the process.
+constexpr const char* kStoreDatabaseName = "sandbox-store.db";
 
 } // namespace
 
@@ -68,6 +74,32 @@ int main(int argc, char** argv)
     CRequestHandler handler(*store, coupons, {GameSettings::Online::Salt, options.loadCooldownSeconds},
                             faults.Empty() ? nullptr : &faults);
     CHttpsServer server(handler, options.testClockOffset);
+    CStoreCatalogue catalogue;
+    std::unique_ptr<CStoreKey> storePublicKey;
+    std::unique_ptr<CPurchaseCommands> purchases;
+    std::unique_ptr<CStoreKey> storePrivateKey;
+    std::unique_ptr<CSandboxStore> sandboxStore;
+    if (!options.storeProducts.empty()) {
+        storePublicKey = CStoreKey::LoadPublic(options.storePublicKey);
+        if (!catalogue.Load(options.storeProducts, GameSettings::Store::ProductPrefix) || !storePublicKey)
+            return 1;
+        purchases = std::make_unique<CPurchaseCommands>(*store, catalogue, *storePublicKey);
+        if (!purchases->Prepare())
+            return 1;
+        handler.ServePurchases(*purchases);
+        LogInfo("server: purchases served for %zu store products", catalogue.Size());
+    }
+    if (!options.storePrivateKey.empty()) {
+        storePrivateKey = CStoreKey::LoadPrivate(options.storePrivateKey);
+        if (!storePrivateKey)
+            return 1;
+        sandboxStore = CSandboxStore::Open((std::filesystem::path(options.dataFolder) / kStoreDatabaseName).string(),
+                                           catalogue, *storePrivateKey);
+        if (!sandboxStore)
+            return 1;
+        server.ServeStore(*sandboxStore);
+        LogWarning("server: the sandbox store is on: it charges nothing and its receipts are for testing only");
+    }
     const int port = server.Bind(options);
     if (port < 0)
         return 1;

@@ -9,6 +9,7 @@
 #include "framework/kernel/Kernel.h"
 #include "framework/online/EntityMultiplayer.h"
 #include "framework/online/IGameCentre.h"
+#include "framework/online/purchase/IAPSystem.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
 #include "framework/progress/EntityProgress.h"
@@ -75,8 +76,13 @@ void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, st
     data.checkSaveCode = CheckStageSaveCode;
     data.saveHeadquarters = [](IEntity& headquarters) {
         // Save logs as an error what it could not write; the data system has no one else to tell.
-        if (auto* saved = dynamic_cast<CEntityHeadquarters*>(&headquarters))
-            (void)saved->Save();
+        auto* saved = dynamic_cast<CEntityHeadquarters*>(&headquarters);
+        if (!saved || !saved->Save())
+            return;
+        // The orders follow the goods they paid for (see CKernelPurchaseHost::SaveHeadquarters).
+        CKernel* kernel = saved->GetKernel();
+        if (const auto* purchases = kernel ? dynamic_cast<const CIAPSystem*>(kernel->GetSystem(CIAPSystem::NAME)) : nullptr)
+            (void)purchases->SaveOrders();
     };
 }
 

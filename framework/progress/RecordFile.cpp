@@ -30,11 +30,13 @@ uint32_t GetU32(const uint8_t* at)
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
-void Digest(const uint8_t* payload, size_t size, uint8_t out[CMD5::kDigestSize])
+void Digest(const uint8_t* payload, size_t size, RecordFile::Salt salt, uint8_t out[CMD5::kDigestSize])
 {
+    if (salt.empty())
+        salt = RecordFile::Salt(GameSettings::Data::HeadquartersSalt, sizeof(GameSettings::Data::HeadquartersSalt));
     CMD5::Context context;
     CMD5::Update(context, payload, uint32_t(size));
-    CMD5::Update(context, GameSettings::Data::HeadquartersSalt, sizeof(GameSettings::Data::HeadquartersSalt));
+    CMD5::Update(context, salt.data(), uint32_t(salt.size()));
     CMD5::Final(out, context);
 }
 
@@ -49,7 +51,8 @@ RecordFile::ReadResult Damaged(std::string* reason, const std::string& why)
 
 namespace RecordFile {
 
-ReadResult ReadBytes(const uint8_t* bytes, size_t size, google::protobuf::MessageLite& record, std::string* reason)
+ReadResult ReadBytes(const uint8_t* bytes, size_t size, google::protobuf::MessageLite& record, std::string* reason,
+                     Salt salt)
 {
     if (size < HEADER_SIZE)
         return Damaged(reason, "it is " + std::to_string(size) + " bytes long, shorter than its header");
@@ -64,7 +67,7 @@ ReadResult ReadBytes(const uint8_t* bytes, size_t size, google::protobuf::Messag
     if (length > MAX_PAYLOAD)
         return Damaged(reason, "its payload of " + std::to_string(length) + " bytes is larger than any save");
     uint8_t digest[CMD5::kDigestSize];
-    Digest(bytes + HEADER_SIZE, size_t(length), digest);
+    Digest(bytes + HEADER_SIZE, size_t(length), salt, digest);
     if (std::memcmp(digest, bytes + kDigestOffset, sizeof(digest)) != 0)
         return Damaged(reason, "its digest does not match its payload");
     if (!record.ParseFromArray(bytes + HEADER_SIZE, int(length)))
@@ -72,7 +75,7 @@ ReadResult ReadBytes(const uint8_t* bytes, size_t size, google::protobuf::Messag
     return ReadResult::Ok;
 }
 
-ReadResult Read(const std::string& path, google::protobuf::MessageLite& record, std::string* reason)
+ReadResult Read(const std::string& path, google::protobuf::MessageLite& record, std::string* reason, Salt salt)
 {
     rkFile file;
     if (!file.Open(path.c_str(), "rb")) {
@@ -86,10 +89,10 @@ ReadResult Read(const std::string& path, google::protobuf::MessageLite& record, 
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(std::max<int64_t>(size, 1))]);
     if (!file.Read(bytes.get(), size_t(size)))
         return Damaged(reason, "it cannot be read whole");
-    return ReadBytes(bytes.get(), size_t(size), record, reason);
+    return ReadBytes(bytes.get(), size_t(size), record, reason, salt);
 }
 
-std::string Seal(const google::protobuf::MessageLite& record)
+std::string Seal(const google::protobuf::MessageLite& record, Salt salt)
 {
     const size_t length = record.ByteSizeLong();
     if (length > MAX_PAYLOAD)
@@ -101,13 +104,13 @@ std::string Seal(const google::protobuf::MessageLite& record)
     std::memcpy(at, kMagic, sizeof(kMagic));
     PutU32(at + 4, kVersion);
     PutU32(at + 8, uint32_t(length));
-    Digest(at + HEADER_SIZE, length, at + kDigestOffset);
+    Digest(at + HEADER_SIZE, length, salt, at + kDigestOffset);
     return bytes;
 }
 
-bool Write(const std::string& path, const google::protobuf::MessageLite& record)
+bool Write(const std::string& path, const google::protobuf::MessageLite& record, Salt salt)
 {
-    const std::string bytes = Seal(record);
+    const std::string bytes = Seal(record, salt);
     if (bytes.empty()) {
         LogError("the record for %s cannot be serialised; the file stays as it was", path.c_str());
         return false;

@@ -35,3 +35,6 @@ void ExerciseLayoutFile(const uint8_t* bytes, size_t size);
 // Packets of the two-player session, received by a host (first byte odd) or a guest joined to its
 // peer in the lobby; after the first byte each packet follows its length in one byte.
 void ExerciseSessionPackets(const uint8_t* bytes, size_t size);
+// "prd.sav": the purchase record parsed with the machine's identity, and what it held sealed and
+// parsed again, which must give the same orders.
+void ExercisePurchaseRecord(const uint8_t* bytes, size_t size);

@@ -4,6 +4,7 @@
 #include "framework/online/protocol/ProtocolEnvelope.h"
 #include "tests/server/process/ProtocolClient.h"
 #include "tests/server/process/ServerProcess.h"
+#include "tests/server/process/StoreKeys.h"
 #include "settings/GameSettings.h"
 #include "tests/support/HangGuard.h"
 
@@ -215,6 +216,56 @@ TEST(ServerProcess, BytesThatAreNoRequestAreAnsweredWithoutACrash)
 
     EXPECT_EQ(Read<IntRtArgs>(client.Send(GetUTCTime, std::nullopt))->code(), OK) << "still serving";
     EXPECT_TRUE(server.Stop()) << server.Log();
+}
+
+} // namespace
+
+namespace {
+
+// The sandbox store and the game server in one process, as scripts/server runs them: a payment at
+// the store, its receipt taken by the server once.
+TEST(ServerProcess, TheSandboxStoresReceiptAccomplishesAnOrderOnce)
+{
+    HangGuard guard(120);
+    CServerProcess server;
+    TempDirectory folder;
+    const StoreKeyFiles keys = MakeStoreKeys(folder, "store");
+    const std::string products = folder.Write("products.json", kTestStoreProducts);
+    ASSERT_TRUE(server.Start({"--store-products", products, "--store-public-key", keys.publicKey, "--store-key",
+                              keys.privateKey}));
+    const std::string productId = std::string(GameSettings::Store::ProductPrefix) + "iapmedals1";
+
+    CProtocolClient device(server.Port(), server.CertificateFile(), "device-buyer");
+    BeginRechargeArgs begin;
+    begin.set_itemid(4);
+    begin.set_productid(productId);
+    const std::optional<BeginRechargeRtArgs> order = Read<BeginRechargeRtArgs>(device.Send(BeginRecharge, begin.SerializeAsString()));
+    ASSERT_TRUE(order);
+    ASSERT_EQ(order->code(), OK);
+
+    httplib::SSLClient store("127.0.0.1", server.Port());
+    store.set_ca_cert_path(server.CertificateFile().c_str());
+    store.enable_server_certificate_verification(true);
+    const httplib::Result paid = store.Post("/sandbox-store/pay", "store-account-1\n" + productId, "text/plain");
+    ASSERT_TRUE(paid);
+    ASSERT_EQ(paid->status, 200);
+    const httplib::Result unknown = store.Post("/sandbox-store/pay", "store-account-1\nno.such.product", "text/plain");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+
+    EndRechargeArgs end;
+    end.set_orderno(order->orderno());
+    end.set_receiptdata(paid->body);
+    const std::optional<EndRechargeRtArgs> first = Read<EndRechargeRtArgs>(device.Send(EndRecharge, end.SerializeAsString()));
+    const std::optional<EndRechargeRtArgs> second = Read<EndRechargeRtArgs>(device.Send(EndRecharge, end.SerializeAsString()));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->code(), OK);
+    EXPECT_EQ(second->code(), OrderAccomplished);
+    const std::optional<GetAccountInfoRtArgs> info = Read<GetAccountInfoRtArgs>(device.Send(GetAccountInfo, std::nullopt));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->totalmedal(), 60);
+    EXPECT_NE(server.Log().find("the sandbox store is on"), std::string::npos);
+    EXPECT_TRUE(server.Stop());
 }
 
 } // namespace

@@ -57,6 +57,11 @@ TEST(ServerOptions, TheLoopbackAddressUnlessToldOtherwise)
         {{"--threads", "0"}, false},
         {{"--verbose"}, false},
         {{"--port"}, false},
+        {{"--store-products", "p", "--store-public-key", "s.pub"}, true},
+        {{"--store-products", "p", "--store-public-key", "s.pub", "--store-key", "s.key"}, true},
+        {{"--store-products", "p"}, false},
+        {{"--store-public-key", "s.pub"}, false},
+        {{"--store-key", "s.key"}, false},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = required;

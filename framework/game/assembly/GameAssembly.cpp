@@ -4,6 +4,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/game/GameProgress.h"
+#include "framework/game/KernelPurchaseHost.h"
 #include "framework/game/UserSystem.h"
 #include "framework/kernel/AdSystem.h"
 #include "framework/kernel/AudioSystem.h"
@@ -22,9 +23,13 @@
 #include "framework/online/net/NetworkSystem.h"
 #include "framework/online/net/ProtocolCodec.h"
 #include "framework/online/net/ServerTransport.h"
+#include "framework/online/purchase/IAPSystem.h"
+#include "framework/online/purchase/PurchaseRecordFile.h"
 #include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/online/CouponGrant.h"
 #include "gui/layout/ControlFactory.h"
+#include "utility/Log.h"
+#include "utility/rkFileUtils.h"
 
 #include <chrono>
 #include <random>
@@ -60,6 +65,21 @@ UserSystemHooks UserHooks(const GamePlatformServices& platform)
     hooks.keepUuid = platform.keepDeviceId;
     hooks.newUuid = platform.newDeviceId;
     return hooks;
+}
+
+// The purchase system over the running game, its orders kept in the writable folder under this
+// machine's identity (the device id is also the UUID the server knows the player by).
+std::unique_ptr<CIAPSystem> MakePurchaseSystem(const std::function<std::string()>& deviceId)
+{
+    auto system = std::make_unique<CIAPSystem>(std::make_unique<CKernelPurchaseHost>());
+    rkFileUtils* files = rkFileUtils::GetInstance();
+    const std::string device = deviceId ? deviceId() : std::string();
+    if (files && !device.empty())
+        system->SetRecordFile(std::make_unique<CPurchaseRecordFile>(files->GetWritablePath(CPurchaseRecordFile::FILE_NAME),
+                                                                    CPurchaseRecordFile::Machine{device, device}));
+    else
+        LogWarning("purchases: no writable folder or device identity, so orders are not kept across runs");
+    return system;
 }
 
 } // namespace
@@ -120,7 +140,8 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
         .AddSystem("GameSystem", [hooks] { return std::make_unique<CGameSystem>(hooks); })
         .AddSystem("Network", [network = GameNetworkHooks(platform)] { return std::make_unique<CNetworkSystem>(network); })
         .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })
-        .AddSystem("UserSystem", [hooks = UserHooks(platform)] { return std::make_unique<CUserSystem>(hooks); });
+        .AddSystem("UserSystem", [hooks = UserHooks(platform)] { return std::make_unique<CUserSystem>(hooks); })
+        .AddSystem(CIAPSystem::NAME, [deviceId = platform.deviceId] { return MakePurchaseSystem(deviceId); });
     // No item bank exists yet for the rewards to go to; the service is never offered here.
     if (platform.newRewardedVideo) {
         registration.AddSystem("AdSystem", [newBridge = platform.newRewardedVideo] {

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus,
                                          FuzzTarget{"layout_file", ExerciseLayoutFile},
                                          FuzzTarget{"server_request", ExerciseServerRequest},
                                          FuzzTarget{"game_reply", ExerciseGameReply},
-                                         FuzzTarget{"session_packets", ExerciseSessionPackets}),
+                                         FuzzTarget{"session_packets", ExerciseSessionPackets},
+                                         FuzzTarget{"purchase_record", ExercisePurchaseRecord}),
                          [](const testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.corpus); });
 
 } // namespace

@@ -10,6 +10,10 @@
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/online/net/NetworkSystem.h"
+#include "framework/online/purchase/IAPSystem.h"
+#include "framework/online/purchase/PurchaseRecordFile.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/EntityMedalLog.h"
 #include "framework/progress/EntityHeadquarters.h"
 #include "gui/layout/ControlFactory.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
@@ -58,6 +62,7 @@ TEST_F(GameKernelTest, RegistersWhatIsBuiltInTheGamesOrderAndRunsHeadless)
     CKernel kernel(GameKernelRegistration("NZ"));
     EXPECT_TRUE(KeepsTheOrder(kernel.GetSystemNames()));
     EXPECT_THAT(kernel.GetSystemNames(), testing::Contains("TimerSystem"));
+    EXPECT_THAT(kernel.GetSystemNames(), testing::Contains("IAPSystem"));
     EXPECT_NE(CDataSystem::FromKernel(kernel), nullptr);
     EXPECT_THAT(kernel.GetEntityNames(), testing::ElementsAre("Property", "Camera", "WarReport"));
     EXPECT_STREQ(kernel.QueryString("CountryCode"), "NZ");
@@ -259,6 +264,28 @@ TEST_F(GameKernelTest, TheGameAnswersItsEntitiesByClass)
     EXPECT_EQ(game.GetBattle(), nullptr);
     EXPECT_TRUE(game.SaveBattle());
     kernel.ReleaseEntity("Battle");
+    kernel.Shutdown();
+}
+
+// The purchase system delivers into the game's own corps and medal log, and its orders are saved
+// with the headquarters.
+TEST_F(GameKernelTest, APurchaseDeliversIntoTheCorpsAndItsOrdersFollowTheHeadquartersSave)
+{
+    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
+    CKernel kernel(GameKernelRegistration(""));
+    kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
+    auto* purchases = dynamic_cast<CIAPSystem*>(kernel.GetSystem(CIAPSystem::NAME));
+    ASSERT_NE(purchases, nullptr);
+    ASSERT_NE(purchases->FindProduct(1), nullptr) << "a product for each pay setting";
+    const CGame game(kernel);
+    const int medals = game.GetPlayerCorps()->GetMedal();
+    purchases->DeliverProduct(1, true);
+    EXPECT_EQ(game.GetPlayerCorps()->GetMedal(), medals + 60);
+    EXPECT_EQ(game.GetMedalLog()->GetRechargeMedals(false), 60);
+    int records = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_documents.Path()))
+        records += entry.path().filename() == CPurchaseRecordFile::FILE_NAME ? 1 : 0;
+    EXPECT_EQ(records, 1);
     kernel.Shutdown();
 }
 

@@ -1,0 +1,85 @@
+#include "server/SandboxStore.h"
+
+#include "server/StoreCatalogue.h"
+#include "server/StoreReceipt.h"
+#include "utility/Log.h"
+
+#include <openssl/rand.h>
+
+#include <optional>
+
+namespace {
+
+const char* const kStoreSchema = R"(
+PRAGMA journal_mode=WAL;
+PRAGMA synchronous=FULL;
+CREATE TABLE IF NOT EXISTS transactions(
+    transaction_id TEXT PRIMARY KEY, account TEXT NOT NULL, product_id TEXT NOT NULL,
+    price_cents INTEGER NOT NULL, purchased_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS transactions_by_account ON transactions(account);
+)";
+
+std::optional<std::string> NewTransactionId()
+{
+    unsigned char bytes[12] = {};
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return std::nullopt;
+    static const char kDigits[] = "0123456789abcdef";
+    std::string id = "sandbox-";
+    for (unsigned char b : bytes) {
+        id += kDigits[b >> 4];
+        id += kDigits[b & 15];
+    }
+    return id;
+}
+
+} // namespace
+
+std::unique_ptr<CSandboxStore> CSandboxStore::Open(const std::string& path, const CStoreCatalogue& catalogue,
+                                                   const CStoreKey& privateKey)
+{
+    std::unique_ptr<CSandboxStore> store(new CSandboxStore(catalogue, privateKey));
+    if (!store->m_database.Open(path) || !store->m_database.Execute(kStoreSchema)) {
+        LogError("server: the sandbox store cannot open its database %s", path.c_str());
+        return nullptr;
+    }
+    return store;
+}
+
+std::string CSandboxStore::Pay(const std::string& account, const std::string& productId, int64_t now)
+{
+    const std::optional<StoreProduct> product = m_catalogue.FindProduct(productId);
+    const std::optional<std::string> transactionId = NewTransactionId();
+    if (account.empty() || !product || !transactionId)
+        return std::string();
+    const std::string receipt = m_key.Sign({*transactionId, productId, product->priceCents, now});
+    if (receipt.empty())
+        return std::string();
+    std::lock_guard lock(m_mutex);
+    CSqliteStatement insert(m_database, "INSERT INTO transactions(transaction_id, account, product_id, price_cents, "
+                                        "purchased_at) VALUES(?, ?, ?, ?, ?)");
+    insert.Bind(1, *transactionId).Bind(2, account).Bind(3, productId).Bind(4, product->priceCents).Bind(5, now);
+    // A receipt leaves only once its transaction is on the disk, so a restore always finds it.
+    if (!insert.Run())
+        return std::string();
+    return receipt;
+}
+
+bool CSandboxStore::Restore(const std::string& account, Restored& receipts)
+{
+    std::lock_guard lock(m_mutex);
+    CSqliteStatement select(m_database, "SELECT transaction_id, product_id, price_cents, purchased_at FROM transactions "
+                                        "WHERE account = ? ORDER BY purchased_at, rowid");
+    select.Bind(1, account);
+    receipts.clear();
+    while (select.Step()) {
+        const std::optional<StoreProduct> product = m_catalogue.FindProduct(select.Text(1));
+        if (!product || product->Consumable())
+            continue;
+        const std::string receipt = m_key.Sign({select.Text(0), select.Text(1), select.Integer(2), select.Integer(3)});
+        if (receipt.empty())
+            return false;
+        receipts.emplace_back(select.Text(1), receipt);
+    }
+    return !select.Failed();
+}
