@@ -1,6 +1,7 @@
 #include "framework/online/purchase/IAPSystem.h"
 
 #include "framework/data/CampaignRecords.h"
+#include "framework/kernel/Kernel.h"
 #include "framework/online/protocol/StoreProducts.h"
 #include "framework/online/purchase/IPurchaseHost.h"
 #include "framework/online/purchase/PurchaseRecordFile.h"
@@ -34,6 +35,11 @@ int CIAPSystem::EndRechargeResultOf(int resultCode)
     case kCodeRequestFailed: return END_REQUEST_FAILED;
     default: return END_REJECTED;
     }
+}
+
+CIAPSystem* CIAPSystem::FromKernel(const CKernel& kernel)
+{
+    return dynamic_cast<CIAPSystem*>(kernel.GetSystem(NAME));
 }
 
 CIAPSystem::CIAPSystem(IPurchaseHost& host)

@@ -50,6 +50,8 @@ public:
     };
     // The result for a reply code: OK, OrderAccomplished, RequestFailed, anything else a rejection.
     static int EndRechargeResultOf(int resultCode);
+    // The kernel's purchase system; null in a kernel without one.
+    static CIAPSystem* FromKernel(const CKernel& kernel);
 
     explicit CIAPSystem(IPurchaseHost& host);
     // The system keeps the host for its life.

@@ -1,5 +1,6 @@
 #include "framework/scenes/domination/SceneDominationTest.h"
 
+#include "framework/data/CampaignRecords.h"
 #include "framework/game/Game.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityDomination.h"

@@ -4,7 +4,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/game/RequestSenders.h"
-#include "framework/online/IBoundAccount.h"
+#include "framework/game/UserSystem.h"
 #include "framework/online/protocol/PayCenter.pb.h"
 #include "framework/progress/EntityHeadquarters.h"
 #include "framework/scenes/online/CloudRecordDownload.h"
@@ -51,7 +51,7 @@ void SetEnabled(CElement* element, bool enabled)
 
 std::string BoundAccountId(CKernel& kernel)
 {
-    if (const auto* users = dynamic_cast<const IBoundAccount*>(kernel.GetSystem("UserSystem")))
+    if (const CUserSystem* users = CUserSystem::FromKernel(kernel))
         return users->GetBoundAccountId();
     const CEntityHeadquarters* headquarters = CGame(kernel).GetHeadquarters();
     return headquarters ? headquarters->GetAccount().userId : std::string();

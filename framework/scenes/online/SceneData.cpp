@@ -1,12 +1,14 @@
 #include "framework/scenes/online/SceneData.h"
 
 #include "framework/game/UserSystem.h"
+#include "framework/online/purchase/IAPSystem.h"
 #include "framework/online/protocol/PayCenter.pb.h"
 
 namespace Protocol = Varnel::Protobuf;
 
 bool CSceneData::Init(CKernel*)
 {
+    RegisterReplyHandler(Protocol::EndRecharge, OnEndRechargeReply);
     RegisterReplyHandler(Protocol::BindAccount, OnBindAccountReply);
     return true;
 }
@@ -23,6 +25,17 @@ int CSceneData::BindKindOf(int code)
     default:
         return CUserSystem::BIND_FAILED;
     }
+}
+
+void CSceneData::OnEndRechargeReply(CKernel* kernel, int, const uint8_t* body, int length, CSceneBase*)
+{
+    CIAPSystem* purchases = CIAPSystem::FromKernel(*kernel);
+    if (!purchases)
+        return;
+    Protocol::EndRechargeRtArgs reply;
+    // A body that does not parse is a rejection: the order waits for its next sending.
+    const int code = reply.ParseFromArray(body, length) ? reply.code() : Protocol::ArgumentsError;
+    purchases->OnEndRecharge(CIAPSystem::EndRechargeResultOf(code));
 }
 
 void CSceneData::OnBindAccountReply(CKernel* kernel, int, const uint8_t* body, int length, CSceneBase*)

@@ -18,5 +18,6 @@ public:
     static int BindKindOf(int code);
 
 private:
+    static void OnEndRechargeReply(CKernel* kernel, int commandId, const uint8_t* body, int length, CSceneBase* scene);
     static void OnBindAccountReply(CKernel* kernel, int commandId, const uint8_t* body, int length, CSceneBase* scene);
 };

@@ -1,6 +1,7 @@
 // The user system's account binding, the reply receiver "SceneData" and the account warning, on
 // the game's own kernel with the network standing in: the test answers what was sent.
 #include "framework/game/UserSystem.h"
+#include "framework/online/purchase/IAPSystem.h"
 #include "framework/online/protocol/PayCenter.pb.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
@@ -360,3 +361,36 @@ TEST_F(AccountWarningTest, ConfirmingAgainAfterAGiveUpAsksAgain)
 }
 
 } // namespace
+
+// A store purchase's EndRecharge goes out without a screen; its reply reaches the purchase system
+// through "SceneData", which settles the order in flight by the reply's code.
+TEST(ReplyReceiverTest, AnEndRechargeReplySettlesThePurchaseInFlight)
+{
+    const struct {
+        int code = 0;
+        int32_t state = 0;
+    } cases[] = {
+        {Protocol::OK, CIAPOrder::FINISHED},
+        {Protocol::OrderAccomplished, CIAPOrder::FINISHED},
+        {Protocol::RequestFailed, CIAPOrder::FAILED},
+    };
+    for (const auto& c : cases) {
+        AccountMachine machine(kThisDevice);
+        machine.Open("SceneMain");
+        CIAPSystem* purchases = CIAPSystem::FromKernel(machine.Kernel());
+        ASSERT_NE(purchases, nullptr);
+        purchases->OnTransaction(nullptr, 1, "ORDER-1", CIAPProtocol::STATUS_PURCHASED, "receipt");
+        machine.Frames(1);
+        ASSERT_FALSE(machine.Network()->sent.empty());
+        const RecordingNetwork::Sent& sent = machine.Network()->sent.back();
+        ASSERT_EQ(sent.commandId, Protocol::EndRecharge);
+        EXPECT_EQ(sent.receiver, nullptr) << "the reply goes to SceneData";
+
+        Protocol::EndRechargeRtArgs reply;
+        reply.set_code(static_cast<Protocol::ResultCode>(c.code));
+        machine.Answer(reply.SerializeAsString(), nullptr, Protocol::EndRecharge);
+        const CIAPOrder* order = purchases->FindOrder("ORDER-1");
+        ASSERT_NE(order, nullptr) << c.code;
+        EXPECT_EQ(order->state, c.state) << c.code;
+    }
+}

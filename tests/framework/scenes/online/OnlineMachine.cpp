@@ -2,7 +2,7 @@
 
 #include "framework/game/Game.h"
 #include "framework/game/assembly/GameAssembly.h"
-#include "framework/online/IBoundAccount.h"
+#include "framework/progress/EntityHeadquarters.h"
 #include "framework/online/net/NetworkSystem.h"
 #include "framework/scenes/base/SceneFormBase.h"
 #include "gui/elements/GuiManager.h"
@@ -15,22 +15,6 @@
 
 #include <chrono>
 #include <thread>
-
-namespace {
-
-// The user system as far as the cloud screen asks it.
-class CBoundAccount : public IEntity, public IBoundAccount {
-public:
-    explicit CBoundAccount(std::string account) : m_account(std::move(account)) {}
-    bool Init(CKernel*) override { return true; }
-    bool Exit(CKernel*) override { return true; }
-    std::string GetBoundAccountId() const override { return m_account; }
-
-private:
-    std::string m_account;
-};
-
-} // namespace
 
 COnlineMachine::Setup COnlineMachine::For(const CServerProcess& server, const std::string& deviceId)
 {
@@ -52,10 +36,16 @@ COnlineMachine::COnlineMachine(const std::string& documents, const Setup& setup)
     platform.server.url = setup.url;
     platform.server.caFile = setup.caFile;
     platform.server.salt = GameSettings::Online::Salt;
-    CKernelRegistration registration = GameKernelRegistration(platform);
-    registration.AddSystem("UserSystem", [account = setup.account] { return std::make_unique<CBoundAccount>(account); });
-    m_kernel = std::make_unique<CKernel>(registration);
+    m_kernel = std::make_unique<CKernel>(GameKernelRegistration(platform));
     m_kernel->Init(1334, 750, 0, 2, nullptr, 1.0f);
+    // The account the user system would have bound to this headquarters.
+    CEntityHeadquarters* headquarters = CGame(*m_kernel).GetHeadquarters();
+    EXPECT_NE(headquarters, nullptr);
+    if (headquarters) {
+        CEntityHeadquarters::Account bound = headquarters->GetAccount();
+        bound.userId = setup.account;
+        headquarters->SetAccount(bound);
+    }
     EXPECT_TRUE(CGuiManager::Instance()->LoadLayoutsFrom(std::string(HEXMARCH_BUNDLE_DIR) + "/layout.xml"));
 }
 
