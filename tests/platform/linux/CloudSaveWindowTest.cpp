@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -41,8 +42,8 @@ void ClickDesign(Display* display, Window window, DesignSpot spot)
 
 class CloudSaveWindow : public WindowSmoke {
 protected:
-    // A returning player of the shared device whose save is bound to an account, with the gold,
-    // in the folder of the test's own.
+    // A returning player of the shared device with the gold, in the folder of the test's own; the
+    // game binds the local player's profile to the save once it talks to the server.
     void PreparePlayer(const std::string& folder, int gold)
     {
         const std::string documents = m_folder.File(folder);
@@ -52,7 +53,6 @@ protected:
         Game::ProtoBuf::HeadquarterArgs record;
         ASSERT_EQ(RecordFile::Read(save, record), RecordFile::ReadResult::Ok);
         ASSERT_EQ(record.deviceid(), kDevice);
-        record.set_userid("walk-account");
         record.mutable_corps()->set_money(gold);
         ASSERT_TRUE(RecordFile::Write(save, record));
         ASSERT_TRUE(RecordFile::Write(documents + "/headquarter.bak", record));
@@ -110,6 +110,8 @@ TEST_F(CloudSaveWindow, TheMenuUploadsTheHeadquartersAndASecondFolderDownloadsIt
     AskToClose(m_display, m_window);
     ExpectCleanExit();
 
+    // The same player on the second machine.
+    std::filesystem::copy_file(m_folder.File("documents/player.profile"), second + "/player.profile");
     ASSERT_NO_FATAL_FAILURE(StartGame({"--documents", second}));
     ASSERT_NO_FATAL_FAILURE(OpenCloudSave("cloud save: the server keeps a copy"));
     Shown(60, "cloud_second_folder");
