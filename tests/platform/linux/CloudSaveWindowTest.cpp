@@ -58,12 +58,6 @@ protected:
         ASSERT_TRUE(RecordFile::Write(documents + "/headquarter.bak", record));
     }
 
-    void Shown(int frames, const char* name)
-    {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
-        SaveFrame(name, ReadWindow(m_display, m_window));
-    }
-
     void WaitForLog(const char* line)
     {
         ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), line); })) << GameReport();

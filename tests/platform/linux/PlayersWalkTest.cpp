@@ -193,14 +193,8 @@ protected:
         m_where->SettleAfterTap();
     }
     void ClickArea(int areaId) { TapMap(m_where->WindowPoint(*m_where->Map().GetArea(areaId))); }
-    // The window after that many more frames, kept under the name.
-    Frame Shown(int frames, const std::string& name)
-    {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name << "\n" << Err();
-        Frame frame = ReadWindow(m_display, m_window);
-        SaveFrame("walk_" + name, frame);
-        return frame;
-    }
+    // The window after that many more frames, kept under the walk's name for it.
+    Frame Shown(int frames, const std::string& name) { return WindowSmoke::Shown(frames, "walk_" + name); }
     bool ParchmentAt(const Frame& frame, Offset fromMiddle) const
     {
         return IsPaperAt(frame, int((DesignWidth() / 2 + fromMiddle.x) * Scale()),

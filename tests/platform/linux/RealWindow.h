@@ -280,6 +280,14 @@ protected:
         ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Out(), "main menu shown after"); }))
             << GameReport();
     }
+    // The window after that many more frames, kept under the name.
+    Frame Shown(int frames, const std::string& name)
+    {
+        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name << "\n" << Err();
+        Frame frame = ReadWindow(m_display, m_window);
+        SaveFrame(name, frame);
+        return frame;
+    }
     std::string Out() const { return ReadWholeFile(m_folder.File("out")); }
     std::string Err() const { return ReadWholeFile(m_folder.File("err")); }
 

@@ -51,16 +51,12 @@ TEST_F(WindowSmoke, TheTwoPlayerBannerLeadsToTheMapAndToTheListOfGames)
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    const auto shown = [&](int frames, const char* name) {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
-        SaveFrame(name, ReadWindow(m_display, m_window));
-    };
     // The banners slide in before they take clicks.
     ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
     ClickDesign(m_display, m_window, kTwoPlayerBanner);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "two-player map: "); }))
         << GameReport();
-    shown(90, "twoplayer_map");
+    Shown(90, "twoplayer_map");
 
     // A click on a stage opens the country choice; its button hosts the stage.
     const std::optional<DesignSpot> stage = StageSpot(Err(), 201);
@@ -69,17 +65,17 @@ TEST_F(WindowSmoke, TheTwoPlayerBannerLeadsToTheMapAndToTheListOfGames)
     ClickDesign(m_display, m_window, {stage->x, stage->y + kNameBelowStage});
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "country choice: stage 201"); }))
         << GameReport();
-    shown(30, "twoplayer_country");
+    Shown(30, "twoplayer_country");
     ClickDesign(m_display, m_window, kHostButton);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "hosting the two-player session"); }))
         << GameReport();
-    shown(30, "twoplayer_waiting");
+    Shown(30, "twoplayer_waiting");
     // The back key ends the wait, and the session with it.
     PressEscape();
 
     ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
     ClickDesign(m_display, m_window, kJoinButton);
-    shown(30, "twoplayer_hosts");
+    Shown(30, "twoplayer_hosts");
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();

@@ -473,25 +473,19 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     ASSERT_GE(area.first, 0);
     ASSERT_GE(area.second, 0);
     // The window after that many more frames, kept under the name.
-    const auto shown = [&](int frames, const char* name) {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
-        const Frame frame = ReadWindow(m_display, m_window);
-        SaveFrame(name, frame);
-        return frame;
-    };
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     // The banners slide in before they take clicks.
-    shown(90, "campaign_menu");
+    Shown(90, "campaign_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
-    const Frame worldMap = shown(120, "campaign_world_map");
+    const Frame worldMap = Shown(120, "campaign_world_map");
     EXPECT_FALSE(IsPaper(worldMap, kStageListPaper)) << "the world map, not yet a campaign";
 
     // A tap on the chosen area opens its campaign, with its first stage chosen.
     MoveTo(m_display, m_window, area.first, area.second);
     Click(m_display, Button1);
     XFlush(m_display);
-    ASSERT_TRUE(IsPaper(shown(120, "campaign_area"), kStageListPaper)) << "the campaign's stage list\n" << Err();
+    ASSERT_TRUE(IsPaper(Shown(120, "campaign_area"), kStageListPaper)) << "the campaign's stage list\n" << Err();
 
     // Its battle opens with the general's words, read on with the back key up to the player's turn.
     ClickAtDesign(m_display, m_window, kThirdStageEnter.x, kThirdStageEnter.y);
@@ -506,11 +500,11 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     // The back key closes the turn's screen; the pause button, which the stage's tutorial lets
     // through, opens the pause, whose leave button goes back to the campaign.
     PressEscape();
-    EXPECT_FALSE(IsPaper(shown(30, "campaign_battle"), kStageListPaper)) << "the battle's map over the campaign screen";
+    EXPECT_FALSE(IsPaper(Shown(30, "campaign_battle"), kStageListPaper)) << "the battle's map over the campaign screen";
     ClickAtDesign(m_display, m_window, kPauseButton.x, kPauseButton.y);
-    shown(45, "campaign_pause");
+    Shown(45, "campaign_pause");
     ClickAtDesign(m_display, m_window, kPauseLeave.x, kPauseLeave.y);
-    EXPECT_TRUE(IsPaper(shown(150, "campaign_back"), kStageListPaper)) << "back on the campaign's screen\n" << Err();
+    EXPECT_TRUE(IsPaper(Shown(150, "campaign_back"), kStageListPaper)) << "back on the campaign's screen\n" << Err();
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();
@@ -546,26 +540,20 @@ TEST_F(WindowSmoke, TakesADominationCitysStageFromTheMenuComesBackToTheCityAndFi
         marrow = MapPointInWindow(game, CSceneDominationMap::kMapWidth, CSceneDominationMap::kMapHeight, 0.8f,
                                   millsPlace, {float(mission->x) * 0.5f, float(mission->y) * 0.5f});
     }
-    const auto shown = [&](int frames, const char* name) {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
-        const Frame frame = ReadWindow(m_display, m_window);
-        SaveFrame(name, frame);
-        return frame;
-    };
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    shown(90, "domination_menu");
+    Shown(90, "domination_menu");
     ClickAtDesign(m_display, m_window, kDominationBanner.x, kDominationBanner.y);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "domination map: "); }))
         << GameReport();
-    shown(120, "domination_map");
+    Shown(120, "domination_map");
 
     MoveTo(m_display, m_window, mills.first, mills.second);
     Click(m_display, Button1);
     XFlush(m_display);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "challenge: city 12"); }))
         << GameReport();
-    shown(90, "domination_challenge");
+    Shown(90, "domination_challenge");
 
     ClickAtDesign(m_display, m_window, kChallengeStart.x, kChallengeStart.y);
     for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
@@ -577,14 +565,14 @@ TEST_F(WindowSmoke, TakesADominationCitysStageFromTheMenuComesBackToTheCityAndFi
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
     ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
     PressEscape();
-    shown(30, "domination_battle");
+    Shown(30, "domination_battle");
     ClickAtDesign(m_display, m_window, kPauseButton.x, kPauseButton.y);
-    shown(45, "domination_pause");
+    Shown(45, "domination_pause");
     const int mapsShown = Mentions(Err(), "domination map: ");
     ClickAtDesign(m_display, m_window, kPauseLeave.x, kPauseLeave.y);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return Mentions(Err(), "domination map: ") > mapsShown; }))
         << "back on the domination map\n" << GameReport();
-    shown(90, "domination_back");
+    Shown(90, "domination_back");
 
     // A mission city beside it opens its mission.
     MoveTo(m_display, m_window, marrow.first, marrow.second);
@@ -592,7 +580,7 @@ TEST_F(WindowSmoke, TakesADominationCitysStageFromTheMenuComesBackToTheCityAndFi
     XFlush(m_display);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "mission: city 15"); }))
         << GameReport();
-    shown(60, "domination_mission");
+    Shown(60, "domination_mission");
     AskToClose(m_display, m_window);
     ExpectCleanExit();
 
@@ -634,30 +622,24 @@ TEST_F(WindowSmoke, OpensTheGeneralBankFromTheWorldMapAndItsShopFromAFreeSeat)
 {
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     ASSERT_NO_FATAL_FAILURE(RecruitFirstGeneral(Documents()));
-    const auto shown = [&](int frames, const char* name) {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
-        const Frame frame = ReadWindow(m_display, m_window);
-        SaveFrame(name, frame);
-        return frame;
-    };
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    shown(90, "generals_menu");
+    Shown(90, "generals_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
-    shown(120, "generals_world_map");
+    Shown(120, "generals_world_map");
     ClickAtDesign(m_display, m_window, kGeneralsButton.x, kGeneralsButton.y);
-    shown(60, "generals_bank");
+    Shown(60, "generals_bank");
     EXPECT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return OutputHas(Err(), "general bank: 1 generals"); }))
         << "the bank shows the corps' general\n" << Err();
     ClickAtDesign(m_display, m_window, kSecondSeatRecruit.x, kSecondSeatRecruit.y);
-    shown(60, "generals_shop");
+    Shown(60, "generals_shop");
     EXPECT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return OutputHas(Err(), "general shop: tab 1 offers"); }))
         << "a free seat leads to the shop\n" << Err();
     // The back key closes the shop, then the bank, back to the world map.
     PressEscape();
-    shown(40, "generals_bank_again");
+    Shown(40, "generals_bank_again");
     PressEscape();
-    shown(40, "generals_world_map_again");
+    Shown(40, "generals_world_map_again");
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();
@@ -674,29 +656,23 @@ TEST_F(WindowSmoke, UpgradesAGeneralsRankFromHisPageInTheBank)
 {
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     ASSERT_NO_FATAL_FAILURE(RecruitFirstGeneral(Documents()));
-    const auto shown = [&](int frames, const char* name) {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
-        const Frame frame = ReadWindow(m_display, m_window);
-        SaveFrame(name, frame);
-        return frame;
-    };
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    shown(90, "rank_menu");
+    Shown(90, "rank_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
-    shown(120, "rank_world_map");
+    Shown(120, "rank_world_map");
     ClickAtDesign(m_display, m_window, kGeneralsButton.x, kGeneralsButton.y);
-    shown(60, "rank_bank");
+    Shown(60, "rank_bank");
     ClickAtDesign(m_display, m_window, kFirstSeat.x, kFirstSeat.y);
-    shown(60, "rank_general_page");
+    Shown(60, "rank_general_page");
     ClickAtDesign(m_display, m_window, kRankUpgrade.x, kRankUpgrade.y);
-    shown(60, "rank_upgrade");
+    Shown(60, "rank_upgrade");
     ClickAtDesign(m_display, m_window, kRankUpgradeBuy.x, kRankUpgradeBuy.y);
-    shown(60, "rank_upgraded");
+    Shown(60, "rank_upgraded");
     // The back key closes the rank screen, the general's page and the bank.
     for (const char* frame : {"rank_page_again", "rank_bank_again", "rank_world_map_again"}) {
         PressEscape();
-        shown(40, frame);
+        Shown(40, frame);
     }
     AskToClose(m_display, m_window);
     ExpectCleanExit();
@@ -720,17 +696,11 @@ constexpr DesignPoint kStoresButton{400, 834};
 TEST_F(WindowSmoke, OpensTheTechnologiesThePrincessesAndTheStoresFromTheWorldMap)
 {
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
-    const auto shown = [&](int frames, const char* name) {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name;
-        const Frame frame = ReadWindow(m_display, m_window);
-        SaveFrame(name, frame);
-        return frame;
-    };
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    shown(90, "headquarters_menu");
+    Shown(90, "headquarters_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
-    shown(120, "headquarters_world_map");
+    Shown(120, "headquarters_world_map");
     const struct {
         DesignPoint button;
         const char* frame = nullptr;
@@ -740,12 +710,12 @@ TEST_F(WindowSmoke, OpensTheTechnologiesThePrincessesAndTheStoresFromTheWorldMap
                    {kStoresButton, "headquarters_stores", "item bank: "}};
     for (const auto& screen : screens) {
         ClickAtDesign(m_display, m_window, screen.button.x, screen.button.y);
-        shown(60, screen.frame);
+        Shown(60, screen.frame);
         EXPECT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return OutputHas(Err(), screen.opened); }))
             << screen.frame << "\n" << Err();
         // The back key closes it, back to the world map.
         PressEscape();
-        shown(40, "headquarters_world_map_again");
+        Shown(40, "headquarters_world_map_again");
     }
     EXPECT_EQ(Err().find("[error]"), std::string::npos) << Err();
 
