@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The local date and time to the minute, as saves and reports stamp it.
 struct LocalDateTime {
     int year = 0;  // four digits
@@ -10,3 +12,5 @@ struct LocalDateTime {
 };
 
 LocalDateTime GetLocalDateTime();
+// The same for a time in seconds since the epoch, in the device's time zone (TZ).
+LocalDateTime GetLocalDateTime(int64_t seconds);

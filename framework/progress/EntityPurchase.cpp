@@ -8,10 +8,10 @@
 #include "framework/progress/GeneralBank.h"
 #include "framework/progress/IProgressContext.h"
 #include "protobuf/Game.pb.h"
+#include "utility/LocalDateTime.h"
 #include "utility/Log.h"
 
 #include <algorithm>
-#include <chrono>
 #include <tuple>
 
 namespace {
@@ -138,9 +138,8 @@ bool CEntityPurchase::HasDailyRewardProduct() const
 
 CEntityPurchase::RewardDay CEntityPurchase::DayOf(int64_t time)
 {
-    using namespace std::chrono;
-    const year_month_day date{floor<days>(sys_seconds{seconds{time}})};
-    return {int(date.year()) - kYearBase, int(unsigned(date.month())) - 1, int(unsigned(date.day()))};
+    const LocalDateTime local = GetLocalDateTime(time);
+    return {local.year - kYearBase, local.month - 1, local.day};
 }
 
 bool CEntityPurchase::IsNewRewardDay(int64_t time) const

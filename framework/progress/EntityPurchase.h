@@ -49,10 +49,11 @@ public:
 
     // The player bought the daily-medal pack (a repeated delivery does not take it away).
     bool HasDailyRewardProduct() const;
-    // The day of a time, counted in UTC whatever the device's time zone: moving the clock's zone
-    // neither pays a second reward on one day nor skips one.
+    // The calendar day of a time in the device's time zone: the reward comes with the player's
+    // own midnight.
     static RewardDay DayOf(int64_t time);
-    // A later time on a later day than the last reward.
+    // A later time on a later local day than the last reward: a zone moved back never reaches a
+    // day already paid, and a clock set back pays nothing.
     bool IsNewRewardDay(int64_t time) const;
     bool CanGetDailyReward() const;
     // Pays the day's medals to a player who owns the pack, once a day; medals says what was paid.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -13,9 +12,6 @@ public:
     virtual int GetCurrentTutorialId() const = 0;
     // Grants the reward of a new version once: fills (item type, count) pairs and answers true.
     virtual bool GiveVersionReward(std::vector<std::pair<int, int>>& rewards) = 0;
-    // Pays the daily reward for the server's time when it is due and the player owns it; the
-    // medals paid, 0 when none.
-    virtual int RefreshDailyReward(int64_t serverSeconds) = 0;
 
 protected:
     ~IScreenProgress() = default;

@@ -1,8 +1,7 @@
 #include "framework/scenes/front/SceneDailyReward.h"
 
-#include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
-#include "framework/progress/IScreenProgress.h"
+#include "framework/progress/EntityPurchase.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "gui/actions/GUIActionManager.h"
 #include "gui/controls/Label.h"
@@ -35,11 +34,12 @@ void CSceneDailyReward::OnServerTime(int64_t seconds)
         return;
     if (CElement* wait = GetControl<CElement>("gbox_wait"))
         wait->Hide();
-    IScreenProgress* progress = CGame(*GetKernel()).GetScreenProgress();
-    if (!progress)
-        LogInfo("no daily reward: the progression does not answer the screens yet");
-    const int medals = progress ? progress->RefreshDailyReward(seconds) : 0;
-    if (medals <= 0) {
+    // Only the daily pack's owner reaches this screen; the store pays once a local day.
+    auto* purchases = dynamic_cast<CEntityPurchase*>(GetKernel()->GetEntity("Purchase"));
+    if (!purchases)
+        LogWarning("no daily reward: there is no purchase record");
+    int medals = 0;
+    if (!purchases || !purchases->RefreshDailyReward(seconds, medals)) {
         if (CElement* claimed = GetControl<CElement>("lbl_claimed"))
             claimed->Show();
         return;

@@ -3,8 +3,8 @@
 #include "framework/scenes/base/SceneFormBase.h"
 
 // "SceneDailyReward": the daily medals of the players who own them. It waits for the server's
-// time and has the progression pay the reward when it is due; without an answer it keeps waiting
-// and pays nothing.
+// time and has the purchase record pay the reward when it is due; without an answer it keeps
+// waiting and pays nothing.
 class CSceneDailyReward : public CSceneFormBase {
 public:
     CSceneDailyReward() : CSceneFormBase("SceneDailyReward") {}

@@ -4,6 +4,7 @@
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/online/EntityMultiplayer.h"
+#include "framework/progress/EntityPurchase.h"
 #include "framework/scenes/front/LanguageTable.h"
 #include "framework/scenes/base/SceneFactory.h"
 #include "gui/controls/Animation.h"
@@ -360,6 +361,13 @@ void CSceneMain::RefreshDailyReward()
 {
     if (!GetForm())
         return;
-    // The daily reward is sold in the store, which is not built yet: nobody owns it.
-    GetControl<CElement>("btn_vip")->SetVisible(false);
+    CElement* button = GetControl<CElement>("btn_vip");
+    if (!button)
+        return;
+    // Only the daily pack's owner sees the button; its dot says today's reward still waits.
+    const auto* purchases = dynamic_cast<const CEntityPurchase*>(GetKernel()->GetEntity("Purchase"));
+    const bool owner = purchases && purchases->HasDailyRewardProduct();
+    button->SetVisible(owner);
+    if (CElement* remind = button->FindChild("img_vipremind"))
+        remind->SetVisible(owner && purchases->CanGetDailyReward());
 }

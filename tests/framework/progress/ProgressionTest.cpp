@@ -140,7 +140,7 @@ TEST_F(ProgressionTest, AWonStagePaysTheDifferenceUnlocksWhatFollowsAndAdvancesA
     EXPECT_EQ(corps.GetGold(), gold + 105 + 10 + 10 + 50);
 }
 
-TEST_F(ProgressionTest, TheDailyRewardPaysOnceAUtcDayToTheOwnerWhateverTheTimeZone)
+TEST_F(ProgressionTest, TheDailyRewardPaysOnceALocalDayToTheOwnerWhateverTheZoneDoes)
 {
     const char* zone = std::getenv("TZ");
     const std::string oldZone = zone ? zone : "";
@@ -153,12 +153,14 @@ TEST_F(ProgressionTest, TheDailyRewardPaysOnceAUtcDayToTheOwnerWhateverTheTimeZo
         int64_t time = 0;
         bool paid = false;
     } const cases[] = {
-        {"UTC0", kEveningUtc, true},
-        {"JST-9", kEveningUtc + 30, false},   // already the next day there: still one UTC day
-        {"PST8", kEveningUtc + 59, false},
-        {"PST8", kEveningUtc + 61, true},     // one second after midnight UTC
-        {"JST-9", kEveningUtc + 3600, false},
-        {"UTC0", kEveningUtc - 86400 * 3, false}, // a clock set back
+        {"UTC0", kEveningUtc, true},                // 23:59 on the 10th
+        {"UTC0", kEveningUtc + 30, false},          // the same evening
+        {"UTC0", kEveningUtc + 61, true},           // one second past local midnight
+        {"PST8", kEveningUtc + 3600, false},        // a zone moved back: the 10th again, already paid
+        {"JST-9", kEveningUtc + 7200, false},       // the 11th there too
+        {"JST-9", kEveningUtc + 15 * 3600 + 61, true}, // past midnight in Tokyo: the 12th
+        {"UTC0", kEveningUtc + 15 * 3600 + 120, false}, // still the 11th here
+        {"UTC0", kEveningUtc - 86400 * 3, false},   // a clock set back
     };
     int paid = 0;
     for (const auto& c : cases) {
@@ -170,7 +172,10 @@ TEST_F(ProgressionTest, TheDailyRewardPaysOnceAUtcDayToTheOwnerWhateverTheTimeZo
     EXPECT_EQ(corps.GetMedal(), start + paid);
     purchases().AddProductCount(CEntityPurchase::DAILY_REWARD_PRODUCT);
     EXPECT_TRUE(purchases().HasDailyRewardProduct()) << "a second delivery does not switch the reward off";
-    EXPECT_TRUE(purchases().RefreshDailyReward(kEveningUtc + 86400 + 61, medals));
+    context.serverTime = kEveningUtc + 2 * 86400 + 61;
+    EXPECT_TRUE(purchases().CanGetDailyReward()) << "a new day waits";
+    EXPECT_TRUE(purchases().RefreshDailyReward(context.serverTime, medals));
+    EXPECT_FALSE(purchases().CanGetDailyReward()) << "taken";
     if (zone)
         setenv("TZ", oldZone.c_str(), 1);
     else

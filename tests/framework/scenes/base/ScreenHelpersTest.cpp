@@ -1,10 +1,9 @@
 // The shared screen helpers and the reward pop-ups: the way into a battle, the tutorial's screen,
-// reward lists, the unit panels' tips, dialogues, the rewarded-video button and the daily medals.
+// reward lists, the unit panels' tips, dialogues and the rewarded-video button.
 #include "framework/kernel/AdSystem.h"
 #include "framework/progress/IScreenProgress.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/front/SceneClaim.h"
-#include "framework/scenes/front/SceneDailyReward.h"
 #include "framework/scenes/front/SceneRewardedVideo.h"
 #include "framework/scenes/base/SceneTip.h"
 #include "gui/controls/Button.h"
@@ -37,16 +36,9 @@ public:
         rewards = versionReward;
         return !versionReward.empty();
     }
-    int RefreshDailyReward(int64_t serverSeconds) override
-    {
-        asked.push_back(serverSeconds);
-        return dailyMedals;
-    }
 
     int tutorialId = 0;
     std::vector<std::pair<int, int>> versionReward;
-    int dailyMedals = 0;
-    std::vector<int64_t> asked;
 };
 
 class ScreenHelpersTest : public ScreenTest {
@@ -287,31 +279,6 @@ TEST_F(ScreenHelpersTest, TheVideoPopUpPlaysNothingWithoutAReadyVideo)
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "SceneRewardedVideo"));
     EXPECT_EQ(FakeVideoBridge::shown, 0);
     EXPECT_EQ(Ads().GetLastReward().count, 0);
-}
-
-TEST_F(ScreenHelpersTest, TheDailyRewardWaitsForTheServerAndPaysWhatTheProgressionGives)
-{
-    OpenAll({"TestMenu"});
-    FakeProgress& progress = AddProgress();
-    auto* daily = dynamic_cast<CSceneDailyReward*>(Open("SceneDailyReward"));
-    ASSERT_NE(daily, nullptr);
-    Frame();
-    // No server in this build: the box keeps waiting and nothing is paid.
-    EXPECT_TRUE(Shown(daily, "gbox_wait"));
-    EXPECT_TRUE(progress.asked.empty());
-
-    progress.dailyMedals = 15;
-    daily->OnServerTime(1700000000);
-    EXPECT_FALSE(Shown(daily, "gbox_wait"));
-    EXPECT_TRUE(Shown(daily, "gbox_medal"));
-    EXPECT_EQ(static_cast<CLabel*>(Control(daily, "lbl_medalValue"))->GetString(), "15");
-
-    progress.dailyMedals = 0;
-    auto* again = dynamic_cast<CSceneDailyReward*>(Open("SceneDailyReward"));
-    again->OnServerTime(1700000100);
-    EXPECT_TRUE(Shown(again, "lbl_claimed"));
-    EXPECT_FALSE(Shown(again, "gbox_medal"));
-    EXPECT_THAT(progress.asked, ElementsAre(1700000000, 1700000100));
 }
 
 } // namespace

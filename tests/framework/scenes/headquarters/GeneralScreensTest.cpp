@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named: in a unity build this file meets the shared fixture of the same name, which its own hides.
+namespace general_screens {
 
 // The screen test's kernel with the player's headquarters: a corps whose generals and seats each
 // test sets from a record.
@@ -378,4 +379,4 @@ TEST_F(GeneralScreensTest, TheShopsTabsEachShowTheirArmyTypeAndABoughtGeneralSho
     EXPECT_FALSE(Shown(cards->GetItem(1), "img_owned"));
 }
 
-} // namespace
+} // namespace general_screens
