@@ -5,6 +5,7 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/scenes/base/PublicMethod.h"
+#include "framework/scenes/front/SceneRewardedVideo.h"
 #include "gui/elements/Form.h"
 #include "gui/actions/GUIActionManager.h"
 #include "gui/controls/Image.h"
@@ -49,6 +50,7 @@ void CSceneSelectConquest::InitScene(CKernel*)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_report", GuiEvent_OnBtnReport);
     RegisterHeadquartersButtons();
+    InitAdButton(this);
 }
 
 bool CSceneSelectConquest::OnEntry(const CVarSet&)
@@ -91,6 +93,7 @@ bool CSceneSelectConquest::OnEntry(const CVarSet&)
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     ClaimVersionReward(kernel);
+    kernel->FireEvent("EventAdRefresh", 0);
     return true;
 }
 

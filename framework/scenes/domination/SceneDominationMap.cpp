@@ -3,6 +3,7 @@
 #include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/base/PublicMethod.h"
+#include "framework/scenes/front/SceneRewardedVideo.h"
 #include "framework/scenes/base/SceneReward.h"
 #include "framework/scenes/headquarters/HeadquartersCommon.h"
 #include "framework/scenes/strategic/MapCityFeature.h"
@@ -33,6 +34,7 @@ void CSceneDominationMap::InitScene(CKernel* kernel)
     m_domination = CGame(*kernel).GetDomination();
     RegisterHeadquartersButtons();
     RegisterEvent(kEventCloseBlink, OnEventCloseBlink);
+    InitAdButton(this);
 }
 
 bool CSceneDominationMap::OnEntry(const CVarSet& args)
@@ -75,6 +77,7 @@ bool CSceneDominationMap::OnEntry(const CVarSet& args)
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     ClaimVersionReward(kernel);
+    kernel->FireEvent("EventAdRefresh", 0);
     return true;
 }
 

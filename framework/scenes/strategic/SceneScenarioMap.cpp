@@ -5,6 +5,7 @@
 #include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/base/PublicMethod.h"
+#include "framework/scenes/front/SceneRewardedVideo.h"
 #include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/base/SceneTmpForm.h"
 #include "framework/scenes/strategic/MapAreaFeature.h"
@@ -44,6 +45,7 @@ void CSceneScenarioMap::InitScene(CKernel* kernel)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_reward", GuiEvent_OnBtnReward);
     RegisterHeadquartersButtons();
+    InitAdButton(this);
 }
 
 void CSceneScenarioMap::ReleaseScene(CKernel*)
@@ -84,6 +86,8 @@ bool CSceneScenarioMap::OnEntry(const CVarSet& args)
         load->SetVisible(CDataSystem::FromKernel(*kernel)->HasSave(1, 0));
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
+    ClaimVersionReward(kernel);
+    kernel->FireEvent("EventAdRefresh", 0);
     return true;
 }
 

@@ -1,10 +1,14 @@
-// The daily pack's reward from the main menu, over the player's own purchase record and corps.
+// The daily pack's reward from the main menu and the rewarded-video button of the strategic maps,
+// over the player's own purchase record and corps.
 #include "framework/data/DataSystem.h"
 #include "framework/data/SettingsReport.h"
+#include "framework/kernel/AdSystem.h"
 #include "framework/progress/EntityPurchase.h"
 #include "framework/scenes/base/SceneFormBase.h"
 #include "framework/scenes/front/SceneDailyReward.h"
 #include "gui/controls/Label.h"
+#include "gui/elements/GuiManager.h"
+#include "gui/controls/Repeater.h"
 #include "tests/framework/scenes/ScreenTestSupport.h"
 #include "tests/framework/scenes/strategic/ScenarioProgress.h"
 #include "utility/Var.h"
@@ -188,6 +192,34 @@ TEST_F(RewardScreensTest, WithoutThePackTheRewardPaysNothing)
     EXPECT_TRUE(Shown(ClaimAt(m_kernel->GetServerTime()), "lbl_claimed"));
     EXPECT_EQ(Purchases().GetRewardedTime(), 0) << "no day is used up";
     EXPECT_EQ(m_corps.GetMedal(), medals);
+}
+
+// Every strategic map hands the reward of a watched video to the claim pop-up.
+TEST_F(RewardScreensTest, EachStrategicMapShowsTheRewardOfAWatchedVideo)
+{
+    auto* ads = dynamic_cast<CAdSystem*>(m_kernel->GetSystem("AdSystem"));
+    ASSERT_NE(ads, nullptr);
+    for (const char* map : {"SceneScenarioMap", "SceneSelectConquest", "SceneDominationMap"}) {
+        SCOPED_TRACE(map);
+        m_kernel->OpenScene(map, CVarSet());
+        Frame();
+        ASSERT_NE(m_kernel->FindScene(map), nullptr);
+        ASSERT_EQ(m_kernel->FindScene("SceneClaim"), nullptr);
+        ads->BuildRewards();
+        ads->onRewardedVideoCompleted();
+        Frame();
+        CSceneBase* claim = m_kernel->FindScene("SceneClaim");
+        ASSERT_NE(claim, nullptr);
+        const CElement* title = FormOf(claim)->FindChild("lbl_window_title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->GetText(), CGuiManager::LookupText("video_reward"));
+        auto* rewards = dynamic_cast<CRepeater*>(FormOf(claim)->FindChild("rpt_asset"));
+        ASSERT_NE(rewards, nullptr);
+        EXPECT_EQ(rewards->GetItemCount(), 1) << "the one reward just granted";
+        m_kernel->CloseSceneInstance(claim);
+        m_kernel->CloseSceneInstance(m_kernel->FindScene(map));
+        Frame();
+    }
 }
 
 } // namespace
