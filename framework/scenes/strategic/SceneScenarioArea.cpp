@@ -3,6 +3,7 @@
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
+#include "framework/kernel/StoreReview.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/strategic/ListRow.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int kCoverSaveBox = 0;
+// The index of the last open stage from which a won stage may ask for a rating.
+constexpr int kReviewAfterStages = 3;
 
 std::string Numbered(const char* prefix, int id)
 {
@@ -70,6 +73,10 @@ bool CSceneScenarioArea::OnEntry(const CVarSet& args)
             list->ScrollBy(0, kStageRowHeight * float(lastUnlocked), true);
         SelectStage(lastUnlocked);
     }
+    // A stage just won, well into a campaign: a good moment to ask for a rating.
+    const bool afterAWin = args.Count() >= 2 && args.GetType(1) == VAR_TYPE_BOOL && args.GetBool(1);
+    if (afterAWin && lastUnlocked >= kReviewAfterStages && m_campaign->id >= 1)
+        RequestStoreReview();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/data/CampaignRecords.h"
 #include "framework/game/GameBattle.h"
 #include "framework/kernel/SceneManager.h"
+#include "framework/kernel/StoreReview.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/strategic/MapAreaFeature.h"
@@ -146,6 +147,22 @@ TEST_F(ScenarioScreensTest, TheCampaignScreenShowsItsStagesAsTheProgressRecordHo
     EXPECT_FALSE(area->GetFeatureMap()->IsTouchEnabled());
     EXPECT_FALSE(area->SelectStage(2)) << "a locked stage is refused";
     EXPECT_EQ(area->GetSelectedStage()->id, 2);
+}
+
+// A rating is asked for after a won stage only from the fourth open stage of a campaign on; the
+// sample campaigns have three.
+TEST_F(ScenarioScreensTest, AWonStageOfAShortCampaignAsksForNoRating)
+{
+    LoadProgress({1, 2}, {{1, 3}, {2, 3}, {3, 0}});
+    const int calls = GetStoreReviewRequest().GetCalls();
+    CVarSet won;
+    won.AddInt(1);
+    won.AddBool(true);
+    auto* area = dynamic_cast<CSceneScenarioArea*>(m_kernel->OpenScene("SceneScenarioArea", won));
+    Frame();
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->GetSelectedStage()->id, 3) << "every stage is open";
+    EXPECT_EQ(GetStoreReviewRequest().GetCalls(), calls);
 }
 
 TEST_F(ScenarioScreensTest, EnteringAStageStartsItsBattleAndBackReturnsToTheMapWithTheCampaignSelected)
