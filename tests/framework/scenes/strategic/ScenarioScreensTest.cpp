@@ -3,6 +3,9 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/data/CampaignRecords.h"
+#include "framework/data/DataSystem.h"
+#include "framework/data/SettingsReport.h"
+#include "framework/game/Game.h"
 #include "framework/game/GameBattle.h"
 #include "framework/kernel/SceneManager.h"
 #include "framework/kernel/StoreReview.h"
@@ -24,6 +27,8 @@
 #include "tests/framework/scenes/ScreenTestSupport.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Var.h"
+
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <memory>
@@ -149,20 +154,40 @@ TEST_F(ScenarioScreensTest, TheCampaignScreenShowsItsStagesAsTheProgressRecordHo
     EXPECT_EQ(area->GetSelectedStage()->id, 2);
 }
 
-// A rating is asked for after a won stage only from the fourth open stage of a campaign on; the
-// sample campaigns have three.
-TEST_F(ScenarioScreensTest, AWonStageOfAShortCampaignAsksForNoRating)
+// A rating is requested after a won stage only from the fourth open stage of a campaign on. The
+// sample campaigns have three stages; campaign 4 of this test has four.
+TEST_F(ScenarioScreensTest, AWonStageDeepInACampaignRequestsARating)
 {
-    LoadProgress({1, 2}, {{1, 3}, {2, 3}, {3, 0}});
-    const int calls = GetStoreReviewRequest().GetCalls();
-    CVarSet won;
-    won.AddInt(1);
-    won.AddBool(true);
-    auto* area = dynamic_cast<CSceneScenarioArea*>(m_kernel->OpenScene("SceneScenarioArea", won));
-    Frame();
-    ASSERT_NE(area, nullptr);
-    ASSERT_EQ(area->GetSelectedStage()->id, 3) << "every stage is open";
-    EXPECT_EQ(GetStoreReviewRequest().GetCalls(), calls);
+    rapidjson::Document rows;
+    rows.Parse(R"([{"Id": 4, "StageId": [1, 2, 3, 4], "UnlockCityId": 11}])");
+    CSettingsReport report;
+    CDataSystem::FromKernel(*m_kernel)->LoadCampaignSettings(rows, report);
+    CGame(*m_kernel).GetDomination()->Restart();
+    LoadProgress({1, 2, 4}, {{1, 3}, {2, 3}, {3, 3}, {4, 0}});
+    struct Case {
+        int campaign = 0;
+        int wonItems = 0; // 0: none, 1: a bool, 2: an int
+        bool won = false;
+        int requests = 0;
+    };
+    for (const Case& c : {Case{4, 1, true, 1}, Case{4, 1, false, 0}, Case{4, 0, false, 0}, Case{4, 2, true, 0},
+                          Case{1, 1, true, 0}}) {
+        const int calls = GetStoreReviewRequest().GetCalls();
+        CVarSet args;
+        args.AddInt(c.campaign);
+        if (c.wonItems == 1)
+            args.AddBool(c.won);
+        else if (c.wonItems == 2)
+            args.AddInt(c.won ? 1 : 0);
+        auto* area = dynamic_cast<CSceneScenarioArea*>(m_kernel->OpenScene("SceneScenarioArea", args));
+        Frame();
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(area->GetSelectedStage(), nullptr);
+        EXPECT_EQ(GetStoreReviewRequest().GetCalls() - calls, c.requests)
+            << "campaign " << c.campaign << ", items " << c.wonItems << ", won " << c.won;
+        m_kernel->CloseSceneInstance(area);
+        Frame();
+    }
 }
 
 TEST_F(ScenarioScreensTest, EnteringAStageStartsItsBattleAndBackReturnsToTheMapWithTheCampaignSelected)
