@@ -304,7 +304,9 @@ int main(int argc, char** argv)
             stillPictures.emplace(stdout);
         windowed->SetFrameObserver([&times, &kernel, &battleOpened, &options, &stillPictures](const auto& turn) {
             if (stillPictures)
-                stillPictures->OnFrame(CStillPictureLog::Clock::now(), turn.tookInput, turn.newPicture, TopSceneName(kernel));
+                stillPictures->OnFrame(CStillPictureLog::Clock::now(),
+                                       {turn.tookInput, turn.newPicture,
+                                        kernel.IsLoading() || kernel.HasPendingSceneChange(), TopSceneName(kernel)});
             const bool menuShown = IsMainMenuShown(kernel);
             times.OnFrame(menuShown);
             if (!battleOpened && menuShown) {

@@ -9,7 +9,7 @@
 // four times a second. Two kinds of line:
 //   "picture still at 812.402311 s, input at 812.100230 s: SceneMain on top", once the window has
 //   shown no new picture for a quarter of a second (and three turns of the loop) after a new
-//   picture or an input;
+//   picture, an input or a change of screens;
 //   "picture moving at 813.000100 s", when a new picture follows a still one.
 // Times are seconds of the monotonic clock, which every process of the machine shares; the input
 // time is that of the last input the loop took (0 before the first).
@@ -25,9 +25,17 @@ public:
     // Lines go to the stream.
     explicit CStillPictureLog(std::FILE* out) : m_out(out) {}
 
-    // After every turn of the frame loop: whether it took input and whether it showed a new
-    // picture (a still picture redrawn is none); top names the screen on top.
-    void OnFrame(Clock::time_point now, bool tookInput, bool newPicture, const std::string& top);
+    // What one turn of the frame loop did and left: whether it took input, whether it showed a
+    // new picture (a still picture redrawn is none), whether screens are changing (a loading
+    // screen stands still while the next screens load, but the window is not at rest), and the
+    // name of the screen on top.
+    struct Turn {
+        bool tookInput = false;
+        bool newPicture = false;
+        bool screensChanging = false;
+        std::string top;
+    };
+    void OnFrame(Clock::time_point now, const Turn& turn);
 
 private:
     static double Seconds(Clock::time_point at);

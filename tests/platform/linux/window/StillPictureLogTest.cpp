@@ -19,6 +19,7 @@ struct Turn {
     int at = 0;
     bool input = false;
     bool newPicture = false;
+    bool screensChanging = false;
 };
 
 // The lines the log prints for the turns, each without its times: "still: SceneX" or "moving".
@@ -36,7 +37,7 @@ Told Play(const std::vector<Turn>& turns)
     CStillPictureLog log(out);
     const Clock::time_point start = Clock::now();
     for (const Turn& turn : turns)
-        log.OnFrame(start + milliseconds(turn.at), turn.input, turn.newPicture, "SceneMain");
+        log.OnFrame(start + milliseconds(turn.at), {turn.input, turn.newPicture, turn.screensChanging, "SceneMain"});
     std::fclose(out);
     Told run;
     run.text = ReadWholeFile(path);
@@ -85,6 +86,11 @@ TEST(StillPictureLog, TellsEachRestAfterAChangeOrAnInputOnceAndEachChangeAfterAR
          {"still", "moving", "still"}},
         {"a change while moving says nothing more",
          std::vector<Turn>{{0, false, true}, {16, false, true}, {32, false, true}} + Quiet(48, 600), {"still"}},
+        {"a loading screen standing still while the next screens load is no rest",
+         std::vector<Turn>{{0, true}, {300, false, false, true}, {600, false, false, true}, {900, false, false, true}},
+         {}},
+        {"screens that start to change end a rest",
+         Quiet(0, 500) + std::vector<Turn>{{516, false, false, true}} + Quiet(532, 1000), {"still", "moving", "still"}},
         {"an input that changes nothing starts a new rest without moving",
          Quiet(0, 500) + std::vector<Turn>{{516, true, false}} + Quiet(532, 1000), {"still", "still"}},
     };
@@ -104,10 +110,10 @@ TEST(StillPictureLog, TheStillLineCarriesTheClocksSecondsOfTheRestAndOfTheLastIn
     ASSERT_NE(out, nullptr);
     CStillPictureLog log(out);
     const Clock::time_point input = Clock::now();
-    log.OnFrame(input - milliseconds(500), true, false, "SceneBattle");
-    log.OnFrame(input, true, true, "SceneBattle");
+    log.OnFrame(input - milliseconds(500), {true, false, false, "SceneBattle"});
+    log.OnFrame(input, {true, true, false, "SceneBattle"});
     for (int turn = 1; turn <= 20; ++turn)
-        log.OnFrame(input + milliseconds(16 * turn), false, false, "SceneBattle");
+        log.OnFrame(input + milliseconds(16 * turn), {false, false, false, "SceneBattle"});
     std::fclose(out);
     const std::string text = ReadWholeFile(path);
     double stillAt = 0;
