@@ -5,6 +5,7 @@
 #include "framework/kernel/GameProperties.h"
 #include "framework/kernel/IGuiSystem.h"
 #include "framework/kernel/Kernel.h"
+#include "framework/kernel/SceneBase.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityCampaign.h"
 #include "framework/progress/EntityStage.h"
@@ -24,6 +25,7 @@
 #include "platform/linux/services/SdlAlertPresenter.h"
 #include "platform/linux/window/ScreenMetrics.h"
 #include "platform/linux/window/StartupTimes.h"
+#include "platform/linux/window/StillPictureLog.h"
 #include "platform/linux/window/WindowedGame.h"
 #include "platform/linux/audio/rkALContext.h"
 #include "platform/linux/audio/rkOpenALSoundBridge.h"
@@ -151,6 +153,15 @@ bool IsMainMenuShown(const CKernel& kernel)
 {
     const auto* menu = dynamic_cast<const CSceneMain*>(kernel.GetTopScene());
     return menu && !kernel.IsLoading() && menu->IsFullyShown();
+}
+
+// The screen on top, as the still-picture lines name it.
+std::string TopSceneName(const CKernel& kernel)
+{
+    if (kernel.IsLoading())
+        return "loading";
+    const CSceneBase* top = kernel.GetTopScene();
+    return top ? top->GetName() : "no screen";
 }
 
 // The battle the command line asked for, through the loading screen onto the battle screen: a
@@ -287,7 +298,15 @@ int main(int argc, char** argv)
         windowed->SetStopFlag(&g_interrupted);
         // The profile may have been edited or replaced while the player was in another window.
         windowed->SetFocusObserver([&gameCentre] { gameCentre->CheckProfile(); });
-        windowed->SetFrameObserver([&times, &kernel, &battleOpened, &options] {
+        // Whoever drives the window from outside may ask to be told when its picture comes to rest.
+        std::optional<CStillPictureLog> stillPictures;
+        if (const char* asked = std::getenv(kStillPicturesVariable); asked && std::string(asked) == "1")
+            stillPictures.emplace(stdout);
+        windowed->SetFrameObserver([&times, &kernel, &battleOpened, &options, &stillPictures](const auto& turn) {
+            if (stillPictures)
+                stillPictures->OnFrame(CStillPictureLog::Clock::now(),
+                                       {turn.tookInput, turn.newPicture,
+                                        kernel.IsLoading() || kernel.HasPendingSceneChange(), TopSceneName(kernel)});
             const bool menuShown = IsMainMenuShown(kernel);
             times.OnFrame(menuShown);
             if (!battleOpened && menuShown) {

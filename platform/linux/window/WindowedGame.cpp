@@ -53,8 +53,11 @@ long CWindowedGame::Run()
     for (;;) {
         SDL_Event event;
         bool running = true;
-        while (running && SDL_PollEvent(&event))
+        LoopTurn turn;
+        while (running && SDL_PollEvent(&event)) {
             running = HandleEvent(event);
+            turn.tookInput = true;
+        }
         // The game's own exit (the main menu's) ends the program as closing the window does.
         if (!running || m_kernel.IsExitRequested() || (m_stop && *m_stop)) {
             // Quitting never loses progress: everything is saved before the kernel goes.
@@ -72,8 +75,9 @@ long CWindowedGame::Run()
         }
         if (Frame(dt))
             ++frames;
+        turn.newPicture = m_lastFrameNew;
         if (m_frameObserver)
-            m_frameObserver();
+            m_frameObserver(turn);
         const double busy = std::chrono::duration<double>(Clock::now() - start).count();
         std::this_thread::sleep_for(std::chrono::duration<double>(FrameWait(busy)));
     }
@@ -83,12 +87,15 @@ bool CWindowedGame::Frame(float dt)
 {
     rkGL2Graphics& device = rkGL2Graphics::GetInstance();
     m_sinceShown += dt;
-    if (m_sinceShown >= kStillFrameRefresh)
+    const bool refresh = m_sinceShown >= kStillFrameRefresh;
+    if (refresh)
         device.InvalidateShownFrame();
     m_kernel.Update(dt);
     m_kernel.Render();
+    m_lastFrameNew = false;
     if (!device.WasFrameDrawn())
         return false;
+    m_lastFrameNew = !refresh;
     m_window.Swap();
     m_sinceShown = 0;
     return true;

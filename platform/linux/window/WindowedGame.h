@@ -44,8 +44,14 @@ public:
     bool Frame(float dt);
     // Handles one event of the window; false once the game is to end.
     bool HandleEvent(const SDL_Event& event);
-    // Called after every frame the loop shows.
-    void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
+    // What one turn of the loop did: whether it took input (any event of the window) and whether
+    // it showed a new picture (a still picture redrawn for the desktop is none).
+    struct LoopTurn {
+        bool tookInput = false;
+        bool newPicture = false;
+    };
+    // Called after every turn of the loop that ran the kernel.
+    void SetFrameObserver(std::function<void(const LoopTurn&)> observer) { m_frameObserver = std::move(observer); }
     // Called when the window gets the keyboard focus back.
     void SetFocusObserver(std::function<void()> observer) { m_focusObserver = std::move(observer); }
     // The flag the program's SIGINT and SIGTERM handler raises (installed before SDL starts, so
@@ -69,7 +75,9 @@ private:
     bool m_paused = false;
     // Seconds of the game since a frame was last swapped.
     float m_sinceShown = 0;
-    std::function<void()> m_frameObserver;
+    // Whether the last frame swapped showed a picture of its own, not a still one redrawn.
+    bool m_lastFrameNew = false;
+    std::function<void(const LoopTurn&)> m_frameObserver;
     std::function<void()> m_focusObserver;
     const volatile std::sig_atomic_t* m_stop = nullptr;
 };

@@ -67,7 +67,7 @@ protected:
     void OpenCloudSave(const char* answer)
     {
         ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-        ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+        ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
         ClickDesign(m_display, m_window, kCloudButton);
         ASSERT_NO_FATAL_FAILURE(WaitForLog(answer));
     }

@@ -7,15 +7,21 @@
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/game/GameBattle.h"
+#include "framework/game/GameProgress.h"
 #include "framework/game/KernelGameContext.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
+#include "framework/progress/Corps.h"
+#include "framework/progress/GeneralBank.h"
 #include "platform/linux/game/GameKernel.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
 #include "utility/rkFileUtils.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -57,6 +63,18 @@ private:
     int m_windowHeight = kWindowHeight;
 };
 
+// A player whose corps holds the first general.
+inline void RecruitFirstGeneral(const std::string& documents)
+{
+    CHeadlessGame game(documents);
+    CCorps* corps = CGame(game.Kernel()).GetPlayerCorps();
+    ASSERT_NE(corps, nullptr);
+    if (!corps->GetGeneralBank()->GetGeneral(1)) {
+        ASSERT_NE(corps->GetGeneralBank()->UnlockGeneral(1), nullptr);
+    }
+    SaveAll(game.Kernel());
+}
+
 // A stage over the bundle as the game holds it, in a headless kernel of the window's size over the
 // documents folder: the battle anew or from its save, and the camera as the battle screen sets it
 // up.
@@ -74,6 +92,12 @@ public:
         return m_battle->InitBattle();
     }
     bool Load(const std::string& saveName) { return m_battle->LoadGame(saveName) && m_battle->InitBattle(); }
+    // The save as the game continues it: the player's armies led by generals of the corps find them.
+    bool LoadWithCorps(const std::string& saveName)
+    {
+        m_context->SetCorps(CGame(m_game.Kernel()).GetPlayerCorps());
+        return Load(saveName);
+    }
 
     CEntityMap& Map() const { return m_battle->GetWorld().map; }
     CUnitCountry& Player() const { return *m_battle->GetWorld().countries.GetPlayerCountry(); }

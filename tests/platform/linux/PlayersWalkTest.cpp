@@ -7,6 +7,7 @@
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/General.h"
 #include "framework/battle/objects/UnitArmy.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
@@ -296,11 +297,27 @@ protected:
     }
     void Resize(int width, int height)
     {
-        XResizeWindow(m_display, m_window, unsigned(width), unsigned(height));
-        XFlush(m_display);
+        ResizeWindow(m_display, m_window, width, height);
         m_width = width;
         m_height = height;
         m_where->ResizeWindow(width, height);
+    }
+
+    // A first run's window: the saved battle opens over the menu, and takes a click on the area
+    // once it is ready for one.
+    void OpenTheWalkAndSelect(int areaId)
+    {
+        m_where = std::make_unique<CStage>(Documents(), kPlainStage);
+        ASSERT_TRUE(m_where->Load("campaign.sav"));
+        ASSERT_NO_FATAL_FAILURE(StartGame({"--save", "campaign.sav"}));
+        ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+        const std::pair<int, int> point = m_where->WindowPoint(*m_where->Map().GetArea(areaId));
+        for (int attempt = 0; attempt < 10 && Selections() == 0; ++attempt) {
+            Shown(60, "opening");
+            TapMap(point);
+            WaitForSelection(0, std::chrono::seconds(5));
+        }
+        ASSERT_GT(Selections(), 0) << "the battle took no click\n" << GameReport();
     }
 
     static constexpr const char* kSelected = " selected, offering:";
@@ -314,19 +331,7 @@ TEST_F(PlayersWalk, PlaysAStageByClicksThroughEveryActionAtThreeShapes)
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     WalkStage walk;
     ASSERT_NO_FATAL_FAILURE(PrepareTheWalk(Documents(), walk));
-    m_where = std::make_unique<CStage>(Documents(), kPlainStage);
-    ASSERT_TRUE(m_where->Load("campaign.sav"));
-
-    // A first run's window: the saved battle opens over the menu.
-    ASSERT_NO_FATAL_FAILURE(StartGame({"--save", "campaign.sav"}));
-    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    const std::pair<int, int> armyPoint = m_where->WindowPoint(*m_where->Map().GetArea(walk.army));
-    for (int attempt = 0; attempt < 10 && Selections() == 0; ++attempt) {
-        Shown(60, "opening");
-        TapMap(armyPoint);
-        WaitForSelection(0, std::chrono::seconds(5));
-    }
-    ASSERT_GT(Selections(), 0) << "the battle took no click\n" << GameReport();
+    ASSERT_NO_FATAL_FAILURE(OpenTheWalkAndSelect(walk.army));
 
     // The wounded army: its information, then it strikes the enemy beside it, fortifies its
     // ground and takes a field dressing.
@@ -428,6 +433,43 @@ TEST_F(PlayersWalk, PlaysAStageByClicksThroughEveryActionAtThreeShapes)
 
     AskToClose(m_display, m_window);
     ExpectCleanExit();
+}
+
+// "Choose a general": the first card of the window, and its choose button, which shows on the
+// card once it is picked.
+constexpr Offset kFirstGeneralCard{-382, -142};
+constexpr Offset kChooseGeneral{-382, -102};
+
+// The bar's general button of an army without one opens "Choose a general"; the corps' general
+// chosen there leads the army, the bar then offers no general for it, and the battle's save keeps
+// him.
+TEST_F(PlayersWalk, TheGeneralChosenFromTheBattlesGeneralButtonLeadsTheArmy)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    WalkStage walk;
+    ASSERT_NO_FATAL_FAILURE(PrepareTheWalk(Documents(), walk));
+    ASSERT_NO_FATAL_FAILURE(RecruitFirstGeneral(Documents()));
+    ASSERT_NO_FATAL_FAILURE(OpenTheWalkAndSelect(walk.army));
+    EXPECT_TRUE(LastSelectionIs(walk.army)) << "the click selected another cell: " << LastSelection();
+    ASSERT_TRUE(PressBar("btn_general", "general_choice"));
+    ClickFromMiddle(kFirstGeneralCard);
+    Shown(20, "general_picked");
+    const int before = Selections();
+    ClickFromMiddle(kChooseGeneral);
+    // The battle selects the army again once the general leads it.
+    EXPECT_TRUE(WaitForSelection(before)) << "the choice came back to the battle\n" << Err();
+    Shown(30, "general_leads");
+    EXPECT_TRUE(LastSelectionIs(walk.army)) << LastSelection();
+    EXPECT_FALSE(Offers("btn_general")) << "the army has its general: " << LastSelection();
+
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+    CStage saved(Documents(), kPlainStage);
+    ASSERT_TRUE(saved.LoadWithCorps("campaign.sav"));
+    const CUnitArmy* army = saved.Map().GetArea(walk.army)->GetArmy();
+    ASSERT_NE(army, nullptr);
+    ASSERT_NE(army->GetGeneral(), nullptr) << "the save keeps the army's general";
+    EXPECT_EQ(army->GetGeneral()->GetId(), 1);
 }
 
 } // namespace

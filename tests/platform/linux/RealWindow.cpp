@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <set>
 #include <thread>
@@ -117,8 +118,53 @@ int DistinctColours(const Frame& frame)
     return static_cast<int>(colours.size());
 }
 
+namespace {
+Clock::time_point g_lastInputSent{};
+}
+
+PictureState LastPictureState(const std::string& out)
+{
+    PictureState state;
+    const size_t still = out.rfind("picture still at ");
+    const size_t moving = out.rfind("picture moving at ");
+    if (still == std::string::npos && moving == std::string::npos)
+        return state;
+    state.told = true;
+    if (moving != std::string::npos && (still == std::string::npos || moving > still)) {
+        state.at = std::strtod(out.c_str() + moving + std::strlen("picture moving at "), nullptr);
+        return state;
+    }
+    state.still = std::sscanf(out.c_str() + still, "picture still at %lf s, input at %lf s", &state.at, &state.inputAt) == 2;
+    return state;
+}
+
+double Seconds(Clock::time_point at)
+{
+    return std::chrono::duration<double>(at.time_since_epoch()).count();
+}
+
+void NoteInputSent()
+{
+    g_lastInputSent = Clock::now();
+}
+
+Clock::time_point LastInputSent()
+{
+    return g_lastInputSent;
+}
+
+bool HasSettled(const PictureState& state, bool inputSent, Clock::time_point start, Clock::time_point now)
+{
+    if (!state.still)
+        return false;
+    if (inputSent)
+        return state.inputAt >= Seconds(LastInputSent());
+    return state.at >= Seconds(start) || now - start >= std::chrono::seconds(1);
+}
+
 void Click(Display* display, unsigned int button)
 {
+    NoteInputSent();
     XTestFakeButtonEvent(display, button, True, CurrentTime);
     XTestFakeButtonEvent(display, button, False, CurrentTime);
 }
@@ -129,7 +175,15 @@ void MoveTo(Display* display, Window window, int x, int y)
     int rootY = 0;
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    NoteInputSent();
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+}
+
+void ResizeWindow(Display* display, Window window, int width, int height)
+{
+    NoteInputSent();
+    XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    XFlush(display);
 }
 
 void AskToClose(Display* display, Window window)

@@ -173,8 +173,9 @@ public:
     // The damage object goes with the connection.
 
     bool Works() const { return m_damage != 0; }
-    // Waits until the window has shown that many more frames; false when they do not come in time.
-    bool WaitFrames(int frames, std::chrono::seconds limit)
+    // Waits until the window has shown that many more frames, or until the check is true; false
+    // when neither comes in time.
+    bool WaitFrames(int frames, std::chrono::seconds limit, const std::function<bool()>& orUntil = {})
     {
         const int wanted = m_frames + frames;
         return WaitFor(limit, [&] {
@@ -187,7 +188,7 @@ public:
                 }
             }
             XFlush(m_display);
-            return m_frames >= wanted;
+            return m_frames >= wanted || (orUntil && orUntil());
         });
     }
     int Frames() const { return m_frames; }
@@ -199,9 +200,35 @@ private:
     int m_frames = 0;
 };
 
+// What the game's last "picture still" or "picture moving" line says (the game prints them when
+// the window tests ask, HEXMARCH_STILL_PICTURES=1). Times are seconds of the monotonic clock,
+// which the game and the tests share.
+struct PictureState {
+    bool told = false;
+    bool still = false;
+    double at = 0;
+    // The last input the game had taken when its picture came to rest.
+    double inputAt = 0;
+};
+PictureState LastPictureState(const std::string& out);
+
+double Seconds(Clock::time_point at);
+
+// The input helpers below note when they send; input sent another way is noted by hand.
+void NoteInputSent();
+Clock::time_point LastInputSent();
+
+// Whether a wait that began at `start` is over: the game has taken the input sent since the
+// previous wait and its picture has come to rest after it; with no input sent, the picture has
+// come to rest after the wait began, or stayed at rest for a second since.
+bool HasSettled(const PictureState& state, bool inputSent, Clock::time_point start, Clock::time_point now);
+
 void Click(Display* display, unsigned int button);
 
 void MoveTo(Display* display, Window window, int x, int y);
+
+// A new size for the window, as a window manager gives it.
+void ResizeWindow(Display* display, Window window, int width, int height);
 
 // What a window manager does when the close button is pressed.
 void AskToClose(Display* display, Window window);
@@ -249,12 +276,28 @@ protected:
         int minor = 0;
         ASSERT_TRUE(XTestQueryExtension(m_display, &event, &error, &major, &minor));
         std::filesystem::create_directories(Documents());
+        m_settledAt = Clock::now();
     }
     void PressEscape()
     {
+        NoteInputSent();
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), True, CurrentTime);
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), False, CurrentTime);
         XFlush(m_display);
+    }
+    // Waits until the game has taken the input sent since the last wait and its picture has come
+    // to rest (see HasSettled), as its own lines tell; at most until the window has shown that many
+    // more frames, the wait this replaces: a still picture is redrawn only four times a second, so
+    // counting frames on a still screen waited a quarter second a frame.
+    bool Settle(int frames, std::chrono::seconds limit)
+    {
+        const Clock::time_point start = Clock::now();
+        const bool inputSent = LastInputSent() > m_settledAt;
+        const bool settled = m_counter->WaitFrames(frames, limit, [&] {
+            return HasSettled(LastPictureState(Out()), inputSent, start, Clock::now());
+        });
+        m_settledAt = Clock::now();
+        return settled;
     }
     void TearDown() override
     {
@@ -283,7 +326,7 @@ protected:
     // The window after that many more frames, kept under the name.
     Frame Shown(int frames, const std::string& name)
     {
-        EXPECT_TRUE(m_counter->WaitFrames(frames, std::chrono::seconds(120))) << name << "\n" << Err();
+        EXPECT_TRUE(Settle(frames, std::chrono::seconds(120))) << name << "\n" << Err();
         Frame frame = ReadWindow(m_display, m_window);
         SaveFrame(name, frame);
         return frame;
@@ -303,7 +346,8 @@ protected:
         for (int start = 1; start <= kStarts; ++start) {
             // The tests' own EGL platform has no windows; the program picks X11's.
             m_game.emplace(arguments,
-                           std::vector<std::string>{"DISPLAY=" + m_displayName, "HEXMARCH_LOOPBACK_PEERS=1"},
+                           std::vector<std::string>{"DISPLAY=" + m_displayName, "HEXMARCH_LOOPBACK_PEERS=1",
+                                                    "HEXMARCH_STILL_PICTURES=1"},
                            std::vector<std::string>{"EGL_PLATFORM", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                            m_folder.File("out"), m_folder.File("err"));
             ASSERT_TRUE(m_game->Started());
@@ -351,6 +395,8 @@ protected:
     std::optional<CChildProcess> m_game;
     Window m_window = 0;
     std::optional<CFrameCounter> m_counter;
+    // When the last Settle ended.
+    Clock::time_point m_settledAt{};
 };
 
 } // namespace window_test

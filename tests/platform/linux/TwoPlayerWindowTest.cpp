@@ -52,7 +52,7 @@ TEST_F(WindowSmoke, TheTwoPlayerBannerLeadsToTheMapAndToTheListOfGames)
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     // The banners slide in before they take clicks.
-    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
     ClickDesign(m_display, m_window, kTwoPlayerBanner);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "two-player map: "); }))
         << GameReport();
@@ -73,7 +73,7 @@ TEST_F(WindowSmoke, TheTwoPlayerBannerLeadsToTheMapAndToTheListOfGames)
     // The back key ends the wait, and the session with it.
     PressEscape();
 
-    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(120, std::chrono::seconds(60)));
     ClickDesign(m_display, m_window, kJoinButton);
     Shown(30, "twoplayer_hosts");
 

@@ -5,8 +5,10 @@
 #include "framework/battle/map/EntityMap.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/General.h"
+#include "framework/battle/objects/Technology.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/BattleSave.h"
+#include "framework/data/CountryRecords.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/game/GameBattle.h"
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -52,7 +55,7 @@ TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
 {
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     ASSERT_NO_FATAL_FAILURE(StartGame());
-    ASSERT_TRUE(m_counter->WaitFrames(100, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
+    ASSERT_TRUE(Settle(100, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
     const Frame start = ReadWindow(m_display, m_window);
     SaveFrame("window_start", start);
     EXPECT_GE(DistinctColours(start), 32) << "the first frames show more than a blank window";
@@ -70,9 +73,8 @@ TEST_F(WindowSmoke, PlaysInARealWindowWithInputAndSavesTheSettingsWhenClosed)
     XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), True, CurrentTime);
     XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), False, CurrentTime);
     // A smaller window: the kernel and the GUI follow, and the size is kept.
-    XResizeWindow(m_display, m_window, 1000, 640);
-    XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(200, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
+    ResizeWindow(m_display, m_window, 1000, 640);
+    ASSERT_TRUE(Settle(200, std::chrono::seconds(240))) << m_counter->Frames() << " frames";
     ASSERT_TRUE(m_game->Running()) << Err();
 
     const Frame frame = ReadWindow(m_display, m_window);
@@ -124,31 +126,29 @@ TEST_F(WindowSmoke, GoesFromTheLogoToTheMenuSetsTheMusicAndQuitsFromTheMenu)
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    ASSERT_TRUE(m_counter->WaitFrames(2, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(2, std::chrono::seconds(60)));
     const Frame menu = ReadWindow(m_display, m_window);
     SaveFrame("main_menu", menu);
     EXPECT_GE(DistinctColours(menu), 64) << "the main menu shows its pictures";
 
     // Options, then the music slider a quarter along its track, then OK.
     ClickAtDesign(m_display, m_window, kOptionButton.x, kOptionButton.y);
-    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(20, std::chrono::seconds(60)));
     ClickAtDesign(m_display, m_window, kMusicTrackLeft + kMusicTrackWidth / 4, kMusicTrackY);
-    ASSERT_TRUE(m_counter->WaitFrames(10, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(10, std::chrono::seconds(60)));
     SaveFrame("options", ReadWindow(m_display, m_window));
     ClickAtDesign(m_display, m_window, kOptionOk.x, kOptionOk.y);
-    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(20, std::chrono::seconds(60)));
     // The language list, looked at and closed.
     ClickAtDesign(m_display, m_window, kLanguageButton.x, kLanguageButton.y);
-    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(20, std::chrono::seconds(60)));
     SaveFrame("language", ReadWindow(m_display, m_window));
     ClickAtDesign(m_display, m_window, kLanguageClose.x, kLanguageClose.y);
-    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(20, std::chrono::seconds(60)));
 
     // Back on the menu asks whether to leave; yes ends the program by itself.
-    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), True, CurrentTime);
-    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Escape), False, CurrentTime);
-    XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    PressEscape();
+    ASSERT_TRUE(Settle(20, std::chrono::seconds(60)));
     SaveFrame("exit_box", ReadWindow(m_display, m_window));
     ClickAtDesign(m_display, m_window, kExitConfirm.x, kExitConfirm.y);
     ExpectCleanExit();
@@ -197,10 +197,10 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     // which the back key closes.
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     SaveFrame("battle_turn_start", ReadWindow(m_display, m_window));
     PressEscape();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     const Frame start = ReadWindow(m_display, m_window);
     SaveFrame("battle_start", start);
     EXPECT_GE(DistinctColours(start), 64) << "the battle map shows its ground, borders and armies";
@@ -209,12 +209,12 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     MoveTo(m_display, m_window, armyPoint.first, armyPoint.second);
     Click(m_display, Button1);
     XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(10, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(10, std::chrono::seconds(60)));
     SaveFrame("battle_selected", ReadWindow(m_display, m_window));
     MoveTo(m_display, m_window, targetPoint.first, targetPoint.second);
     Click(m_display, Button1);
     XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(120, std::chrono::seconds(60)));
     const Frame moved = ReadWindow(m_display, m_window);
     SaveFrame("battle_moved", moved);
     EXPECT_GE(ChangedInTheMiddle(start, moved), 500) << "the army walked";
@@ -225,15 +225,15 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     MoveTo(m_display, m_window, kEndTurnButton.first, kEndTurnButton.second);
     Click(m_display, Button1);
     XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(20, std::chrono::seconds(60)));
     SaveFrame("battle_end_turn_box", ReadWindow(m_display, m_window));
     ClickAtDesign(m_display, m_window, kExitConfirm.x, kExitConfirm.y);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return Mentions(Err(), kPlayersTurn) > turnStarts; }))
         << Err();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     SaveFrame("battle_next_turn", ReadWindow(m_display, m_window));
     PressEscape();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
 
     // A drag that is no tap, then the wheel: the view moves and zooms without selecting.
     MoveTo(m_display, m_window, kWindowWidth / 2, kWindowHeight / 2);
@@ -243,7 +243,7 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
     Click(m_display, Button4);
     XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
     SaveFrame("battle_played", ReadWindow(m_display, m_window));
 
     AskToClose(m_display, m_window);
@@ -266,7 +266,7 @@ TEST_F(WindowSmoke, OpensAStageMovesAnArmyEndsTheTurnAndResumesItsSave)
     // The save continues where the battle was left; closing again writes the same battle.
     ASSERT_NO_FATAL_FAILURE(StartGame({"--save", "campaign.sav"}));
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(120)));
+    ASSERT_TRUE(Settle(120, std::chrono::seconds(120)));
     const Frame resumed = ReadWindow(m_display, m_window);
     SaveFrame("battle_resumed", resumed);
     EXPECT_GE(DistinctColours(resumed), 64) << "the resumed battle shows its map";
@@ -322,12 +322,11 @@ int UndrawnEdgePixels(const Frame& frame)
 }
 
 // The window at the shape, once the game has drawn it there; the frame is kept under the name.
-Frame ResizeAndRead(Display* display, Window window, CFrameCounter& counter, const WindowShape& shape,
+Frame ResizeAndRead(Display* display, Window window, const std::function<bool()>& settle, const WindowShape& shape,
                     const std::string& name)
 {
-    XResizeWindow(display, window, static_cast<unsigned int>(shape.width), static_cast<unsigned int>(shape.height));
-    XFlush(display);
-    EXPECT_TRUE(counter.WaitFrames(60, std::chrono::seconds(60))) << shape.name;
+    ResizeWindow(display, window, shape.width, shape.height);
+    EXPECT_TRUE(settle()) << shape.name;
     const Frame frame = ReadWindow(display, window);
     SaveFrame(name + "_" + shape.name, frame);
     EXPECT_EQ(frame.width, shape.width);
@@ -340,9 +339,10 @@ TEST_F(WindowSmoke, TheMainMenuFillsTheWindowAtEveryShape)
     ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
+    const auto settle = [this] { return Settle(60, std::chrono::seconds(60)); };
     for (const WindowShape& shape : kShapes) {
-        const Frame frame = ResizeAndRead(m_display, m_window, *m_counter, shape, "menu");
+        const Frame frame = ResizeAndRead(m_display, m_window, settle, shape, "menu");
         // The background covers the window to its edges; nothing is left undrawn.
         EXPECT_EQ(UndrawnEdgePixels(frame), 0) << shape.name;
         EXPECT_GE(DistinctColours(frame), 64) << shape.name;
@@ -378,24 +378,25 @@ TEST_F(WindowSmoke, AResizedBattleFillsTheWindowAndItsClicksLandOnTheCellsUnderT
     ASSERT_NO_FATAL_FAILURE(StartGame({"--battle", kPlainStageName}));
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     PressEscape();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     SaveFrame("battle_resize_start", ReadWindow(m_display, m_window));
+    const auto settle = [this] { return Settle(60, std::chrono::seconds(60)); };
 
-    const Frame resized = ResizeAndRead(m_display, m_window, *m_counter, narrow, "battle_resize");
+    const Frame resized = ResizeAndRead(m_display, m_window, settle, narrow, "battle_resize");
     EXPECT_EQ(UndrawnEdgePixels(resized), 0);
     MoveTo(m_display, m_window, armyPoint.first, armyPoint.second);
     Click(m_display, Button1);
     XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(10, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(10, std::chrono::seconds(60)));
     SaveFrame("battle_resize_selected", ReadWindow(m_display, m_window));
     MoveTo(m_display, m_window, targetPoint.first, targetPoint.second);
     Click(m_display, Button1);
     XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(120, std::chrono::seconds(60)));
     for (const WindowShape& shape : kShapes)
-        EXPECT_EQ(UndrawnEdgePixels(ResizeAndRead(m_display, m_window, *m_counter, shape, "battle_resize")), 0)
+        EXPECT_EQ(UndrawnEdgePixels(ResizeAndRead(m_display, m_window, settle, shape, "battle_resize")), 0)
             << shape.name;
 
     AskToClose(m_display, m_window);
@@ -490,13 +491,13 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     // Its battle opens with the general's words, read on with the back key up to the player's turn.
     ClickAtDesign(m_display, m_window, kThirdStageEnter.x, kThirdStageEnter.y);
     for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
-        ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(120)));
+        ASSERT_TRUE(Settle(60, std::chrono::seconds(120)));
         if (OutputHas(Err(), kPlayersTurn))
             break;
         PressEscape();
     }
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     // The back key closes the turn's screen; the pause button, which the stage's tutorial lets
     // through, opens the pause, whose leave button goes back to the campaign.
     PressEscape();
@@ -557,13 +558,13 @@ TEST_F(WindowSmoke, TakesADominationCitysStageFromTheMenuComesBackToTheCityAndFi
 
     ClickAtDesign(m_display, m_window, kChallengeStart.x, kChallengeStart.y);
     for (int line = 0; line < 20 && !OutputHas(Err(), kPlayersTurn); ++line) {
-        ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(120)));
+        ASSERT_TRUE(Settle(60, std::chrono::seconds(120)));
         if (OutputHas(Err(), kPlayersTurn))
             break;
         PressEscape();
     }
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     PressEscape();
     Shown(30, "domination_battle");
     ClickAtDesign(m_display, m_window, kPauseButton.x, kPauseButton.y);
@@ -606,17 +607,6 @@ TEST_F(WindowSmoke, TakesADominationCitysStageFromTheMenuComesBackToTheCityAndFi
 // of the map, and the recruit button of the bank's second seat, which is free.
 constexpr DesignPoint kGeneralsButton{62, 834};
 constexpr DesignPoint kSecondSeatRecruit{595, 254};
-
-// A player whose corps holds the first general.
-void RecruitFirstGeneral(const std::string& documents)
-{
-    CHeadlessGame game(documents);
-    CCorps* corps = CGame(game.Kernel()).GetPlayerCorps();
-    ASSERT_NE(corps, nullptr);
-    if (!corps->GetGeneralBank()->GetGeneral(1))
-        ASSERT_NE(corps->GetGeneralBank()->UnlockGeneral(1), nullptr);
-    SaveAll(game.Kernel());
-}
 
 TEST_F(WindowSmoke, OpensTheGeneralBankFromTheWorldMapAndItsShopFromAFreeSeat)
 {
@@ -723,6 +713,71 @@ TEST_F(WindowSmoke, OpensTheTechnologiesThePrincessesAndTheStoresFromTheWorldMap
     ExpectCleanExit();
 }
 
+// What the corps of the documents folder holds: its gold, each technology's level, and what the
+// current level of each cost.
+struct Research {
+    int gold = -1;
+    std::vector<int> levels;
+    std::vector<int> prices;
+};
+Research CorpsResearch(const std::string& documents)
+{
+    CHeadlessGame game(documents);
+    const CCorps* corps = CGame(game.Kernel()).GetPlayerCorps();
+    Research research;
+    if (!corps || !corps->GetTechnology())
+        return research;
+    research.gold = corps->GetGold();
+    for (int type = 0; type < CTechnology::TYPE_COUNT; ++type) {
+        research.levels.push_back(corps->GetTechnology()->GetLevel(type));
+        const TechSetting* setting = corps->GetTechnology()->GetTechSetting(type);
+        research.prices.push_back(setting ? setting->costGold : 0);
+    }
+    return research;
+}
+
+// The technology screen's research button, under the selected technology's price.
+constexpr DesignPoint kResearchButton{1004, 837};
+
+TEST_F(WindowSmoke, ResearchesATechnologyFromTheWorldMapAndTheRestartedGameHasIt)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    const Research before = CorpsResearch(Documents());
+    ASSERT_GE(before.gold, 0);
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    Shown(90, "research_menu");
+    ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    Shown(120, "research_world_map");
+    ClickAtDesign(m_display, m_window, kTechnologyButton.x, kTechnologyButton.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "technology screen: "); }))
+        << GameReport();
+    Shown(60, "research_technology");
+    // The first technology is selected as the screen opens; its price is paid at once.
+    ClickAtDesign(m_display, m_window, kResearchButton.x, kResearchButton.y);
+    Shown(60, "research_researched");
+    PressEscape();
+    Shown(40, "research_world_map_again");
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+
+    // After a restart: one technology a level up, and its price paid once.
+    const Research after = CorpsResearch(Documents());
+    ASSERT_EQ(after.levels.size(), before.levels.size());
+    int raised = 0;
+    int paid = 0;
+    for (size_t type = 0; type < after.levels.size(); ++type) {
+        EXPECT_LE(after.levels[type] - before.levels[type], 1) << "type " << type;
+        if (after.levels[type] == before.levels[type] + 1) {
+            ++raised;
+            paid += after.prices[type];
+        }
+    }
+    EXPECT_EQ(raised, 1) << "one technology researched";
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(after.gold, before.gold - paid);
+}
+
 // The front door's way into a conquest, in the design's points of a first run's window: the menu's
 // conquest banner, the first conquest's enter button in the list, and the country pop-up's button.
 constexpr DesignPoint kConquestBanner{1200, 468};
@@ -773,25 +828,25 @@ TEST_F(WindowSmoke, PlaysAConquestChosenFromTheMainMenu)
 
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
-    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
     ClickAtDesign(m_display, m_window, kConquestBanner.x, kConquestBanner.y);
-    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(120)));
+    ASSERT_TRUE(Settle(120, std::chrono::seconds(120)));
     const Frame choice = ReadWindow(m_display, m_window);
     SaveFrame("conquest_choice", choice);
     EXPECT_GE(DistinctColours(choice), 64) << "the conquests over the world map";
 
     ClickAtDesign(m_display, m_window, kFirstConquestEnter.x, kFirstConquestEnter.y);
-    ASSERT_TRUE(m_counter->WaitFrames(180, std::chrono::seconds(180)));
+    ASSERT_TRUE(Settle(180, std::chrono::seconds(180)));
     SaveFrame("conquest_map", ReadWindow(m_display, m_window));
     MoveTo(m_display, m_window, city.first, city.second);
     Click(m_display, Button1);
     XFlush(m_display);
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     SaveFrame("conquest_country", ReadWindow(m_display, m_window));
 
     ClickAtDesign(m_display, m_window, kLeadCountry.x, kLeadCountry.y);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(300), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
-    ASSERT_TRUE(m_counter->WaitFrames(30, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(30, std::chrono::seconds(60)));
     const Frame battle = ReadWindow(m_display, m_window);
     SaveFrame("conquest_battle", battle);
     EXPECT_GE(DistinctColours(battle), 64) << "the conquest's battle map";
@@ -832,24 +887,24 @@ TEST_F(WindowSmoke, ANewPlayerLandsInTheTutorialBattleAndSelectsAndMovesByClicks
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_TRUE(WaitFor(std::chrono::seconds(240), [&] { return OutputHas(Err(), kPlayersTurn); })) << GameReport();
     EXPECT_FALSE(OutputHas(Out(), "main menu shown after")) << "the tutorial comes before the menu";
-    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
     SaveFrame("tutorial_turn_start", ReadWindow(m_display, m_window));
     clickAt(kTurnStartOk);
-    ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
     SaveFrame("tutorial_talk", ReadWindow(m_display, m_window));
     clickAt({kWindowWidth / 2, kWindowHeight / 3});
-    ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(45, std::chrono::seconds(60)));
     const Frame pointed = ReadWindow(m_display, m_window);
     SaveFrame("tutorial_points_at_the_army", pointed);
 
     clickAt(capitalPoint);
-    ASSERT_TRUE(m_counter->WaitFrames(20, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(20, std::chrono::seconds(60)));
     clickAt(armyPoint);
-    ASSERT_TRUE(m_counter->WaitFrames(45, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(45, std::chrono::seconds(60)));
     const Frame selected = ReadWindow(m_display, m_window);
     SaveFrame("tutorial_selected", selected);
     clickAt(fordPoint);
-    ASSERT_TRUE(m_counter->WaitFrames(120, std::chrono::seconds(60)));
+    ASSERT_TRUE(Settle(120, std::chrono::seconds(60)));
     const Frame moved = ReadWindow(m_display, m_window);
     SaveFrame("tutorial_moved", moved);
     EXPECT_GE(ChangedInTheMiddle(selected, moved), 500) << "the army marched";
@@ -902,7 +957,7 @@ TEST_F(WindowSmoke, ASaveThatCannotBeContinuedLeavesTheWindowOnTheMenuAndTheSave
         })) << GameReport();
         ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "the main menu tells the player"); }))
             << GameReport();
-        ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
+        ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
         SaveFrame(std::string("unplayable_save_") + c.frame, ReadWindow(m_display, m_window));
         AskToClose(m_display, m_window);
         EXPECT_EQ(m_game->Wait(std::chrono::seconds(120)), 0) << Err();
