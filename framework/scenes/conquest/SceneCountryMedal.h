@@ -18,8 +18,9 @@ class CSceneCountryMedal : public CSceneTmpForm {
 public:
     static constexpr int kCrownItem = 401;
     static constexpr int kEagleItem = 402;
+    // Colours are kept with red in the low byte: white, and red for a count the corps lacks.
     static constexpr uint32_t kEnoughColour = 0xFFFFFFFF;
-    static constexpr uint32_t kShortColour = 0xFFFF0000;
+    static constexpr uint32_t kShortColour = 0xFF0000FF;
 
     CSceneCountryMedal() : CSceneTmpForm("SceneCountryMedal") {}
 

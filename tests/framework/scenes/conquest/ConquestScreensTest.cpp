@@ -726,8 +726,8 @@ TEST_F(ConquestMedalsTest, EachMedalShowsItsCostInCrownsAndEaglesRedWhileShortAn
         Cost eagle;
         bool convertible = false;
     };
-    constexpr uint32_t W = CSceneCountryMedal::kEnoughColour;
-    constexpr uint32_t R = CSceneCountryMedal::kShortColour;
+    constexpr uint32_t W = 0xFFFFFFFFu;
+    constexpr uint32_t R = 0xFF0000FFu; // red: the low byte is red
     const Case cases[] = {
         {kCrownMedal, false, {true, "5", R}, {false, "", 0}, false},
         {kImperialMedal, false, {true, "8", R}, {true, "8", W}, false},
