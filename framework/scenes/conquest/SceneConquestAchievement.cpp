@@ -23,7 +23,8 @@ bool CSceneConquestAchievement::OnEntry(const CVarSet& args)
         LogError("conquest achievements: opened without a conquest or without achievements");
         return true;
     }
-    ShowList(conquest->achievementType);
+    if (ShowList(conquest->achievementType))
+        LogInfo("conquest achievements: conquest %d, %zu listed", conquest->id, GetRows().size());
     return true;
 }
 

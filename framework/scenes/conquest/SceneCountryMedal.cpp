@@ -50,6 +50,8 @@ void CSceneCountryMedal::Refresh()
     const CItemBank* items = m_corps ? m_corps->GetItemBank() : nullptr;
     SetLabelOf(GetControl<CElement>("lbl_gold_num"), std::to_string(items ? items->GetItemCount(kCrownItem) : 0));
     SetLabelOf(GetControl<CElement>("lbl_medal_num"), std::to_string(items ? items->GetItemCount(kEagleItem) : 0));
+    LogInfo("country medals: %zu offered, %d crowns, %d eagles", m_medals.size(),
+            items ? items->GetItemCount(kCrownItem) : 0, items ? items->GetItemCount(kEagleItem) : 0);
     if (!m_list)
         return;
     const CDataSystem* data = CDataSystem::FromKernel(*GetKernel());

@@ -80,6 +80,7 @@ bool CSceneSelectConquest::OnEntry(const CVarSet&)
         return true;
     }
     const std::vector<const ConquerSetting*>& conquests = data->GetConquerList();
+    LogInfo("conquest choice: %zu conquests", conquests.size());
     m_rows->SetItemCount(int(conquests.size()));
     for (size_t i = 0; i < conquests.size(); ++i)
         FillRow(*m_rows->GetItem(int(i)), *conquests[i]);
