@@ -29,7 +29,11 @@ CEntityBattle* CGame::GetBattle() const
 
 CEntityBattle* CGame::AddBattle(IGameContext& context) const
 {
-    return dynamic_cast<CEntityBattle*>(m_kernel.AddEntity("Battle", NewGameBattle(context)));
+    auto* battle = dynamic_cast<CEntityBattle*>(m_kernel.AddEntity("Battle", NewGameBattle(context)));
+    // An expedition starts with the country it was chosen with, kept by the stage store.
+    if (const CEntityStage* stages = GetStages(); battle && stages)
+        battle->GetExpeditionCountryRecord() = stages->GetExpeditionCountryRecord();
+    return battle;
 }
 
 CEntityProgress* CGame::GetProgress() const

@@ -25,8 +25,9 @@ public:
 
     // Null while no battle screen or headless run plays one.
     CEntityBattle* GetBattle() const;
-    // A new battle as the game plays it, kept by the kernel as its battle until released; null
-    // when the kernel holds another kind of entity under the battle's name.
+    // A new battle as the game plays it, kept by the kernel as its battle until released, with the
+    // stage store's expedition country; null when the kernel holds another kind of entity under
+    // the battle's name.
     CEntityBattle* AddBattle(IGameContext& context) const;
     CEntityProgress* GetProgress() const;
     // The progression as the screens ask it, when the entity under its name offers that.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/battle/file/BattleBody.h"
 #include "framework/battle/flow/IBattleStages.h"
 #include "framework/progress/IStore.h"
 
@@ -83,6 +84,11 @@ public:
     int GetSaveCode(int mode, int id) const override;
     [[nodiscard]] bool CheckSaveCode(int code, int mode, int id) const;
 
+    // The player's country that expedition battles start with: the country of the battle the
+    // expedition was chosen in, kept here because that battle goes with its screen.
+    void SetExpeditionCountryRecord(const CBattleBody::CountryRecord& record) { m_expeditionRecord = record; }
+    const CBattleBody::CountryRecord& GetExpeditionCountryRecord() const { return m_expeditionRecord; }
+
 private:
     // Pays the prize into the corps; items without setting are dropped.
     void Pay(const Prize& prize);
@@ -101,4 +107,5 @@ private:
     std::map<int, int> m_conquestSaveCodes;
     // The last code issued, also when no battle took it (a stage without a campaign type).
     int m_lastSaveCode = 0;
+    CBattleBody::CountryRecord m_expeditionRecord{};
 };

@@ -47,8 +47,11 @@
 #include "framework/scenes/battlepopups/SceneVictory.h"
 #include "framework/scenes/battlepopups/SceneWonder.h"
 #include "framework/scenes/conquest/SceneConquest.h"
+#include "framework/scenes/conquest/SceneConquestAchievement.h"
 #include "framework/scenes/conquest/SceneConquestPopups.h"
 #include "framework/scenes/conquest/SceneConquestStories.h"
+#include "framework/scenes/conquest/SceneCountryMedal.h"
+#include "framework/scenes/conquest/SceneExpedition.h"
 #include "framework/scenes/conquest/SceneSelectConquest.h"
 #include "framework/scenes/domination/SceneChallenge.h"
 #include "framework/scenes/domination/SceneDominationMap.h"
@@ -131,12 +134,12 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneCountryDeclareWar", MakeScene<CSceneCountryDeclareWar>},
     {"SceneCountryAssistance", MakeScene<CSceneCountryAssistance>},
     {"SceneCountryAgreement", MakeScene<CSceneCountryAgreement>},
-    {"SceneConquestAchievement", nullptr},
+    {"SceneConquestAchievement", MakeScene<CSceneConquestAchievement>},
     {"SceneConquestEvent", MakeScene<CSceneConquestEvent>},
     {"SceneDiplomacy", MakeScene<CSceneDiplomacy>},
-    {"SceneExpedition", nullptr},
+    {"SceneExpedition", MakeScene<CSceneExpedition>},
     {"SceneHelp", MakeScene<CSceneHelp>},
-    {"SceneCountryMedal", nullptr},
+    {"SceneCountryMedal", MakeScene<CSceneCountryMedal>},
     {"SceneConquestWarCourse", MakeScene<CSceneConquestWarCourse>},
     {"SceneConquestVictory", MakeScene<CSceneConquestVictory>},
     {"SceneBuildArmy", MakeScene<CSceneBuildArmy>},

@@ -17,6 +17,7 @@
 #include "framework/mapview/ViewEntities.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/conquest/ConquestSave.h"
+#include "framework/scenes/conquest/SceneConquestAchievement.h"
 #include "gui/controls/Label.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
@@ -42,6 +43,8 @@ bool CSceneConquest::Init(CKernel* kernel)
     CSceneTmpForm::Init(kernel);
     RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnConfirmed);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_reward", GuiEvent_OnBtnReward);
+    RegisterEvent(CSceneAchievementList::EVENT_CLOSED, Event_OnAchievementsClosed);
     m_camera = FindCamera(*kernel);
     m_resources = FindCommonRes(*kernel);
     if (m_resources && !m_resources->LoadBattleRes(kernel->IsLowMemory()))
@@ -79,6 +82,7 @@ bool CSceneConquest::OnEntry(const CVarSet&)
         title->SetText(conquest->name);
     if (CElement* load = GetControl<CElement>("btn_load"))
         load->SetVisible(JudgeConquestSave(*data, m_conquestId) == ConquestSaveState::Continuable);
+    ShowConquestAchievementMark(kernel, GetControl<CElement>("anim_achieve"), conquest);
     if (LoadMap())
         FrameWholeConquest(m_mapView->GetView(), kernel->GetDesignSize(), kernel->IsPadLayout());
     kernel->SetMusicScale(100);
@@ -260,4 +264,17 @@ void CSceneConquest::GuiEvent_OnBtnLoad(CKernel* kernel, CElement*, CSceneBase* 
     if (!ContinueConquestSave(*kernel, conquestId))
         LogWarning("SceneConquest: the save of conquest %d is no longer one to continue; nothing is loaded",
                    conquestId);
+}
+
+void CSceneConquest::GuiEvent_OnBtnReward(CKernel* kernel, CElement*, CSceneBase* scene)
+{
+    const CDataSystem* data = CDataSystem::FromKernel(*kernel);
+    OpenConquestAchievements(kernel, data ? data->GetConquerSetting(static_cast<CSceneConquest*>(scene)->m_conquestId) : nullptr);
+}
+
+void CSceneConquest::Event_OnAchievementsClosed(CKernel* kernel, const char*, intptr_t argument, void* scene)
+{
+    auto* self = static_cast<CSceneConquest*>(static_cast<CSceneBase*>(scene));
+    if (argument && self->GetForm())
+        ShowConquestAchievementMark(kernel, self->GetControl<CElement>("anim_achieve"), nullptr);
 }

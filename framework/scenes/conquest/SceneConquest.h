@@ -17,6 +17,7 @@ struct KernelSize;
 // The map of one conquest before its battle: the battle file's map drawn as an overview with each
 // country's flag over its cities. The player drags and pinches the map; a tap on a country that
 // may be played opens "SceneConquestCountry", from which the battle starts with that country.
+// "btn_reward" opens the conquest's achievements, marked while one waits to be claimed.
 // The map is this screen's own: the battle screen loads the battle afresh.
 class CSceneConquest : public CSceneTmpForm, private IBattleMapInputOwner {
 public:
@@ -58,6 +59,8 @@ public:
 private:
     static void GuiEvent_OnConfirmed(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnLoad(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnReward(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void Event_OnAchievementsClosed(CKernel* kernel, const char* name, intptr_t argument, void* scene);
 
     [[nodiscard]] bool LoadMap();
     void DrawFlags();

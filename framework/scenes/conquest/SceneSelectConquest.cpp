@@ -5,6 +5,8 @@
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/scenes/base/PublicMethod.h"
+#include "framework/scenes/base/SceneTmpForm.h"
+#include "framework/scenes/conquest/SceneConquestAchievement.h"
 #include "framework/scenes/front/SceneRewardedVideo.h"
 #include "gui/elements/Form.h"
 #include "gui/actions/GUIActionManager.h"
@@ -49,6 +51,9 @@ void CSceneSelectConquest::InitScene(CKernel*)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_enter", GuiEvent_OnBtnEnter);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_load", GuiEvent_OnBtnLoad);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_report", GuiEvent_OnBtnReport);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_reward", GuiEvent_OnBtnReward);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_decoration", GuiEvent_OnBtnDecoration);
+    RegisterEvent(CSceneAchievementList::EVENT_CLOSED, Event_OnAchievementsClosed);
     RegisterHeadquartersButtons();
     InitAdButton(this);
 }
@@ -77,6 +82,7 @@ bool CSceneSelectConquest::OnEntry(const CVarSet&)
         return true;
     }
     const std::vector<const ConquerSetting*>& conquests = data->GetConquerList();
+    LogInfo("conquest choice: %zu conquests", conquests.size());
     m_rows->SetItemCount(int(conquests.size()));
     for (size_t i = 0; i < conquests.size(); ++i)
         FillRow(*m_rows->GetItem(int(i)), *conquests[i]);
@@ -129,6 +135,7 @@ bool CSceneSelectConquest::SelectConquest(int conquestId)
     const bool already = m_selectedId == conquestId;
     m_selectedIndex = index;
     m_selectedId = conquestId;
+    ShowConquestAchievementMark(GetKernel(), GetControl<CElement>("anim_achieve"), conquest);
     if (already)
         return true;
     UpdateLoadButton();
@@ -215,4 +222,22 @@ void CSceneSelectConquest::GuiEvent_OnBtnLoad(CKernel* kernel, CElement*, CScene
 void CSceneSelectConquest::GuiEvent_OnBtnReport(CKernel* kernel, CElement*, CSceneBase*)
 {
     kernel->OpenScene("SceneConquestWarCourse", CVarSet());
+}
+
+void CSceneSelectConquest::GuiEvent_OnBtnReward(CKernel* kernel, CElement*, CSceneBase* scene)
+{
+    const CDataSystem* data = CDataSystem::FromKernel(*kernel);
+    OpenConquestAchievements(kernel, data ? data->GetConquerSetting(Self(scene)->m_selectedId) : nullptr);
+}
+
+void CSceneSelectConquest::GuiEvent_OnBtnDecoration(CKernel* kernel, CElement*, CSceneBase* scene)
+{
+    CSceneTmpForm::OpenSceneAnimated(kernel, "SceneCountryMedal", scene, CVarSet());
+}
+
+void CSceneSelectConquest::Event_OnAchievementsClosed(CKernel* kernel, const char*, intptr_t argument, void* scene)
+{
+    auto* self = static_cast<CSceneSelectConquest*>(static_cast<CSceneBase*>(scene));
+    if (argument && self->GetForm())
+        ShowConquestAchievementMark(kernel, self->GetControl<CElement>("anim_achieve"), nullptr);
 }

@@ -10,7 +10,9 @@ struct ConquerSetting;
 // The entry of the conquest mode: the world map, and on the left one row per conquest with its
 // picture. A tap on a row selects its conquest; its enter button opens the conquest's map, where the player chooses a country. "btn_load"
 // continues the conquest's running battle; a damaged save is not offered, the player is told and
-// may start anew from the conquest's map. "btn_report" opens the war course when there is one.
+// may start anew from the conquest's map. "btn_report" opens the war course when there is one,
+// "btn_reward" the selected conquest's achievements (marked while one waits to be claimed) and
+// "btn_decoration" the country medals.
 class CSceneSelectConquest : public CSceneFeatureMap {
 public:
     // Message box ids.
@@ -38,6 +40,9 @@ private:
     static void GuiEvent_OnBtnEnter(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnLoad(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void GuiEvent_OnBtnReport(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnReward(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void GuiEvent_OnBtnDecoration(CKernel* kernel, CElement* sender, CSceneBase* scene);
+    static void Event_OnAchievementsClosed(CKernel* kernel, const char* name, intptr_t argument, void* scene);
 
     void FillRow(CRepeaterItem& row, const ConquerSetting& conquest);
     // The rows slide: the selected one's name aside and its enter button out.

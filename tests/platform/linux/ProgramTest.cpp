@@ -140,7 +140,7 @@ TEST(Program, HelpListsTheBundlesBattlesOnTheStandardOutput)
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Usage: hexmarch"), std::string::npos);
     EXPECT_NE(run.out.find("--headless"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("conquest1, conquest2, conquest3, stage1, stage2, stage3, stage4, stage5, stage6, stage7, stage8, stage9, stage111, stage112, stage113, stage114, stage115, "
+    EXPECT_NE(run.out.find("conquest1, conquest2, conquest3, stage1, stage2, stage3, stage4, stage5, stage6, stage7, stage8, stage9, stage101, stage102, stage103, stage104, stage111, stage112, stage113, stage114, stage115, "
                            "stage116, stage201, stage202, fortest"),
               std::string::npos)
         << run.out;

@@ -784,6 +784,35 @@ constexpr DesignPoint kConquestBanner{1200, 468};
 constexpr DesignPoint kFirstConquestEnter{496, 150};
 constexpr DesignPoint kLeadCountry{720, 572};
 
+// The conquest choice's crown (country medals) and star (the chosen conquest's achievements)
+// buttons at its top right.
+constexpr DesignPoint kConquestMedals{1050, 114};
+constexpr DesignPoint kConquestStar{1142, 114};
+
+TEST_F(WindowSmoke, TheConquestChoiceOpensTheCountryMedalsAndTheConquestsAchievements)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    ClickAtDesign(m_display, m_window, kConquestBanner.x, kConquestBanner.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "conquest choice: "); }))
+        << GameReport();
+    Shown(60, "conquest_choice");
+    ClickAtDesign(m_display, m_window, kConquestMedals.x, kConquestMedals.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "country medals: 3 offered"); }))
+        << GameReport();
+    Shown(30, "conquest_country_medals");
+    PressEscape();
+    ASSERT_TRUE(m_counter->WaitFrames(8, std::chrono::seconds(60)));
+    ClickAtDesign(m_display, m_window, kConquestStar.x, kConquestStar.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60),
+                        [&] { return OutputHas(Err(), "conquest achievements: conquest 1, 1 listed"); }))
+        << GameReport();
+    Shown(30, "conquest_achievements");
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+}
+
 // A city of a country the first conquest lets the player lead, where the conquest's map shows it
 // in the window (points), clear of the title band and the edges.
 std::pair<int, int> PlayableCityOfFirstConquest(const std::string& documents)

@@ -135,12 +135,13 @@ TEST_F(SceneTmpFormTest, AnAnimatedOpenSlidesTheOldPopUpOutAndTheNewOneIn)
     EXPECT_THAT(OpenNames(), ElementsAre("TestMenu", "TestPopup"));
 }
 
-// A headquarters screen not built yet: the pop-up under the tap stays in view.
+// A screen not built (the developer's screen is left out of the program players run): the pop-up
+// under the tap stays in view.
 TEST_F(SceneTmpFormTest, AnAnimatedOpenOfAScreenThatIsNotBuiltLeavesTheCurrentOneInPlace)
 {
     OpenAll({"TestMenu"});
     CSceneBase* current = m_kernel->GetTopScene();
-    EXPECT_EQ(CSceneTmpForm::OpenSceneAnimated(m_kernel.get(), "SceneCountryMedal", current, CVarSet()), nullptr);
+    EXPECT_EQ(CSceneTmpForm::OpenSceneAnimated(m_kernel.get(), "SceneDominationTest", current, CVarSet()), nullptr);
     Frame(0.5f);
     Frame(0.5f);
     EXPECT_FLOAT_EQ(Part(current, "tmp_title")->GetY(), 0.0f);

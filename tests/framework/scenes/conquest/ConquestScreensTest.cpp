@@ -1,25 +1,41 @@
+#include "core/graphics/rkSprite.h"
+#include "core/graphics/rkTexture.h"
 #include "framework/battle/file/WarReportLog.h"
+#include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/flow/EntityWarReport.h"
 #include "framework/battle/map/UnitArea.h"
+#include "framework/battle/objects/EntityCountry.h"
 #include "framework/battle/objects/UnitBuilding.h"
 #include "framework/battle/objects/UnitCountry.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
+#include "framework/game/Game.h"
 #include "framework/game/GameBattle.h"
 #include "framework/game/HeadlessBattleHost.h"
 #include "framework/mapview/CommonRes.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/mapview/EntityMapView.h"
+#include "framework/progress/EntityAchievement.h"
+#include "framework/progress/EntityProgress.h"
 #include "framework/progress/EntityStage.h"
+#include "framework/progress/EquipmentBank.h"
+#include "framework/progress/EquipmentShop.h"
+#include "framework/progress/ItemBank.h"
 #include "framework/scenes/battle/BattleExits.h"
 #include "framework/scenes/conquest/ConquestChronicle.h"
 #include "framework/scenes/conquest/SceneConquest.h"
+#include "framework/scenes/conquest/SceneConquestAchievement.h"
 #include "framework/scenes/conquest/SceneConquestPopups.h"
 #include "framework/scenes/conquest/SceneConquestStories.h"
+#include "framework/scenes/conquest/SceneCountryMedal.h"
+#include "framework/scenes/conquest/SceneExpedition.h"
 #include "framework/scenes/conquest/SceneSelectConquest.h"
+#include "gui/controls/Animation.h"
+#include "gui/controls/Image.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
 #include "tests/framework/scenes/battle/BattleScreenTest.h"
+#include "tests/framework/scenes/headquarters/HeadquartersFixture.h"
 #include "tests/framework/scenes/strategic/ScenarioProgress.h"
 #include "utility/Var.h"
 #include "utility/rkFileUtils.h"
@@ -28,6 +44,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -615,6 +632,303 @@ TEST_F(ConquestScreensTest, AStoryOfNeitherAConquestNorACampaignKeepsTheLayoutsO
         m_kernel->CloseSceneInstance(story);
         Frame();
     }
+}
+
+// The conquest side's pop-ups: country medals, conquest achievements, expeditions --------------
+
+constexpr int kCrown = CSceneCountryMedal::kCrownItem;
+constexpr int kEagle = CSceneCountryMedal::kEagleItem;
+// The sample's medals: 31 for five crowns, 32 for five eagles, 33 for eight of each.
+constexpr int kCrownMedal = 31;
+constexpr int kEagleMedal = 32;
+constexpr int kImperialMedal = 33;
+// The sample's conquests share one achievement: 3000 gold once a conquest is won.
+constexpr int kConquestAchievement = 8;
+
+// The conquest side's pop-ups over the player's headquarters, with the camera and battle pictures
+// that the conquest maps and a battle screen need.
+class ConquestMedalsTest : public BattlePopupTest {
+protected:
+    ConquestMedalsTest()
+    {
+        m_kernel->AddEntity("Camera", std::make_unique<CEntityCamera>());
+        m_kernel->AddEntity("Resource", std::make_unique<CCommonRes>());
+        m_kernel->AddEntity("WarReport", std::make_unique<CEntityWarReport>());
+    }
+    ~ConquestMedalsTest() override { m_kernel->ReleaseAllEntities(); }
+
+    CItemBank& Items() { return *m_hq.Corps().GetItemBank(); }
+    CEquipmentShop& Shop() { return *m_hq.Corps().GetEquipmentShop(); }
+    void Hold(int itemId, int count)
+    {
+        if (Items().GetItemCount(itemId) > 0)
+            ASSERT_TRUE(Items().RemoveItem(itemId, Items().GetItemCount(itemId)));
+        if (count > 0)
+            Items().AddItem(itemId, count);
+        ASSERT_EQ(Items().GetItemCount(itemId), count);
+    }
+    CEntityAchievement& Achievements() { return *CGame(*m_kernel).GetAchievements(); }
+
+    CSceneSelectConquest* OpenSelection()
+    {
+        m_kernel->ShowLoading("SceneSelectConquest", CVarSet(), false);
+        FinishLoading();
+        return dynamic_cast<CSceneSelectConquest*>(m_kernel->FindScene("SceneSelectConquest"));
+    }
+    static CRepeaterItem* Row(const CSceneBase* screen, const char* list, int index)
+    {
+        auto* rows = dynamic_cast<CRepeater*>(Control(screen, list));
+        return rows && index < rows->GetItemCount() ? rows->GetItem(index) : nullptr;
+    }
+    static std::string LabelOf(CElement* element)
+    {
+        auto* label = dynamic_cast<CLabel*>(element);
+        return label ? label->GetString() : "<none>";
+    }
+    static std::string PictureOf(CElement* element)
+    {
+        const auto* image = dynamic_cast<const CImage*>(element);
+        if (!image)
+            return "<none>";
+        if (image->GetTexture())
+            return image->GetTexture()->GetName();
+        return image->GetSprite() ? image->GetSprite()->GetName() : "";
+    }
+
+    CHeadquartersFixture m_hq{*m_kernel};
+};
+
+// Country medals ------------------------------------------------------------------------------
+
+TEST_F(ConquestMedalsTest, EachMedalShowsItsCostInCrownsAndEaglesRedWhileShortAndTheCupOnceMade)
+{
+    Hold(kCrown, 2);
+    Hold(kEagle, 8);
+    Shop().SetPurchasedCount(kEagleMedal, 1);
+    auto* medals = OpenWith<CSceneCountryMedal>("SceneCountryMedal", CVarSet());
+    ASSERT_NE(medals, nullptr);
+    EXPECT_EQ(medals->GetMedals(), (std::vector<int>{kCrownMedal, kImperialMedal, kEagleMedal})) << "made ones last";
+    EXPECT_EQ(LabelOf(Control(medals, "lbl_gold_num")), "2") << "the bar counts crowns";
+    EXPECT_EQ(LabelOf(Control(medals, "lbl_medal_num")), "8") << "and eagles";
+    EXPECT_EQ(PictureOf(Control(medals, "img_gold_ico")), "icon_res_crown.png");
+    EXPECT_EQ(PictureOf(Control(medals, "img_medal_ico")), "icon_res_eagle.png");
+    EXPECT_FALSE(Control(medals, "btn_purchase")->IsVisible());
+
+    struct Cost {
+        bool shown = false;
+        std::string count;
+        uint32_t colour = 0;
+    };
+    struct Case {
+        int medal = 0;
+        bool made = false;
+        Cost crown;
+        Cost eagle;
+        bool convertible = false;
+    };
+    constexpr uint32_t W = 0xFFFFFFFFu;
+    constexpr uint32_t R = 0xFF0000FFu; // red: the low byte is red
+    const Case cases[] = {
+        {kCrownMedal, false, {true, "5", R}, {false, "", 0}, false},
+        {kImperialMedal, false, {true, "8", R}, {true, "8", W}, false},
+        // Made already: the cup instead of the cost, yet the button follows the counts.
+        {kEagleMedal, true, {false, "", 0}, {true, "5", W}, true},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.medal);
+        CRepeaterItem* row = Row(medals, "rpt_country_medal", i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(PictureOf(row->FindChild("icon_medal")), "Equipment_" + std::to_string(c.medal) + ".png");
+        EXPECT_EQ(LabelOf(row->FindChild("medal_name")), Says(("medalname_" + std::to_string(c.medal)).c_str()));
+        EXPECT_EQ(LabelOf(row->FindChild("medal_des")), Says("EffectSkillType_0"));
+        EXPECT_EQ(row->FindChild("gb_cost")->IsVisible(), !c.made);
+        EXPECT_EQ(row->FindChild("img_close_cup")->IsVisible(), c.made);
+        const std::pair<const char*, const Cost*> costs[] = {{"tmp_crown", &c.crown}, {"tmp_eagle", &c.eagle}};
+        for (const auto& [id, cost] : costs) {
+            CElement* part = row->FindChild(id);
+            EXPECT_EQ(part->IsVisible(), cost->shown) << id;
+            if (!cost->shown)
+                continue;
+            auto* value = dynamic_cast<CLabel*>(part->FindChild("lbl_asset_value"));
+            EXPECT_EQ(value->GetString(), cost->count) << id;
+            EXPECT_EQ(value->GetColor(), cost->colour) << id;
+        }
+        EXPECT_EQ(row->FindChild("btn_convert")->IsEnabled(), c.convertible);
+    }
+}
+
+TEST_F(ConquestMedalsTest, AnExchangeTakesTheItemsGivesTheMedalOnceAnnouncesItAndIsSaved)
+{
+    Hold(kCrown, 6);
+    Hold(kEagle, 5);
+    Shop().SetPurchasedCount(kEagleMedal, 1);
+    auto* medals = OpenWith<CSceneCountryMedal>("SceneCountryMedal", CVarSet());
+    ASSERT_NE(medals, nullptr);
+    CEquipmentBank& equipment = *m_hq.Corps().GetEquipmentBank();
+    const int eagleMedals = equipment.GetEquipmentCount(kEagleMedal);
+
+    // The made one is offered (five eagles held) but the shop makes a medal once only.
+    EXPECT_FALSE(medals->Convert(2));
+    EXPECT_EQ(Items().GetItemCount(kEagle), 5);
+    EXPECT_EQ(equipment.GetEquipmentCount(kEagleMedal), eagleMedals);
+    EXPECT_EQ(m_kernel->FindScene("SceneHintNewHead"), nullptr);
+
+    Row(medals, "rpt_country_medal", 0)->FindChild("btn_convert")->Notify(GUI_NOTIFY_CLICK, 0);
+    Frame();
+    EXPECT_EQ(Items().GetItemCount(kCrown), 1);
+    EXPECT_EQ(equipment.GetEquipmentCount(kCrownMedal), 1);
+    EXPECT_EQ(Shop().GetPurchasedCount(kCrownMedal), 1);
+    EXPECT_NE(m_kernel->FindScene("SceneHintNewHead"), nullptr) << "the new medal is announced";
+    EXPECT_EQ(medals->GetMedals(), (std::vector<int>{kImperialMedal, kCrownMedal, kEagleMedal})) << "refreshed";
+    EXPECT_EQ(LabelOf(Control(medals, "lbl_gold_num")), "1");
+    EXPECT_FALSE(medals->Convert(1)) << "not twice";
+    EXPECT_EQ(equipment.GetEquipmentCount(kCrownMedal), 1);
+
+    // Kept: a restart reads the exchange back from the headquarters save.
+    CEntityHeadquarters* headquarters = CGame(*m_kernel).GetHeadquarters();
+    ASSERT_NE(headquarters, nullptr);
+    Hold(kCrown, 4);
+    headquarters->Load();
+    EXPECT_EQ(Items().GetItemCount(kCrown), 1);
+    EXPECT_EQ(Shop().GetPurchasedCount(kCrownMedal), 1);
+}
+
+TEST_F(ConquestMedalsTest, TheCrownButtonOfTheChoiceOpensTheMedalsAndBackReturnsToTheChoice)
+{
+    CSceneSelectConquest* selection = OpenSelection();
+    ASSERT_NE(selection, nullptr);
+    Click("btn_decoration");
+    Frame();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneSelectConquest", "SceneCountryMedal"}));
+    Click("btn_back");
+    Frame();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneSelectConquest"}));
+}
+
+// Conquest achievements --------------------------------------------------------------------------
+
+TEST_F(ConquestMedalsTest, AWonConquestsAchievementIsMarkedOnBothMapsAndClaimedOnceAcrossARestart)
+{
+    ASSERT_TRUE(Achievements().HandleAchievement(kConquestAchievement, 1));
+    CSceneSelectConquest* selection = OpenSelection();
+    ASSERT_NE(selection, nullptr);
+    auto* mark = dynamic_cast<CAnimation*>(Control(selection, "anim_achieve"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->IsVisible());
+
+    Click("btn_reward");
+    Frame();
+    auto* list = dynamic_cast<CSceneConquestAchievement*>(m_kernel->GetTopScene());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetType(), 5);
+    ASSERT_EQ(list->GetRows().size(), 1u);
+    CRepeaterItem* row = Row(list, "rpt_rewards", 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(LabelOf(row->FindChild("lbl_conqueststar")), Says("conqueststar_5"));
+    EXPECT_EQ(LabelOf(row->FindChild("lbl_gold")), "3000");
+    EXPECT_FALSE(row->FindChild("bg_equipment")->IsVisible()) << "no equipment prize";
+    const int gold = m_hq.Corps().GetGold();
+    row->FindChild("btn_get")->Notify(GUI_NOTIFY_CLICK, 0);
+    EXPECT_EQ(m_hq.Corps().GetGold(), gold + 3000);
+    EXPECT_FALSE(row->FindChild("btn_get")->IsEnabled());
+    EXPECT_FALSE(mark->IsVisible()) << "nothing left to claim";
+    EXPECT_FALSE(list->Claim(0));
+
+    // After a restart the conquest's own map shows no mark and its list offers nothing to claim.
+    Game::ProtoBuf::ProgressArgs record;
+    CGame(*m_kernel).GetProgress()->Save(record);
+    CGame(*m_kernel).GetProgress()->Load(record);
+    m_kernel->SetInt("BattleIdent", 3);
+    m_kernel->ShowLoading("SceneConquest", CVarSet(), true);
+    FinishLoading();
+    CSceneBase* map = m_kernel->FindScene("SceneConquest");
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(Control(map, "anim_achieve")->IsVisible());
+    Click("btn_reward");
+    Frame();
+    list = dynamic_cast<CSceneConquestAchievement*>(m_kernel->GetTopScene());
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->Claim(0));
+    EXPECT_EQ(m_hq.Corps().GetGold(), gold + 3000);
+}
+
+TEST_F(ConquestMedalsTest, TheConquestsMapMarksAWaitingAchievementAndTheListRefusesAWrongArgument)
+{
+    ASSERT_TRUE(Achievements().HandleAchievement(kConquestAchievement, 1));
+    m_kernel->SetInt("BattleIdent", 3);
+    m_kernel->ShowLoading("SceneConquest", CVarSet(), true);
+    FinishLoading();
+    CSceneBase* map = m_kernel->FindScene("SceneConquest");
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(Control(map, "anim_achieve")->IsVisible());
+
+    CVarSet notAConquest;
+    notAConquest.AddInt(5);
+    auto* list = OpenWith<CSceneConquestAchievement>("SceneConquestAchievement", notAConquest);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->GetRows().empty());
+    EXPECT_TRUE(m_logCapture.Reported("conquest achievements: opened without a conquest"));
+}
+
+// Expeditions ------------------------------------------------------------------------------------
+
+TEST_F(ConquestMedalsTest, ExpeditionsAreListedInTheOrderOfTheStageSettings)
+{
+    auto* expeditions = OpenWith<CSceneExpedition>("SceneExpedition", CVarSet());
+    ASSERT_NE(expeditions, nullptr);
+    const std::vector<int> stages{104, 101, 102, 103};
+    ASSERT_EQ(expeditions->GetStages(), stages);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(stages[size_t(i)]);
+        CRepeaterItem* row = Row(expeditions, "rpt_expeditions", i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(PictureOf(row->FindChild("img_photo")),
+                  "image/photo/expedition_" + std::to_string(stages[size_t(i)]) + ".png");
+        EXPECT_EQ(LabelOf(row->FindChild("lbl_battlename")),
+                  Says(("stage_name_" + std::to_string(stages[size_t(i)])).c_str()));
+    }
+}
+
+TEST_F(ConquestMedalsTest, WithoutARunningBattlesCountryAnExpeditionGoesBackToTheConquests)
+{
+    OpenWith<CSceneExpedition>("SceneExpedition", CVarSet());
+    Row(m_kernel->GetTopScene(), "rpt_expeditions", 1)->FindChild("btn_ok")->Notify(GUI_NOTIFY_CLICK, 0);
+    FinishLoading();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneSelectConquest"}));
+}
+
+// The battle that the expedition is chosen in goes with its screen; the expedition's battle is a
+// new one, made as the battle screen makes it, and still starts with the player's country of the
+// old one.
+TEST_F(ConquestMedalsTest, AnExpeditionStartsWithThePlayersCountryOfTheBattleItWasChosenIn)
+{
+    m_kernel->SetInt("PlayerCountryID", 3);
+    CEntityBattle& running = Battle(CEntityBattle::MODE_CONQUEST, 3);
+    const CUnitCountry* player = running.GetWorld().countries.GetPlayerCountry();
+    ASSERT_NE(player, nullptr);
+    const int setting = player->GetSettingId();
+    ASSERT_NE(setting, 1) << "the expedition's own battle file plays country setting 1";
+
+    OpenWith<CSceneExpedition>("SceneExpedition", CVarSet());
+    Row(m_kernel->GetTopScene(), "rpt_expeditions", 1)->FindChild("btn_ok")->Notify(GUI_NOTIFY_CLICK, 0);
+    m_context->SetBattle(nullptr);
+    m_kernel->ReleaseEntity("Battle");
+    FinishLoading();
+    EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneBattle"}));
+    EXPECT_EQ(m_kernel->QueryInt("BattleMode"), CEntityBattle::MODE_EXPEDITION);
+    EXPECT_EQ(m_kernel->QueryInt("BattleIdent"), 101);
+    EXPECT_EQ(m_kernel->QueryInt("NewGame"), 1);
+
+    m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
+    CEntityBattle* expedition = CGame(*m_kernel).AddBattle(*m_context);
+    ASSERT_NE(expedition, nullptr);
+    m_context->SetBattle(expedition);
+    expedition->NewBattle(CEntityBattle::MODE_EXPEDITION, 101);
+    ASSERT_TRUE(expedition->InitBattle());
+    const CUnitCountry* expeditionPlayer = expedition->GetWorld().countries.GetPlayerCountry();
+    ASSERT_NE(expeditionPlayer, nullptr);
+    EXPECT_EQ(expeditionPlayer->GetSettingId(), setting);
 }
 
 } // namespace

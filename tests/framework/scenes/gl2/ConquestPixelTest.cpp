@@ -12,6 +12,14 @@
 #include "framework/mapview/EntityCamera.h"
 #include "framework/scenes/conquest/SceneConquest.h"
 #include "framework/scenes/conquest/SceneSelectConquest.h"
+#include "framework/game/Game.h"
+#include "framework/progress/EntityAchievement.h"
+#include "framework/progress/EquipmentShop.h"
+#include "framework/progress/ItemBank.h"
+#include "framework/scenes/base/SceneTmpForm.h"
+#include "gui/controls/Label.h"
+#include "gui/controls/Repeater.h"
+#include "tests/framework/scenes/headquarters/HeadquartersFixture.h"
 #include "gui/elements/Element.h"
 #include "tests/framework/scenes/strategic/ScenarioProgress.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
@@ -139,6 +147,72 @@ TEST_F(ConquestPixels, TheWarCourseAndTheClosingStory)
     // Past the typing: the whole story and the close button.
     const std::vector<uint8_t> victory = Settle("conquest_victory", 9 * 60);
     EXPECT_TRUE(IsPaper(At(victory, TopControl("gbox_story"), 0.5f, 0.95f))) << "the story's parchment";
+}
+
+// The conquest side's pop-ups over the choice, for a corps with its headquarters.
+class ConquestMedalPixels : public ScenePixels {
+protected:
+    void SetUp() override
+    {
+        ScenePixels::SetUp();
+        m_kernel->AddEntity("Camera", std::make_unique<CEntityCamera>());
+        m_kernel->AddEntity("Resource", std::make_unique<CCommonRes>());
+        m_kernel->AddEntity("WarReport", std::make_unique<CEntityWarReport>());
+        m_hq = std::make_unique<CHeadquartersFixture>(*m_kernel);
+        m_kernel->ShowLoading("SceneSelectConquest", CVarSet(), false);
+        for (int i = 0; i < 600 && m_kernel->IsLoading(); ++i)
+            Frame();
+    }
+    void TearDown() override
+    {
+        m_kernel->ReleaseAllEntities();
+        m_hq.reset();
+        ScenePixels::TearDown();
+    }
+    CElement* TopControl(const char* id) const { return Top()->GetForm()->FindChild(id); }
+    CElement* RowControl(const char* list, int row, const char* id) const
+    {
+        auto* rows = dynamic_cast<CRepeater*>(TopControl(list));
+        return rows && row < rows->GetItemCount() ? rows->GetItem(row)->FindChild(id) : nullptr;
+    }
+
+    std::unique_ptr<CHeadquartersFixture> m_hq;
+};
+
+TEST_F(ConquestMedalPixels, TheCountryMedalsShowTheirCostsAndTheCupOfAMadeOne)
+{
+    CItemBank& items = *m_hq->Corps().GetItemBank();
+    items.AddItem(401, 2 - items.GetItemCount(401));
+    items.AddItem(402, 8 - items.GetItemCount(402));
+    m_hq->Corps().GetEquipmentShop()->SetPurchasedCount(32, 1);
+    ASSERT_NE(CSceneTmpForm::OpenSceneAnimated(m_kernel.get(), "SceneCountryMedal", Top(), CVarSet()), nullptr);
+    const std::vector<uint8_t> frame = Settle("conquest_country_medals");
+    EXPECT_FALSE(IsPaper(At(frame, RowControl("rpt_country_medal", 0, "bg_medal_row"), 0.5f, 0.1f)))
+        << "a row's dark panel";
+    EXPECT_TRUE(IsPaper(At(frame, RowControl("rpt_country_medal", 2, "btn_convert"), 0.05f, 0.5f)))
+        << "the gold button of the medal whose eagles are held";
+}
+
+TEST_F(ConquestMedalPixels, TheConquestAchievementsOverTheChoiceAndTheExpeditions)
+{
+    auto* achievements = CGame(*m_kernel).GetAchievements();
+    ASSERT_NE(achievements, nullptr);
+    ASSERT_TRUE(achievements->HandleAchievement(8, 1));
+    // Again, now that the achievement waits: the mark shows on the star button.
+    m_kernel->ShowLoading("SceneSelectConquest", CVarSet(), false);
+    for (int i = 0; i < 600 && m_kernel->IsLoading(); ++i)
+        Frame();
+    Settle("conquest_select_marked", 90);
+    TopControl("btn_reward")->Notify(GUI_NOTIFY_CLICK, 0);
+    const std::vector<uint8_t> list = Settle("conquest_achievements");
+    EXPECT_FALSE(IsPaper(At(list, RowControl("rpt_rewards", 0, "bg_reward_row"), 0.5f, 0.1f))) << "the row's panel";
+    m_kernel->CloseSceneInstance(Top());
+    Frame();
+
+    ASSERT_NE(m_kernel->OpenScene("SceneExpedition", CVarSet()), nullptr);
+    const std::vector<uint8_t> expeditions = Settle("conquest_expeditions");
+    EXPECT_FALSE(IsPaper(At(expeditions, RowControl("rpt_expeditions", 0, "img_photo"), 0.5f, 0.5f)))
+        << "the expedition's picture";
 }
 
 } // namespace

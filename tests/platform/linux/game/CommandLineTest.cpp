@@ -47,8 +47,9 @@ TEST(CommandLine, ListsTheBattlesOfTheBundleInOrder)
 {
     EXPECT_EQ(ListBundleBattles(HEXMARCH_BUNDLE_DIR),
               (std::vector<std::string>{"conquest1", "conquest2", "conquest3", "stage1", "stage2", "stage3", "stage4",
-                                        "stage5", "stage6", "stage7", "stage8", "stage9", "stage111", "stage112", "stage113",
-                                        "stage114", "stage115", "stage116", "stage201", "stage202", "fortest"}));
+                                        "stage5", "stage6", "stage7", "stage8", "stage9", "stage101", "stage102", "stage103",
+                                        "stage104", "stage111", "stage112", "stage113", "stage114", "stage115",
+                                        "stage116", "stage201", "stage202", "fortest"}));
     EXPECT_TRUE(ListBundleBattles("/nonexistent/bundle").empty());
 }
 
