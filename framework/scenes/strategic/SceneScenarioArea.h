@@ -48,6 +48,8 @@ private:
     // The achievements button of a campaign that has them, marked while one waits to be claimed.
     void ShowAchievementMark();
     void FillStageList();
+    // The chosen row's enter button slides in beside its stage; the row given up sends its own away.
+    void SlideRows(int selectedIndex);
 
     CEntityDomination* m_domination = nullptr;
     const CDominationCampaign* m_campaign = nullptr;
