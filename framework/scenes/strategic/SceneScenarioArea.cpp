@@ -37,6 +37,10 @@ constexpr float kEnterNudge = 10;
 constexpr float kEnterOutSeconds = 0.15f;
 // Where an enter button waits: rows of stage buttons beyond the list's right edge.
 constexpr float kEnterAwayRows = 3;
+// A later choice washes the overview out, glides to the new one and washes it in; the stage
+// buttons wait for it.
+constexpr float kOverviewOutSeconds = 0.33f;
+constexpr float kOverviewInSeconds = 0.25f;
 
 std::string Numbered(const char* prefix, int id)
 {
@@ -174,13 +178,45 @@ bool CSceneScenarioArea::SelectStage(int index)
     if (stage == m_selected)
         return true;
     m_selected = stage;
-    m_tactical = ShowTacticalOverview(m_tactical, stage->id, m_tactical != nullptr);
+    if (m_tactical)
+        ChangeOverview(stage->id);
+    else
+        m_tactical = ShowTacticalOverview(nullptr, stage->id, false);
     if (auto* name = GetControl<CLabel>("lbl_name"))
         name->SetText(Numbered("stage_name_", stage->id));
     if (auto* intro = GetControl<CLabel>("lbl_desc"))
         intro->SetText(Numbered("stage_intro_", stage->id));
     GetKernel()->PlaySound("sfx_flip.wav");
     return true;
+}
+
+void CSceneScenarioArea::ChangeOverview(int stageId)
+{
+    CGUIActionManager* actions = GetKernel()->GetActionManager();
+    if (!actions) {
+        m_tactical = ShowTacticalOverview(m_tactical, stageId, true);
+        return;
+    }
+    EnableStageButtons(false);
+    m_tactical->StartFadeFrom(-1, 1);
+    // The form owns the sequence: a screen closed meanwhile takes it along.
+    CUIAction* load = actions->CreateCallFunc([this, stageId] {
+        m_tactical = ShowTacticalOverview(m_tactical, stageId, true);
+    });
+    CUIAction* release = actions->CreateCallFunc([this] { EnableStageButtons(true); });
+    actions
+        ->CreateSequence(actions->CreateDelay(kOverviewOutSeconds),
+                         actions->CreateSequence(load, actions->CreateSequence(
+                                                           actions->CreateDelay(kOverviewInSeconds), release)))
+        ->Run(GetForm());
+}
+
+void CSceneScenarioArea::EnableStageButtons(bool enabled)
+{
+    for (int i = 0; m_rows && i < m_rows->GetItemCount(); ++i) {
+        if (CElement* select = m_rows->GetItem(i)->FindChild("btn_selectStage"))
+            select->SetEnabled(enabled && size_t(i) < m_stages.size() && m_stages[size_t(i)]->unlocked);
+    }
 }
 
 void CSceneScenarioArea::EnterStage()

@@ -50,6 +50,11 @@ private:
     void FillStageList();
     // The chosen row's enter button slides in beside its stage; the row given up sends its own away.
     void SlideRows(int selectedIndex);
+    // After the first choice: the overview washes out, glides to the stage's and washes in, the
+    // stage buttons disabled meanwhile.
+    void ChangeOverview(int stageId);
+    // Only unlocked stages are ever enabled.
+    void EnableStageButtons(bool enabled);
 
     CEntityDomination* m_domination = nullptr;
     const CDominationCampaign* m_campaign = nullptr;

@@ -238,6 +238,38 @@ TEST_F(ScenarioScreensTest, TheChosenRowsEnterButtonSlidesInAndTheRowGivenUpSend
     expectChosen(0, true);
 }
 
+// The first choice shows its overview at once; a later one washes the shown overview out, glides
+// to the new one and washes it in, and the stage buttons wait for it.
+TEST_F(ScenarioScreensTest, ALaterChoiceWashesTheOverviewOutAndInWhileTheStageButtonsWait)
+{
+    LoadProgress({1, 2}, {{1, 3}, {2, 0}});
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->GetTacticalMap(), nullptr);
+    auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
+    ASSERT_NE(rows, nullptr);
+    const CEntityCamera& camera = *area->GetFeatureMap()->GetCamera();
+    const float shownX = camera.GetCenterX();
+    const float shownY = camera.GetCenterY();
+
+    ASSERT_TRUE(area->SelectStage(0));
+    EXPECT_EQ(area->GetTacticalMap()->GetFadeDirection(), -1) << "the shown overview washes out";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(rows->GetItem(i)->FindChild("btn_selectStage")->IsEnabled()) << "row " << i;
+    Frame();
+    EXPECT_FLOAT_EQ(camera.GetCenterX(), shownX) << "the map stays while the overview washes out";
+    EXPECT_FLOAT_EQ(camera.GetCenterY(), shownY);
+
+    for (int frame = 0; frame < 120; ++frame)
+        Frame();
+    EXPECT_TRUE(rows->GetItem(0)->FindChild("btn_selectStage")->IsEnabled());
+    EXPECT_TRUE(rows->GetItem(1)->FindChild("btn_selectStage")->IsEnabled());
+    EXPECT_FALSE(rows->GetItem(2)->FindChild("btn_selectStage")->IsEnabled()) << "a locked stage stays off";
+    EXPECT_FALSE(camera.GetCenterX() == shownX && camera.GetCenterY() == shownY)
+        << "the map glided to the first stage's overview";
+    EXPECT_EQ(area->GetSelectedStage()->id, 1);
+}
+
 TEST_F(ScenarioScreensTest, EnteringAStageStartsItsBattleAndBackReturnsToTheMapWithTheCampaignSelected)
 {
     LoadProgress({1, 2}, {{1, 3}, {2, 0}});
