@@ -367,6 +367,8 @@ std::vector<CodeNameFormat> MakeFormats()
         Picture("city_lv%d.png", kGui, [](S s) { return Numbers(CityLevels(s)); }, "every level of a city"),
         Picture("area_icon_%d.png", kGui, [](S s) { return Numbers(Ids(s.settings.GetCampaignList())); },
                 "every campaign on the world map"),
+        Picture("area_icon_%dw.png", kGui, [](S s) { return Numbers(Ids(s.settings.GetCampaignList())); },
+                "every campaign's badge on the load button"),
         Picture("dm_city_%d.png", kGui,
                 [](S s) {
                     return Numbers(Collect(s.settings.GetCityList(), [](const CitySetting& city, std::set<int>& out) {
@@ -551,6 +553,8 @@ std::vector<CodeNameFormat> MakeFormats()
         // The domination mode.
         Picture("icon_mission_%d.png", kGui, [](S s) { return Numbers(Ids(s.settings.GetMissionTypeList())); },
                 "every mission type's army"),
+        Text("mission_type_%d", [](S s) { return Numbers(Ids(s.settings.GetMissionTypeList())); },
+             "every mission type's army"),
     };
 }
 

@@ -7,6 +7,7 @@
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/PublicMethod.h"
+#include "gui/controls/Animation.h"
 #include "gui/controls/Label.h"
 #include "gui/layout/PlaceHolder.h"
 #include "utility/Log.h"
@@ -95,6 +96,7 @@ void CSceneChallenge::BuildNodes()
     const bool pad = kernel->IsPadLayout();
     picture->SetMargin({pad ? kPadPictureLeft : 0, kPictureTop, 0, 0});
     const float scale = kernel->GetPixelRatio() * (pad ? 1.2f : 2.0f);
+    ShowArrows(scale);
 
     GetDomination()->GetStagesOfCity(GetCity()->id, m_stages);
     for (const CDominationStage* stage : m_stages) {
@@ -107,15 +109,28 @@ void CSceneChallenge::BuildNodes()
         const bool general = IsGeneralStage(*stage);
         ShowElement(FindIn(node, "gbox_star"), !general);
         ShowElement(FindIn(node, "gbox_text"), general);
-        if (general) {
-            ShowTextKeyOn(FindIn(node, "lbl_stage"), Numbered("stage_name_", stage->id));
-        } else {
+        // Named in either kind: a node of stars alone left the player guessing which stage it was.
+        ShowTextKeyOn(FindIn(node, general ? "lbl_stage" : "lbl_starStage"), Numbered("stage_name_", stage->id));
+        if (!general) {
             for (int star = 1; star <= kStars; ++star) {
                 SetImageOf(FindIn(node, kStarIds[star - 1]), stage->stars >= star ? "dm_star_1.png" : "dm_star_0.png");
             }
         }
         m_nodes.push_back(node);
     }
+}
+
+void CSceneChallenge::ShowArrows(float scale)
+{
+    auto* arrows = dynamic_cast<CAnimation*>(GetControl<CElement>("anim_arrows"));
+    if (!arrows)
+        return;
+    // Each city's roads are the timeline named by its id; a city without one shows none.
+    const std::string roads = std::to_string(GetCity()->id);
+    arrows->SetAnimList(roads.c_str());
+    arrows->SetAnimIndex(0);
+    arrows->SetAnimScale(scale);
+    arrows->Play();
 }
 
 void CSceneChallenge::SelectStage(const CDominationStage* stage)

@@ -42,6 +42,8 @@ private:
     static void GuiEvent_OnConfirmed(CKernel* kernel, CElement* sender, CSceneBase* scene);
     static void Event_OnAddGeneral(CKernel* kernel, const char* name, intptr_t argument, void* scene);
     void BuildNodes();
+    // The arrows along the city's roads, scaled as the stages' places are.
+    void ShowArrows(float scale);
     void ShowNodeImages();
     void ShowStageInfo();
     int NodeIndexOf(const CElement* control) const;

@@ -87,8 +87,9 @@ void CSceneMission::Fill()
         ShowElement(m_boxes[size_t(box)], box < VisibleBoxes());
     }
     ShowElement(GetControl<CElement>("btn_ok"), !city.isBusy);
+    m_shownSeconds = -1;
     if (city.isBusy) {
-        SetLabelOf(m_leftTime, FormatTime(GetDomination()->GetMissionLeftTime(city)));
+        ShowLeftTime(GetDomination()->GetMissionLeftTime(city));
         const CCorps* corps = CGame(*GetKernel()).GetPlayerCorps();
         const CGeneralBank* bank = corps ? corps->GetGeneralBank() : nullptr;
         // The save lists the generals sent; one that is not (or no longer) the corps' shows an empty box.
@@ -101,6 +102,9 @@ void CSceneMission::Fill()
     for (int box = 0; box < kBoxCount; ++box)
         RefreshBox(box);
     SetImageOf(GetControl<CElement>("img_type"), "tech_tab_" + std::to_string(city.missionTypeId - 1) + ".png");
+    // The tab alone is blank: the army's seal and name tell the player whose ability counts.
+    SetImageOf(GetControl<CElement>("img_typeIcon"), "icon_armytype_" + std::to_string(city.missionTypeId) + ".png");
+    ShowTextKeyOn(GetControl<CElement>("lbl_type"), "mission_type_" + std::to_string(city.missionTypeId));
 }
 
 void CSceneMission::RefreshBox(int box)
@@ -161,9 +165,18 @@ void CSceneMission::Update(CKernel* kernel, float dt)
     if (!GetForm() || !GetCity() || !GetCity()->isBusy)
         return;
     const int64_t left = GetDomination()->GetMissionLeftTime(*GetCity());
-    SetLabelOf(m_leftTime, FormatTime(left));
+    ShowLeftTime(left);
     if (left == 0)
         kernel->CloseSceneInstance(this);
+}
+
+void CSceneMission::ShowLeftTime(int64_t seconds)
+{
+    // Each frame asks; the label is set (and its text laid out) only when the second changes.
+    if (seconds == m_shownSeconds)
+        return;
+    m_shownSeconds = seconds;
+    SetLabelOf(m_leftTime, FormatTime(seconds));
 }
 
 void CSceneMission::ChooseFor(int box)

@@ -48,12 +48,15 @@ private:
     void Fill();
     void RefreshBox(int box);
     void Refresh();
+    void ShowLeftTime(int64_t seconds);
     void ShowTarget(const char* boxId, int value, int target, const std::string& icon);
     int BoxOf(const CElement* control) const;
     // Seats beyond the boxes are never shown.
     int VisibleBoxes() const;
 
     CLabel* m_leftTime = nullptr;
+    // The count-down's second on show; -1 while the label shows something else.
+    int64_t m_shownSeconds = -1;
     std::array<CElement*, kBoxCount> m_boxes{};
     std::array<CGeneral*, kBoxCount> m_boxGenerals{};
     // The box waiting for the chooser's answer; -1 while none is.

@@ -98,7 +98,8 @@ void CMapCityFeature::Update(CKernel* kernel, float)
 
 CMapMarkerFeature::Placement CMapCityFeature::GetPlacement() const
 {
-    return {-0.75f, 0.4f, -0.9f, 110, 1.3f, 1.26f};
+    // The shadow lies under the tower's foot, cast a little to the left.
+    return {-0.15f, -0.3f, -0.9f, 110, 1.3f, 1.26f};
 }
 
 void CMapCityFeature::Render(CKernel* kernel)

@@ -5,13 +5,17 @@
 #include "framework/game/Game.h"
 #include "framework/kernel/StoreReview.h"
 #include "framework/progress/EntityDomination.h"
+#include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/strategic/ListRow.h"
 #include "framework/scenes/strategic/MapTacticalFeature.h"
 #include "framework/scenes/strategic/SceneScenarioAchievement.h"
+#include "gui/actions/GUIActionManager.h"
+#include "gui/controls/Animation.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
 #include "gui/controls/ScrollViewer.h"
+#include "gui/elements/Form.h"
 #include "utility/Log.h"
 #include "utility/Var.h"
 
@@ -22,6 +26,24 @@ namespace {
 constexpr int kCoverSaveBox = 0;
 // The index of the last open stage from which a won stage may ask for a rating.
 constexpr int kReviewAfterStages = 3;
+// A chosen row's stage button steps aside for its enter button, which slides in from the right past
+// its place and settles back; a row given up slides home and sends its enter button away.
+constexpr float kStageAside = -62;
+constexpr float kStageAsideSeconds = 0.2f;
+constexpr float kEnterGap = 4;
+constexpr float kEnterOvershoot = 9;
+constexpr float kEnterInSeconds = 0.3f;
+constexpr float kEnterSettleSeconds = 0.1f;
+constexpr float kStageBounce = -50;
+constexpr float kStageHomeSeconds = 0.1f;
+constexpr float kEnterNudge = 10;
+constexpr float kEnterOutSeconds = 0.15f;
+// Where an enter button waits: rows of stage buttons beyond the list's right edge.
+constexpr float kEnterAwayRows = 3;
+// A later choice washes the overview out, glides to the new one and washes it in; the stage
+// buttons wait for it.
+constexpr float kOverviewOutSeconds = 0.33f;
+constexpr float kOverviewInSeconds = 0.25f;
 
 std::string Numbered(const char* prefix, int id)
 {
@@ -101,6 +123,57 @@ void CSceneScenarioArea::FillStageList()
         if (CElement* enter = row->FindChild("btn_enterStage"))
             enter->SetVisible(false);
     }
+    CForm::UpdateLayout(GetForm());
+    for (int i = 0; i < m_rows->GetItemCount(); ++i) {
+        const CElement* select = m_rows->GetItem(i)->FindChild("btn_selectStage");
+        if (CElement* enter = m_rows->GetItem(i)->FindChild("btn_enterStage"); select && enter)
+            enter->SetX(kEnterAwayRows * select->GetArrangedSize().w);
+    }
+}
+
+void CSceneScenarioArea::SlideRows(int selectedIndex)
+{
+    CGUIActionManager* actions = GetKernel()->GetActionManager();
+    if (!m_rows || !actions)
+        return;
+    // Shown before the layout: a hidden button is laid out with no width.
+    if (CElement* chosen = FindIn(m_rows->GetItem(selectedIndex), "btn_enterStage"))
+        chosen->SetVisible(true);
+    CForm::UpdateLayout(GetForm());
+    for (int i = 0; i < m_rows->GetItemCount(); ++i) {
+        CElement* select = m_rows->GetItem(i)->FindChild("btn_selectStage");
+        CElement* enter = m_rows->GetItem(i)->FindChild("btn_enterStage");
+        if (!select || !enter)
+            continue;
+        const float stageWidth = select->GetArrangedSize().w;
+        const float enterX = enter->GetX();
+        if (i == selectedIndex && select->GetX() == 0) {
+            const float settled = stageWidth - enter->GetArrangedSize().w - kEnterGap;
+            actions->RemoveActionsFromTarget(select);
+            actions->RemoveActionsFromTarget(enter);
+            actions->CreateMoveX(kStageAsideSeconds, 0, kStageAside)->Run(select);
+            actions
+                ->CreateSequence(actions->CreateDelay(kStageAsideSeconds),
+                                 actions->CreateSequence(
+                                     actions->CreateMoveX(kEnterInSeconds, enterX, settled - kEnterOvershoot),
+                                     actions->CreateMoveX(kEnterSettleSeconds, settled - kEnterOvershoot, settled)))
+                ->Run(enter);
+        } else if (i != selectedIndex && select->GetX() < 0) {
+            actions->RemoveActionsFromTarget(select);
+            actions->RemoveActionsFromTarget(enter);
+            actions
+                ->CreateSequence(actions->CreateMoveX(kStageHomeSeconds, select->GetX(), kStageBounce),
+                                 actions->CreateMoveX(kStageHomeSeconds, kStageBounce, 0))
+                ->Run(select);
+            // Hidden once away, so a row not chosen offers no way into its stage.
+            actions
+                ->CreateSequence(actions->CreateMoveX(kEnterOutSeconds, enterX, enterX + kEnterNudge),
+                                 actions->CreateSequence(actions->CreateMoveX(kEnterOutSeconds, enterX + kEnterNudge,
+                                                                              kEnterAwayRows * stageWidth),
+                                                         actions->CreateVisible(false)))
+                ->Run(enter);
+        }
+    }
 }
 
 bool CSceneScenarioArea::SelectStage(int index)
@@ -108,20 +181,49 @@ bool CSceneScenarioArea::SelectStage(int index)
     if (index < 0 || size_t(index) >= m_stages.size() || !m_stages[size_t(index)]->unlocked)
         return false;
     const CDominationStage* stage = m_stages[size_t(index)];
-    for (int i = 0; m_rows && i < m_rows->GetItemCount(); ++i) {
-        if (CElement* enter = m_rows->GetItem(i)->FindChild("btn_enterStage"))
-            enter->SetVisible(i == index);
-    }
+    SlideRows(index);
     if (stage == m_selected)
         return true;
     m_selected = stage;
-    m_tactical = ShowTacticalOverview(m_tactical, stage->id, m_tactical != nullptr);
+    if (m_tactical)
+        ChangeOverview(stage->id);
+    else
+        m_tactical = ShowTacticalOverview(nullptr, stage->id, false);
     if (auto* name = GetControl<CLabel>("lbl_name"))
         name->SetText(Numbered("stage_name_", stage->id));
     if (auto* intro = GetControl<CLabel>("lbl_desc"))
         intro->SetText(Numbered("stage_intro_", stage->id));
     GetKernel()->PlaySound("sfx_flip.wav");
     return true;
+}
+
+void CSceneScenarioArea::ChangeOverview(int stageId)
+{
+    CGUIActionManager* actions = GetKernel()->GetActionManager();
+    if (!actions) {
+        m_tactical = ShowTacticalOverview(m_tactical, stageId, true);
+        return;
+    }
+    EnableStageButtons(false);
+    m_tactical->StartFadeFrom(-1, 1);
+    // The form owns the sequence: a screen closed meanwhile takes it along.
+    CUIAction* load = actions->CreateCallFunc([this, stageId] {
+        m_tactical = ShowTacticalOverview(m_tactical, stageId, true);
+    });
+    CUIAction* release = actions->CreateCallFunc([this] { EnableStageButtons(true); });
+    actions
+        ->CreateSequence(actions->CreateDelay(kOverviewOutSeconds),
+                         actions->CreateSequence(load, actions->CreateSequence(
+                                                           actions->CreateDelay(kOverviewInSeconds), release)))
+        ->Run(GetForm());
+}
+
+void CSceneScenarioArea::EnableStageButtons(bool enabled)
+{
+    for (int i = 0; m_rows && i < m_rows->GetItemCount(); ++i) {
+        if (CElement* select = m_rows->GetItem(i)->FindChild("btn_selectStage"))
+            select->SetEnabled(enabled && size_t(i) < m_stages.size() && m_stages[size_t(i)]->unlocked);
+    }
 }
 
 void CSceneScenarioArea::EnterStage()
@@ -145,9 +247,16 @@ void CSceneScenarioArea::ShowAchievementMark()
     const int type = m_campaign ? m_campaign->setting->achievementType : 0;
     if (CElement* reward = GetControl<CElement>("btn_reward"))
         reward->SetVisible(type > 0);
-    const CEntityAchievement* achievements = CGame(*GetKernel()).GetAchievements();
+    const bool waiting = HasAchievementToClaim(CGame(*GetKernel()).GetAchievements(), type);
     if (CElement* mark = GetControl<CElement>("img_achieve"))
-        mark->SetVisible(HasAchievementToClaim(achievements, type));
+        mark->SetVisible(waiting);
+    auto* glow = dynamic_cast<CAnimation*>(GetControl<CElement>("anim_achieve"));
+    if (waiting) {
+        PlayOnce(glow);
+    } else if (glow) {
+        glow->Stop();
+        glow->SetVisible(false);
+    }
 }
 
 bool CSceneScenarioArea::OnBack(CKernel* kernel)

@@ -48,6 +48,13 @@ private:
     // The achievements button of a campaign that has them, marked while one waits to be claimed.
     void ShowAchievementMark();
     void FillStageList();
+    // The chosen row's enter button slides in beside its stage; the row given up sends its own away.
+    void SlideRows(int selectedIndex);
+    // After the first choice: the overview washes out, glides to the stage's and washes in, the
+    // stage buttons disabled meanwhile.
+    void ChangeOverview(int stageId);
+    // Only unlocked stages are ever enabled.
+    void EnableStageButtons(bool enabled);
 
     CEntityDomination* m_domination = nullptr;
     const CDominationCampaign* m_campaign = nullptr;

@@ -1,9 +1,11 @@
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 
+#include "framework/data/BattleSave.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
+#include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/front/SceneRewardedVideo.h"
 #include "framework/scenes/base/SceneFactory.h"
@@ -12,6 +14,7 @@
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
 #include "gui/elements/Element.h"
 #include "utility/Log.h"
+#include "utility/Utility.h"
 #include "utility/Var.h"
 
 namespace {
@@ -84,11 +87,25 @@ bool CSceneScenarioMap::OnEntry(const CVarSet& args)
     }
     if (CElement* load = GetControl<CElement>("btn_load"))
         load->SetVisible(CDataSystem::FromKernel(*kernel)->HasSave(1, 0));
+    ShowSavedStage(*data);
     kernel->SetMusicScale(100);
     kernel->PlayMusic("bgm.mp3", true);
     ClaimVersionReward(kernel);
     kernel->FireEvent("EventAdRefresh", 0);
     return true;
+}
+
+void CSceneScenarioMap::ShowSavedStage(const CDataSystem& data)
+{
+    BattleSaveHeader header;
+    if (!CDataSystem::ReadSaveHeader(CDataSystem::GetSaveFileName(1, 0).c_str(), &header))
+        return;
+    // The header is read from a file the player may have edited: an unknown stage names nothing.
+    const StageSetting* stage = data.GetStageSetting(header.battleId);
+    if (!stage)
+        return;
+    SetLabelOf(GetControl<CElement>("lbl_load_stage"), FormatString("%02d", stage->id % 100));
+    SetImageOf(GetControl<CElement>("img_load_country"), FormatString("area_icon_%dw.png", stage->parentId));
 }
 
 const CDominationCampaign* CSceneScenarioMap::GetSelectedCampaign() const

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CDataSystem;
 class CEntityDomination;
 class CScenarioAreaTable;
 struct CDominationCampaign;
@@ -38,6 +39,8 @@ private:
     static void GuiEvent_OnBtnReward(CKernel* kernel, CElement* sender, CSceneBase* scene);
     // Shown while the selected campaign has rewards.
     void ShowRewardButton();
+    // The load button names the stage the campaign save holds: its number and its campaign's badge.
+    void ShowSavedStage(const CDataSystem& data);
     // The area asked for when it is on the map, else the default: the last unlocked campaign once
     // one of the first two is cleared, else the one before it. Null when that is not on the map.
     IMapFeature* InitialSelection(const CVarSet& args) const;

@@ -210,6 +210,11 @@ TEST_F(DominationScreensTest, TheChallengeShowsEachStageOfTheCityAndSelectsTheLa
         EXPECT_EQ(FindIn(node, "gbox_star")->IsVisible(), c.stars);
         EXPECT_EQ(FindIn(node, "gbox_text")->IsVisible(), !c.stars);
         EXPECT_EQ(ImageOf(FindIn(node, "img_stage")), c.picture);
+        const CElement* name = FindIn(node, c.stars ? "lbl_starStage" : "lbl_stage");
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->IsVisible());
+        EXPECT_EQ(name->GetText(), m_kernel->GetText(("stage_name_" + std::to_string(111 + c.node)).c_str()))
+            << "every stage is named, whatever its kind";
         for (size_t star = 0; star < c.starPictures.size(); ++star)
             EXPECT_EQ(ImageOf(FindIn(node, ("img_star" + std::to_string(star + 1)).c_str())), c.starPictures[star]);
     }
@@ -417,6 +422,34 @@ TEST_F(MissionScreenTest, ARunningMissionShowsItsGeneralsFixedAndClosesWhenItsTi
     Frame();
     Frame();
     EXPECT_EQ(m_kernel->FindScene("SceneMission"), nullptr) << "closed at 0";
+}
+
+TEST_F(MissionScreenTest, ARunningMissionsCountDownIsLaidOutAgainOnlyWhenItsSecondTurns)
+{
+    Hire(1, 1, 1);
+    Hire(2, 1, 1);
+    ASSERT_TRUE(Domination().StartMission(*city, {1, 2}));
+    CSceneMission* mission = OpenMission();
+    ASSERT_NE(mission, nullptr);
+    auto* left = dynamic_cast<CLabel*>(Control(mission, "lbl_leftTime"));
+    ASSERT_NE(left, nullptr);
+    Frame();
+    // The clock is the real one: a second may turn while the frames run, and each turn is one layout.
+    std::string shown = left->GetString();
+    const int layouts = left->GetLayoutCount();
+    int turns = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        if (left->GetString() != shown) {
+            shown = left->GetString();
+            ++turns;
+        }
+    }
+    EXPECT_EQ(left->GetLayoutCount() - layouts, turns) << "idle frames lay nothing out";
+    city->missionHandledTime -= 60;
+    Frame();
+    EXPECT_NE(left->GetString(), shown) << "a minute on, the count-down shows it";
+    EXPECT_GT(left->GetLayoutCount() - layouts, turns);
 }
 
 // The developer's screen exists only where a developer build registers it, as this test does.

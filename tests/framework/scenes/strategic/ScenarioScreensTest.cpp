@@ -1,7 +1,9 @@
+#include "core/graphics/rkSprite.h"
 #include "framework/battle/flow/EntityBattle.h"
 #include "framework/battle/map/EntityArea.h"
 #include "framework/battle/map/UnitArea.h"
 #include "framework/battle/objects/UnitBuilding.h"
+#include "framework/data/BattleSave.h"
 #include "framework/data/CampaignRecords.h"
 #include "framework/data/DataSystem.h"
 #include "framework/data/SettingsReport.h"
@@ -20,6 +22,8 @@
 #include "framework/scenes/strategic/SceneScenarioMap.h"
 #include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "framework/scenes/strategic/SceneScenarioStage.h"
+#include "gui/controls/Animation.h"
+#include "gui/controls/Image.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/ProgressBar.h"
 #include "gui/controls/Repeater.h"
@@ -27,10 +31,13 @@
 #include "tests/framework/scenes/ScreenTestSupport.h"
 #include "protobuf/Game.pb.h"
 #include "utility/Var.h"
+#include "utility/rkFileUtils.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +127,51 @@ TEST_F(ScenarioScreensTest, TheMapShowsAnAreaPerUnlockedCampaignAndATapOnTheSele
     EXPECT_EQ(m_kernel->FindScene("SceneScenarioMap"), nullptr);
 }
 
+// The load button names the stage the campaign save holds. The save is a file the player may edit:
+// a stage the game does not know names nothing, and neither does a save that is no running battle.
+TEST_F(ScenarioScreensTest, TheLoadButtonNamesTheStageTheCampaignSaveHolds)
+{
+    LoadProgress({1, 2}, {{1, 3}});
+    const struct {
+        const char* what = nullptr;
+        int stage = 0;
+        int gameOver = 0;
+        const char* number = nullptr;
+        const char* badge = nullptr;
+    } cases[] = {
+        {"a stage of campaign 2", 5, 0, "05", "area_icon_2w.png"},
+        {"a stage of campaign 1", 1, 0, "01", "area_icon_1w.png"},
+        {"a stage the game does not know", 987, 0, "", "area_icon_1w.png"},
+        {"a battle already over", 5, 1, "", "area_icon_1w.png"},
+        {"no save at all", 0, 0, "", "area_icon_1w.png"},
+    };
+    const std::string path = rkFileUtils::GetInstance()->GetWritablePath(CDataSystem::GetSaveFileName(1, 0));
+    for (const auto& c : cases) {
+        std::remove(path.c_str());
+        if (c.stage != 0) {
+            BattleSaveHeader header;
+            header.version = kBattleSaveVersion;
+            header.battleMode = 1;
+            header.battleId = c.stage;
+            header.gameOver = uint8_t(c.gameOver);
+            unsigned char bytes[kBattleSaveHeaderSize];
+            EncodeBattleSaveHeader(header, bytes);
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+        }
+        auto* map = OpenWith<CSceneScenarioMap>("SceneScenarioMap", {});
+        ASSERT_NE(map, nullptr) << c.what;
+        auto* number = dynamic_cast<CLabel*>(map->GetForm()->FindChild("lbl_load_stage"));
+        auto* badge = dynamic_cast<CImage*>(map->GetForm()->FindChild("img_load_country"));
+        ASSERT_NE(number, nullptr);
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(number->GetString(), c.number) << c.what;
+        ASSERT_NE(badge->GetSprite(), nullptr) << c.what;
+        EXPECT_EQ(badge->GetSprite()->GetName(), c.badge) << c.what;
+        m_kernel->CloseSceneInstance(map);
+        Frame();
+    }
+}
+
 TEST_F(ScenarioScreensTest, TheCampaignScreenShowsItsStagesAsTheProgressRecordHoldsThem)
 {
     LoadProgress({1, 2}, {{1, 3}, {2, 0}});
@@ -188,6 +240,76 @@ TEST_F(ScenarioScreensTest, AWonStageDeepInACampaignRequestsARating)
         m_kernel->CloseSceneInstance(area);
         Frame();
     }
+}
+
+// The chosen row's stage button steps aside and its enter button settles at the row's right end;
+// the row given up slides home and its enter button goes away, hidden.
+TEST_F(ScenarioScreensTest, TheChosenRowsEnterButtonSlidesInAndTheRowGivenUpSendsItsOwnAway)
+{
+    LoadProgress({1, 2}, {{1, 3}, {2, 0}});
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+    ASSERT_NE(area, nullptr);
+    auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
+    ASSERT_NE(rows, nullptr);
+    const auto settle = [this] {
+        for (int frame = 0; frame < 90; ++frame)
+            Frame();
+    };
+    const auto expectChosen = [rows](int index, bool chosen) {
+        CElement* select = rows->GetItem(index)->FindChild("btn_selectStage");
+        CElement* enter = rows->GetItem(index)->FindChild("btn_enterStage");
+        const float width = select->GetArrangedSize().w;
+        EXPECT_FLOAT_EQ(select->GetX(), chosen ? -62 : 0) << "row " << index;
+        EXPECT_FLOAT_EQ(enter->GetX(), chosen ? width - 110 - 4 : 3 * width) << "row " << index;
+        EXPECT_EQ(enter->IsVisible(), chosen) << "row " << index;
+    };
+    settle();
+    expectChosen(1, true);
+    expectChosen(0, false);
+    expectChosen(2, false);
+
+    ASSERT_TRUE(area->SelectStage(0));
+    Frame();
+    EXPECT_TRUE(rows->GetItem(1)->FindChild("btn_enterStage")->IsVisible()) << "still sliding away";
+    settle();
+    expectChosen(0, true);
+    expectChosen(1, false);
+
+    ASSERT_TRUE(area->SelectStage(0));
+    settle();
+    expectChosen(0, true);
+}
+
+// The first choice shows its overview at once; a later one washes the shown overview out, glides
+// to the new one and washes it in, and the stage buttons wait for it.
+TEST_F(ScenarioScreensTest, ALaterChoiceWashesTheOverviewOutAndInWhileTheStageButtonsWait)
+{
+    LoadProgress({1, 2}, {{1, 3}, {2, 0}});
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->GetTacticalMap(), nullptr);
+    auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
+    ASSERT_NE(rows, nullptr);
+    const CEntityCamera& camera = *area->GetFeatureMap()->GetCamera();
+    const float shownX = camera.GetCenterX();
+    const float shownY = camera.GetCenterY();
+
+    ASSERT_TRUE(area->SelectStage(0));
+    EXPECT_EQ(area->GetTacticalMap()->GetFadeDirection(), -1) << "the shown overview washes out";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(rows->GetItem(i)->FindChild("btn_selectStage")->IsEnabled()) << "row " << i;
+    Frame();
+    EXPECT_FLOAT_EQ(camera.GetCenterX(), shownX) << "the map stays while the overview washes out";
+    EXPECT_FLOAT_EQ(camera.GetCenterY(), shownY);
+
+    for (int frame = 0; frame < 120; ++frame)
+        Frame();
+    EXPECT_TRUE(rows->GetItem(0)->FindChild("btn_selectStage")->IsEnabled());
+    EXPECT_TRUE(rows->GetItem(1)->FindChild("btn_selectStage")->IsEnabled());
+    EXPECT_FALSE(rows->GetItem(2)->FindChild("btn_selectStage")->IsEnabled()) << "a locked stage stays off";
+    EXPECT_FALSE(camera.GetCenterX() == shownX && camera.GetCenterY() == shownY)
+        << "the map glided to the first stage's overview";
+    EXPECT_EQ(area->GetSelectedStage()->id, 1);
 }
 
 TEST_F(ScenarioScreensTest, EnteringAStageStartsItsBattleAndBackReturnsToTheMapWithTheCampaignSelected)
@@ -309,6 +431,10 @@ TEST_F(ScenarioScreensTest, AFinishedAchievementIsMarkedOnTheCampaignAndClaimedO
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(area->GetForm()->FindChild("btn_reward")->IsVisible());
     EXPECT_TRUE(area->GetForm()->FindChild("img_achieve")->IsVisible());
+    auto* glow = dynamic_cast<CAnimation*>(area->GetForm()->FindChild("anim_achieve"));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->IsVisible());
+    ASSERT_NE(glow->GetInstance(), nullptr) << "the glow's animation is in the bundle";
 
     Click("btn_reward");
     Frame();
@@ -329,6 +455,7 @@ TEST_F(ScenarioScreensTest, AFinishedAchievementIsMarkedOnTheCampaignAndClaimedO
     EXPECT_FALSE(list->Claim(0)) << "a claimed achievement is not paid twice";
     EXPECT_EQ(m_progress.Corps().GetGold(), gold + 500);
     EXPECT_FALSE(area->GetForm()->FindChild("img_achieve")->IsVisible()) << "nothing left to claim";
+    EXPECT_FALSE(glow->IsVisible()) << "and the glow goes out";
 }
 
 TEST_F(ScenarioScreensTest, TheStageScreenShowsOneStageStillAndStartsItsBattle)
