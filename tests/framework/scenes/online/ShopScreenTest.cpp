@@ -287,6 +287,13 @@ TEST_F(ShopScreen, WithoutAStoreAStoreOfferSaysPurchasesAreUnavailable)
     EXPECT_EQ(shop->GetSelectedItem(), 0);
 }
 
+TEST_F(ShopScreen, TheRedeemButtonOpensTheCouponScreen)
+{
+    ASSERT_NE(OpenShop(), nullptr);
+    m_machine->Click("btn_redeem");
+    EXPECT_EQ(m_machine->TopName(), "SceneKey");
+}
+
 TEST_F(ShopScreen, TheOrderReplyStartsThePurchaseOrDeliversAnAccomplishedPackOnce)
 {
     const struct {
