@@ -97,8 +97,8 @@ protected:
 TEST(SandboxStoreUrl, IsTheServersRoot)
 {
     const struct {
-        const char* server;
-        const char* store;
+        const char* server = nullptr;
+        const char* store = nullptr;
     } cases[] = {
         {"https://127.0.0.1:4433", "https://127.0.0.1:4433/"},
         {"https://127.0.0.1:4433/", "https://127.0.0.1:4433/"},

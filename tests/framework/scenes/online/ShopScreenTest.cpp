@@ -155,7 +155,7 @@ protected:
 TEST_F(ShopScreen, ListsWhatCanStillBeBoughtEachInItsBox)
 {
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::vector<int> ownedGenerals;
         std::vector<int> boughtPacks;
         std::vector<int> offers;
@@ -203,9 +203,9 @@ TEST_F(ShopScreen, FewOffersAreSpreadOverTheScreenAndManyKeepTheirWidth)
 {
     const int screen = Kernel().GetResourceSize().width;
     const struct {
-        const char* what;
+        const char* what = nullptr;
         std::string rows;
-        int offers;
+        int offers = 0;
     } cases[] = {
         {"one offer", "", 1},
         {"four offers", "", 4},
@@ -297,12 +297,12 @@ TEST_F(ShopScreen, TheRedeemButtonOpensTheCouponScreen)
 TEST_F(ShopScreen, TheOrderReplyStartsThePurchaseOrDeliversAnAccomplishedPackOnce)
 {
     const struct {
-        const char* what;
-        int item;
-        int code;
-        bool boughtBefore;
-        size_t storePurchases;
-        int packCount;
+        const char* what = nullptr;
+        int item = 0;
+        int code = 0;
+        bool boughtBefore = false;
+        size_t storePurchases = 0;
+        int packCount = 0;
     } cases[] = {
         {"an order for medals", 4, Protocol::OK, false, 1, 0},
         {"a pack accomplished before", 15, Protocol::OrderAccomplished, false, 0, 1},
@@ -428,12 +428,12 @@ TEST_F(ShopScreen, ProductDetailsShowTheFormOfTheirKind)
 {
     const CDataSystem* data = CDataSystem::FromKernel(Kernel());
     const struct {
-        const char* what;
-        int item;
+        const char* what = nullptr;
+        int item = 0;
         std::optional<bool> claim;
-        bool bought;
-        const char* control;
-        bool buyEnabled;
+        bool bought = false;
+        const char* control = nullptr;
+        bool buyEnabled = false;
     } cases[] = {
         {"a pack", 15, std::nullopt, false, "rpt_asset", true},
         {"a pack not claimed", 15, false, false, "rpt_asset", true},
