@@ -2,6 +2,7 @@
 
 #include "framework/data/SettingsReport.h"
 #include "framework/data/SettingsTables.h"
+#include "framework/online/protocol/StoreProducts.h"
 
 #include <string>
 
@@ -453,6 +454,10 @@ private:
     {
         for (const PaySetting* pay : m_tables.GetPayList()) {
             Items("PaySettings", pay->id, "PrizeItems", pay->prizeItems);
+            // A product sold for money goes through the store, which sells only the ids it knows.
+            if (pay->costGold < 1 && OnlineProtocol::StoreProductSuffix(pay->id).empty()) {
+                Problem("PaySettings", pay->id, "Id %d is no product the store sells", pay->id);
+            }
         }
         for (const AchievementSetting* achievement : m_tables.GetAchievementSettings()) {
             const int id = achievement->id;

@@ -101,3 +101,17 @@ bool SendCoupon(CKernel& kernel, const std::string& code, CSceneBase* receiver)
     const std::vector<uint8_t> body = Serialize(args);
     return kernel.SendRequest(Protocol::Coupon, &body, receiver, false);
 }
+
+bool SendBeginRecharge(CKernel& kernel, int itemId, const std::string& productId, CSceneBase* receiver)
+{
+    Protocol::BeginRechargeArgs args;
+    args.set_itemid(itemId);
+    args.set_productid(productId);
+    const std::vector<uint8_t> body = Serialize(args);
+    return kernel.SendRequest(Protocol::BeginRecharge, &body, receiver, false);
+}
+
+bool SendGetAccountInfo(CKernel& kernel, CSceneBase* receiver)
+{
+    return kernel.SendRequest(Protocol::GetAccountInfo, nullptr, receiver, false);
+}

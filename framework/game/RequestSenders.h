@@ -16,3 +16,8 @@ class CSceneBase;
 
 // The coupon code typed by the player (the coupon screen), watched: the player waits for it.
 [[nodiscard]] bool SendCoupon(CKernel& kernel, const std::string& code, CSceneBase* receiver);
+
+// The purchase road: an order number for the item's store product, and the account's recharged
+// medals and gifts (the restore). Both watched: the player waits for them.
+[[nodiscard]] bool SendBeginRecharge(CKernel& kernel, int itemId, const std::string& productId, CSceneBase* receiver);
+[[nodiscard]] bool SendGetAccountInfo(CKernel& kernel, CSceneBase* receiver);

@@ -189,7 +189,9 @@ void CEntityPurchase::ApplyGifts(int mask, const Delivery& deliver)
         if (!gift || !granted || GetProductCount(product->id) > 0)
             continue;
         deliver(product->id);
-        AddProductCount(product->id);
+        // A pack's delivery counts it already; a second count would say it was bought twice.
+        if (GetProductCount(product->id) < 1)
+            AddProductCount(product->id);
         ++delivered;
     }
     if (delivered == 0)

@@ -38,6 +38,8 @@ public:
     // Destroys the item and renumbers the ones after it.
     void RemoveItem(int index);
     void SetItemWidth(float width);
+    // The layout's (or last set) item width; kSizeUnset when the items take the repeater's width.
+    float GetItemWidth() const { return m_itemWidth; }
     void ApplyTemplate(CRepeaterItem* item);
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     // The layout's item height; kSizeUnset when the items take the repeater's height.

@@ -395,6 +395,16 @@ std::vector<CodeNameFormat> MakeFormats()
                 },
                 "every conquest event's picture"),
         Picture("image/bg/%s%d.png", kTexture, VictoryStories, "the story of every conquest and campaign"),
+        Picture("image/purchase/%d.png", kTexture,
+                [](S s) {
+                    return Numbers(Collect(s.settings.GetPayList(), [](const PaySetting& pay, std::set<int>& out) {
+                        // The shop's medal offers and packs show a picture; generals show their photo.
+                        const bool pack = !pay.prizeItems.empty() || pay.dailyMedals > 0;
+                        if (pay.seat <= 0 && (pack || (pay.prizeGeneralId == 0 && pay.medals != 0)))
+                            out.insert(pay.id);
+                    }));
+                },
+                "every medal offer and pack of the shop"),
         Picture("map%d_mask.png", kTexture,
                 [](S s) {
                     Arguments maps;

@@ -25,8 +25,10 @@
 #include "framework/online/net/ServerTransport.h"
 #include "framework/online/purchase/IAPSystem.h"
 #include "framework/online/purchase/PurchaseRecordFile.h"
+#include "framework/online/purchase/SandboxStoreSystem.h"
 #include "framework/scenes/base/SceneFactory.h"
 #include "framework/scenes/online/CouponGrant.h"
+#include "framework/scenes/online/SceneSandboxPayment.h"
 #include "gui/layout/ControlFactory.h"
 #include "utility/Log.h"
 #include "utility/rkFileUtils.h"
@@ -82,6 +84,19 @@ std::unique_ptr<CIAPSystem> MakePurchaseSystem(const std::function<std::string()
     return system;
 }
 
+// The game server's sandbox store, bought from under this machine's identity.
+CSandboxStoreSystem::Hooks SandboxStoreHooks(const std::function<std::string()>& deviceId)
+{
+    CSandboxStoreSystem::Hooks hooks;
+    hooks.makeTransport = MakeServerTransport;
+    hooks.account = deviceId;
+    hooks.writablePath = [](const std::string& name) {
+        rkFileUtils* files = rkFileUtils::GetInstance();
+        return files ? files->GetWritablePath(name) : std::string();
+    };
+    return hooks;
+}
+
 } // namespace
 
 CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
@@ -133,6 +148,8 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
                            return std::make_unique<CSceneManager>();
                        return std::make_unique<CSceneManager>([more](CSceneManager& manager) {
                            RegisterSceneCreators(manager);
+                           // The sandbox store's own dialog, opened by the store for a payment.
+                           manager.RegisterScene(CSandboxStoreSystem::PAYMENT_SCREEN, MakeScene<CSceneSandboxPayment>);
                            if (more)
                                more(manager);
                        });
@@ -141,7 +158,10 @@ CKernelRegistration GameKernelRegistration(const GamePlatformServices& platform)
         .AddSystem("Network", [network = GameNetworkHooks(platform)] { return std::make_unique<CNetworkSystem>(network); })
         .AddSystem("TimerSystem", [] { return std::make_unique<CTimerSystem>(); })
         .AddSystem("UserSystem", [hooks = UserHooks(platform)] { return std::make_unique<CUserSystem>(hooks); })
-        .AddSystem(CIAPSystem::NAME, [deviceId = platform.deviceId] { return MakePurchaseSystem(deviceId); });
+        .AddSystem(CIAPSystem::NAME, [deviceId = platform.deviceId] { return MakePurchaseSystem(deviceId); })
+        .AddSystem(CSandboxStoreSystem::NAME, [deviceId = platform.deviceId] {
+            return std::make_unique<CSandboxStoreSystem>(SandboxStoreHooks(deviceId));
+        });
     // No item bank exists yet for the rewards to go to; the service is never offered here.
     if (platform.newRewardedVideo) {
         registration.AddSystem("AdSystem", [newBridge = platform.newRewardedVideo] {

@@ -74,6 +74,8 @@ bool CSandboxStoreProvider::Purchase(int itemId, const std::string& orderNo)
         return false;
     m_pendingItem = itemId;
     m_pendingOrderNo = orderNo;
+    if (m_paymentPrompt)
+        m_paymentPrompt(itemId);
     return true;
 }
 

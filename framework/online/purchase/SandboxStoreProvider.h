@@ -31,6 +31,9 @@ public:
     bool KeepsPendingOrders() const override { return false; }
     bool NeedsLogin() const override { return false; }
 
+    // Called when a purchase waits for the player's confirmation, with its item id: the game opens
+    // its payment dialog there.
+    void SetPaymentPrompt(std::function<void(int itemId)> prompt) { m_paymentPrompt = std::move(prompt); }
     // The pending purchase the payment dialog asks about; -1 when none.
     int GetPendingItem() const { return m_pendingItem; }
     void ConfirmPayment();
@@ -61,4 +64,5 @@ private:
     std::string m_pendingOrderNo;
     // A payment is on its way to the store: the pending purchase can no longer be cancelled.
     bool m_paying = false;
+    std::function<void(int itemId)> m_paymentPrompt;
 };

@@ -77,6 +77,8 @@
 #include "framework/scenes/online/SceneData.h"
 #include "framework/scenes/online/SceneKey.h"
 #include "framework/scenes/online/SceneMigration.h"
+#include "framework/scenes/online/SceneProductDetail.h"
+#include "framework/scenes/online/ScenePurchase.h"
 #include "utility/Log.h"
 
 #include <array>
@@ -120,10 +122,10 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneRetryConn", MakeScene<CSceneRetryConn>},
     {"SceneVictory", MakeScene<CSceneVictory>},
     {"SceneFailure", MakeScene<CSceneFailure>},
-    {"ScenePurchase", nullptr},
+    {"ScenePurchase", MakeScene<CScenePurchase>},
     {"SceneHintNewHead", MakeScene<CSceneHintNewHead>},
     {"SceneHintResource", MakeScene<CSceneHintResource>},
-    {"SceneUnlockIAP", nullptr},
+    {"SceneUnlockIAP", MakeScene<CSceneUnlockIAP>},
     {"SceneMigration", MakeScene<CSceneMigration>},
     {"SceneKey", MakeScene<CSceneKey>},
     {"SceneSelectConquest", MakeScene<CSceneSelectConquest>},
@@ -178,7 +180,7 @@ constexpr std::array<SceneFactoryEntry, 87> kSceneFactoryTable{{
     {"SceneAccountWarning", MakeScene<CSceneAccountWarning>},
     {"SceneClaim", MakeScene<CSceneClaim>},
     {"SceneRewardedVideo", MakeScene<CSceneRewardedVideo>},
-    {"SceneProductDetail", nullptr},
+    {"SceneProductDetail", MakeScene<CSceneProductDetail>},
     {"SceneDailyReward", MakeScene<CSceneDailyReward>},
 }};
 

@@ -3,6 +3,9 @@
 #include "framework/battle/objects/General.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
+#include "framework/game/RequestSenders.h"
+#include "framework/online/protocol/PayCenter.pb.h"
+#include "framework/online/purchase/IAPSystem.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
 #include "framework/progress/GeneralBank.h"
@@ -50,6 +53,8 @@ bool CSceneGeneralBank::Init(CKernel* kernel)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_next", GuiEvent_OnBtnNext);
     RegisterGuiEvent(GUI_NOTIFY_CODE, "10000", GuiEvent_OnConfirmed);
     RegisterEvent("EventUnlockIAPSucc", Event_OnSeatUnlocked);
+    RegisterReplyHandler(Varnel::Protobuf::BeginRecharge, OnBeginRechargeReply);
+    m_purchases = CIAPSystem::FromKernel(*kernel);
     m_corps = CGame(*kernel).GetPlayerCorps();
     m_bank = m_corps ? m_corps->GetGeneralBank() : nullptr;
     if (!m_bank)
@@ -181,27 +186,36 @@ void CSceneGeneralBank::ShowLockedSeat(CElement* item, const PaySetting* seat)
     SetTextureOf(photo, "image/generalphoto/general_avatar.png");
     CElement* purchase = FindIn(avatar, "gb_purchase");
     CElement* card = FindIn(item, "btn_general");
-    // The game has no platform store: a seat sold only there shows locked, with nothing to press.
-    const bool forGold = seat && seat->costGold >= 1;
-    ShowElement(purchase, forGold);
-    ShowElement(FindIn(avatar, "img_lock"), !forGold);
-    if (!forGold) {
+    ShowElement(purchase, seat != nullptr);
+    ShowElement(FindIn(avatar, "img_lock"), seat == nullptr);
+    if (!seat) {
         if (card)
             card->SetEnabled(false);
         return;
     }
-    ShowElement(FindIn(purchase, "icon_cost"), true);
+    CElement* buy = FindIn(purchase, "btn_buy_seat");
+    if (buy)
+        buy->SetUserData(const_cast<PaySetting*>(seat));
     CElement* price = FindIn(purchase, "lbl_price");
+    ShowElement(FindIn(purchase, "icon_cost"), seat->costGold != 0);
+    if (seat->costGold < 1) {
+        // Sold through the store: its price text, and the order starts at the click.
+        const char* storePrice = m_purchases ? m_purchases->GetPrice(seat->id) : nullptr;
+        SetLabelOf(price, storePrice ? storePrice : "");
+        if (card)
+            card->SetEnabled(true);
+        if (buy)
+            buy->SetEnabled(true);
+        return;
+    }
     SetLabelOf(price, std::to_string(seat->costGold));
     const bool affordable = m_corps && m_corps->GetGold() >= seat->costGold;
     if (price)
         price->SetColor(affordable ? PackGuiColor(52, 36, 8, 255) : PackGuiColor(255, 0, 0, 255));
     if (card)
         card->SetEnabled(affordable);
-    if (CElement* buy = FindIn(purchase, "btn_buy_seat")) {
-        buy->SetUserData(const_cast<PaySetting*>(seat));
+    if (buy)
         buy->SetEnabled(affordable);
-    }
 }
 
 int CSceneGeneralBank::GetGeneralIndex(int generalId) const
@@ -287,10 +301,41 @@ void CSceneGeneralBank::OpenShop()
 void CSceneGeneralBank::BuySeat(const PaySetting* seat)
 {
     RK_ASSERT(seat != nullptr);
-    if (!seat || seat->costGold < 1 || !m_corps || m_corps->GetGold() < seat->costGold)
+    if (!seat)
+        return;
+    if (seat->costGold < 1) {
+        BuyStoreSeat(*seat);
+        return;
+    }
+    if (!m_corps || m_corps->GetGold() < seat->costGold)
         return;
     m_pendingSeat = seat;
     ShowMessageBoxString(BOX_UNLOCK_SEAT, "remind", GetKernel()->FormatText("unlockslot", seat->costGold), false);
+}
+
+void CSceneGeneralBank::BuyStoreSeat(const PaySetting& seat)
+{
+    const CIAPProduct* product = m_purchases ? m_purchases->FindProduct(seat.id) : nullptr;
+    RK_ASSERT(product && "pThisScene->m_pIAPProduct");
+    if (!product)
+        return;
+    if (!m_purchases->GetProvider()) {
+        LogInfo("SceneGeneralBank: no store is connected, so seat %d cannot be bought", seat.seat);
+        ShowMessageBox(BOX_STORE_UNAVAILABLE, "information", "purchase_unavailable", true);
+        return;
+    }
+    m_pendingStoreItem = seat.id;
+    if (!SendBeginRecharge(*GetKernel(), seat.id, product->storeProductId, this))
+        LogInfo("SceneGeneralBank: the order for seat %d could not be asked for", seat.seat);
+}
+
+void CSceneGeneralBank::OnBeginRechargeReply(CKernel*, int, const uint8_t* body, int length, CSceneBase* scene)
+{
+    Varnel::Protobuf::BeginRechargeRtArgs reply;
+    CSceneGeneralBank& bank = Bank(scene);
+    if (!reply.ParseFromArray(body, length) || reply.code() != Varnel::Protobuf::OK || !bank.m_purchases)
+        return;
+    bank.m_purchases->StartPurchase(bank.m_pendingStoreItem, reply.orderno());
 }
 
 void CSceneGeneralBank::ConfirmSeatPurchase()

@@ -9,6 +9,7 @@
 #include "framework/progress/ItemBank.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/DescriptionTexts.h"
+#include "framework/scenes/base/PublicMethod.h"
 #include "framework/scenes/battle/BattlePanels.h"
 #include "framework/scenes/headquarters/HeadquartersCommon.h"
 #include "framework/scenes/headquarters/SceneGeneralShop.h"
@@ -87,6 +88,7 @@ bool CSceneGeneralInfo::Init(CKernel* kernel)
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_lock", GuiEvent_OnBtnLock);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_fire", GuiEvent_OnBtnFire);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_buy", GuiEvent_OnBtnBuy);
+    RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_enter_purchase", GuiEvent_OpenPurchase);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_skill_tips", GuiEvent_OnBtnSkillTips);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_equip_tips", GuiEvent_OnBtnEquipTips);
     RegisterGuiEvent(GUI_NOTIFY_CLICK, "btn_nobility_tips", GuiEvent_OnBtnNobilityTips);
@@ -373,6 +375,8 @@ void CSceneGeneralInfo::UpdateActionButtons()
     m_buy->SetBrightness(1);
     const bool owned = m_generalBank && m_generalBank->GetGeneral(id);
     m_buy->SetVisible(!owned && !IsStoreGeneral(id));
+    // A general sold only through the store is bought in the shop.
+    ShowElement(GetControl<CElement>("btn_enter_purchase"), !owned && IsStoreGeneral(id));
     const bool princess = setting.leader == kLedByPrincess;
     ShowElement(FindIn(m_buy, "img_btn_princess"), princess);
     ShowElement(FindIn(m_buy, "img_btn_general"), !princess);

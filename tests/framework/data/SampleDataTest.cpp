@@ -230,7 +230,7 @@ TEST_F(FullSampleSet, AnswersItsGetters)
     EXPECT_EQ(t.GetMaxSkillLevel(35), 3);
     EXPECT_TRUE(t.GetGeneralSetting(9)->noSeat);
     EXPECT_FALSE(t.GetGeneralSetting(1)->noSeat);
-    EXPECT_EQ(t.GetPaySetting(1)->dollars, "0.99");
+    EXPECT_EQ(t.GetPaySetting(4)->dollars, "0.99");
     EXPECT_EQ(t.GetStageSetting(4)->campaign, 2);
     EXPECT_EQ(t.GetStageSetting(114)->city, 12);
     EXPECT_EQ(t.GetStageSetting(111)->city, 11);
@@ -309,6 +309,12 @@ TEST(DataCheck, ReportsEachDamageByTableAndId)
          "PaySettings",
          90,
          "\"Dollars\" should be written with a fraction"},
+        {"a product sold for money that the store does not sell",
+         {{"json/PaySettings.json",
+           [] { return WithRow("json/PaySettings.json", R"({"Id": 12, "Dollars": 0.99, "Rmb": 6.0, "Medals": 5})"); }}},
+         "PaySettings",
+         12,
+         "Id 12 is no product the store sells"},
         {"a mistyped and a misspelt key",
          {{"json/BuffSettings.json",
            [] {

@@ -86,6 +86,9 @@ const SenderCase kSenders[] = {
      std::vector<uint8_t>{0x3a, 0x02, 'd', 'v'}, false},
     {"coupon", [](CKernel& k) { return SendCoupon(k, "GIFT", nullptr); }, 3,
      std::vector<uint8_t>{0x3a, 0x04, 'G', 'I', 'F', 'T'}, false},
+    {"begin_recharge", [](CKernel& k) { return SendBeginRecharge(k, 4, "p4", nullptr); }, 4,
+     std::vector<uint8_t>{0x60, 0x04, 0x6a, 0x02, 'p', '4'}, false},
+    {"account_info_has_no_body", [](CKernel& k) { return SendGetAccountInfo(k, nullptr); }, 7, std::nullopt, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, RequestSendersTest, testing::ValuesIn(kSenders),

@@ -381,6 +381,25 @@ TEST_F(GeneralInfoScreenTest, AGeneralTheStoreGaveCannotBeDismissed)
     EXPECT_NE(m_corps.GetGeneralBank()->GetGeneral(kStoreGeneral), nullptr);
 }
 
+TEST_F(GeneralInfoScreenTest, AStoreGeneralsOfferLeadsToTheShopInsteadOfBuying)
+{
+    for (const auto& [general, toShop] : {std::pair<int, bool>{kStoreGeneral, true}, {kShopGeneral, false}}) {
+        CSceneGeneralInfo* screen = OpenMode(CSceneGeneralInfo::MODE_SHOP, const_cast<GeneralSetting*>(Setting(general)));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(ShownInForm(screen, "btn_enter_purchase"), toShop) << general;
+        EXPECT_EQ(ShownInForm(screen, "btn_buy"), !toShop) << general;
+        if (toShop) {
+            Click("btn_enter_purchase");
+            Frame();
+            EXPECT_NE(m_kernel->FindScene("ScenePurchase"), nullptr);
+            m_kernel->CloseScene("ScenePurchase");
+            Frame();
+        }
+        m_kernel->CloseScene("SceneGeneralInfo");
+        Frame();
+    }
+}
+
 // A general may have more skills than the row's five tip places: the sixth has a place of its own.
 TEST_F(GeneralInfoScreenTest, ASixthSkillShowsItsTipPastTheFifth)
 {

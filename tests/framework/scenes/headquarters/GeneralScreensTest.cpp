@@ -2,6 +2,8 @@
 #include "framework/data/DataSystem.h"
 #include "framework/data/SettingsReport.h"
 #include "framework/game/KernelGameContext.h"
+#include "framework/online/protocol/PayCenter.pb.h"
+#include "framework/online/purchase/IAPSystem.h"
 #include "framework/kernel/SceneEventRegistry.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
@@ -86,6 +88,23 @@ protected:
     CCorps m_corps;
 };
 
+// A store that keeps the purchases it was asked for.
+class RecordingStore : public CIAPProtocol {
+public:
+    void RequestProducts(int) override {}
+    bool Purchase(int itemId, const std::string& orderNo) override
+    {
+        purchases.emplace_back(itemId, orderNo);
+        return true;
+    }
+    bool Restore() override { return false; }
+    void FinishTransaction(int) override {}
+    bool KeepsPendingOrders() const override { return false; }
+    bool NeedsLogin() const override { return false; }
+
+    std::vector<std::pair<int, std::string>> purchases;
+};
+
 // What a seat shows, for every kind of seat.
 enum class Seat { General, Free, LockedForGold, LockedForStore, Hidden };
 
@@ -99,7 +118,9 @@ Seat SeatOf(CElement* item)
     CElement* avatar = card->FindChild("img_avartar");
     if (avatar->FindChild("btn_buy_general")->IsVisible())
         return Seat::Free;
-    return avatar->FindChild("gb_purchase")->IsVisible() ? Seat::LockedForGold : Seat::LockedForStore;
+    if (!avatar->FindChild("gb_purchase")->IsVisible())
+        return Seat::LockedForStore;
+    return avatar->FindChild("icon_cost")->IsVisible() ? Seat::LockedForGold : Seat::LockedForStore;
 }
 
 TEST_F(GeneralScreensTest, TheBankShowsGeneralsFreeSeatsAndLockedSeatsInPagedOrder)
@@ -133,7 +154,12 @@ TEST_F(GeneralScreensTest, TheBankShowsGeneralsFreeSeatsAndLockedSeatsInPagedOrd
     ASSERT_NE(price, nullptr);
     EXPECT_EQ(price->GetString(), "300");
     EXPECT_TRUE(Shown(goldSeat, "icon_cost"));
-    EXPECT_FALSE(bank->GetSeatItem(10)->FindChild("btn_general")->IsEnabled()) << "no store: nothing to press";
+    // The store's seats show the store's price and are bought at the click.
+    for (const auto& [position, text] : {std::pair<int, const char*>{10, "$0.99"}, {11, "$1.99"}}) {
+        CElement* storeSeat = bank->GetSeatItem(position);
+        EXPECT_EQ(dynamic_cast<CLabel*>(storeSeat->FindChild("lbl_price"))->GetString(), text) << position;
+        EXPECT_TRUE(storeSeat->FindChild("btn_general")->IsEnabled()) << position;
+    }
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(bank->GetGeneralIndex(bank->GetGeneralAt(i)->GetId()), i);
     EXPECT_EQ(bank->GetGeneralIndex(5), -1);
@@ -173,6 +199,42 @@ TEST_F(GeneralScreensTest, AGoldSeatIsPaidOnceAndOnlyWhileTheGoldIsStillThere)
         m_kernel->CloseSceneInstance(bank);
         Frame();
     }
+}
+
+TEST_F(GeneralScreensTest, AStoreSeatIsOrderedFromTheServerAndOpensWhenItIsDelivered)
+{
+    LoadCorps({1}, {1, 2}, 0);
+    auto* bank = OpenScreen<CSceneGeneralBank>("SceneGeneralBank");
+    ASSERT_NE(bank, nullptr);
+    CElement* card = bank->GetSeatItem(10)->FindChild("btn_general");
+    // Without a store the player is told, and nothing is asked of the server.
+    bank->OnSeatClicked(card);
+    Frame();
+    EXPECT_NE(m_kernel->FindScene("SceneMessageBox"), nullptr);
+    EXPECT_FALSE(m_logCapture.Reported("a server request was made"));
+    m_kernel->CloseScene("SceneMessageBox");
+    Frame();
+
+    CIAPSystem* purchases = CIAPSystem::FromKernel(*m_kernel);
+    RecordingStore store;
+    purchases->SetProvider(&store);
+    // The seats were shown anew when the box closed.
+    card = bank->GetSeatItem(10)->FindChild("btn_general");
+    bank->OnSeatClicked(card);
+    Frame();
+    Varnel::Protobuf::BeginRechargeRtArgs reply;
+    reply.set_code(Varnel::Protobuf::OK);
+    reply.set_orderno("seat-order");
+    const std::string body = reply.SerializeAsString();
+    bank->DispatchNetReply(Varnel::Protobuf::BeginRecharge, reinterpret_cast<const uint8_t*>(body.data()),
+                           int(body.size()));
+    EXPECT_EQ(store.purchases, (std::vector<std::pair<int, std::string>>{{8, "seat-order"}}));
+    // The store's delivery opens the seat, and the bank shows it free.
+    purchases->DeliverProduct(8, true);
+    Frame();
+    EXPECT_TRUE(m_corps.GetGeneralBank()->IsSeatUnlocked(1));
+    EXPECT_EQ(SeatOf(bank->GetSeatItem(10)), Seat::Free);
+    purchases->SetProvider(nullptr);
 }
 
 TEST_F(GeneralScreensTest, ABoughtSeatIsInTheHeadquartersSaveAtOnce)

@@ -276,10 +276,11 @@ TEST_F(GameKernelTest, APurchaseDeliversIntoTheCorpsAndItsOrdersFollowTheHeadqua
     kernel.Init(1334, 750, 0, 0, nullptr, 1.0f);
     auto* purchases = dynamic_cast<CIAPSystem*>(kernel.GetSystem(CIAPSystem::NAME));
     ASSERT_NE(purchases, nullptr);
-    ASSERT_NE(purchases->FindProduct(1), nullptr) << "a product for each pay setting";
+    ASSERT_NE(purchases->FindProduct(4), nullptr) << "a product for each pay setting";
     const CGame game(kernel);
     const int medals = game.GetPlayerCorps()->GetMedal();
-    purchases->DeliverProduct(1, true);
+    // Product 4 is the 60 medals.
+    purchases->DeliverProduct(4, true);
     EXPECT_EQ(game.GetPlayerCorps()->GetMedal(), medals + 60);
     EXPECT_EQ(game.GetMedalLog()->GetRechargeMedals(false), 60);
     int records = 0;
