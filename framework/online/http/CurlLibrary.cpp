@@ -6,8 +6,7 @@ namespace {
 
 constexpr const char* kGameCurlLibrary = "libcurl.so.4";
 
-template <typename Function>
-bool Take(void* library, const char* name, Function& function, std::string& fault)
+template <typename Function> bool Take(void* library, const char* name, Function& function, std::string& fault)
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     if (!function)
@@ -38,7 +37,8 @@ std::optional<CurlEntryPoints> LoadCurlLibrary(const char* fileName, std::string
     void* library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();
-        fault = std::string("the HTTPS library ") + fileName + " could not be loaded" + (why ? std::string(": ") + why : "");
+        fault = std::string("the HTTPS library ") + fileName + " could not be loaded" +
+                (why ? std::string(": ") + why : "");
         return std::nullopt;
     }
     CurlEntryPoints entry;

@@ -152,8 +152,8 @@ std::optional<int> CheckKernelProperties(CKernel& kernel, const GameCommandLine&
         return std::nullopt;
     CKernel::DestroyInstance();
     return Refuse(command.folders.bundle + "/global_data.xml is missing or damaged: it does not define " +
-                  CountOf(int(missing.size()), "property", "properties") + " the game needs (" +
-                  JoinAsList(missing) + ")");
+                  CountOf(int(missing.size()), "property", "properties") + " the game needs (" + JoinAsList(missing) +
+                  ")");
 }
 
 std::optional<int> CheckStartedKernel(CKernel& kernel, const GameCommandLine& command)
