@@ -5,7 +5,8 @@
 # protocol stands beside core, as the game and its server both link it. Above the game's
 # rules and typed entities (framework_game) stand the kernel's drawing systems, the battle map's
 # view, the screens and the game's assembly, which registers them all in the kernel; then the
-# platform's libraries and, last, the platform's game, which hands the assembly its services.
+# platform's libraries and, last, the window (its alerts are the services') and the platform's
+# game, which hands the assembly its services.
 # README.md's library table follows these tiers (the test readme_library_table_is_true holds it to
 # them and to the real links).
 set(HEXMARCH_LINK_ORDER
@@ -23,8 +24,8 @@ set(HEXMARCH_LINK_ORDER
     "framework_mapview"
     "framework_scenes"
     "framework_game_assembly"
-    "platform_linux_files platform_linux_audio platform_linux_sysfont platform_linux_window platform_linux_services platform_linux_nearby"
-    "platform_linux_game")
+    "platform_linux_files platform_linux_audio platform_linux_sysfont platform_linux_services platform_linux_nearby"
+    "platform_linux_window platform_linux_game")
 
 # hexmarch_link_order_faults(<out> <libraries> <links>)
 # <libraries>: the project libraries to judge; <links>: "library>linked" pairs, where linked is a

@@ -1,16 +1,7 @@
 #include "core/text/SysFontText.h"
-#include "framework/data/DataSystem.h"
-#include "framework/game/Game.h"
 #include "framework/kernel/AudioEngine.h"
-#include "framework/kernel/GameProperties.h"
-#include "framework/kernel/IGuiSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneBase.h"
-#include "framework/progress/Corps.h"
-#include "framework/progress/EntityCampaign.h"
-#include "framework/progress/EntityStage.h"
-#include "framework/progress/EquipmentBank.h"
-#include "framework/progress/GeneralBank.h"
 #include "framework/scenes/battle/BattleMapInput.h"
 #include "framework/scenes/base/KeyboardProvider.h"
 #include "framework/scenes/base/PublicMethod.h"
@@ -18,11 +9,11 @@
 #include "gui/controls/EditBox.h"
 #include "platform/linux/game/BattleRunner.h"
 #include "platform/linux/game/CommandLine.h"
-#include "platform/linux/game/ConsoleText.h"
 #include "platform/linux/game/GameKernel.h"
+#include "platform/linux/game/ProgramStart.h"
 #include "platform/linux/window/GameWindow.h"
 #include "platform/linux/window/KeyboardImpl.h"
-#include "platform/linux/services/SdlAlertPresenter.h"
+#include "platform/linux/window/SdlAlertPresenter.h"
 #include "platform/linux/window/ScreenMetrics.h"
 #include "platform/linux/window/StartupTimes.h"
 #include "platform/linux/window/StillPictureLog.h"
@@ -36,53 +27,16 @@
 #include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "platform/linux/window/rkTouchRegistry.h"
 #include "platform/linux/services/rkUrlOpenerLinux.h"
-#include "utility/Log.h"
 #include "utility/Utility.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <vector>
 
 namespace {
-
-// Without a window the kernel runs a phone-sized screen.
-constexpr int kHeadlessScreenWidth = 1334;
-constexpr int kHeadlessScreenHeight = 750;
-
-// Exit statuses (listed in the usage text).
-constexpr int kExitOk = 0;
-constexpr int kExitNotPlayed = 1;
-constexpr int kExitBadArguments = 2;
-
-std::string JoinNames(const std::vector<std::string>& names)
-{
-    std::string joined;
-    for (const std::string& name : names)
-        joined += (joined.empty() ? "" : ", ") + name;
-    return joined.empty() ? "none" : joined;
-}
-
-// Why the bundle folder cannot be read at all; empty when it can.
-std::string BundleFolderFault(const std::string& bundle)
-{
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(bundle, error);
-    if (!std::filesystem::exists(status))
-        return "the bundle folder " + bundle + " does not exist";
-    if (!std::filesystem::is_directory(status))
-        return "the bundle " + bundle + " is not a folder";
-    std::filesystem::directory_iterator entries(bundle, error);
-    if (error)
-        return "the bundle folder " + bundle + " cannot be read: " + error.message();
-    return {};
-}
 
 // Set by SIGINT and SIGTERM: the headless battle stops after its round, the window closes, and
 // either saves and shuts down.
@@ -91,61 +45,6 @@ volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int)
 {
     g_interrupted = 1;
-}
-
-// "corps: level 1, 1000 gold, 500 medals, 0 generals, 0 pieces of equipment, value 0".
-// "progress: 1 stage won (3 stars) of 3 unlocked, campaigns 1 2 3".
-std::string DescribeProgress(CKernel& kernel)
-{
-    const CGame game(kernel);
-    const CEntityStage* stages = game.GetStages();
-    const CEntityCampaign* campaigns = game.GetCampaigns();
-    if (!stages || !campaigns)
-        return "none";
-    int won = 0;
-    int stars = 0;
-    for (const auto& [id, stage] : stages->GetStages()) {
-        won += stage.stars >= 1;
-        stars += stage.stars;
-    }
-    std::string text = CountOf(won, "stage", "stages") + " won (" + CountOf(stars, "star", "stars") + ") of " +
-                       std::to_string(stages->GetStages().size()) + " unlocked, campaigns";
-    for (int id : campaigns->GetUnlocked())
-        text += " " + std::to_string(id);
-    return text;
-}
-
-std::string DescribeCorps(const CCorps& corps)
-{
-    return "level " + std::to_string(corps.GetLevel()) + ", " + std::to_string(corps.GetGold()) + " gold, " +
-           std::to_string(corps.GetMedal()) + " medals, " +
-           CountOf(corps.GetGeneralBank()->GetGeneralCount(), "general", "generals") + ", " +
-           CountOf(corps.GetEquipmentBank()->GetNumEquipments(), "piece", "pieces") + " of equipment, value " +
-           std::to_string(corps.GetValue());
-}
-
-// Quiet runs show errors only.
-void ErrorsOnly(LogLevel level, const char* message, void*)
-{
-    if (level == LogLevel::Error)
-        std::fprintf(stderr, "[error] %s\n", message);
-}
-
-int Refuse(const std::string& reason)
-{
-    std::fprintf(stderr, "hexmarch: %s\n", reason.c_str());
-    return kExitNotPlayed;
-}
-
-// What keeps the kernel's start-up from running on this bundle; empty when nothing does.
-std::string StartUpFault(const CProperty& properties, const std::string& bundle)
-{
-    const std::vector<std::string> missing = FindMissingGameProperties(properties);
-    if (!missing.empty())
-        return bundle + "/global_data.xml is missing or damaged: it does not define " +
-               CountOf(int(missing.size()), "property", "properties") + " the game needs (" + JoinAsList(missing) +
-               ")";
-    return {};
 }
 
 // The main menu is on top, revealed, with its entrance over.
@@ -193,28 +92,13 @@ int main(int argc, char** argv)
     // Lines reach a pipe as they are printed, in order with the log on standard error.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const GameCommandLine command = ParseCommandLine({argv + 1, argv + argc}, DefaultGameFolders());
-    const GameFolders& folders = command.folders;
     const BattleRunOptions& options = command.options;
-    if (!command.error.empty()) {
-        std::fprintf(stderr, "hexmarch: %s\n", command.error.c_str());
-        PrintUsage(stderr, folders.bundle);
-        return kExitBadArguments;
-    }
-    if (command.help) {
-        PrintUsage(stdout, folders.bundle);
-        return kExitOk;
-    }
-    if (options.quiet)
-        SetLogSink(ErrorsOnly, nullptr);
-
-    if (!options.quiet) {
-        std::printf("Hexmarch %s\n", HEXMARCH_VERSION);
-        std::printf("bundle:    %s\n", folders.bundle.c_str());
-        std::printf("documents: %s\n", folders.documents.c_str());
-    }
-    if (const std::string fault = BundleFolderFault(folders.bundle); !fault.empty())
-        return Refuse(fault);
-    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(folders));
+    // A battle asked headless is played by the headless program, which does not load the window's,
+    // sound and system-font libraries; this program plays it only when that one cannot start.
+    if (command.headless)
+        HandOverToHeadlessProgram(argv);
+    if (const std::optional<int> exit = PrepareProgram(command))
+        return *exit;
     // Without a sound device the bridge runs muted: the game never fails to start for want of sound.
     CAudioEngine::SetBridgeFactory([] { return std::make_unique<rkOpenALSoundBridge>(); });
     SetSysFontRenderer(RenderSysFontText);
@@ -248,10 +132,8 @@ int main(int argc, char** argv)
     }
     CKernel& kernel =
         CKernel::CreateInstance(GameKernelRegistration(DeviceCountryCode(), window != nullptr, gameCentre));
-    if (const std::string fault = StartUpFault(kernel.GetProperties(), folders.bundle); !fault.empty()) {
-        CKernel::DestroyInstance();
-        return Refuse(fault);
-    }
+    if (const std::optional<int> exit = CheckKernelProperties(kernel, command))
+        return *exit;
     kernel.SetEffectBridge(std::make_unique<rkEffectManagerBridge>());
     kernel.SetLowMemory(IsLowMemory(PhysicalMemoryBytes()));
     std::optional<CWindowedGame> windowed;
@@ -263,29 +145,8 @@ int main(int argc, char** argv)
     } else {
         kernel.Init(kHeadlessScreenWidth, kHeadlessScreenHeight, 0, 0, nullptr, 1.0f);
     }
-    const CDataSystem* data = CDataSystem::FromKernel(kernel);
-    const size_t problems = data ? data->GetLoadReport().Problems().size() : 0;
-    if (!options.quiet) {
-        std::printf("kernel systems:  %s\n", JoinNames(kernel.GetSystemNames()).c_str());
-        std::printf("kernel entities: %s\n", JoinNames(kernel.GetEntityNames()).c_str());
-        std::printf("properties:      %d defined\n", kernel.GetProperties().Count());
-        std::printf("settings tables: %zu read\n", CDataSystem::GetTableFiles().size());
-        if (const CCorps* corps = CGame(kernel).GetPlayerCorps())
-            std::printf("corps:           %s\n", DescribeCorps(*corps).c_str());
-        std::printf("progress:        %s\n", DescribeProgress(kernel).c_str());
-    }
-    // Every screen is a form of the layout file: without it the window would show nothing to play.
-    if (const IGuiSystem* gui = kernel.GetGuiSystem(); gui && !gui->GetLayoutFault().empty()) {
-        const std::string fault = gui->GetLayoutFault();
-        CKernel::DestroyInstance();
-        return Refuse(fault + "; the game does not start on a damaged bundle");
-    }
-    // A battle on refused tables would play by rules the data does not hold: the game does not start.
-    if (problems) {
-        CKernel::DestroyInstance();
-        return Refuse("the settings tables of " + folders.bundle + " have " +
-                      CountOf(int(problems), "problem", "problems") + " (logged above); the game does not start on damaged data");
-    }
+    if (const std::optional<int> exit = CheckStartedKernel(kernel, command))
+        return *exit;
 
     if (windowed) {
         // Only where a desktop shows the browser; the headless game logs that it cannot.
@@ -324,16 +185,5 @@ int main(int argc, char** argv)
         return kExitOk;
     }
 
-    BattleRunOptions headless = options;
-    headless.interrupted = &g_interrupted;
-    const auto start = std::chrono::steady_clock::now();
-    const CBattleRunner::Outcome outcome = CBattleRunner(kernel, stdout).Run(headless);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    kernel.Pause();
-    CKernel::DestroyInstance();
-    if (outcome.status == CBattleRunner::Status::Failed)
-        return Refuse("no battle was played");
-    if (!options.quiet)
-        std::printf("played in %.2f s headless, saved and shut down\n", seconds);
-    return kExitOk;
+    return PlayHeadlessBattle(kernel, options, &g_interrupted);
 }

@@ -13,13 +13,13 @@ namespace {
 // One easy handle and its header list, freed together.
 class CCurlHandle {
 public:
-    CCurlHandle() = default;
+    explicit CCurlHandle(const CurlEntryPoints& curl) : m_curl(curl) {}
     ~CCurlHandle()
     {
         if (m_headers)
-            curl_slist_free_all(m_headers);
+            m_curl.slistFreeAll(m_headers);
         if (m_handle)
-            curl_easy_cleanup(m_handle);
+            m_curl.easyCleanup(m_handle);
     }
     CCurlHandle(const CCurlHandle&) = delete;
     CCurlHandle& operator=(const CCurlHandle&) = delete;
@@ -27,12 +27,12 @@ public:
     CURL* Get() const { return m_handle; }
     bool Create()
     {
-        m_handle = curl_easy_init();
+        m_handle = m_curl.easyInit();
         return m_handle != nullptr;
     }
     bool AppendHeader(const std::string& line)
     {
-        curl_slist* grown = curl_slist_append(m_headers, line.c_str());
+        curl_slist* grown = m_curl.slistAppend(m_headers, line.c_str());
         if (!grown)
             return false;
         m_headers = grown;
@@ -42,6 +42,7 @@ public:
     char* GetErrorBuffer() { return m_errorText.data(); }
 
 private:
+    const CurlEntryPoints& m_curl;
     CURL* m_handle = nullptr;
     curl_slist* m_headers = nullptr;
     std::array<char, CURL_ERROR_SIZE> m_errorText{};
@@ -96,66 +97,69 @@ int AbortOnQuit(void* quit, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 // Every option in the order the transport sets them; false when one cannot be set.
-bool SetUp(CCurlHandle& handle, HttpResponse& response, const HttpClient::Settings& settings,
-           const CCertificatePin& pin, CURLSH* cookieShare, const std::atomic<bool>& quit)
+bool SetUp(const CurlEntryPoints& library, CCurlHandle& handle, HttpResponse& response,
+           const HttpClient::Settings& settings, const CCertificatePin& pin, CURLSH* cookieShare,
+           const std::atomic<bool>& quit)
 {
+    const auto setOption = library.easySetopt;
     CURL* curl = handle.Get();
     const HttpRequest& request = response.GetRequest();
-    bool ok = curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle.GetErrorBuffer()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(settings.totalTimeoutSeconds)) == CURLE_OK;
+    bool ok = setOption(curl, CURLOPT_ERRORBUFFER, handle.GetErrorBuffer()) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_TIMEOUT, static_cast<long>(settings.totalTimeoutSeconds)) == CURLE_OK;
     ok = ok &&
-         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.connectTimeoutSeconds)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+         setOption(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.connectTimeoutSeconds)) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
     if (!settings.caFile.empty())
-        ok = ok && curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caFile.c_str()) == CURLE_OK;
+        ok = ok && setOption(curl, CURLOPT_CAINFO, settings.caFile.c_str()) == CURLE_OK;
     if (pin.IsSet()) {
-        ok = ok && curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, InstallPinCheck) == CURLE_OK;
-        ok = ok && curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &pin) == CURLE_OK;
+        ok = ok && setOption(curl, CURLOPT_SSL_CTX_FUNCTION, InstallPinCheck) == CURLE_OK;
+        ok = ok && setOption(curl, CURLOPT_SSL_CTX_DATA, &pin) == CURLE_OK;
     }
-    ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     // Nothing reaches the server in the clear, not even after a redirect.
-    ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
     for (const std::string& line : request.headerLines)
         ok = ok && handle.AppendHeader(line);
     if (handle.GetHeaders())
-        ok = ok && curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle.GetHeaders()) == CURLE_OK;
+        ok = ok && setOption(curl, CURLOPT_HTTPHEADER, handle.GetHeaders()) == CURLE_OK;
     // An empty cookie file turns the cookie engine on without reading any file.
-    ok = ok && curl_easy_setopt(curl, CURLOPT_SHARE, cookieShare) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "") == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBytes) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.Body()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendBytes) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.Header()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortOnQuit) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &quit) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_SHARE, cookieShare) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_COOKIEFILE, "") == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_WRITEFUNCTION, AppendBytes) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_WRITEDATA, &response.Body()) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_HEADERFUNCTION, AppendBytes) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_HEADERDATA, &response.Header()) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_XFERINFOFUNCTION, AbortOnQuit) == CURLE_OK;
+    ok = ok && setOption(curl, CURLOPT_XFERINFODATA, &quit) == CURLE_OK;
     return ok;
 }
 
 // POST and PUT send the body as it is (an empty one as no data, length 0) and follow no
 // redirect: a request that changes something must not land somewhere else.
-bool SetMethod(CURL* curl, const HttpRequest& request)
+bool SetMethod(const CurlEntryPoints& library, CURL* curl, const HttpRequest& request)
 {
+    const auto setOption = library.easySetopt;
     const char* noData = "";
     const void* data = request.body.empty() ? static_cast<const void*>(noData) : request.body.data();
     const auto length = static_cast<curl_off_t>(request.body.size());
     switch (request.type) {
     case HttpRequest::Get:
-        return curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+        return setOption(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     case HttpRequest::Post:
-        return curl_easy_setopt(curl, CURLOPT_POST, 1L) == CURLE_OK &&
-               curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, length) == CURLE_OK &&
-               curl_easy_setopt(curl, CURLOPT_POSTFIELDS, data) == CURLE_OK;
+        return setOption(curl, CURLOPT_POST, 1L) == CURLE_OK &&
+               setOption(curl, CURLOPT_POSTFIELDSIZE_LARGE, length) == CURLE_OK &&
+               setOption(curl, CURLOPT_POSTFIELDS, data) == CURLE_OK;
     case HttpRequest::Put:
-        return curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK &&
-               curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, length) == CURLE_OK &&
-               curl_easy_setopt(curl, CURLOPT_POSTFIELDS, data) == CURLE_OK;
+        return setOption(curl, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK &&
+               setOption(curl, CURLOPT_POSTFIELDSIZE_LARGE, length) == CURLE_OK &&
+               setOption(curl, CURLOPT_POSTFIELDS, data) == CURLE_OK;
     case HttpRequest::Delete:
-        return curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK &&
-               curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+        return setOption(curl, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK &&
+               setOption(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     default:
         return false;
     }
@@ -169,8 +173,8 @@ void Fail(HttpResponse& response, std::string text)
 
 } // namespace
 
-void PerformTransfer(HttpResponse& response, const HttpClient::Settings& settings, CURLSH* cookieShare,
-                     const std::atomic<bool>& quit)
+void PerformTransfer(const CurlEntryPoints& curl, HttpResponse& response, const HttpClient::Settings& settings,
+                     CURLSH* cookieShare, const std::atomic<bool>& quit)
 {
     const HttpRequest& request = response.GetRequest();
     if (request.type < HttpRequest::Get || request.type > HttpRequest::Delete)
@@ -179,15 +183,15 @@ void PerformTransfer(HttpResponse& response, const HttpClient::Settings& setting
     if (!pin.IsValid())
         return Fail(response, "the certificate pin setting is not a 40-digit fingerprint");
 
-    CCurlHandle handle;
+    CCurlHandle handle(curl);
     if (!handle.Create())
         return Fail(response, "no transfer could be made");
-    if (!SetUp(handle, response, settings, pin, cookieShare, quit) || !SetMethod(handle.Get(), request))
+    if (!SetUp(curl, handle, response, settings, pin, cookieShare, quit) || !SetMethod(curl, handle.Get(), request))
         return Fail(response, "the transfer could not be set up");
 
-    const CURLcode result = curl_easy_perform(handle.Get());
+    const CURLcode result = curl.easyPerform(handle.Get());
     long status = -1;
-    if (result == CURLE_OK && curl_easy_getinfo(handle.Get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+    if (result == CURLE_OK && curl.easyGetinfo(handle.Get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         response.SetHttpCode(status);
     if (result == CURLE_OK && status >= 200 && status <= 299) {
         response.SetSucceed(true);
@@ -195,7 +199,7 @@ void PerformTransfer(HttpResponse& response, const HttpClient::Settings& setting
     }
     if (result != CURLE_OK) {
         const char* detail = handle.GetErrorBuffer();
-        return Fail(response, detail[0] != '\0' ? detail : curl_easy_strerror(result));
+        return Fail(response, detail[0] != '\0' ? detail : curl.easyStrerror(result));
     }
     Fail(response, "HTTP status " + std::to_string(status));
 }

@@ -4,8 +4,6 @@
 #include "framework/online/http/CurlTransfer.h"
 #include "utility/Log.h"
 
-#include <curl/curl.h>
-
 #include <utility>
 
 namespace {
@@ -13,17 +11,17 @@ namespace {
 // The cookies of one run: the worker's transfers share them, and nothing is written to disk.
 class CCookieShare {
 public:
-    CCookieShare() : m_share(curl_share_init())
+    explicit CCookieShare(const CurlEntryPoints* curl) : m_curl(curl), m_share(curl ? curl->shareInit() : nullptr)
     {
-        if (m_share && curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK) {
-            curl_share_cleanup(m_share);
+        if (m_share && curl->shareSetopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK) {
+            curl->shareCleanup(m_share);
             m_share = nullptr;
         }
     }
     ~CCookieShare()
     {
         if (m_share)
-            curl_share_cleanup(m_share);
+            m_curl->shareCleanup(m_share);
     }
     CCookieShare(const CCookieShare&) = delete;
     CCookieShare& operator=(const CCookieShare&) = delete;
@@ -31,18 +29,13 @@ public:
     CURLSH* Get() const { return m_share; }
 
 private:
+    const CurlEntryPoints* m_curl = nullptr;
     CURLSH* m_share = nullptr;
 };
 
 } // namespace
 
-HttpClient::HttpClient()
-{
-    // Once per process, before any thread of ours uses libcurl.
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
-        LogError("the HTTPS library could not be started: every server request will fail");
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient()
 {
@@ -118,7 +111,10 @@ bool HttpClient::DispatchResponse()
 
 void HttpClient::WorkerLoop()
 {
-    const CCookieShare cookies;
+    // libcurl is loaded by the first request, on this thread: the game starts without it.
+    std::string libraryFault;
+    const CurlEntryPoints* curl = GameCurlLibrary(libraryFault);
+    const CCookieShare cookies(curl);
     std::unique_lock lock(m_mutex);
     for (;;) {
         // The test and the wait are one step under the mutex, so a request queued meanwhile is
@@ -131,7 +127,12 @@ void HttpClient::WorkerLoop()
         m_requests.pop_front();
         const Settings settings = m_settings;
         lock.unlock();
-        PerformTransfer(*response, settings, cookies.Get(), m_quit);
+        if (curl) {
+            PerformTransfer(*curl, *response, settings, cookies.Get(), m_quit);
+        } else {
+            response->SetSucceed(false);
+            response->SetErrorText(libraryFault);
+        }
         lock.lock();
         m_responses.push_back(std::move(response));
     }

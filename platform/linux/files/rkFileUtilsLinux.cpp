@@ -15,13 +15,6 @@ bool IsRegularFile(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string ExecutableFolder()
-{
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : executable.parent_path().string();
-}
-
 std::string EnvironmentOr(const char* name, const std::string& fallback)
 {
     const char* value = std::getenv(name);
@@ -29,6 +22,13 @@ std::string EnvironmentOr(const char* name, const std::string& fallback)
 }
 
 } // namespace
+
+std::string ExecutableFolder()
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : executable.parent_path().string();
+}
 
 GameFolders DefaultGameFolders()
 {

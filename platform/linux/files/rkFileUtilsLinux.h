@@ -13,6 +13,9 @@ struct GameFolders {
 // HEXMARCH_BUNDLE and HEXMARCH_DOCUMENTS override them.
 GameFolders DefaultGameFolders();
 
+// The folder of the running program ("." when it cannot be read).
+std::string ExecutableFolder();
+
 // File lookup on Linux. Relative names are resources of the bundle folder (a name's folder part
 // is a subfolder of the bundle); absolute names are asked of the file system directly. Saves go
 // to the documents folder, which is created on first use.

@@ -342,6 +342,74 @@ TEST(Program, ASigtermDuringTheStartStillSavesAndShutsDown)
     EXPECT_TRUE(fs::is_regular_file(documents.File("headquarter.sav")));
 }
 
+// A battle asked headless is handed to the headless program (the same process, its image
+// replaced), which still ends the promised way on a SIGTERM: the battle stops, the game saves and
+// shuts down with status 0.
+TEST(Program, AHeadlessRunIsHandedToTheHeadlessProgramAndStopsSavedOnSigterm)
+{
+    TempDirectory documents;
+    TempDirectory streams;
+    CRunningProgram program({"--headless", "--bundle", HEXMARCH_BUNDLE_DIR, "--documents", documents.Path(),
+                             "--battle", "conquest1", "--seed", "3"},
+                            streams);
+    ASSERT_GT(program.Pid(), 0);
+    const std::string exe = "/proc/" + std::to_string(program.Pid()) + "/exe";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code error;
+    while (fs::read_symlink(exe, error).filename() != "hexmarch-headless" && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(fs::read_symlink(exe, error), fs::path(HEXMARCH_HEADLESS_PROGRAM));
+    ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
+    const int status = program.Wait(std::chrono::seconds(300));
+    const std::string out = ReadWholeFile(streams.File("out"));
+    const std::string err = ReadWholeFile(streams.File("err"));
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                                            : std::string("still running"))
+                                   << "\n" << out << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out << err;
+    EXPECT_NE(out.find("result: interrupted"), std::string::npos) << out;
+    EXPECT_NE(out.find("saved and shut down"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_regular_file(documents.File("headquarter.sav")));
+}
+
+// The libraries a program loads at start (the dynamic loader's list, as ldd prints it).
+std::string LibrariesLoadedAtStart(const char* program)
+{
+    TempDirectory streams;
+    const std::string command = "LD_TRACE_LOADED_OBJECTS=1 " + Quoted(program) + " >" + Quoted(streams.File("out"));
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return ReadWholeFile(streams.File("out"));
+}
+
+struct StartLibrariesCase {
+    const char* program = nullptr;
+    std::vector<const char*> notLoaded;
+};
+
+void PrintTo(const StartLibrariesCase& c, std::ostream* out)
+{
+    *out << c.program;
+}
+
+class ProgramStartLibrariesTest : public testing::TestWithParam<StartLibrariesCase> {};
+
+// What a program does not need at start it does not load: the headless program neither the
+// window's, the sound nor the system-font libraries, and neither program libcurl (with the TLS,
+// Kerberos and directory libraries beneath it), which the first server request loads.
+TEST_P(ProgramStartLibrariesTest, LoadsNoneItDoesNotNeedAtStart)
+{
+    const std::string loaded = LibrariesLoadedAtStart(GetParam().program);
+    ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
+    for (const char* library : GetParam().notLoaded)
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " is loaded at start:\n" << loaded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramStartLibrariesTest,
+                         testing::Values(StartLibrariesCase{HEXMARCH_HEADLESS_PROGRAM,
+                                                            {"libSDL2", "libX11", "libwayland", "libopenal",
+                                                             "libsndfile", "libfontconfig", "libcurl", "libgnutls"}},
+                                         StartLibrariesCase{HEXMARCH_PROGRAM, {"libcurl", "libgnutls", "libkrb5"}}));
+
 // What may stand where the game reads or writes a file, or at the temporary name it writes
 // through, instead of the file.
 enum class Squatter { Fifo, Folder, LinkToAnotherSave, DanglingLink };

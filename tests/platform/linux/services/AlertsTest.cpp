@@ -4,7 +4,7 @@
 #include "platform/linux/services/AlertPresenter.h"
 #include "platform/linux/services/LangNote.h"
 #include "platform/linux/services/Review.h"
-#include "platform/linux/services/SdlAlertPresenter.h"
+#include "platform/linux/window/SdlAlertPresenter.h"
 #include "platform/linux/services/UserLocale.h"
 #include "platform/linux/services/rkAlertView.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"

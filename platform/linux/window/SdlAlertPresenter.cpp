@@ -1,4 +1,4 @@
-#include "platform/linux/services/SdlAlertPresenter.h"
+#include "platform/linux/window/SdlAlertPresenter.h"
 
 #include "utility/Log.h"
 
