@@ -65,12 +65,13 @@ void CGameProgress::FillHooks(const std::shared_ptr<CGameProgress>& progress, st
         headquarters->SetSecondServer(secondServer);
         return headquarters;
     };
-    // This game has no platform sign-in: the start-up check settles at once, so the logo screen,
-    // which waits for "CheckPassed", never waits for ever.
-    game.loadHeadquarters = [](IEntity& headquarters) {
+    // Another device's save waits for the game centre's sign-in to accept it or start afresh; the
+    // wait is bounded, as the logo screen waits for "CheckPassed". Without a game centre no sign-in
+    // ever comes, and the check settles at once.
+    game.loadHeadquarters = [progress](IEntity& headquarters) {
         if (auto* loaded = dynamic_cast<CEntityHeadquarters*>(&headquarters)) {
             loaded->Load();
-            loaded->SettleWithoutSignIn();
+            loaded->AwaitSignIn(progress->m_gameCentre ? kSignInWaitSeconds : 0.0f);
         }
     };
     data.checkSaveCode = CheckStageSaveCode;

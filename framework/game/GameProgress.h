@@ -22,6 +22,9 @@ struct GameSystemHooks;
 // through the headquarters (CGame::GetPlayerCorps).
 class CGameProgress {
 public:
+    // How long another device's save waits at start-up for the game centre's sign-in.
+    static constexpr float kSignInWaitSeconds = 5.0f;
+
     // The platform's game centre and two-player transport may be null (a platform without them);
     // they are kept for the run.
     explicit CGameProgress(std::shared_ptr<IGameCentre> gameCentre = nullptr, std::shared_ptr<IPeerLink> peerLink = nullptr);

@@ -109,7 +109,7 @@ bool CUserSystem::SendBind(const std::string& accountId)
 void CUserSystem::ResetHeadquarters()
 {
     if (CEntityHeadquarters* headquarters = GetHeadquarters())
-        headquarters->Reset(true);
+        headquarters->StartAfreshUnbound();
 }
 
 void CUserSystem::Bind(const std::string& id, const std::string& name, const std::string& openId)
@@ -166,6 +166,8 @@ bool CUserSystem::MayOpenWarning(CKernel& kernel)
 
 void CUserSystem::OpenWarning(CKernel& kernel, bool noAccount)
 {
+    LogInfo("the account warning opens over the main menu: %s",
+            noAccount ? "the server has no binding for the account" : "the account is bound to another device");
     CVarSet args;
     args.AddBool(noAccount);
     kernel.OpenScene("SceneAccountWarning", args);

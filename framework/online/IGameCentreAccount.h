@@ -12,7 +12,7 @@ public:
     virtual bool VerifyAccount(const std::string& accountId, const std::string& accountName) = 0;
     // The game-centre account is known: the binding may send its request.
     virtual bool OnGameCenterAccount(const std::string& accountId, const std::string& accountName) = 0;
-    // The save loaded at start-up was not accepted: a new headquarters replaces it (the old one is
-    // copied first).
+    // The save loaded at start-up was not accepted: a new headquarters, bound to no account,
+    // replaces it (the old one is copied first).
     virtual void ResetHeadquarters() = 0;
 };

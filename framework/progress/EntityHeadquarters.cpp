@@ -230,8 +230,43 @@ void CEntityHeadquarters::SettleWithoutSignIn()
     LogError("Headquarters: the save belongs to account %s of another device and no sign-in can confirm it here: "
              "a new corps starts, and that save is kept in %s",
              m_account.userId.c_str(), OTHER_FILE);
+    StartAfreshUnbound();
+}
+
+void CEntityHeadquarters::StartAfreshUnbound()
+{
     Reset(true);
+    // The account was the save's; the new corps belongs to nobody until a binding says so.
     m_account = Account{};
+}
+
+void CEntityHeadquarters::AwaitSignIn(float seconds)
+{
+    m_signInWait = 0.0f;
+    if (!m_loaded || m_context.QueryInt("CheckPassed") > 0)
+        return;
+    if (seconds <= 0.0f) {
+        SettleWithoutSignIn();
+        return;
+    }
+    m_signInWait = seconds;
+    m_signInWaitAsked = seconds;
+}
+
+void CEntityHeadquarters::Update(CKernel*, float dt)
+{
+    if (m_signInWait <= 0.0f)
+        return;
+    if (m_context.QueryInt("CheckPassed") > 0) {
+        m_signInWait = 0.0f;
+        return;
+    }
+    m_signInWait -= dt;
+    if (m_signInWait > 0.0f)
+        return;
+    m_signInWait = 0.0f;
+    LogWarning("Headquarters: no sign-in reported within %.0f s", static_cast<double>(m_signInWaitAsked));
+    SettleWithoutSignIn();
 }
 
 void CEntityHeadquarters::SaveOtherFile(const Game::ProtoBuf::HeadquarterArgs& record)

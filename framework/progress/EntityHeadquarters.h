@@ -60,6 +60,8 @@ public:
 
     bool Init(CKernel*) override { return true; }
     bool Exit(CKernel*) override { return true; }
+    // Counts down the wait for a sign-in.
+    void Update(CKernel* kernel, float dt) override;
 
     // The start-up load: "headquarter.sav", else its twin; a good one heals the other. Settles
     // "CheckPassed" whatever it finds, unless another device's save bound to an account waits for
@@ -77,6 +79,13 @@ public:
     // accepted, so it is handled as a failed account check (a reset keeping a copy), and the
     // start-up check always settles.
     void SettleWithoutSignIn();
+    // After Load: the account check of the platform's sign-in settles "CheckPassed" (it accepts
+    // another device's save or starts afresh). A sign-in that never reports (a damaged profile, one
+    // that cannot be written) would hold the logo screen for ever, so after that many seconds of
+    // game time the check settles as without a sign-in. Nothing once the check has settled.
+    void AwaitSignIn(float seconds);
+    // A new headquarters bound to no account; the current state is first offered to "other.sav".
+    void StartAfreshUnbound();
     [[nodiscard]] LoadResult LoadFile(const char* name);
     [[nodiscard]] bool SaveFile(const char* name);
     void ApplyArgs(const Game::ProtoBuf::HeadquarterArgs& record);
@@ -110,6 +119,10 @@ private:
     std::function<std::string()> m_thisDevice;
     bool m_loaded = false;
     bool m_saving = false;
+    // Seconds left of the wait for a sign-in; 0 when none is awaited.
+    float m_signInWait = 0.0f;
+    // The whole wait, for the log.
+    float m_signInWaitAsked = 0.0f;
     std::string m_deviceId;
     Account m_account;
     ServerEndpoint m_secondServer;

@@ -1,6 +1,7 @@
 #include "framework/scenes/front/SceneMain.h"
 
 #include "framework/game/Game.h"
+#include "framework/game/UserSystem.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/TextSystem.h"
 #include "framework/online/EntityMultiplayer.h"
@@ -156,11 +157,11 @@ CUIAction* Together(CGUIActionManager& actions, CUIAction* one, CUIAction* two)
     return actions.CreateSpawn(one, two);
 }
 
-// Whether the player's account is bound to the server. The user system, which binds accounts, is
-// not built yet, so no account is.
-bool IsAccountBound()
+// Whether the user system has bound the player's account to the headquarters.
+bool IsAccountBound(const CKernel* kernel)
 {
-    return false;
+    const CUserSystem* users = kernel ? CUserSystem::FromKernel(*kernel) : nullptr;
+    return users && !users->GetBoundAccountId().empty();
 }
 
 } // namespace
@@ -331,7 +332,7 @@ void CSceneMain::RefreshAccount()
 {
     if (!GetForm())
         return;
-    const bool bound = IsAccountBound();
+    const bool bound = IsAccountBound(GetKernel());
     if (auto* label = GetControl<CLabel>("lbl_bound")) {
         label->SetVisible(true);
         label->SetText(bound ? "bound_gamecenter" : "unbound_gamecenter");

@@ -126,5 +126,6 @@ void CSceneAccountWarning::OnLoadRecordReply(CKernel* kernel, int, const uint8_t
         kernel->CloseSceneInstance(scene);
         return;
     }
+    LogInfo("the account's record is taken; the game starts again with it");
     RestartFromLogo(*kernel);
 }

@@ -321,6 +321,47 @@ TEST_F(HeadquartersTest, WithoutASignInASaveBoundToAnotherAccountGivesWay)
     EXPECT_TRUE(next.headquarters->GetAccount().userId.empty());
 }
 
+// The start-up check waits for a sign-in only so long: a sign-in that never reports would hold the
+// logo screen for ever.
+TEST_F(HeadquartersTest, AnotherDevicesSaveWaitsABoundedTimeForASignIn)
+{
+    constexpr float kWait = 5.0f;
+    const struct {
+        const char* what = nullptr;
+        const char* savedOn = nullptr;
+        float wait = 0;
+        bool signsIn = false;
+        bool kept = false;
+    } cases[] = {
+        {"no sign-in within the wait", kOtherDevice, kWait, false, false},
+        {"a sign-in accepts the save during the wait", kOtherDevice, kWait, true, true},
+        {"no sign-in to wait for", kOtherDevice, 0.0f, false, false},
+        {"this device's save", kThisDevice, kWait, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSave(CEntityHeadquarters::SAVE_FILE, c.savedOn, 222, "account-7");
+        GameRun run;
+        run.headquarters->Load();
+        const bool waits = run.context.QueryInt("CheckPassed") == 0 && c.wait > 0;
+        LogCapture log;
+        run.headquarters->AwaitSignIn(c.wait);
+        if (waits) {
+            run.headquarters->Update(nullptr, c.wait - 0.1f);
+            EXPECT_EQ(run.context.QueryInt("CheckPassed"), 0);
+            EXPECT_EQ(run.corps.GetGold(), 222);
+            if (c.signsIn)
+                run.context.SetInt("CheckPassed", 1);
+            run.headquarters->Update(nullptr, 0.2f);
+        }
+        EXPECT_EQ(run.context.QueryInt("CheckPassed"), 1);
+        run.headquarters->Update(nullptr, 10.0f);
+        EXPECT_EQ(run.corps.GetGold(), c.kept ? 222 : CCorps::START_GOLD);
+        EXPECT_EQ(run.headquarters->GetAccount().userId, c.kept ? "account-7" : "");
+        EXPECT_EQ(log.Reported("no sign-in reported within 5 s"), waits && !c.signsIn);
+    }
+}
+
 TEST_F(HeadquartersTest, OtherSaveKeepsTheCorpsOfGreatestValue)
 {
     GameRun run;

@@ -2,8 +2,7 @@
 // the main menu's cloud button, an upload, then a download on a second documents folder.
 #include "framework/progress/RecordFile.h"
 #include "protobuf/Game.pb.h"
-#include "tests/platform/linux/HeadlessStage.h"
-#include "tests/platform/linux/RealWindow.h"
+#include "tests/platform/linux/DesignClick.h"
 #include "tests/server/process/ServerProcess.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -16,11 +15,6 @@ namespace {
 
 using namespace window_test;
 
-struct DesignSpot {
-    float x = 0;
-    float y = 0;
-};
-
 // Design points (1440 x 900 in the 1280 x 800 window): the menu's cloud button (the fifth round
 // button of six), the cloud screen's upload and download buttons, and the confirm button of a
 // message box with two buttons.
@@ -32,13 +26,6 @@ constexpr DesignSpot kConfirmButton{825, 548};
 // The identity both folders share: the account binding gives the second machine the first one's.
 constexpr char kDevice[] = "6f1c2a9e-0b7d-4c55-9a1e-3d2b8c4f7a10";
 constexpr int kUploadedGold = 31337;
-
-void ClickDesign(Display* display, Window window, DesignSpot spot)
-{
-    MoveTo(display, window, static_cast<int>(spot.x / kDesignPerPoint), static_cast<int>(spot.y / kDesignPerPoint));
-    Click(display, Button1);
-    XFlush(display);
-}
 
 class CloudSaveWindow : public WindowSmoke {
 protected:

@@ -20,7 +20,10 @@ namespace {
 
 class LoggingStandIn : public CSceneFormBase {
 public:
-    LoggingStandIn(const std::string& name, std::vector<std::string>& log) : CSceneFormBase(name), m_log(log) {}
+    LoggingStandIn(const std::string& name, std::vector<std::string>& log, std::map<int, std::string>& replies)
+        : CSceneFormBase(name), m_log(log), m_replies(replies)
+    {
+    }
     bool Init(CKernel*) override
     {
         RegisterEvent(CUserSystem::kBoundEvent, OnBound);
@@ -32,9 +35,10 @@ public:
         m_log.push_back("open " + GetName());
         return true;
     }
-    bool DispatchNetReply(int commandId, const uint8_t*, int) override
+    bool DispatchNetReply(int commandId, const uint8_t* body, int length) override
     {
         m_log.push_back("reply " + std::to_string(commandId));
+        m_replies[commandId].assign(reinterpret_cast<const char*>(body), body ? static_cast<size_t>(length) : 0);
         return true;
     }
 
@@ -48,12 +52,21 @@ private:
     }
 
     std::vector<std::string>& m_log;
+    std::map<int, std::string>& m_replies;
 };
 
 } // namespace
 
-AccountMachine::AccountMachine(std::string deviceUuid, const ServerSettings* server) : device(std::move(deviceUuid))
+AccountMachine::AccountMachine(std::string deviceUuid, const ServerSettings* server)
+    : AccountMachine(std::move(deviceUuid), Start{server, nullptr, {}})
 {
+}
+
+AccountMachine::AccountMachine(std::string deviceUuid, const Start& start) : device(std::move(deviceUuid))
+{
+    const ServerSettings* server = start.server;
+    for (const auto& [name, bytes] : start.files)
+        documents.Write(name, bytes);
     rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents.Path()}));
     GamePlatformServices platform;
     platform.windowed = true;
@@ -69,9 +82,10 @@ AccountMachine::AccountMachine(std::string deviceUuid, const ServerSettings* ser
     platform.newDeviceId = [this] { return "5E000000-0000-4000-8000-00000000000" + std::to_string(++newUuids); };
     if (server)
         platform.server = *server;
+    platform.gameCentre = start.gameCentre;
     platform.registerMoreScenes = [this](CSceneManager& manager) {
         for (const char* name : {"SceneMain", "SceneLogo", "TestOther"})
-            manager.RegisterScene(name, [this, name] { return std::make_unique<LoggingStandIn>(name, log); });
+            manager.RegisterScene(name, [this, name] { return std::make_unique<LoggingStandIn>(name, log, replies); });
     };
     // The game's registration, with a timer clock of the test's and, without a server, the
     // recording network.

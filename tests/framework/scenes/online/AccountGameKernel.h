@@ -7,6 +7,7 @@
 #include "tests/support/TempDirectory.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class CCorps;
 class CElement;
 class CEntityHeadquarters;
 class CUserSystem;
+class IGameCentre;
 
 // The network as a list of what was sent; the test answers through the receivers.
 class RecordingNetwork : public IEntity, public INetwork {
@@ -42,12 +44,21 @@ public:
 
 // One machine running the game's own kernel, without drawing: its documents folder, its device
 // identity (kept in memory), stand-ins "SceneMain", "SceneLogo" and "TestOther" that log their
-// openings ("open <name>"), the replies they get ("reply <command>") and the event "BoundAccount"
-// ("bound"), and a timer clock the test
+// openings ("open <name>"), the replies they get ("reply <command>", the last body of each kept)
+// and the event "BoundAccount" ("bound"), and a timer clock the test
 // steps. With a server the game's network talks to it; without one a RecordingNetwork stands in.
 class AccountMachine {
 public:
+    // How the machine starts: its game centre (none: no sign-in) and the files its documents
+    // folder holds before the game loads (name, bytes).
+    struct Start {
+        const ServerSettings* server = nullptr;
+        std::shared_ptr<IGameCentre> gameCentre;
+        std::map<std::string, std::string> files;
+    };
+
     AccountMachine(std::string device, const ServerSettings* server = nullptr);
+    AccountMachine(std::string device, const Start& start);
     ~AccountMachine();
 
     // The identity in memory; keeping fails while keepFails is set.
@@ -76,6 +87,8 @@ public:
     void Answer(const std::string& body, CSceneBase* receiver, int commandId);
 
     std::vector<std::string> log;
+    // The last reply body of each command the stand-ins got.
+    std::map<int, std::string> replies;
     TempDirectory documents;
 
 private:

@@ -6,10 +6,14 @@
 #include "framework/progress/Corps.h"
 #include "framework/progress/EntityHeadquarters.h"
 #include "gui/elements/Element.h"
+#include "platform/linux/services/LocalGameCentre.h"
+#include "platform/linux/services/PlayerProfile.h"
+#include "protobuf/Game.pb.h"
 #include "settings/GameSettings.h"
 #include "tests/framework/scenes/online/AccountGameKernel.h"
 #include "tests/server/process/ServerProcess.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -26,6 +31,8 @@ using testing::ElementsAre;
 constexpr const char* kFirstMachine = "7B1C2D3E-0000-4000-8000-0000000000A1";
 constexpr const char* kSecondMachine = "7B1C2D3E-0000-4000-8000-0000000000B2";
 constexpr const char* kProfile = "L:0001";
+// A profile as this desktop's game centre keeps it.
+constexpr const char* kLocalProfile = "L:00112233445566778899aabbccddeeff";
 
 class AccountServerTest : public testing::Test {
 protected:
@@ -112,6 +119,50 @@ TEST_F(AccountServerTest, ASecondProfileOnABoundMachineStartsAfreshUnderANewIden
     EXPECT_NE(machine.device, kFirstMachine);
     FramesUntil(machine, [&] { return machine.Headquarters().GetAccount().userId == "L:0002"; });
     EXPECT_EQ(machine.Users().GetPendingAccountId(), "");
+}
+
+// The player's save carried to another machine with the player's profile: the start-up's sign-in
+// accepts it for its account, and the machine then talks to the server under the identity the save
+// was written with, so the account's record is its own and no warning is due.
+TEST_F(AccountServerTest, ASaveCarriedToAnotherMachineIsAcceptedAtStartByItsAccountsSignIn)
+{
+    TempDirectory profileFolder;
+    ASSERT_TRUE(PlayerProfile::Save(profileFolder.File(PlayerProfile::kFileName), {kLocalProfile, "Ann"}));
+    const auto centre = [&] {
+        return std::make_shared<CLocalGameCentre>(profileFolder.File(PlayerProfile::kFileName),
+                                                  profileFolder.File(CLocalLeaderboards::kFileName));
+    };
+    std::string carried;
+    {
+        AccountMachine first(kFirstMachine, {&m_settings, centre(), {}});
+        first.Open("SceneMain");
+        // The sign-in binds the profile through the server.
+        FramesUntil(first, [&] { return first.Headquarters().GetAccount().userId == kLocalProfile; });
+        first.Corps().AddGold(1234);
+        ASSERT_TRUE(SendSaveRecord(first.Kernel(), first.Kernel().FindScene("SceneMain")));
+        FramesUntil(first, [&] { return Seen(first, "reply 1"); });
+        ASSERT_TRUE(first.Headquarters().Save());
+        carried = ReadWholeFile(first.documents.File(CEntityHeadquarters::SAVE_FILE));
+    }
+
+    AccountMachine second(kSecondMachine, {&m_settings, centre(), {{CEntityHeadquarters::SAVE_FILE, carried}}});
+    EXPECT_EQ(second.Kernel().QueryInt("CheckPassed"), 0) << "the carried save waits for the sign-in";
+    second.Open("SceneMain");
+    EXPECT_EQ(second.Kernel().QueryInt("CheckPassed"), 1);
+    EXPECT_EQ(second.device, kFirstMachine);
+    EXPECT_EQ(second.Corps().GetGold(), CCorps::START_GOLD + 1234);
+    EXPECT_EQ(second.Headquarters().GetAccount().userId, kLocalProfile);
+
+    ASSERT_TRUE(SendLoadRecord(second.Kernel(), second.Kernel().FindScene("SceneMain"), true));
+    FramesUntil(second, [&] { return Seen(second, "reply 2"); });
+    Varnel::Protobuf::LoadRecordRtArgs reply;
+    ASSERT_TRUE(reply.ParseFromString(second.replies[Varnel::Protobuf::LoadRecord])) << m_server.Log();
+    EXPECT_EQ(reply.code(), Varnel::Protobuf::OK) << "the server knows the machine as the first one";
+    Game::ProtoBuf::CorpsArgs corps;
+    ASSERT_TRUE(corps.ParseFromString(reply.player()));
+    EXPECT_EQ(corps.money(), CCorps::START_GOLD + 1234);
+    second.Frames(3, 1000);
+    EXPECT_EQ(second.Kernel().FindScene("SceneAccountWarning"), nullptr);
 }
 
 } // namespace
