@@ -296,6 +296,9 @@ TEST_F(TwoDevices, BattlesThatPartWaysEndTheSessionAtTheNextEndOfTurn)
         return packet.id == CEntityMultiplayer::MP_PACKET_PLAYER_LEFT;
     }));
     EXPECT_FALSE(host.session.GetRemotePlayer()->GetLinkState() == CMultiplayerPlayer::LINK_CONNECTED);
+    // The host heard it before the close, and its battle screen says that the other player left.
+    EXPECT_TRUE(host.HeardOf("PlayerLeft"));
+    EXPECT_FALSE(host.HeardOf("OutOfStep"));
 }
 
 // A guest that sends, in its turn, what its own battle could not have allowed.
