@@ -478,11 +478,15 @@ void CEntityMultiplayer::ExecuteQueuedCommand()
         return;
     }
     // What the peer's battle allowed, this one must allow too.
-    if (country && !country->ExecuteCommand(command, false, false)) {
+    if (!country)
+        return;
+    if (!country->ExecuteCommand(command, false, false)) {
         LogError("Multiplayer: the peer's command %d (areas %d, %d) was refused here", command.type, command.a,
                  command.b);
         EndOutOfStep();
+        return;
     }
+    LogInfo("Multiplayer: the peer's command %d (areas %d, %d) carried out", command.type, command.a, command.b);
 }
 
 void CEntityMultiplayer::CheckInStep(int32_t peerDigest)

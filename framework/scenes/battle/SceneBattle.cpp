@@ -97,12 +97,20 @@ bool CSceneBattle::Init(CKernel* kernel)
     kernel->SetInt("GamePause", 0);
     if (!AddBattleEntities(*kernel))
         return false;
-    for (const char* name : {"BattleMaterial", "BattleIndustry", "BattleKnowledge", "GameRound"}) {
+    for (const char* name : {"BattleMaterial", "BattleIndustry", "BattleKnowledge"}) {
         AddPropCallBack(name, [](CKernel*, const char*, const CVar&, const CVar&, void* user) {
             if (CGameFuncPanel* panel = Self(user)->m_panel.get())
                 panel->UpdateResources();
         });
     }
+    // The round shown is the battle's as soon as it begins: a two-player guest's round begins in the
+    // peer's turn, long before its own.
+    AddPropCallBack("GameRound", [](CKernel*, const char*, const CVar&, const CVar& value, void* user) {
+        if (CGameFuncPanel* panel = Self(user)->m_panel.get()) {
+            panel->SetRound(value.Int());
+            panel->UpdateResources();
+        }
+    });
     AddPropCallBack("GamePause", [](CKernel*, const char*, const CVar&, const CVar& value, void* user) {
         Self(user)->m_paused = value.Int() > 0;
     });

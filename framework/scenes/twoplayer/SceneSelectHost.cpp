@@ -5,6 +5,7 @@
 #include "framework/online/EntityMultiplayer.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
+#include "utility/Log.h"
 
 #include <cstdint>
 #include <string>
@@ -76,6 +77,7 @@ bool CSceneSelectHost::OnEntry(const CVarSet&)
         return true;
     m_state = GetControl<CLabel>("lbl_state");
     m_hosts = GetControl<CRepeater>("rpt_hosts");
+    LogInfo("host list: open");
     if (CEntityMultiplayer* session = GetSession())
         session->SetupSession(false, 0);
     return true;
@@ -105,6 +107,8 @@ void CSceneSelectHost::RefreshHosts()
     if (!m_hosts || !session)
         return;
     const int count = session->GetHostCount();
+    if (m_hosts->GetItemCount() != count)
+        LogInfo("host list: %d listed", count);
     while (m_hosts->GetItemCount() < count)
         m_hosts->AddItems(1);
     while (m_hosts->GetItemCount() > count)

@@ -132,6 +132,13 @@ unsigned GetDeviceUDIDHash()
     return unsigned(std::hash<std::string>{}(identifier));
 }
 
+unsigned GetDocumentsIdentityHash()
+{
+    std::string identifier;
+    GetDeviceUDID(identifier);
+    return unsigned(std::hash<std::string>{}(identifier + "\n" + KeychainPath()));
+}
+
 std::string GetDeviceUUID()
 {
     std::string uuid;

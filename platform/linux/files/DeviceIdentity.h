@@ -17,6 +17,9 @@ bool LoadKeychainUUID(std::string& out);
 [[nodiscard]] bool CreateUUIDString(std::string& out);
 // A hash of the device identifier.
 unsigned GetDeviceUDIDHash();
+// A hash of the device identifier and the documents folder: several games on one desktop, each
+// with its own documents folder, are told apart by it.
+unsigned GetDocumentsIdentityHash();
 
 // This device's id for the saves: the kept UUID, else the device identifier, which is then kept.
 std::string GetDeviceUUID();

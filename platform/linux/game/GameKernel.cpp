@@ -60,13 +60,16 @@ CKernelRegistration GameKernelRegistration(const std::string& countryCode, bool 
 NearbySettings NearbySessionSettings()
 {
     NearbySettings settings;
+    settings.deviceName = DesktopDeviceName();
+    settings.identifierHash = int32_t(GetDeviceUDIDHash());
     // Tests (and players who want it) keep the sessions on this machine: nothing leaves loopback.
     if (const char* loopback = std::getenv(kLoopbackPeersVariable); loopback && std::string(loopback) == "1") {
         settings.bindAddress = "127.0.0.1";
         settings.probeAddresses = {"127.0.0.1"};
+        // The games on this desktop share its identifier: each documents folder is a device of its
+        // own, or a guest would take its host for itself and never list it.
+        settings.identifierHash = int32_t(GetDocumentsIdentityHash());
     }
-    settings.deviceName = DesktopDeviceName();
-    settings.identifierHash = int32_t(GetDeviceUDIDHash());
     settings.loadSessionIndex = [] { return rkUserDefaults::GetInt(kSessionIndexKey); };
     // A lost index only makes the next session's name repeat an older one's: logged, no more.
     settings.saveSessionIndex = [](int index) { (void)rkUserDefaults::SetInt(kSessionIndexKey, index); };

@@ -420,6 +420,9 @@ bool rkMultipeerManager::Service(Connection& connection, double now)
     }
     if (connection.stage != Stage::Connecting) {
         uint8_t bytes[16384];
+        // Why the stream ended; what the peer sent before it ended is still handed over first (its
+        // last words, such as leaving the battle).
+        const char* ended = nullptr;
         for (;;) {
             const ssize_t size = ::recv(connection.socket.Get(), bytes, sizeof(bytes), 0);
             if (size > 0) {
@@ -429,8 +432,8 @@ bool rkMultipeerManager::Service(Connection& connection, double now)
             }
             if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
                 break;
-            End(connection, size == 0 ? "the peer closed the connection" : std::strerror(errno));
-            return false;
+            ended = size == 0 ? "the peer closed the connection" : std::strerror(errno);
+            break;
         }
         FrameCodec::Frame frame;
         for (;;) {
@@ -445,6 +448,10 @@ bool rkMultipeerManager::Service(Connection& connection, double now)
             }
             if (!HandleFrame(connection, frame))
                 return false;
+        }
+        if (ended) {
+            End(connection, ended);
+            return false;
         }
     }
     const bool waiting = connection.stage != Stage::Connected;

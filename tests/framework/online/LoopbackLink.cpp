@@ -22,7 +22,9 @@ void CLoopbackLink::Close()
     open = false;
     if (!m_connected)
         return;
-    // Only the other end hears of it: this end's owner closed it.
+    // Only the other end hears of it: this end's owner closed it. As over a stream closed in
+    // order, what this end sent before reaches the other end first; what came for this end is lost.
+    m_other->Deliver();
     m_connected = m_other->m_connected = false;
     m_inbox.clear();
     m_other->m_inbox.clear();

@@ -21,7 +21,7 @@ public:
     void Pair(CLoopbackLink& other);
 
     void Open(bool host, int stage) override;
-    // Disconnects; the other end hears of it.
+    // Disconnects; the other end gets what this end sent, then hears of the close.
     void Close() override;
     // Connects both ends when the name is the other end's and both are open: each delegate hears
     // of the other end, the host's first.

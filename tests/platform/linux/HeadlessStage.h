@@ -100,7 +100,14 @@ public:
     }
 
     CEntityMap& Map() const { return m_battle->GetWorld().map; }
-    CUnitCountry& Player() const { return *m_battle->GetWorld().countries.GetPlayerCountry(); }
+    // The country played in the window: the battle's player, or the one chosen (a two-player
+    // host's).
+    CUnitCountry& Player() const
+    {
+        CEntityCountry& countries = m_battle->GetWorld().countries;
+        return m_playerCountryId ? *countries.FindCountry(m_playerCountryId) : *countries.GetPlayerCountry();
+    }
+    void PlayAs(int countryId) { m_playerCountryId = countryId; }
     CEntityBattle& Battle() const { return *m_battle; }
     CKernel& Kernel() const { return m_game.Kernel(); }
     // A tap on the map lets the camera spring back into the map's comfortable bounds.
@@ -165,6 +172,7 @@ private:
 
     CHeadlessGame m_game;
     int m_stageId = 0;
+    int m_playerCountryId = 0;
     std::unique_ptr<CKernelGameContext> m_context;
     std::unique_ptr<CEntityBattle> m_battle;
     CEntityCamera m_camera;

@@ -12,17 +12,6 @@
 
 namespace window_test {
 
-bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& done)
-{
-    const Clock::time_point end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 bool OutputHas(const std::string& out, const char* line)
 {
     return out.find(line) != std::string::npos;
@@ -56,11 +45,11 @@ std::string ReadDisplayName(int descriptor)
     return "";
 }
 
-Window FindWindow(Display* display, Window parent, const char* name)
+Window FindWindow(Display* display, Window parent, const char* name, Window except)
 {
     char* windowName = nullptr;
     if (XFetchName(display, parent, &windowName) && windowName) {
-        const bool found = std::string(windowName) == name;
+        const bool found = std::string(windowName) == name && parent != except;
         XFree(windowName);
         if (found)
             return parent;
@@ -73,7 +62,7 @@ Window FindWindow(Display* display, Window parent, const char* name)
         return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i)
-        found = FindWindow(display, children[i], name);
+        found = FindWindow(display, children[i], name, except);
     if (children)
         XFree(children);
     return found;

@@ -6,6 +6,7 @@
 #include "framework/kernel/EntityProperty.h"
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
+#include "tests/platform/linux/ChildProcess.h"
 #include "tests/platform/linux/ReturningPlayer.h"
 #include "tests/support/TempDirectory.h"
 #include "utility/rkFileUtils.h"
@@ -15,14 +16,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -34,103 +32,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
-extern char** environ;
-
 namespace window_test {
-
-using Clock = std::chrono::steady_clock;
-
-// Starts a program with its output going to files; the environment is this one's with changes.
-// A descriptor passed on becomes the program's descriptor 3.
-class CChildProcess {
-public:
-    CChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& setVariables,
-                  const std::vector<std::string>& unsetVariables, const std::string& out, const std::string& err,
-                  int passedDescriptor = -1)
-    {
-        std::vector<std::string> environment;
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string entry = *variable;
-            const std::string name = entry.substr(0, entry.find('='));
-            bool dropped = false;
-            for (const std::string& unset : unsetVariables)
-                dropped = dropped || name == unset;
-            for (const std::string& set : setVariables)
-                dropped = dropped || name == set.substr(0, set.find('='));
-            if (!dropped)
-                environment.push_back(entry);
-        }
-        environment.insert(environment.end(), setVariables.begin(), setVariables.end());
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& entry : environment)
-            envp.push_back(const_cast<char*>(entry.c_str()));
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (passedDescriptor >= 0)
-            posix_spawn_file_actions_adddup2(&actions, passedDescriptor, 3);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~CChildProcess()
-    {
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    CChildProcess(const CChildProcess&) = delete;
-    CChildProcess& operator=(const CChildProcess&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    bool Running()
-    {
-        if (m_exited)
-            return false;
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_exited = true;
-            m_status = status;
-        }
-        return !m_exited;
-    }
-    // What became of the process, for a failure's message.
-    std::string Describe()
-    {
-        if (Running())
-            return "still running (process " + std::to_string(m_pid) + ")";
-        if (WIFSIGNALED(m_status))
-            return "killed by signal " + std::to_string(WTERMSIG(m_status));
-        return "exited with code " + std::to_string(WEXITSTATUS(m_status));
-    }
-    pid_t Pid() const { return m_pid; }
-    // The exit code, or -1 for a signal or a process still running after the wait.
-    int Wait(std::chrono::seconds limit)
-    {
-        const Clock::time_point end = Clock::now() + limit;
-        while (Running() && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!m_exited)
-            return -1;
-        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_exited = false;
-    int m_status = 0;
-};
-
-bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& done);
 
 // Whether the program printed the line.
 bool OutputHas(const std::string& out, const char* line);
@@ -143,8 +45,9 @@ std::string ThreadStacks(pid_t pid, const std::string& file);
 // time.
 std::string ReadDisplayName(int descriptor);
 
-// The top-level window with that name, searched through the whole tree.
-Window FindWindow(Display* display, Window parent, const char* name);
+// The top-level window with that name, other than the one excepted, searched through the whole
+// tree.
+Window FindWindow(Display* display, Window parent, const char* name, Window except = 0);
 
 struct Frame {
     int width = 0;
@@ -258,7 +161,7 @@ protected:
         // The server takes a display number no other server uses and says which.
         int pipeEnds[2];
         ASSERT_EQ(::pipe(pipeEnds), 0);
-        m_server.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24",
+        m_server.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", m_screen,
                                                   "-nolisten", "tcp"},
                          std::vector<std::string>{}, std::vector<std::string>{}, m_folder.File("xvfb.out"),
                          m_folder.File("xvfb.err"), pipeEnds[1]);
@@ -388,6 +291,8 @@ protected:
         check(kernel);
     }
 
+    // The X server's screen: width x height x depth.
+    std::string m_screen = "1600x1000x24";
     TempDirectory m_folder;
     std::optional<CChildProcess> m_server;
     std::string m_displayName;

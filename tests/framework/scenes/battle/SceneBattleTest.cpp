@@ -829,6 +829,17 @@ TEST_F(BattleScreen, FunctionButtonsOpenTheirScreensOnlyForAreasTheyApplyTo)
     }
 }
 
+TEST_F(BattleScreen, TheRoundShownIsTheBattlesFromItsBeginningNotFromThePlayersTurn)
+{
+    OpenStage();
+    const auto* round = dynamic_cast<const CLabel*>(m_screen->GetForm()->FindChild("lbl_round"));
+    ASSERT_NE(round, nullptr);
+    // As on a two-player guest's screen: the round begins while the peer's country has the turn.
+    m_kernel->SetInt("GameRound", m_kernel->QueryInt("GameRound") + 1);
+    Frames(1);
+    EXPECT_EQ(round->GetString(), std::to_string(m_kernel->QueryInt("GameRound")));
+}
+
 TEST_F(BattleScreen, ThePopulationTipSaysWhatTheArmiesCostAndSlidesAwayByTime)
 {
     OpenStage();

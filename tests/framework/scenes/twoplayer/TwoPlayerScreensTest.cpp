@@ -121,6 +121,30 @@ TEST_F(TwoPlayerScreensTest, TheGuestListsTheHostsFoundAndJoinsTheOneTappedOnce)
     EXPECT_EQ(m_link.connects.size(), 2u) << "after a failure the player may try again";
 }
 
+TEST_F(TwoPlayerScreensTest, AListedGamesStageAndDeviceNameAreReadWithoutOverlapping)
+{
+    auto* screen = OpenWith<CSceneSelectHost>("SceneSelectHost");
+    ASSERT_NE(screen, nullptr);
+    auto* rows = dynamic_cast<CRepeater*>(Control(screen, "rpt_hosts"));
+    ASSERT_NE(rows, nullptr);
+    Find({"7001,4.201:Workshop desktop"});
+    Frame();
+    ASSERT_EQ(rows->GetItemCount(), 1);
+    const auto* stage = dynamic_cast<const CLabel*>(rows->GetItem(0)->GetChild("lbl_battlename"));
+    const auto* device = dynamic_cast<const CLabel*>(rows->GetItem(0)->GetChild("lbl_playername"));
+    ASSERT_TRUE(stage && device);
+    // Each text as drawn: from its label's left edge, as wide as the text, as high as the label.
+    const auto drawn = [](const CLabel& label) {
+        return GuiRect{label.GetX(), label.GetY(), label.GetTextWidth(), label.GetArrangedSize().h};
+    };
+    const GuiRect a = drawn(*stage);
+    const GuiRect b = drawn(*device);
+    ASSERT_GT(a.w, 0.0f);
+    const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    EXPECT_FALSE(overlap) << "stage name at " << a.x << "," << a.y << " (" << a.w << " x " << a.h << "), device name at "
+                          << b.x << "," << b.y << " (" << b.w << " x " << b.h << ")";
+}
+
 TEST_F(TwoPlayerScreensTest, ClosingTheHostListOrTheWaitByButtonOrBackKeyEndsTheSession)
 {
     struct Case {

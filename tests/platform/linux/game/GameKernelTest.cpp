@@ -17,6 +17,7 @@
 #include "framework/progress/EntityHeadquarters.h"
 #include "gui/layout/ControlFactory.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
+#include "platform/linux/nearby/rkMultipeerManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDirectory.h"
@@ -196,6 +197,28 @@ TEST_F(GameKernelTest, GoingToTheBackgroundSavesChangedSettings)
     kernel.Pause();
     EXPECT_TRUE(std::filesystem::exists(m_documents.File("settings.cfg")));
     kernel.Resume();
+}
+
+// The games on one desktop share its identifier. On loopback each documents folder is a device of
+// its own, so a guest lists the host beside it instead of taking it for itself; on the network the
+// machine is the device.
+TEST_F(GameKernelTest, OnLoopbackEachDocumentsFolderIsADeviceOfItsOwn)
+{
+    ScopedEnvironment environment{kLoopbackPeersVariable};
+    TempDirectory otherDocuments;
+    const auto inOtherDocuments = [&] {
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_DATA_DIR, otherDocuments.Path()}));
+        const NearbySettings settings = NearbySessionSettings();
+        rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_DATA_DIR, m_documents.Path()}));
+        return settings;
+    };
+    EXPECT_EQ(NearbySessionSettings().identifierHash, inOtherDocuments().identifierHash);
+
+    ScopedEnvironment::Set(kLoopbackPeersVariable, "1");
+    const NearbySettings first = NearbySessionSettings();
+    EXPECT_EQ(first.probeAddresses, std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(NearbySessionSettings().identifierHash, first.identifierHash) << "the same folder is the same device";
+    EXPECT_NE(inOtherDocuments().identifierHash, first.identifierHash);
 }
 
 struct LocaleCase {

@@ -198,6 +198,21 @@ TEST_F(MultipeerManagerTest, AHostThatClosesIsDisconnectedAndLeavesTheList)
     EXPECT_TRUE(guest->GetFoundPeers().empty());
 }
 
+TEST_F(MultipeerManagerTest, WhatAPeerSentJustBeforeClosingArrivesBeforeTheClose)
+{
+    OpenHostAndGuest();
+    Connect();
+    const std::string hostName = host.GetDisplayName();
+    // A player leaving says so and closes at once: both reach the guest in one poll.
+    const std::string left = "left";
+    host.SendPacket(reinterpret_cast<const uint8_t*>(left.data()), int(left.size()), guest->GetDisplayName());
+    host.Close();
+    ASSERT_TRUE(PollUntil([&] { return guestDelegate.Saw("disconnected " + hostName); }, {guest.get()}));
+    EXPECT_EQ(guestDelegate.received, std::vector<std::string>{left});
+    EXPECT_EQ(guestDelegate.Sessions(), (std::vector<std::string>{"connected " + hostName, "data " + hostName,
+                                                                  "disconnected " + hostName}));
+}
+
 TEST_F(MultipeerManagerTest, ADeviceComesBackOnlyWithItsSessionsToken)
 {
     OpenHostAndGuest();
