@@ -207,6 +207,31 @@ CodeNameFormat Text(const char* format, Arguments (*arguments)(const NameSources
     return {format, nullptr, NameUse::Text, {}, arguments, why};
 }
 
+// The feats the conquests' achievement lists name.
+Arguments ConquestAchievementParameters(const NameSources& s)
+{
+    std::set<int> types;
+    for (const auto* conquest : s.settings.GetConquerList())
+        types.insert(conquest->achievementType);
+    std::set<int> parameters;
+    for (const AchievementSetting* achievement : s.settings.GetAchievementSettings()) {
+        if (types.count(achievement->type))
+            parameters.insert(achievement->parameter);
+    }
+    return Numbers(parameters);
+}
+
+// A field of every country medal: the equipment made from items, never sold in the shop.
+std::set<int> CountryMedals(const NameSources& s, int EquipmentSetting::*field)
+{
+    std::set<int> values;
+    for (const EquipmentSetting* piece : s.settings.GetEquipmentList()) {
+        if (!piece->inShop && !piece->itemChange.empty())
+            values.insert(piece->*field);
+    }
+    return values;
+}
+
 CodeNameFormat Picture(const char* format, std::vector<PictureSource> sources,
                        Arguments (*arguments)(const NameSources&), const char* why)
 {
@@ -565,6 +590,14 @@ std::vector<CodeNameFormat> MakeFormats()
                 "every mission type's army"),
         Text("mission_type_%d", [](S s) { return Numbers(Ids(s.settings.GetMissionTypeList())); },
              "every mission type's army"),
+        // The conquests' achievements, country medals and expeditions.
+        Text("conqueststar_%d", ConquestAchievementParameters, "every conquest achievement's feat"),
+        Text("medalname_%d", [](S s) { return Numbers(CountryMedals(s, &EquipmentSetting::id)); },
+             "every country medal"),
+        Text("EffectSkillType_%d", [](S s) { return Numbers(CountryMedals(s, &EquipmentSetting::effectSkillType)); },
+             "every country medal's effect"),
+        Picture("image/photo/expedition_%d.png", kTexture,
+                [](S s) { return Numbers(Ids(s.settings.GetExpeditionStages())); }, "every expedition stage"),
     };
 }
 

@@ -1,3 +1,4 @@
+#include "core/graphics/rkSprite.h"
 #include "framework/battle/objects/General.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
