@@ -33,7 +33,7 @@ namespace {
 // The order in which the game registers its systems; the built ones must keep it.
 const std::vector<std::string> kSystemOrder = {
     "AudioSystem", "DataSystem", "RenderSystem", "TextSystem", "GUISystem", "MotionSystem", "SceneManager",
-    "GameSystem",  "Network",    "TimerSystem",  "UserSystem", "IAPSystem", "AdSystem"};
+    "GameSystem",  "Network",    "TimerSystem",  "UserSystem", "IAPSystem", "SandboxStore", "AdSystem"};
 
 bool KeepsTheOrder(const std::vector<std::string>& names)
 {
