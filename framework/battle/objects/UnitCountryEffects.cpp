@@ -10,6 +10,7 @@
 #include "framework/data/SettingsTables.h"
 #include "framework/battle/objects/ICorps.h"
 #include "utility/Assert.h"
+#include "utility/Log.h"
 
 namespace {
 

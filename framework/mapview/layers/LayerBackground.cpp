@@ -3,6 +3,7 @@
 #include "core/graphics/ContentScale.h"
 #include "core/graphics/rkGraphics.h"
 #include "core/graphics/rkTexture.h"
+#include "framework/battle/map/EntityMap.h"
 #include "framework/mapview/layers/BackgroundFile.h"
 #include "framework/mapview/BattleMapView.h"
 #include "framework/mapview/EntityCamera.h"

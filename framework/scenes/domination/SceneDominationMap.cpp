@@ -1,5 +1,6 @@
 #include "framework/scenes/domination/SceneDominationMap.h"
 
+#include "framework/data/CampaignRecords.h"
 #include "framework/game/Game.h"
 #include "framework/progress/EntityDomination.h"
 #include "framework/scenes/base/PublicMethod.h"
