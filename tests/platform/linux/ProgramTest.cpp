@@ -314,6 +314,23 @@ private:
     int m_status = -1;
 };
 
+// The way the README promises a SIGTERM ends a battle: it stops before another round, the game
+// saves and shuts down with status 0.
+void ExpectStopsSavedOnSigterm(CRunningProgram& program, const TempDirectory& streams, const TempDirectory& documents)
+{
+    ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
+    const int status = program.Wait(std::chrono::seconds(300));
+    const std::string out = ReadWholeFile(streams.File("out"));
+    const std::string err = ReadWholeFile(streams.File("err"));
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                                            : std::string("still running"))
+                                   << "\n" << out << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out << err;
+    EXPECT_NE(out.find("result: interrupted"), std::string::npos) << out;
+    EXPECT_NE(out.find("saved and shut down"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_regular_file(documents.File("headquarter.sav")));
+}
+
 // A SIGTERM that comes while the game still starts (here as soon as it has printed its first
 // line, while its kernel loads the settings) ends it the way the README promises: the battle
 // stops before a round, the game saves and shuts down with status 0. It used to die of the signal.
@@ -329,17 +346,7 @@ TEST(Program, ASigtermDuringTheStartStillSavesAndShutsDown)
     while (ReadWholeFile(streams.File("out")).find("Hexmarch ") == std::string::npos &&
            std::chrono::steady_clock::now() < started)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
-    const int status = program.Wait(std::chrono::seconds(300));
-    const std::string out = ReadWholeFile(streams.File("out"));
-    const std::string err = ReadWholeFile(streams.File("err"));
-    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                                                            : std::string("still running"))
-                                   << "\n" << out << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out << err;
-    EXPECT_NE(out.find("result: interrupted"), std::string::npos) << out;
-    EXPECT_NE(out.find("saved and shut down"), std::string::npos) << out;
-    EXPECT_TRUE(fs::is_regular_file(documents.File("headquarter.sav")));
+    ExpectStopsSavedOnSigterm(program, streams, documents);
 }
 
 // A battle asked headless is handed to the headless program (the same process, its image
@@ -359,17 +366,7 @@ TEST(Program, AHeadlessRunIsHandedToTheHeadlessProgramAndStopsSavedOnSigterm)
     while (fs::read_symlink(exe, error).filename() != "hexmarch-headless" && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(fs::read_symlink(exe, error), fs::path(HEXMARCH_HEADLESS_PROGRAM));
-    ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
-    const int status = program.Wait(std::chrono::seconds(300));
-    const std::string out = ReadWholeFile(streams.File("out"));
-    const std::string err = ReadWholeFile(streams.File("err"));
-    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                                                            : std::string("still running"))
-                                   << "\n" << out << err;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out << err;
-    EXPECT_NE(out.find("result: interrupted"), std::string::npos) << out;
-    EXPECT_NE(out.find("saved and shut down"), std::string::npos) << out;
-    EXPECT_TRUE(fs::is_regular_file(documents.File("headquarter.sav")));
+    ExpectStopsSavedOnSigterm(program, streams, documents);
 }
 
 // The libraries a program loads at start (the dynamic loader's list, as ldd prints it).
