@@ -1,7 +1,5 @@
 // The domination screens as the game draws them over a corps with two generals: the frames are
 // checked for their grounds, names and frames and kept in HEXMARCH_FRAME_DIR to be looked at.
-#include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/text/SysFontText.h"
 #include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/EntityCamera.h"
@@ -16,15 +14,11 @@
 #include "gui/controls/Animation.h"
 #include "gui/controls/Image.h"
 #include "gui/controls/Label.h"
-#include "platform/linux/files/rkFileUtilsLinux.h"
 #include "protobuf/Game.pb.h"
-#include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "tests/framework/scenes/gl2/TextFit.h"
 #include "tests/framework/scenes/headquarters/HeadquartersFixture.h"
-#include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
-#include "tests/support/gl/OffscreenSuite.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
@@ -43,15 +37,11 @@ constexpr int kDominationFrameHeight = 800;
 constexpr int kKeep = 11;
 constexpr int kHarth = 14;
 
-class DominationPixels : public OffscreenSuite<kDominationFrameWidth, kDominationFrameHeight> {
+class DominationPixels : public DrawingSuite<kDominationFrameWidth, kDominationFrameHeight> {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
-        rkFileUtils::SetInstance(
-            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
-        SetSysFontRenderer(RenderSysFontText);
-        m_kernel = StartDrawingKernel(kDominationFrameWidth, kDominationFrameHeight);
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
         m_hq = std::make_unique<CHeadquartersFixture>(*m_kernel);
         // Campaigns 1 and 2 open; of city 11's stages the general's is won and the first challenge
         // has two stars, which opens the last.
@@ -75,19 +65,10 @@ protected:
     {
         m_kernel->ReleaseAllEntities();
         m_hq.reset();
-        m_kernel.reset();
-        SetSysFontRenderer(nullptr);
-        rkFileUtils::SetInstance(nullptr);
+        StopDrawing();
     }
 
     CEntityDomination* Domination() const { return CGame(*m_kernel).GetDomination(); }
-    std::vector<uint8_t> Frame(float dt = 1.0f / 60)
-    {
-        s_context->BindFrame();
-        m_kernel->Update(dt);
-        m_kernel->Render();
-        return s_context->ReadPixels();
-    }
     template <class Screen> Screen* OpenSettled(const char* scene, std::initializer_list<int> ints, const char* name,
                                                 std::vector<uint8_t>& frame)
     {
@@ -96,19 +77,8 @@ protected:
             args.AddInt(value);
         m_kernel->OpenScene(scene, args);
         auto* screen = dynamic_cast<Screen*>(m_kernel->FindScene(scene));
-        for (int i = 0; i < 90; ++i)
-            Frame();
-        frame = Frame();
-        SaveFrame(name, frame, kDominationFrameWidth, kDominationFrameHeight);
+        frame = Settle(name, 90);
         return screen;
-    }
-    float Scale() const { return float(kDominationFrameWidth) / float(m_kernel->GetDesignSize().width); }
-    // The frame's pixel at a share of an element's box.
-    Pixel At(const std::vector<uint8_t>& frame, const CElement& element, float fx, float fy) const
-    {
-        const GuiRect& box = element.GetAbsoluteRect();
-        return PixelAt(frame, kDominationFrameWidth, int((box.x + box.w * fx) * Scale()),
-                       int((box.y + box.h * fy) * Scale()));
     }
     // The map's open land, plain or washed by a country's area.
     static bool IsGround(Pixel p) { return p.r > 222 && p.g > 210 && p.b > 180; }
@@ -118,8 +88,6 @@ protected:
         return p.r > 110 && p.r < 200 && std::abs(int(p.r) - int(p.g)) < 25 && std::abs(int(p.g) - int(p.b)) < 30;
     }
 
-    TempDirectory m_documents;
-    std::unique_ptr<CKernel> m_kernel;
     std::unique_ptr<CHeadquartersFixture> m_hq;
 };
 

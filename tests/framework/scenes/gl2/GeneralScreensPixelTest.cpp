@@ -1,7 +1,5 @@
 // The generals' screens of the headquarters as the game draws them: the bank's seats, the shop's
 // first tab and the selection; the frames are kept in HEXMARCH_FRAME_DIR to be looked at.
-#include "core/text/SysFontText.h"
-#include "core/gl2/rkGL2OffscreenContext.h"
 #include "framework/battle/objects/General.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/KernelGameContext.h"
@@ -11,14 +9,10 @@
 #include "framework/scenes/headquarters/SceneGeneralBank.h"
 #include "framework/scenes/headquarters/SceneGeneralShop.h"
 #include "framework/scenes/headquarters/SceneSelectGeneral.h"
-#include "platform/linux/files/rkFileUtilsLinux.h"
-#include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "protobuf/Game.pb.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "tests/framework/scenes/gl2/TextFit.h"
-#include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
-#include "tests/support/gl/OffscreenSuite.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +26,11 @@ namespace {
 constexpr int kFrameWidth = 1280;
 constexpr int kFrameHeight = 800;
 
-class GeneralScreensPixels : public OffscreenSuite<kFrameWidth, kFrameHeight> {
+class GeneralScreensPixels : public DrawingSuite<kFrameWidth, kFrameHeight> {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
-        rkFileUtils::SetInstance(
-            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
-        SetSysFontRenderer(RenderSysFontText);
-        m_kernel = StartDrawingKernel(kFrameWidth, kFrameHeight);
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
         m_context = std::make_unique<CKernelGameContext>(*m_kernel, *CDataSystem::FromKernel(*m_kernel));
         m_context->SetCorps(&m_corps);
         m_corps.Init(m_context.get(), true);
@@ -64,37 +54,11 @@ protected:
     void TearDown() override
     {
         m_kernel->ReleaseAllEntities();
-        m_kernel.reset();
         m_context.reset();
-        SetSysFontRenderer(nullptr);
-        rkFileUtils::SetInstance(nullptr);
+        StopDrawing();
     }
 
-    std::vector<uint8_t> Frame(float dt = 1.0f / 60)
-    {
-        s_context->BindFrame();
-        m_kernel->Update(dt);
-        m_kernel->Render();
-        return s_context->ReadPixels();
-    }
-    std::vector<uint8_t> Settle(const char* name)
-    {
-        for (int i = 0; i < 90; ++i)
-            Frame();
-        std::vector<uint8_t> frame = Frame();
-        SaveFrame(name, frame, kFrameWidth, kFrameHeight);
-        return frame;
-    }
-    // The frame's pixel at a share of an element's box.
-    Pixel At(const std::vector<uint8_t>& frame, const CElement& element, float fx, float fy) const
-    {
-        const GuiRect& box = element.GetAbsoluteRect();
-        const float scale = float(kFrameWidth) / float(m_kernel->GetDesignSize().width);
-        return PixelAt(frame, kFrameWidth, int((box.x + box.w * fx) * scale), int((box.y + box.h * fy) * scale));
-    }
-
-    TempDirectory m_documents;
-    std::unique_ptr<CKernel> m_kernel;
+    std::vector<uint8_t> Settle(const char* name) { return DrawingSuite::Settle(name, 90); }
     std::unique_ptr<CKernelGameContext> m_context;
     CCorps m_corps;
 };

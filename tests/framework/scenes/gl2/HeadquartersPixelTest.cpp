@@ -1,7 +1,5 @@
 // The headquarters' screens as the game draws them over a corps with some stock: the frames are
 // checked for their pictures and texts and kept in HEXMARCH_FRAME_DIR to be looked at.
-#include "core/gl2/rkGL2OffscreenContext.h"
-#include "core/text/SysFontText.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/EquipmentBank.h"
 #include "framework/progress/EquipmentShop.h"
@@ -9,19 +7,14 @@
 #include "framework/progress/PrincessBank.h"
 #include "framework/scenes/base/SceneFormBase.h"
 #include "gui/controls/Repeater.h"
-#include "platform/linux/files/rkFileUtilsLinux.h"
-#include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "tests/framework/scenes/gl2/TextFit.h"
 #include "tests/framework/scenes/headquarters/HeadquartersFixture.h"
-#include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
-#include "tests/support/gl/OffscreenSuite.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,15 +24,11 @@ namespace {
 constexpr int kHqFrameWidth = 1280;
 constexpr int kHqFrameHeight = 800;
 
-class HeadquartersPixels : public OffscreenSuite<kHqFrameWidth, kHqFrameHeight> {
+class HeadquartersPixels : public DrawingSuite<kHqFrameWidth, kHqFrameHeight> {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
-        rkFileUtils::SetInstance(
-            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
-        SetSysFontRenderer(RenderSysFontText);
-        m_kernel = StartDrawingKernel(kHqFrameWidth, kHqFrameHeight);
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
         m_hq = std::make_unique<CHeadquartersFixture>(*m_kernel);
         m_hq->UnlockCampaigns({1});
         CCorps& corps = m_hq->Corps();
@@ -55,18 +44,9 @@ protected:
     {
         m_kernel->ReleaseAllEntities();
         m_hq.reset();
-        m_kernel.reset();
-        SetSysFontRenderer(nullptr);
-        rkFileUtils::SetInstance(nullptr);
+        StopDrawing();
     }
 
-    std::vector<uint8_t> Frame(float dt = 1.0f / 60)
-    {
-        s_context->BindFrame();
-        m_kernel->Update(dt);
-        m_kernel->Render();
-        return s_context->ReadPixels();
-    }
     CSceneFormBase* OpenSettled(const char* scene, std::initializer_list<int> ints, const char* name,
                                 std::vector<uint8_t>& frame)
     {
@@ -74,23 +54,11 @@ protected:
         for (int value : ints)
             args.AddInt(value);
         auto* screen = dynamic_cast<CSceneFormBase*>(m_kernel->OpenScene(scene, args));
-        for (int i = 0; i < 90; ++i)
-            Frame();
-        frame = Frame();
-        SaveFrame(name, frame, kHqFrameWidth, kHqFrameHeight);
+        frame = Settle(name, 90);
         return screen;
-    }
-    // The frame's pixel at a share of an element's box.
-    Pixel At(const std::vector<uint8_t>& frame, const CElement& element, float fx, float fy) const
-    {
-        const GuiRect& box = element.GetAbsoluteRect();
-        const float scale = float(kHqFrameWidth) / float(m_kernel->GetDesignSize().width);
-        return PixelAt(frame, kHqFrameWidth, int((box.x + box.w * fx) * scale), int((box.y + box.h * fy) * scale));
     }
     static bool IsParchment(Pixel p) { return p.r > 200 && p.g > 180 && p.r > p.b + 20; }
 
-    TempDirectory m_documents;
-    std::unique_ptr<CKernel> m_kernel;
     std::unique_ptr<CHeadquartersFixture> m_hq;
 };
 

@@ -1,7 +1,5 @@
 // The campaigns' world map and a campaign's screen as the game draws them: the frames are checked
 // for the map's colours and kept in HEXMARCH_FRAME_DIR to be looked at.
-#include "core/text/SysFontText.h"
-#include "core/gl2/rkGL2OffscreenContext.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/mapview/EntityCamera.h"
 #include "framework/progress/EntityAchievement.h"
@@ -13,14 +11,10 @@
 #include "framework/scenes/strategic/SceneScenarioReward.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
-#include "platform/linux/files/rkFileUtilsLinux.h"
-#include "platform/linux/sysfont/rkSysFontRasterizer.h"
 #include "tests/framework/scenes/strategic/ScenarioProgress.h"
 #include "tests/framework/scenes/gl2/ScenePixelSupport.h"
 #include "tests/framework/scenes/gl2/TextFit.h"
-#include "tests/support/TempDirectory.h"
 #include "tests/support/gl/GLTestContext.h"
-#include "tests/support/gl/OffscreenSuite.h"
 #include "utility/Var.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +30,11 @@ namespace {
 constexpr int kMapFrameWidth = 1280;
 constexpr int kMapFrameHeight = 800;
 
-class ScenarioMapPixels : public OffscreenSuite<kMapFrameWidth, kMapFrameHeight> {
+class ScenarioMapPixels : public DrawingSuite<kMapFrameWidth, kMapFrameHeight> {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
-        rkFileUtils::SetInstance(
-            std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
-        SetSysFontRenderer(RenderSysFontText);
-        m_kernel = StartDrawingKernel(kMapFrameWidth, kMapFrameHeight);
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
         m_progress = std::make_unique<CScenarioProgress>(*m_kernel);
         // Campaign 1 with its first stage won, the second stage open; campaign 2 open.
         m_progress->Load({1, 2}, {{1, 3}, {2, 0}});
@@ -54,18 +44,9 @@ protected:
     {
         m_kernel->ReleaseAllEntities();
         m_progress.reset();
-        m_kernel.reset();
-        SetSysFontRenderer(nullptr);
-        rkFileUtils::SetInstance(nullptr);
+        StopDrawing();
     }
 
-    std::vector<uint8_t> Frame(float dt = 1.0f / 60)
-    {
-        s_context->BindFrame();
-        m_kernel->Update(dt);
-        m_kernel->Render();
-        return s_context->ReadPixels();
-    }
     // The screen opened for campaign 1 and settled, its frame kept under the name.
     template <class Screen> std::pair<Screen*, std::vector<uint8_t>> OpenSettled(const char* scene, const char* name)
     {
@@ -74,33 +55,16 @@ protected:
         auto* screen = dynamic_cast<Screen*>(m_kernel->OpenScene(scene, args));
         return {screen, Settle(name)};
     }
-    std::vector<uint8_t> Settle(const char* name)
-    {
-        for (int i = 0; i < 90; ++i)
-            Frame();
-        std::vector<uint8_t> frame = Frame();
-        SaveFrame(name, frame, kMapFrameWidth, kMapFrameHeight);
-        return frame;
-    }
+    std::vector<uint8_t> Settle(const char* name) { return DrawingSuite::Settle(name, 90); }
     // The frame's pixel over a world point of the map's camera (map units on a tablet).
     Pixel AtWorld(const std::vector<uint8_t>& frame, const CSceneFeatureMap& screen, float x, float y) const
     {
         screen.GetFeatureMap()->GetCamera()->ProjectToScreen(x, y);
-        const float scale = float(kMapFrameWidth) / float(m_kernel->GetDesignSize().width);
-        return PixelAt(frame, kMapFrameWidth, int(x * scale), int(y * scale));
-    }
-    // The frame's pixel at a share of an element's box.
-    Pixel At(const std::vector<uint8_t>& frame, const CElement& element, float fx, float fy) const
-    {
-        const GuiRect& box = element.GetAbsoluteRect();
-        const float scale = float(kMapFrameWidth) / float(m_kernel->GetDesignSize().width);
-        return PixelAt(frame, kMapFrameWidth, int((box.x + box.w * fx) * scale), int((box.y + box.h * fy) * scale));
+        return PixelAt(frame, kMapFrameWidth, int(x * Scale()), int(y * Scale()));
     }
     static bool IsNavy(Pixel p) { return p.b > p.r + 20 && p.r < 80; }
     static bool IsParchment(Pixel p) { return p.r > 200 && p.g > 180 && p.r > p.b + 20; }
 
-    TempDirectory m_documents;
-    std::unique_ptr<CKernel> m_kernel;
     std::unique_ptr<CScenarioProgress> m_progress;
 };
 

@@ -28,40 +28,25 @@ std::unique_ptr<CKernel> StartDrawingKernel(int width, int height, std::function
     return StartScreenTestKernel(platform, width, height);
 }
 
-void ScenePixels::SetUp()
+void UseBundleWithSystemFonts(const TempDirectory& documents)
 {
-    ASSERT_NE(s_context, nullptr) << "no offscreen OpenGL ES 2 context";
-    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, m_documents.Path()}));
+    rkFileUtils::SetInstance(std::make_unique<rkFileUtilsLinux>(GameFolders{HEXMARCH_BUNDLE_DIR, documents.Path()}));
     SetSysFontRenderer(RenderSysFontText);
-    m_kernel = StartDrawingKernel(kPixelWidth, kPixelHeight, [](CSceneManager& manager) {
-        manager.RegisterScene("TestBackdrop", [] { return std::make_unique<CBackdropScreen>(); });
-    });
-    m_kernel->OpenScene("TestBackdrop", CVarSet());
-    Frame(0.0f);
 }
 
-void ScenePixels::TearDown()
+void LetGoOfBundle()
 {
-    m_kernel.reset();
     SetSysFontRenderer(nullptr);
     rkFileUtils::SetInstance(nullptr);
 }
 
-std::vector<uint8_t> ScenePixels::Frame(float dt)
+void ScenePixels::SetUp()
 {
-    s_context->BindFrame();
-    m_kernel->Update(dt);
-    m_kernel->Render();
-    return s_context->ReadPixels();
-}
-
-std::vector<uint8_t> ScenePixels::Settle(const char* name, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        Frame();
-    std::vector<uint8_t> frame = Frame();
-    SaveFrame(name, frame, kPixelWidth, kPixelHeight);
-    return frame;
+    ASSERT_NO_FATAL_FAILURE(StartDrawing([](CSceneManager& manager) {
+        manager.RegisterScene("TestBackdrop", [] { return std::make_unique<CBackdropScreen>(); });
+    }));
+    m_kernel->OpenScene("TestBackdrop", CVarSet());
+    Frame(0.0f);
 }
 
 Pixel ScenePixels::At(const std::vector<uint8_t>& frame, const CElement* element, float fx, float fy) const
