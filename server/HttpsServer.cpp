@@ -83,9 +83,10 @@ void CHttpsServer::ServeStorePaths()
 {
     m_server->Post("/sandbox-store/pay", [this](const httplib::Request& request, httplib::Response& response) {
         const std::vector<std::string> lines = BodyLines(request.body);
-        const std::string receipt = lines.size() == 2 || lines.size() == 3
-                                        ? m_store->Pay(lines[0], lines[1], Now(), lines.size() == 3 ? lines[2] : std::string())
-                                        : std::string();
+        const std::string receipt =
+            lines.size() == 2 || lines.size() == 3
+                ? m_store->Pay(lines[0], lines[1], Now(), lines.size() == 3 ? lines[2] : std::string())
+                : std::string();
         response.status = receipt.empty() ? 404 : 200;
         response.set_content(receipt, "text/plain");
     });

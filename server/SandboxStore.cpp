@@ -70,7 +70,8 @@ std::string CSandboxStore::Pay(const std::string& account, const std::string& pr
 {
     const std::optional<StoreProduct> product = m_catalogue.FindProduct(productId);
     const std::optional<std::string> transactionId = NewTransactionId();
-    if (account.empty() || !product || !transactionId)
+    // The order number comes back in a line of tab-separated fields.
+    if (account.empty() || !product || !transactionId || orderNo.find_first_of("\t\r\n") != std::string::npos)
         return std::string();
     const std::string receipt = m_key.Sign({*transactionId, productId, product->priceCents, now});
     if (receipt.empty())
@@ -78,7 +79,12 @@ std::string CSandboxStore::Pay(const std::string& account, const std::string& pr
     std::lock_guard lock(m_mutex);
     CSqliteStatement insert(m_database, "INSERT INTO transactions(transaction_id, account, product_id, price_cents, "
                                         "purchased_at, order_no, finished) VALUES(?, ?, ?, ?, ?, ?, 0)");
-    insert.Bind(1, *transactionId).Bind(2, account).Bind(3, productId).Bind(4, product->priceCents).Bind(5, now).Bind(6, orderNo);
+    insert.Bind(1, *transactionId)
+        .Bind(2, account)
+        .Bind(3, productId)
+        .Bind(4, product->priceCents)
+        .Bind(5, now)
+        .Bind(6, orderNo);
     // A receipt leaves only once its transaction is on the disk, so a restore always finds it.
     if (!insert.Run())
         return std::string();
@@ -126,7 +132,8 @@ CSandboxStore::FinishResult CSandboxStore::Finish(const std::string& account, co
     if (!read)
         return FinishResult::Unknown;
     std::lock_guard lock(m_mutex);
-    CSqliteStatement update(m_database, "UPDATE transactions SET finished = 1 WHERE transaction_id = ? AND account = ?");
+    CSqliteStatement update(m_database,
+                            "UPDATE transactions SET finished = 1 WHERE transaction_id = ? AND account = ?");
     update.Bind(1, read->transactionId).Bind(2, account);
     if (!update.Run())
         return FinishResult::Failed;

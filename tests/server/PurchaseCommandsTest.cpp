@@ -300,6 +300,8 @@ TEST_F(PurchaseFixture, TheSandboxStoreKeepsAPaidTransactionUnfinishedUntilTheGa
         ASSERT_TRUE(sandbox);
         medals = sandbox->Pay("account-1", ProductId(4), now, "HM-order-1");
         general = sandbox->Pay("account-1", ProductId(1), now);
+        EXPECT_TRUE(sandbox->Pay("account-1", ProductId(4), now, "HM\tsplit").empty())
+            << "an order number that splits a line";
         ASSERT_FALSE(medals.empty());
         ASSERT_FALSE(general.empty());
         EXPECT_EQ(sandbox->Finish("account-1", medals), CSandboxStore::FinishResult::Finished);
@@ -338,9 +340,10 @@ TEST_F(PurchaseFixture, ASandboxStoreOfTheOlderFormCountsItsTransactionsAsFinish
         CSqliteDatabase older;
         ASSERT_TRUE(older.Open(path));
         ASSERT_TRUE(older.Execute("CREATE TABLE transactions(transaction_id TEXT PRIMARY KEY, account TEXT NOT NULL, "
-                                  "product_id TEXT NOT NULL, price_cents INTEGER NOT NULL, purchased_at INTEGER NOT NULL);"
-                                  "INSERT INTO transactions VALUES('sandbox-old', 'account-1', 'test.store.iapgeneral1', "
-                                  "199, 1700000000);"));
+                                  "product_id TEXT NOT NULL, price_cents INTEGER NOT NULL, "
+                                  "purchased_at INTEGER NOT NULL);"
+                                  "INSERT INTO transactions VALUES('sandbox-old', 'account-1', "
+                                  "'test.store.iapgeneral1', 199, 1700000000);"));
     }
     const std::unique_ptr<CSandboxStore> sandbox = CSandboxStore::Open(path, catalogue, *storeKey);
     ASSERT_TRUE(sandbox);

@@ -196,9 +196,10 @@ void CSandboxStoreProvider::OnRestored(bool succeeded, const std::string& receip
 
 void CSandboxStoreProvider::FinishTransaction(int itemId)
 {
-    auto transaction = std::find_if(m_transactions.begin(), m_transactions.end(), [this, itemId](const Transaction& kept) {
-        return kept.itemId == itemId && kept.receipt == m_reporting;
-    });
+    auto transaction =
+        std::find_if(m_transactions.begin(), m_transactions.end(), [this, itemId](const Transaction& kept) {
+            return kept.itemId == itemId && kept.receipt == m_reporting;
+        });
     if (transaction == m_transactions.end())
         transaction = std::find_if(m_transactions.begin(), m_transactions.end(),
                                    [itemId](const Transaction& kept) { return kept.itemId == itemId; });

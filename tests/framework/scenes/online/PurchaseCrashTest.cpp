@@ -75,7 +75,8 @@ CElement* BuyButton(CScenePurchase& shop)
         if (!machine.FramesUntil([&] { return machine.TopName() == "SceneSandboxPayment"; }))
             ::_exit(4);
         machine.Click("btn_confirm");
-        if (!machine.FramesUntil([&] { return machine.Corps().GetMedal() > medals && machine.TopName() == "ScenePurchase"; }))
+        if (!machine.FramesUntil(
+                [&] { return machine.Corps().GetMedal() > medals && machine.TopName() == "ScenePurchase"; }))
             ::_exit(5);
     }
 }
@@ -178,7 +179,8 @@ TEST_F(PurchaseCrash, AGameKilledAtAnyPointOfAPurchaseDeliversEachPaidOrderOnce)
     std::uniform_int_distribution<int> delay(0, 1200);
     for (int round = 0; round < kRounds; ++round) {
         const std::chrono::milliseconds killedAfter(delay(random));
-        SCOPED_TRACE(testing::Message() << "round " << round << ", killed " << killedAfter.count() << " ms after its start");
+        SCOPED_TRACE(testing::Message() << "round " << round << ", killed " << killedAfter.count()
+                                        << " ms after its start");
         ASSERT_NO_FATAL_FAILURE(RunKilledAfter(documents.Path(), setup, killedAfter));
         ExpectNoFileDamaged(documents);
     }
