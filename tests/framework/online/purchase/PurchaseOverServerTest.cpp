@@ -314,16 +314,17 @@ TEST_F(SandboxStoreOverServer, APaymentWhoseAnswerWasLostIsDeliveredOnceAndADeli
     std::string lost;
     std::string delivered;
     {
-        // Delivered, not finished: the game died before the store heard the finish.
         Player player(*this, "device-seven", folder.Path());
+        // Answer lost: the store was paid, and the answer never reached the game.
+        lost = player.Begin(4);
+        ASSERT_FALSE(Pay("account-seven", 4, lost).empty());
+        player.system.CancelPendingPurchase();
+        // Delivered, not finished: the game died before the store heard the finish.
         delivered = player.Begin(4);
         player.store.Report(4, delivered, CIAPProtocol::STATUS_PURCHASED, Pay("account-seven", 4, delivered));
         player.Deliver();
         ASSERT_EQ(player.host.medalGrants, std::vector<int>{4});
         ASSERT_TRUE(player.system.SaveOrders());
-        // Answer lost: the store was paid, and the game died before it wrote the answer down.
-        lost = player.Begin(4);
-        ASSERT_FALSE(Pay("account-seven", 4, lost).empty());
     }
     ASSERT_NE(lost, delivered);
     const std::string unfinished = Unfinished("account-seven");
@@ -336,7 +337,9 @@ TEST_F(SandboxStoreOverServer, APaymentWhoseAnswerWasLostIsDeliveredOnceAndADeli
         ASSERT_TRUE(PumpUntil([&] { return !again.host.answers.empty(); }));
         ASSERT_EQ(again.host.sent.size(), 1u) << "the delivered order is only finished";
         EXPECT_EQ(again.host.sent[0].first, lost) << "the lost answer's order, by its number";
-        EXPECT_EQ(restarted.GetTransactions().size(), 1u) << "the delivered one is finished, the lost one kept";
+        ASSERT_EQ(restarted.GetTransactions().size(), 1u);
+        EXPECT_EQ(restarted.GetTransactions()[0].orderNo, lost)
+            << "the delivered one is finished, not the older one of the same product";
         again.Deliver();
         EXPECT_EQ(again.host.answers.back(), OK);
         EXPECT_EQ(again.host.medalGrants, std::vector<int>{4});
