@@ -176,7 +176,7 @@ TEST_F(PurchaseCrash, AGameKilledAtAnyPointOfAPurchaseDeliversEachPaidOrderOnce)
     }
 
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, 1200);
+    std::uniform_int_distribution<int> delay(0, 1800);
     for (int round = 0; round < kRounds; ++round) {
         const std::chrono::milliseconds killedAfter(delay(random));
         SCOPED_TRACE(testing::Message() << "round " << round << ", killed " << killedAfter.count()
