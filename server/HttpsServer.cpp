@@ -7,13 +7,30 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
 // A cloud record is far below this; anything larger is refused before it is read.
 constexpr size_t kLargestRequest = 4 * 1024 * 1024;
+
+// A store request's lines; an empty line anywhere makes the request unreadable (no lines).
+std::vector<std::string> BodyLines(const std::string& body)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= body.size()) {
+        const size_t end = std::min(body.find('\n', start), body.size());
+        lines.push_back(body.substr(start, end - start));
+        if (lines.back().empty())
+            return {};
+        start = end + 1;
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -58,15 +75,18 @@ int CHttpsServer::Bind(const ServerOptions& options)
     return port;
 }
 
-// The store's requests are plain text: "account\nproduct id" to pay, "account" to restore; the
-// answer is the receipt, or one line a purchase: its product id, a tab and its receipt.
+// The store's requests are plain text: "account\nproduct id" to pay, with a third line carrying
+// the game's order number; "account" to restore or to list the unfinished transactions;
+// "account\nreceipt" to finish one. The answer is the receipt, or one line a transaction: its
+// product id, a tab and its receipt, and for an unfinished one a tab and its order number.
 void CHttpsServer::ServeStorePaths()
 {
     m_server->Post("/sandbox-store/pay", [this](const httplib::Request& request, httplib::Response& response) {
-        const size_t split = request.body.find('\n');
+        const std::vector<std::string> lines = BodyLines(request.body);
         const std::string receipt =
-            split == std::string::npos ? std::string()
-                                       : m_store->Pay(request.body.substr(0, split), request.body.substr(split + 1), Now());
+            lines.size() == 2 || lines.size() == 3
+                ? m_store->Pay(lines[0], lines[1], Now(), lines.size() == 3 ? lines[2] : std::string())
+                : std::string();
         response.status = receipt.empty() ? 404 : 200;
         response.set_content(receipt, "text/plain");
     });
@@ -80,6 +100,29 @@ void CHttpsServer::ServeStorePaths()
         for (const auto& [productId, receipt] : receipts)
             text += productId + "\t" + receipt + "\n";
         response.set_content(text, "text/plain");
+    });
+    m_server->Post("/sandbox-store/unfinished", [this](const httplib::Request& request, httplib::Response& response) {
+        std::vector<CSandboxStore::Unfinished> transactions;
+        if (request.body.empty() || !m_store->ListUnfinished(request.body, transactions)) {
+            response.status = request.body.empty() ? 400 : 500;
+            return;
+        }
+        std::string text;
+        for (const CSandboxStore::Unfinished& transaction : transactions)
+            text += transaction.productId + "\t" + transaction.receipt + "\t" + transaction.orderNo + "\n";
+        response.set_content(text, "text/plain");
+    });
+    m_server->Post("/sandbox-store/finish", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::vector<std::string> lines = BodyLines(request.body);
+        if (lines.size() != 2) {
+            response.status = 400;
+            return;
+        }
+        switch (m_store->Finish(lines[0], lines[1])) {
+        case CSandboxStore::FinishResult::Finished: response.status = 200; break;
+        case CSandboxStore::FinishResult::Unknown: response.status = 404; break;
+        case CSandboxStore::FinishResult::Failed: response.status = 500; break;
+        }
     });
 }
 

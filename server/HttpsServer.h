@@ -18,8 +18,8 @@ public:
     CHttpsServer(CRequestHandler& handler, int64_t clockOffset);
     ~CHttpsServer();
 
-    // Before Bind: the sandbox store answers its own paths ("/sandbox-store/pay" and
-    // "/sandbox-store/restore"); every other path stays the game server's.
+    // Before Bind: the sandbox store answers its own paths ("/sandbox-store/pay", "restore",
+    // "unfinished" and "finish"); every other path stays the game server's.
     void ServeStore(CSandboxStore& store) { m_store = &store; }
 
     // Loads the certificate and binds; the bound port (the one the system chose for port 0), or

@@ -22,12 +22,28 @@ public:
     static std::unique_ptr<CSandboxStore> Open(const std::string& path, const CStoreCatalogue& catalogue,
                                                const CStoreKey& privateKey);
 
-    // The receipt of a new paid transaction; empty for a product the store does not sell or a failure.
-    std::string Pay(const std::string& account, const std::string& productId, int64_t now);
+    // The receipt of a new paid transaction, kept unfinished with the game's order number (which may
+    // be empty) until the game finishes it; empty for a product the store does not sell or a failure.
+    std::string Pay(const std::string& account, const std::string& productId, int64_t now,
+                    const std::string& orderNo = std::string());
     // The account's purchases that stay owned (every product but medals), oldest first: each
     // product id with its receipt. False when the database failed.
     using Restored = std::vector<std::pair<std::string, std::string>>;
     [[nodiscard]] bool Restore(const std::string& account, Restored& receipts);
+
+    // The account's paid transactions the game has not finished, oldest first: a game that died
+    // between the payment and its delivery gets them again, as from a platform store's queue.
+    struct Unfinished {
+        std::string productId;
+        std::string orderNo;
+        std::string receipt;
+    };
+    [[nodiscard]] bool ListUnfinished(const std::string& account, std::vector<Unfinished>& transactions);
+
+    enum class FinishResult { Finished, Unknown, Failed };
+    // Finishes the account's transaction of that receipt (again: Finished too); Unknown for a
+    // receipt this store did not sign for that account.
+    FinishResult Finish(const std::string& account, const std::string& receipt);
 
 private:
     CSandboxStore(const CStoreCatalogue& catalogue, const CStoreKey& key) : m_catalogue(catalogue), m_key(key) {}

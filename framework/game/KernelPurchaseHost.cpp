@@ -2,6 +2,7 @@
 
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
+#include "framework/game/RequestSenders.h"
 #include "framework/kernel/INetwork.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneBase.h"
@@ -59,6 +60,16 @@ bool CKernelPurchaseHost::SendEndRecharge(const std::string& orderNo, const std:
     const std::string bytes = args.SerializeAsString();
     const std::vector<uint8_t> body(bytes.begin(), bytes.end());
     return m_kernel->SendRequest(Varnel::Protobuf::EndRecharge, &body, nullptr, false);
+}
+
+bool CKernelPurchaseHost::SendAccountQuery()
+{
+    return m_kernel && m_kernel->SendRequest(Varnel::Protobuf::GetAccountInfo, nullptr, nullptr, true);
+}
+
+bool CKernelPurchaseHost::SendIncompleteOrdersQuery()
+{
+    return m_kernel && SendGetIncompleteOrderNos(*m_kernel, nullptr);
 }
 
 bool CKernelPurchaseHost::HasGeneral(int generalId) const

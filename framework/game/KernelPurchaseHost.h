@@ -12,6 +12,8 @@ public:
     bool IsSending() const override;
     bool CanSendQueued() const override;
     bool SendEndRecharge(const std::string& orderNo, const std::string& receipt) override;
+    bool SendAccountQuery() override;
+    bool SendIncompleteOrdersQuery() override;
     // The sandbox store asks for no sign-in.
     bool IsLoggedIn() const override { return true; }
     void Login() override {}

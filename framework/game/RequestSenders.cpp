@@ -115,3 +115,8 @@ bool SendGetAccountInfo(CKernel& kernel, CSceneBase* receiver)
 {
     return kernel.SendRequest(Protocol::GetAccountInfo, nullptr, receiver, false);
 }
+
+bool SendGetIncompleteOrderNos(CKernel& kernel, CSceneBase* receiver)
+{
+    return kernel.SendRequest(Protocol::GetIncompleteOrderNos, nullptr, receiver, true);
+}

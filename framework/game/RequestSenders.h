@@ -21,3 +21,5 @@ class CSceneBase;
 // medals and gifts (the restore). Both watched: the player waits for them.
 [[nodiscard]] bool SendBeginRecharge(CKernel& kernel, int itemId, const std::string& productId, CSceneBase* receiver);
 [[nodiscard]] bool SendGetAccountInfo(CKernel& kernel, CSceneBase* receiver);
+// The orders the server holds open for this device; silent, since the player did not ask.
+[[nodiscard]] bool SendGetIncompleteOrderNos(CKernel& kernel, CSceneBase* receiver);

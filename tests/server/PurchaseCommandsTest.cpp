@@ -2,6 +2,7 @@
 // against a receipt the store signed, and what a device bought summed for it again.
 #include "server/PurchaseCommands.h"
 #include "server/SandboxStore.h"
+#include "server/Sqlite.h"
 #include "server/StoreCatalogue.h"
 #include "server/StoreReceipt.h"
 #include "tests/server/HandlerFixture.h"
@@ -287,6 +288,75 @@ TEST_F(PurchaseFixture, TheSandboxStoreSignsWhatItSellsAndRestoresWhatStaysOwned
     EXPECT_EQ(publicKey->Verify(restored[1].second)->transactionId, publicKey->Verify(pack)->transactionId);
     ASSERT_TRUE(sandbox->Restore("account-2", restored));
     EXPECT_TRUE(restored.empty());
+}
+
+TEST_F(PurchaseFixture, TheSandboxStoreKeepsAPaidTransactionUnfinishedUntilTheGameFinishesIt)
+{
+    const std::string path = folder.File("store.db");
+    std::string medals;
+    std::string general;
+    {
+        const std::unique_ptr<CSandboxStore> sandbox = CSandboxStore::Open(path, catalogue, *storeKey);
+        ASSERT_TRUE(sandbox);
+        medals = sandbox->Pay("account-1", ProductId(4), now, "HM-order-1");
+        general = sandbox->Pay("account-1", ProductId(1), now);
+        EXPECT_TRUE(sandbox->Pay("account-1", ProductId(4), now, "HM\tsplit").empty())
+            << "an order number that splits a line";
+        ASSERT_FALSE(medals.empty());
+        ASSERT_FALSE(general.empty());
+        EXPECT_EQ(sandbox->Finish("account-1", medals), CSandboxStore::FinishResult::Finished);
+        EXPECT_EQ(sandbox->Finish("account-1", medals), CSandboxStore::FinishResult::Finished) << "finished twice";
+        const std::pair<const char*, std::string> unknown[] = {
+            {"another account's", general},
+            {"another store's", otherStoreKey->Sign({"t-1", ProductId(4), 99, now})},
+            {"never sold", storeKey->Sign({"sandbox-none", ProductId(4), 99, now})},
+            {"no receipt", "not a receipt"},
+        };
+        for (const auto& [name, receipt] : unknown) {
+            const std::string account = std::string(name) == "another account's" ? "account-2" : "account-1";
+            EXPECT_EQ(sandbox->Finish(account, receipt), CSandboxStore::FinishResult::Unknown) << name;
+        }
+    }
+    // The store keeps what stays unfinished across its own restart.
+    const std::unique_ptr<CSandboxStore> sandbox = CSandboxStore::Open(path, catalogue, *storeKey);
+    ASSERT_TRUE(sandbox);
+    const std::string later = sandbox->Pay("account-1", ProductId(4), now + 1, "HM-order-3");
+    std::vector<CSandboxStore::Unfinished> unfinished;
+    ASSERT_TRUE(sandbox->ListUnfinished("account-1", unfinished));
+    ASSERT_EQ(unfinished.size(), 2u);
+    EXPECT_EQ(unfinished[0].productId, ProductId(1));
+    EXPECT_EQ(unfinished[0].orderNo, "");
+    EXPECT_EQ(unfinished[0].receipt, general) << "the same signed receipt as at the payment";
+    EXPECT_EQ(unfinished[1].orderNo, "HM-order-3");
+    EXPECT_EQ(unfinished[1].receipt, later);
+    ASSERT_TRUE(sandbox->ListUnfinished("account-2", unfinished));
+    EXPECT_TRUE(unfinished.empty());
+}
+
+TEST_F(PurchaseFixture, ASandboxStoreOfTheOlderFormCountsItsTransactionsAsFinished)
+{
+    const std::string path = folder.File("older-store.db");
+    {
+        CSqliteDatabase older;
+        ASSERT_TRUE(older.Open(path));
+        ASSERT_TRUE(older.Execute("CREATE TABLE transactions(transaction_id TEXT PRIMARY KEY, account TEXT NOT NULL, "
+                                  "product_id TEXT NOT NULL, price_cents INTEGER NOT NULL, "
+                                  "purchased_at INTEGER NOT NULL);"
+                                  "INSERT INTO transactions VALUES('sandbox-old', 'account-1', "
+                                  "'test.store.iapgeneral1', 199, 1700000000);"));
+    }
+    const std::unique_ptr<CSandboxStore> sandbox = CSandboxStore::Open(path, catalogue, *storeKey);
+    ASSERT_TRUE(sandbox);
+    std::vector<CSandboxStore::Unfinished> unfinished;
+    ASSERT_TRUE(sandbox->ListUnfinished("account-1", unfinished));
+    EXPECT_TRUE(unfinished.empty());
+    CSandboxStore::Restored restored;
+    ASSERT_TRUE(sandbox->Restore("account-1", restored));
+    EXPECT_EQ(restored.size(), 1u) << "its purchases stay";
+    ASSERT_FALSE(sandbox->Pay("account-1", ProductId(4), now, "HM-new").empty());
+    ASSERT_TRUE(sandbox->ListUnfinished("account-1", unfinished));
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_EQ(unfinished[0].orderNo, "HM-new");
 }
 
 TEST(StoreCatalogue, RefusesATableThatDoesNotRead)

@@ -72,6 +72,7 @@ void CIAPSystem::LoadOrders()
     // The old orders are gone: nothing may point at them.
     m_sendQueue.clear();
     m_sentQueue.clear();
+    m_finishAfterTotal.clear();
     m_currentOrder = nullptr;
     m_awaited = nullptr;
 }
@@ -100,6 +101,7 @@ bool CIAPSystem::Exit(CKernel* /*kernel*/)
     m_currentOrder = nullptr;
     m_awaited = nullptr;
     m_orders.clear();
+    m_finishAfterTotal.clear();
     return true;
 }
 
@@ -203,6 +205,8 @@ void CIAPSystem::RemoveOrder(CIAPOrder* order)
     Drop(m_sentQueue, order);
     if (m_awaited == order)
         m_awaited = nullptr;
+    m_finishAfterTotal.erase(std::remove(m_finishAfterTotal.begin(), m_finishAfterTotal.end(), order),
+                             m_finishAfterTotal.end());
     m_orders.remove_if([order](const std::unique_ptr<CIAPOrder>& held) { return held.get() == order; });
 }
 
@@ -299,11 +303,13 @@ void CIAPSystem::OnTransaction(CIAPProtocol* /*provider*/, int itemId, const std
         return;
     }
 
+    // A delivered order keeps its number out of a restore: the restored receipt goes as an order
+    // of its own, which brings back lasting goods and never medals.
     auto restoredOrder = [this, itemId]() -> CIAPOrder* {
         if (!m_restoring)
             return nullptr;
         for (const std::unique_ptr<CIAPOrder>& order : m_orders) {
-            if (order->itemId == itemId)
+            if (order->itemId == itemId && order->state != CIAPOrder::FINISHED)
                 return order.get();
         }
         return nullptr;
@@ -364,9 +370,23 @@ void CIAPSystem::Send(CIAPOrder* order)
     m_awaited = order;
 }
 
+// The server queries the orders need, one a frame like the orders themselves.
+bool CIAPSystem::SendQueries()
+{
+    if (m_needsServerOrders && m_host.SendIncompleteOrdersQuery()) {
+        m_needsServerOrders = false;
+        return true;
+    }
+    if (m_needsAccountTotal && m_sendQueue.empty() && m_host.SendAccountQuery()) {
+        m_needsAccountTotal = false;
+        return true;
+    }
+    return false;
+}
+
 void CIAPSystem::Update(CKernel* /*kernel*/, float /*dt*/)
 {
-    if (m_sendQueue.empty() || !m_host.CanSendQueued() || m_host.IsSending())
+    if (!m_host.CanSendQueued() || m_host.IsSending() || SendQueries() || m_sendQueue.empty())
         return;
     CIAPOrder* order = m_sendQueue.front();
     m_sendQueue.pop_front();
@@ -387,9 +407,19 @@ void CIAPSystem::OnEndRecharge(int result)
     if (!order)
         return;
     Drop(m_sentQueue, order);
-    if (result == END_OK || result == END_ACCOMPLISHED) {
+    if (result == END_ACCOMPLISHED && !HasLastingGoods(order->itemId)) {
+        // Medals alone, accomplished before this record delivered them: the account's total
+        // brings whatever the medal log lacks. Until it is saved the order stays unfinished, so
+        // that a crash reports its transaction again and asks once more.
+        m_needsAccountTotal = true;
+        if (std::find(m_finishAfterTotal.begin(), m_finishAfterTotal.end(), order) == m_finishAfterTotal.end())
+            m_finishAfterTotal.push_back(order);
+    } else if (result == END_OK || result == END_ACCOMPLISHED) {
         order->state = CIAPOrder::FINISHED;
-        DeliverProduct(order->itemId, true, result == END_OK);
+        // An order the store paid under its number, accomplished before this record delivered it:
+        // the lasting goods guard their own medals, saved with them.
+        const bool paidUnderItsNumber = !order->orderNo.empty() && HasLastingGoods(order->itemId);
+        DeliverProduct(order->itemId, true, result == END_OK || paidUnderItsNumber);
         if (m_provider)
             m_provider->FinishTransaction(order->itemId);
     }
@@ -405,6 +435,17 @@ void CIAPSystem::OnEndRecharge(int result)
     }
 }
 
+void CIAPSystem::OnAccountTotalTaken()
+{
+    const std::vector<CIAPOrder*> waiting = std::move(m_finishAfterTotal);
+    m_finishAfterTotal.clear();
+    for (CIAPOrder* order : waiting) {
+        order->state = CIAPOrder::FINISHED;
+        if (m_provider)
+            m_provider->FinishTransaction(order->itemId);
+    }
+}
+
 bool CIAPSystem::AddIncompleteOrder(int itemId, const std::string& orderNo)
 {
     CIAPOrder* order = FindOrder(orderNo);
@@ -414,9 +455,16 @@ bool CIAPSystem::AddIncompleteOrder(int itemId, const std::string& orderNo)
         return false;
     order->paid = true;
     order->transaction = true;
-    if (std::find(m_sendQueue.begin(), m_sendQueue.end(), order) == m_sendQueue.end())
+    // Only a receipt the store gave is sent; an order without one waits for its transaction.
+    if (!order->receipt.empty() && std::find(m_sendQueue.begin(), m_sendQueue.end(), order) == m_sendQueue.end())
         m_sendQueue.push_back(order);
     return true;
+}
+
+bool CIAPSystem::HasLastingGoods(int itemId) const
+{
+    const CIAPProduct* product = FindProduct(itemId);
+    return product && (product->generalId > 0 || product->seatId > 0 || OnlineProtocol::IsOneTimePack(itemId));
 }
 
 bool CIAPSystem::IsOwned(int itemId) const

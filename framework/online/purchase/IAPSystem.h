@@ -33,10 +33,13 @@ struct CIAPProduct {
 // accepted its receipt, then the store's transaction is finished. Main thread only.
 //
 // Goods are delivered once per order: an order is finished (and saved so) with its delivery, and
-// a server that says the order was accomplished before gets the order's lasting goods (a general,
-// a seat, a pack not yet counted) but never its medals again (the server's account total brings
-// back medals a crash kept from arriving). A reply settles the order whose request is in flight,
-// never merely the oldest one sent.
+// the record's finished order numbers are never delivered again. A server that says the order was
+// accomplished before gets the order's lasting goods (a general, a seat, a pack not yet counted):
+// with their medals when the order number came with the store's transaction (those goods and
+// their medals are saved together, so goods still missing mean medals still missing), without them
+// for a restored receipt. Medals alone are never delivered again: the server's account total is
+// asked for, and brings back what a crash kept from the medal log. A reply settles the order whose
+// request is in flight, never merely the oldest one sent.
 class CIAPSystem : public IEntity, public IAPActionListener {
 public:
     static constexpr const char* NAME = "IAPSystem";
@@ -78,6 +81,10 @@ public:
     // Delivers the product's goods; withMedals false gives only what lasts (a general, a seat, a
     // pack not yet delivered) and no medals.
     void DeliverProduct(int itemId, bool save, bool withMedals = true);
+    // The account's medal total is in the medal log and saved: the orders that waited for it are
+    // finished, and so are their store transactions.
+    void OnAccountTotalTaken();
+    // An order the server holds open: it waits for the store's transaction to bring its receipt.
     bool AddIncompleteOrder(int itemId, const std::string& orderNo);
     bool IsOwned(int itemId) const;
 
@@ -102,6 +109,7 @@ public:
     // With the headquarters' save; false (logged) when the record was not written.
     [[nodiscard]] bool SaveOrders() const;
     bool NeedsServerOrders() const { return m_needsServerOrders; }
+    bool NeedsAccountTotal() const { return m_needsAccountTotal; }
 
     const IAPOrderList& GetOrders() const { return m_orders; }
     CIAPOrder* GetCurrentOrder() const { return m_currentOrder; }
@@ -111,6 +119,8 @@ public:
 private:
     const PaySetting* FindPaySetting(int itemId) const;
     void Send(CIAPOrder* order);
+    bool SendQueries();
+    bool HasLastingGoods(int itemId) const;
     void Forget(CIAPOrder* order);
 
     std::unique_ptr<IPurchaseHost> m_ownedHost;
@@ -126,4 +136,8 @@ private:
     CIAPOrder* m_awaited = nullptr;
     std::unique_ptr<CPurchaseRecordFile> m_recordFile;
     bool m_needsServerOrders = false;
+    // An accomplished order's medals may be missing from the medal log.
+    bool m_needsAccountTotal = false;
+    // Accomplished medal orders that wait for the account's total to be finished.
+    std::vector<CIAPOrder*> m_finishAfterTotal;
 };

@@ -23,6 +23,12 @@ public:
     virtual bool CanSendQueued() const = 0;
     // Queues EndRecharge without a receiver screen; false when nothing was queued.
     virtual bool SendEndRecharge(const std::string& orderNo, const std::string& receipt) = 0;
+    // Queues GetAccountInfo without a receiver screen: its medal total brings back the medals of
+    // orders the server accomplished while a crash kept them from the medal log. False when
+    // nothing was queued.
+    virtual bool SendAccountQuery() = 0;
+    // Queues GetIncompleteOrderNos without a receiver screen; false when nothing was queued.
+    virtual bool SendIncompleteOrdersQuery() = 0;
 
     virtual bool IsLoggedIn() const = 0;
     virtual void Login() = 0;

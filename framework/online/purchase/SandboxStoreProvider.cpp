@@ -9,6 +9,7 @@
 #include "utility/Log.h"
 #include "utility/rkFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -51,7 +52,45 @@ void CSandboxStoreProvider::Start(CIAPSystem& system)
     // Copied: a report may finish a transaction and change the list.
     const std::vector<Transaction> unfinished = m_transactions;
     for (const Transaction& transaction : unfinished)
-        Report(transaction.itemId, std::string(), STATUS_PURCHASED, transaction.receipt);
+        Report(transaction.itemId, transaction.orderNo, STATUS_PURCHASED, transaction.receipt);
+    if (!m_account.empty())
+        Post("sandbox-store/unfinished", m_account,
+             [this](bool succeeded, std::string lines) { OnUnfinished(succeeded, lines); });
+}
+
+bool CSandboxStoreProvider::IsKept(const std::string& receipt) const
+{
+    return std::any_of(m_transactions.begin(), m_transactions.end(),
+                       [&receipt](const Transaction& kept) { return kept.receipt == receipt; });
+}
+
+// The store's unfinished transactions that this client does not keep: paid while the game died
+// before it could write the store's answer down.
+void CSandboxStoreProvider::OnUnfinished(bool succeeded, const std::string& lines)
+{
+    if (!succeeded || !m_system) {
+        LogWarning("sandbox store: its unfinished transactions could not be asked for");
+        return;
+    }
+    std::vector<Transaction> found;
+    for (const std::string& line : Split(lines, '\n')) {
+        const std::vector<std::string> fields = Split(line, '\t');
+        const CIAPProduct* product = fields.size() >= 2 ? m_system->FindProductByProductId(fields[0]) : nullptr;
+        const std::string orderNo = fields.size() == 3 ? fields[2] : std::string();
+        if (!product || fields.size() > 3 || !Carriable(fields[1]) || (!orderNo.empty() && !Carriable(orderNo))) {
+            LogWarning("sandbox store: an unfinished transaction names no product this game sells");
+            continue;
+        }
+        if (!IsKept(fields[1]))
+            found.push_back({product->itemId, fields[0], fields[1], orderNo});
+    }
+    if (found.empty())
+        return;
+    m_transactions.insert(m_transactions.end(), found.begin(), found.end());
+    if (!SaveTransactions())
+        LogError("sandbox store: the store's unfinished transactions are not on the disk");
+    for (const Transaction& transaction : found)
+        Report(transaction.itemId, transaction.orderNo, STATUS_PURCHASED, transaction.receipt);
 }
 
 void CSandboxStoreProvider::RequestProducts(int /*itemId*/)
@@ -61,8 +100,12 @@ void CSandboxStoreProvider::RequestProducts(int /*itemId*/)
 
 void CSandboxStoreProvider::Report(int itemId, const std::string& orderNo, int status, const std::string& receipt)
 {
-    if (IAPActionListener* listener = GetListener())
-        listener->OnTransaction(this, itemId, orderNo, status, receipt);
+    IAPActionListener* listener = GetListener();
+    if (!listener)
+        return;
+    m_reporting = receipt;
+    listener->OnTransaction(this, itemId, orderNo, status, receipt);
+    m_reporting.clear();
 }
 
 bool CSandboxStoreProvider::Purchase(int itemId, const std::string& orderNo)
@@ -97,7 +140,9 @@ void CSandboxStoreProvider::ConfirmPayment()
     m_paying = true;
     const int itemId = m_pendingItem;
     const std::string orderNo = m_pendingOrderNo;
-    Post("sandbox-store/pay", m_account + "\n" + product->storeProductId,
+    // The order number goes with the payment, so the store hands it back with the transaction.
+    const std::string orderLine = Carriable(orderNo) ? "\n" + orderNo : std::string();
+    Post("sandbox-store/pay", m_account + "\n" + product->storeProductId + orderLine,
          [this, itemId, orderNo](bool succeeded, std::string receipt) { OnPaid(itemId, orderNo, succeeded, receipt); });
 }
 
@@ -112,7 +157,7 @@ void CSandboxStoreProvider::OnPaid(int itemId, const std::string& orderNo, bool 
         Report(itemId, std::string(), STATUS_FAILED, std::string());
         return;
     }
-    m_transactions.push_back({itemId, product->storeProductId, receipt});
+    m_transactions.push_back({itemId, product->storeProductId, receipt, Carriable(orderNo) ? orderNo : std::string()});
     // Kept before it is reported: a crash from here on reports it again at the next start.
     if (!SaveTransactions())
         LogError("sandbox store: the paid transaction of product %d is not on the disk", itemId);
@@ -151,14 +196,25 @@ void CSandboxStoreProvider::OnRestored(bool succeeded, const std::string& receip
 
 void CSandboxStoreProvider::FinishTransaction(int itemId)
 {
-    for (auto transaction = m_transactions.begin(); transaction != m_transactions.end(); ++transaction) {
-        if (transaction->itemId == itemId) {
-            m_transactions.erase(transaction);
-            if (!SaveTransactions())
-                LogError("sandbox store: a finished transaction stays in %s", m_transactionsPath.c_str());
-            return;
-        }
-    }
+    auto transaction =
+        std::find_if(m_transactions.begin(), m_transactions.end(), [this, itemId](const Transaction& kept) {
+            return kept.itemId == itemId && kept.receipt == m_reporting;
+        });
+    if (transaction == m_transactions.end())
+        transaction = std::find_if(m_transactions.begin(), m_transactions.end(),
+                                   [itemId](const Transaction& kept) { return kept.itemId == itemId; });
+    if (transaction == m_transactions.end())
+        return;
+    const std::string receipt = transaction->receipt;
+    m_transactions.erase(transaction);
+    if (!SaveTransactions())
+        LogError("sandbox store: a finished transaction stays in %s", m_transactionsPath.c_str());
+    // Unanswered, the store lists it again at the next start, where the purchase record knows its
+    // order as delivered and finishes it once more.
+    Post("sandbox-store/finish", m_account + "\n" + receipt, [itemId](bool succeeded, std::string) {
+        if (!succeeded)
+            LogWarning("sandbox store: the store did not take the finish of product %d", itemId);
+    });
 }
 
 void CSandboxStoreProvider::Post(const std::string& path, const std::string& body,
@@ -177,7 +233,8 @@ void CSandboxStoreProvider::Post(const std::string& path, const std::string& bod
     m_transport.Send(request);
 }
 
-// One transaction a line: item id, product id and receipt, separated by tabs.
+// One transaction a line: item id, product id, receipt and, when known, order number, separated by
+// tabs.
 void CSandboxStoreProvider::LoadTransactions()
 {
     std::ifstream file(m_transactionsPath, std::ios::binary);
@@ -187,7 +244,7 @@ void CSandboxStoreProvider::LoadTransactions()
     while (std::getline(file, line)) {
         const std::vector<std::string> fields = Split(line, '\t');
         Transaction transaction;
-        const bool read = fields.size() == 3 &&
+        const bool read = (fields.size() == 3 || (fields.size() == 4 && Carriable(fields[3]))) &&
                           std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), transaction.itemId).ec ==
                               std::errc() &&
                           Carriable(fields[1]) && Carriable(fields[2]);
@@ -197,6 +254,8 @@ void CSandboxStoreProvider::LoadTransactions()
         }
         transaction.productId = fields[1];
         transaction.receipt = fields[2];
+        if (fields.size() == 4)
+            transaction.orderNo = fields[3];
         m_transactions.push_back(transaction);
     }
 }
@@ -205,6 +264,7 @@ bool CSandboxStoreProvider::SaveTransactions() const
 {
     std::string text;
     for (const Transaction& transaction : m_transactions)
-        text += std::to_string(transaction.itemId) + "\t" + transaction.productId + "\t" + transaction.receipt + "\n";
+        text += std::to_string(transaction.itemId) + "\t" + transaction.productId + "\t" + transaction.receipt +
+                (transaction.orderNo.empty() ? "" : "\t" + transaction.orderNo) + "\n";
     return WriteFileAtomically(m_transactionsPath, text.data(), text.size(), FileAccess::OwnerOnly);
 }

@@ -314,6 +314,10 @@ void CScenePurchase::OnAccountInfo(bool ok, int totalMedals, int gifts)
     }
     if (m_purchases)
         m_purchases->Restore();
+    // Orders the server still holds open join the purchase system and wait there for the
+    // receipts the store restores.
+    if (!SendGetIncompleteOrderNos(*GetKernel(), this))
+        LogInfo("ScenePurchase: the server's open orders could not be asked for");
 }
 
 void CScenePurchase::OnIncompleteOrdersReply(CKernel*, int, const uint8_t* body, int length, CSceneBase* scene)

@@ -89,6 +89,8 @@ const SenderCase kSenders[] = {
     {"begin_recharge", [](CKernel& k) { return SendBeginRecharge(k, 4, "p4", nullptr); }, 4,
      std::vector<uint8_t>{0x60, 0x04, 0x6a, 0x02, 'p', '4'}, false},
     {"account_info_has_no_body", [](CKernel& k) { return SendGetAccountInfo(k, nullptr); }, 7, std::nullopt, false},
+    {"open_orders_have_no_body_and_go_silently", [](CKernel& k) { return SendGetIncompleteOrderNos(k, nullptr); }, 16,
+     std::nullopt, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, RequestSendersTest, testing::ValuesIn(kSenders),

@@ -90,13 +90,20 @@ TEST_F(IAPSystemTest, EachEventMovesAnOrderAsTheStateTableSays)
              t.host.Answered(); t.host.seats.insert(3); t.system.Update(nullptr, 0.016f); },
          CIAPOrder::FINISHED},
         {"3 -> 4: accepted", [](T& t) { t.PaidAndSent(4, "A"); t.Reply(CIAPSystem::END_OK); }, CIAPOrder::FINISHED},
-        {"3 -> 4: accomplished before", [](T& t) { t.PaidAndSent(4, "A"); t.Reply(CIAPSystem::END_ACCOMPLISHED); },
+        {"3 -> 4: accomplished before", [](T& t) { t.PaidAndSent(1, "A"); t.Reply(CIAPSystem::END_ACCOMPLISHED); },
+         CIAPOrder::FINISHED},
+        {"3 stays: medals accomplished before wait for the account's total", [](T& t) {
+             t.PaidAndSent(4, "A"); t.Reply(CIAPSystem::END_ACCOMPLISHED); },
+         CIAPOrder::SENT},
+        {"3 -> 4: the account's total is taken", [](T& t) {
+             t.PaidAndSent(4, "A"); t.Reply(CIAPSystem::END_ACCOMPLISHED); t.system.OnAccountTotalTaken(); },
          CIAPOrder::FINISHED},
         {"3 -> 5: rejected", [](T& t) { t.PaidAndSent(4, "A"); t.Reply(CIAPSystem::END_REJECTED); }, CIAPOrder::FAILED},
         {"3 -> 5: the request was given up", [](T& t) { t.PaidAndSent(4, "A"); t.Reply(CIAPSystem::END_REQUEST_FAILED); },
          CIAPOrder::FAILED},
         {"3 -> gone: rejected, never reported by the store", [](T& t) {
-             t.system.AddIncompleteOrder(4, "A"); t.system.FindOrder("A")->paid = false; t.system.FindOrder("A")->transaction = false;
+             t.system.AddOrder("A", 4, "receipt-A", CIAPOrder::PAID); t.system.AddIncompleteOrder(4, "A");
+             t.system.FindOrder("A")->paid = false; t.system.FindOrder("A")->transaction = false;
              t.system.Update(nullptr, 0.016f); t.Reply(CIAPSystem::END_REJECTED); },
          std::nullopt},
         {"4 stays: the store reports it again", [](T& t) {
@@ -148,19 +155,106 @@ TEST_F(IAPSystemTest, GoodsAreDeliveredOncePerOrder)
     EXPECT_EQ(host.medalGrants, std::vector<int>{4}) << "medals come with the first acceptance only";
 }
 
-TEST_F(IAPSystemTest, AnOrderAccomplishedBeforeGivesWhatLastsWithoutMedals)
+TEST_F(IAPSystemTest, ARestoredReceiptAccomplishedBeforeGivesWhatLastsWithoutMedals)
 {
-    // A restore on another machine: the server accomplished these orders long ago.
-    for (const auto& [itemId, orderNo] : {std::pair{1, std::string("G")}, {15, "P1"}, {16, "P2"}, {8, "S"}}) {
-        PaidAndSent(itemId, orderNo);
+    // A restore on another machine: the store reports without order numbers, and the server
+    // accomplished these orders long ago.
+    system.Restore();
+    for (int itemId : {1, 15, 16, 8}) {
+        store.Report(itemId, "", CIAPProtocol::STATUS_PURCHASED, "receipt-" + std::to_string(itemId));
         Reply(CIAPSystem::END_ACCOMPLISHED);
     }
+    system.OnRestoreFinished(false);
     EXPECT_EQ(host.generals, (std::set<int>{9, 12}));
     EXPECT_EQ(host.seats, std::set<int>{3});
     EXPECT_EQ(host.counts, (std::map<int, int>{{15, 1}, {16, 1}}));
     EXPECT_EQ(host.itemGrants, std::vector<int>{15});
     EXPECT_EQ(host.gold, 600);
     EXPECT_TRUE(host.medalGrants.empty());
+    EXPECT_EQ(store.finished, (std::vector<int>{1, 15, 16, 8}));
+}
+
+// The game died after the server accomplished the order and before the delivery was saved: the
+// store reports the transaction again under its order number.
+TEST_F(IAPSystemTest, AnOrderAccomplishedBeforeItsDeliveryWasSavedGetsItsGoodsOnce)
+{
+    for (const auto& [itemId, orderNo] : {std::pair{1, std::string("G")}, {15, "P"}, {4, "M"}}) {
+        store.Report(itemId, orderNo, CIAPProtocol::STATUS_PURCHASED, "receipt-" + orderNo);
+        Reply(CIAPSystem::END_ACCOMPLISHED);
+    }
+    EXPECT_EQ(host.generals, std::set<int>{9});
+    EXPECT_EQ(host.counts, (std::map<int, int>{{15, 1}}));
+    EXPECT_EQ(host.medalGrants, (std::vector<int>{1, 15})) << "the medals saved with goods that were missing";
+    EXPECT_EQ(store.finished, (std::vector<int>{1, 15})) << "the medal product waits for the account's total";
+    EXPECT_TRUE(system.NeedsAccountTotal());
+    EXPECT_EQ(system.FindOrder("M")->state, CIAPOrder::SENT) << "not saved as delivered before the total is";
+
+    system.Update(nullptr, 0.016f);
+    EXPECT_EQ(host.accountQueries, 1);
+    host.Answered();
+    system.Update(nullptr, 0.016f);
+    EXPECT_EQ(host.accountQueries, 1) << "asked once";
+    system.OnAccountTotalTaken();
+    EXPECT_EQ(store.finished, (std::vector<int>{1, 15, 4}));
+    EXPECT_EQ(system.FindOrder("M")->state, CIAPOrder::FINISHED);
+
+    // Reported once more (the store had not heard the finish): the record knows them delivered.
+    for (const auto& [itemId, orderNo] : {std::pair{1, std::string("G")}, {15, "P"}, {4, "M"}})
+        store.Report(itemId, orderNo, CIAPProtocol::STATUS_PURCHASED, "receipt-" + orderNo);
+    EXPECT_EQ(host.sent.size(), 3u) << "nothing delivered is sent again";
+    EXPECT_EQ(host.medalGrants, (std::vector<int>{1, 15}));
+    EXPECT_EQ(store.finished, (std::vector<int>{1, 15, 4, 1, 15, 4}));
+}
+
+TEST_F(IAPSystemTest, TheAccountTotalWaitsForTheOrdersStillToSend)
+{
+    host.sending = true;
+    store.Report(4, "M", CIAPProtocol::STATUS_PURCHASED, "receipt-M");
+    store.Report(4, "N", CIAPProtocol::STATUS_PURCHASED, "receipt-N");
+    host.Answered();
+    system.Update(nullptr, 0.016f);
+    Reply(CIAPSystem::END_ACCOMPLISHED);
+    system.Update(nullptr, 0.016f);
+    EXPECT_EQ(host.accountQueries, 0) << "the other order goes first";
+    EXPECT_EQ(host.sent.back().first, "N");
+    Reply(CIAPSystem::END_OK);
+    system.Update(nullptr, 0.016f);
+    EXPECT_EQ(host.accountQueries, 1);
+    EXPECT_EQ(host.medalGrants, std::vector<int>{4});
+}
+
+TEST_F(IAPSystemTest, ARestoreLeavesADeliveredOrderAndItsNumberAlone)
+{
+    PaidAndSent(1, "G");
+    Reply(CIAPSystem::END_OK);
+    host.generals.clear();
+    system.Restore();
+    store.Report(1, "", CIAPProtocol::STATUS_PURCHASED, "receipt-restored");
+    ASSERT_EQ(host.sent.size(), 2u);
+    EXPECT_EQ(host.sent.back(), (std::pair<std::string, std::string>{"", "receipt-restored"}))
+        << "the restored receipt goes as an order of its own";
+    Reply(CIAPSystem::END_ACCOMPLISHED);
+    EXPECT_EQ(host.generals, std::set<int>{9});
+    EXPECT_EQ(host.medalGrants, std::vector<int>{1}) << "the general's medals came with the first delivery only";
+    EXPECT_EQ(system.FindOrder("G")->receipt, "receipt-G");
+}
+
+TEST_F(IAPSystemTest, AnOpenOrderOfTheServerWaitsForItsReceiptFromTheStore)
+{
+    EXPECT_TRUE(system.AddIncompleteOrder(4, "O"));
+    system.Update(nullptr, 0.016f);
+    EXPECT_TRUE(host.sent.empty()) << "no receipt, nothing to send";
+    EXPECT_EQ(system.FindOrder("O")->state, CIAPOrder::PAID);
+
+    store.Report(4, "O", CIAPProtocol::STATUS_PURCHASED, "receipt-O");
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0], (std::pair<std::string, std::string>{"O", "receipt-O"}));
+    EXPECT_FALSE(system.AddIncompleteOrder(4, "O")) << "already on its way";
+    Reply(CIAPSystem::END_OK);
+    EXPECT_FALSE(system.AddIncompleteOrder(4, "O")) << "delivered";
+    system.Update(nullptr, 0.016f);
+    EXPECT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.medalGrants, std::vector<int>{4});
 }
 
 TEST_F(IAPSystemTest, APackIsDeliveredOnceAndAGeneralGivesMedalsOnlyWhenNew)
@@ -298,6 +392,16 @@ TEST_F(IAPSystemTest, TheOrdersOutliveARestartInThePurchaseRecord)
     stranger.LoadOrders();
     EXPECT_TRUE(stranger.GetOrders().empty());
     EXPECT_TRUE(stranger.NeedsServerOrders());
+    nextHost.Answered();
+    nextHost.canSendQueued = false;
+    stranger.Update(nullptr, 0.016f);
+    EXPECT_EQ(nextHost.incompleteQueries, 0) << "not before the screens let requests go";
+    nextHost.canSendQueued = true;
+    stranger.Update(nullptr, 0.016f);
+    nextHost.Answered();
+    stranger.Update(nullptr, 0.016f);
+    EXPECT_EQ(nextHost.incompleteQueries, 1) << "asked once";
+    EXPECT_FALSE(stranger.NeedsServerOrders());
 }
 
 } // namespace

@@ -35,6 +35,22 @@ public:
         sending = true;
         return true;
     }
+    bool SendAccountQuery() override
+    {
+        if (!network)
+            return false;
+        ++accountQueries;
+        sending = true;
+        return true;
+    }
+    bool SendIncompleteOrdersQuery() override
+    {
+        if (!network)
+            return false;
+        ++incompleteQueries;
+        sending = true;
+        return true;
+    }
     bool IsLoggedIn() const override { return loggedIn; }
     void Login() override { ++logins; }
     bool HasGeneral(int generalId) const override { return generals.count(generalId) != 0; }
@@ -66,6 +82,8 @@ public:
     bool network = true;
     bool loggedIn = true;
     int logins = 0;
+    int accountQueries = 0;
+    int incompleteQueries = 0;
     std::vector<std::pair<std::string, std::string>> sent;
     std::set<int> generals;
     std::set<int> seats;

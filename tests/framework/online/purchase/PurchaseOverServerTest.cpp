@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -105,16 +106,25 @@ public:
         CIAPSystem system{host};
     };
 
-    // The sandbox store's receipt for the item, bought by the store account.
-    std::string Pay(const std::string& account, int itemId)
+    // What the sandbox store answers at the path; empty when it refused.
+    std::string AskStore(const std::string& path, const std::string& body)
     {
         httplib::SSLClient store("127.0.0.1", server.Port());
         store.set_ca_cert_path(server.CertificateFile().c_str());
         store.enable_server_certificate_verification(true);
-        const std::string productId = OnlineProtocol::StoreProductId(GameSettings::Store::ProductPrefix, itemId);
-        const httplib::Result paid = store.Post("/sandbox-store/pay", account + "\n" + productId, "text/plain");
-        return paid && paid->status == 200 ? paid->body : std::string();
+        const httplib::Result answer = store.Post(path, body, "text/plain");
+        return answer && answer->status == 200 ? answer->body : std::string();
     }
+
+    // The sandbox store's receipt for the item, bought by the store account for the order.
+    std::string Pay(const std::string& account, int itemId, const std::string& orderNo = std::string())
+    {
+        const std::string productId = OnlineProtocol::StoreProductId(GameSettings::Store::ProductPrefix, itemId);
+        return AskStore("/sandbox-store/pay", account + "\n" + productId + (orderNo.empty() ? "" : "\n" + orderNo));
+    }
+
+    // The store account's unfinished transactions, a line each.
+    std::string Unfinished(const std::string& account) { return AskStore("/sandbox-store/unfinished", account); }
 
     GetAccountInfoRtArgs AccountInfo(Player& player)
     {
@@ -280,13 +290,71 @@ TEST_F(SandboxStoreOverServer, APaidTransactionIsKeptUntilFinishedAndReportedAga
     again.system.SetProvider(&restarted);
     restarted.Start(again.system);
     ASSERT_EQ(again.host.sent.size(), 1u) << "reported again at the start";
-    EXPECT_EQ(again.host.sent[0].first, "") << "without its order number";
+    EXPECT_EQ(again.host.sent[0].first, orderNo) << "with the order number it was paid for";
     again.Deliver();
     EXPECT_EQ(again.host.answers.back(), OrderAccomplished);
     EXPECT_TRUE(again.host.medalGrants.empty()) << "the server's account keeps the medals for the medal log";
-    EXPECT_TRUE(restarted.GetTransactions().empty()) << "finished once the server answered";
+    again.system.Update(nullptr, 0.016f);
+    EXPECT_EQ(again.host.accountQueries, 1) << "the account's total is asked for";
+    EXPECT_EQ(restarted.GetTransactions().size(), 1u) << "kept until the total is in the medal log";
+    again.system.OnAccountTotalTaken();
+    EXPECT_TRUE(restarted.GetTransactions().empty()) << "finished once the total was taken";
     EXPECT_TRUE(ReadWholeFile(transactions).empty());
+    ASSERT_TRUE(PumpUntil([&] { return Unfinished("account-five").empty(); })) << "finished at the store too";
     EXPECT_EQ(AccountInfo(again).totalmedal(), 60);
+}
+
+// The game's side of a payment dies at each point after the store took the money: the store's own
+// list of unfinished transactions, and the purchase record of delivered orders, end it with one
+// delivery.
+TEST_F(SandboxStoreOverServer, APaymentWhoseAnswerWasLostIsDeliveredOnceAndADeliveredOneIsOnlyFinished)
+{
+    ASSERT_TRUE(started);
+    const std::string transactions = folder.File("sandbox-transactions");
+    std::string lost;
+    std::string delivered;
+    {
+        Player player(*this, "device-seven", folder.Path());
+        // Answer lost: the store was paid, and the answer never reached the game.
+        lost = player.Begin(4);
+        ASSERT_FALSE(Pay("account-seven", 4, lost).empty());
+        player.system.CancelPendingPurchase();
+        // Delivered, not finished: the game died before the store heard the finish.
+        delivered = player.Begin(4);
+        player.store.Report(4, delivered, CIAPProtocol::STATUS_PURCHASED, Pay("account-seven", 4, delivered));
+        player.Deliver();
+        ASSERT_EQ(player.host.medalGrants, std::vector<int>{4});
+        ASSERT_TRUE(player.system.SaveOrders());
+    }
+    ASSERT_NE(lost, delivered);
+    const std::string unfinished = Unfinished("account-seven");
+    ASSERT_EQ(std::count(unfinished.begin(), unfinished.end(), '\n'), 2);
+    {
+        Player again(*this, "device-seven", folder.Path());
+        CSandboxStoreProvider restarted(transport, server.Url(), "account-seven", transactions);
+        again.system.SetProvider(&restarted);
+        restarted.Start(again.system);
+        ASSERT_TRUE(PumpUntil([&] { return !again.host.answers.empty(); }));
+        ASSERT_EQ(again.host.sent.size(), 1u) << "the delivered order is only finished";
+        EXPECT_EQ(again.host.sent[0].first, lost) << "the lost answer's order, by its number";
+        ASSERT_EQ(restarted.GetTransactions().size(), 1u);
+        EXPECT_EQ(restarted.GetTransactions()[0].orderNo, lost)
+            << "the delivered one is finished, not the older one of the same product";
+        again.Deliver();
+        EXPECT_EQ(again.host.answers.back(), OK);
+        EXPECT_EQ(again.host.medalGrants, std::vector<int>{4});
+        EXPECT_EQ(again.system.FindOrder(delivered)->state, CIAPOrder::FINISHED);
+        EXPECT_TRUE(restarted.GetTransactions().empty());
+        ASSERT_TRUE(PumpUntil([&] { return Unfinished("account-seven").empty(); })) << Unfinished("account-seven");
+    }
+    // Everything finished: the next start reports nothing of its own.
+    Player last(*this, "device-seven", folder.Path());
+    CSandboxStoreProvider quiet(transport, server.Url(), "account-seven", transactions);
+    last.system.SetProvider(&quiet);
+    quiet.Start(last.system);
+    EXPECT_TRUE(last.host.sent.empty());
+    EXPECT_TRUE(quiet.GetTransactions().empty());
+    EXPECT_EQ(AccountInfo(last).totalmedal(), 120);
 }
 
 TEST_F(SandboxStoreOverServer, ACancelledPaymentChargesNothingAndARestoreBringsBackWhatLasts)

@@ -144,15 +144,20 @@ TEST_F(SandboxStoreSystemTest, APurchaseAsksThePlayerAndPaysAtTheServersStore)
     EXPECT_EQ(purchases->GetProvider(), store);
     EXPECT_FALSE(purchases->FindProduct(4)->storeProductId.empty()) << "the store registered its products";
 
+    ASSERT_EQ(posted.size(), 1u) << "the store is asked for its unfinished transactions at the start";
+    EXPECT_EQ(posted[0]->url, "https://127.0.0.1:4433/sandbox-store/unfinished");
+    EXPECT_EQ(std::string(posted[0]->body.begin(), posted[0]->body.end()), "device-1");
+
     purchases->StartPurchase(4, "order-1");
     EXPECT_EQ(payments, std::vector<int>{4});
     EXPECT_EQ(store->GetPendingItem(), 4);
-    EXPECT_TRUE(posted.empty()) << "nothing is paid before the player confirms";
+    EXPECT_EQ(posted.size(), 1u) << "nothing is paid before the player confirms";
     store->ConfirmPayment();
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0]->url, "https://127.0.0.1:4433/sandbox-store/pay");
-    const std::string body(posted[0]->body.begin(), posted[0]->body.end());
-    EXPECT_EQ(body, "device-1\n" + purchases->FindProduct(4)->storeProductId);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[1]->url, "https://127.0.0.1:4433/sandbox-store/pay");
+    const std::string body(posted[1]->body.begin(), posted[1]->body.end());
+    EXPECT_EQ(body, "device-1\n" + purchases->FindProduct(4)->storeProductId + "\norder-1")
+        << "the order number goes with the payment";
 }
 
 TEST_F(SandboxStoreSystemTest, ATransactionLeftByTheLastRunIsReportedAgain)
@@ -166,6 +171,27 @@ TEST_F(SandboxStoreSystemTest, ATransactionLeftByTheLastRunIsReportedAgain)
     ASSERT_EQ(host.sent.size(), 1u);
     EXPECT_EQ(host.sent[0].second, "cmVjZWlwdA==.c2ln");
     EXPECT_TRUE(host.medalGrants.empty()) << "nothing is delivered before the server accepts the receipt";
+}
+
+TEST_F(SandboxStoreSystemTest, TheTransactionsFileKeepsEachOrderNumberAndReadsItsOlderLines)
+{
+    const std::string path = folder.Path() + "/" + CSandboxStoreSystem::TRANSACTIONS_FILE;
+    {
+        std::ofstream file(path);
+        file << "4\tany.iapmedals1\tb2xk.c2ln\n"
+             << "1\tany.iapgeneral1\tbmV3.c2ln\tHM0123\n"
+             << "4\tany.iapmedals1\tbad.c2ln\t\tx\n";
+    }
+    std::unique_ptr<CKernel> kernel = Start("https://127.0.0.1:4433");
+    kernel->Update(0.016f);
+    EXPECT_EQ(host.sent, (std::vector<std::pair<std::string, std::string>>{{"", "b2xk.c2ln"}}))
+        << "one request at a time; the line of five fields is no transaction";
+    const std::vector<CSandboxStoreProvider::Transaction>& kept =
+        CSandboxStoreSystem::FromKernel(*kernel)->GetStore()->GetTransactions();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].orderNo, "");
+    EXPECT_EQ(kept[1].orderNo, "HM0123");
+    EXPECT_EQ(kept[1].receipt, "bmV3.c2ln");
 }
 
 } // namespace

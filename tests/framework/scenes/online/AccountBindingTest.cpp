@@ -394,3 +394,57 @@ TEST(ReplyReceiverTest, AnEndRechargeReplySettlesThePurchaseInFlight)
         EXPECT_EQ(order->state, c.state) << c.code;
     }
 }
+
+// An order the server accomplished before its medals reached the medal log: the purchase system
+// asks the account's total without a screen, and "SceneData" logs what is missing, once.
+TEST(ReplyReceiverTest, TheAccountTotalAfterAnAccomplishedOrderBringsItsMedalsOnce)
+{
+    AccountMachine machine(kThisDevice);
+    machine.Open("SceneMain");
+    CIAPSystem* purchases = CIAPSystem::FromKernel(machine.Kernel());
+    ASSERT_NE(purchases, nullptr);
+    const int medals = machine.Corps().GetMedal();
+    purchases->OnTransaction(nullptr, 4, "ORDER-1", CIAPProtocol::STATUS_PURCHASED, "receipt");
+    machine.Frames(1);
+    Protocol::EndRechargeRtArgs accomplished;
+    accomplished.set_code(Protocol::OrderAccomplished);
+    machine.Answer(accomplished.SerializeAsString(), nullptr, Protocol::EndRecharge);
+    EXPECT_EQ(machine.Corps().GetMedal(), medals) << "no medals from the reply itself";
+    machine.Frames(1);
+    ASSERT_FALSE(machine.Network()->sent.empty());
+    const RecordingNetwork::Sent& query = machine.Network()->sent.back();
+    ASSERT_EQ(query.commandId, Protocol::GetAccountInfo);
+    EXPECT_EQ(query.receiver, nullptr) << "the reply goes to SceneData";
+    EXPECT_TRUE(query.silent);
+
+    Protocol::GetAccountInfoRtArgs account;
+    account.set_code(Protocol::OK);
+    account.set_totalmedal(60);
+    for (int answer = 0; answer < 2; ++answer)
+        machine.Answer(account.SerializeAsString(), nullptr, Protocol::GetAccountInfo);
+    EXPECT_EQ(machine.Corps().GetMedal(), medals + 60);
+    EXPECT_FALSE(purchases->NeedsAccountTotal());
+    Game::ProtoBuf::HeadquarterArgs saved;
+    ASSERT_EQ(RecordFile::Read(machine.documents.File(CEntityHeadquarters::SAVE_FILE), saved),
+              RecordFile::ReadResult::Ok);
+    EXPECT_EQ(saved.corps().medal(), medals + 60) << "saved before the store's transaction is finished";
+}
+
+TEST(ReplyReceiverTest, TheServersOpenOrdersJoinThePurchaseSystemWithoutAScreen)
+{
+    AccountMachine machine(kThisDevice);
+    machine.Open("SceneMain");
+    CIAPSystem* purchases = CIAPSystem::FromKernel(machine.Kernel());
+    ASSERT_NE(purchases, nullptr);
+    Protocol::GetIncompleteOrderNosRtArgs reply;
+    reply.set_code(Protocol::OK);
+    Protocol::OrderArgs* open = reply.add_orders();
+    open->set_itemid(4);
+    open->set_orderno("OPEN-1");
+    machine.Answer(reply.SerializeAsString(), nullptr, Protocol::GetIncompleteOrderNos);
+    ASSERT_NE(purchases->FindOrder("OPEN-1"), nullptr);
+    EXPECT_EQ(purchases->FindOrder("OPEN-1")->itemId, 4);
+    machine.Frames(2);
+    for (const RecordingNetwork::Sent& sent : machine.Network()->sent)
+        EXPECT_NE(sent.commandId, Protocol::EndRecharge) << "an order without a receipt is not sent";
+}
