@@ -1,5 +1,10 @@
 #include "core/text/SysFontText.h"
+#include "framework/battle/flow/BattleWorld.h"
+#include "framework/battle/flow/EntityBattle.h"
+#include "framework/battle/objects/UnitCountry.h"
+#include "framework/game/Game.h"
 #include "framework/kernel/AudioEngine.h"
+#include "framework/kernel/INetwork.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/kernel/SceneBase.h"
 #include "framework/scenes/battle/BattleMapInput.h"
@@ -52,6 +57,21 @@ bool IsMainMenuShown(const CKernel& kernel)
 {
     const auto* menu = dynamic_cast<const CSceneMain*>(kernel.GetTopScene());
     return menu && !kernel.IsLoading() && menu->IsFullyShown();
+}
+
+// The game plays on without the player, so its screens are not settled: a battle's computer turn
+// or running command, a request awaiting its answer, the main menu's entrance.
+bool IsPlayingOn(CKernel& kernel)
+{
+    if (const INetwork* network = kernel.GetNetwork(); network && network->IsSending() && !network->IsSilent())
+        return true;
+    if (const CEntityBattle* battle = CGame(kernel).GetBattle(); battle && !battle->IsGameOver()) {
+        const CUnitCountry* current = battle->GetWorld().countries.GetCurrentCountry();
+        if (current && (!current->IsPlayerControlled() || !battle->IsCommandDone()))
+            return true;
+    }
+    const auto* menu = dynamic_cast<const CSceneMain*>(kernel.GetTopScene());
+    return menu && !menu->IsFullyShown();
 }
 
 // The screen on top, as the still-picture lines name it.
@@ -167,7 +187,8 @@ int main(int argc, char** argv)
             if (stillPictures)
                 stillPictures->OnFrame(CStillPictureLog::Clock::now(),
                                        {turn.tookInput, turn.newPicture,
-                                        kernel.IsLoading() || kernel.HasPendingSceneChange(), TopSceneName(kernel)});
+                                        kernel.IsLoading() || kernel.HasPendingSceneChange(), IsPlayingOn(kernel),
+                                        turn.gameSeconds, TopSceneName(kernel)});
             const bool menuShown = IsMainMenuShown(kernel);
             times.OnFrame(menuShown);
             if (!battleOpened && menuShown) {

@@ -76,6 +76,7 @@ long CWindowedGame::Run()
         if (Frame(dt))
             ++frames;
         turn.newPicture = m_lastFrameNew;
+        turn.gameSeconds = dt;
         if (m_frameObserver)
             m_frameObserver(turn);
         const double busy = std::chrono::duration<double>(Clock::now() - start).count();

@@ -44,11 +44,13 @@ public:
     bool Frame(float dt);
     // Handles one event of the window; false once the game is to end.
     bool HandleEvent(const SDL_Event& event);
-    // What one turn of the loop did: whether it took input (any event of the window) and whether
-    // it showed a new picture (a still picture redrawn for the desktop is none).
+    // What one turn of the loop did: whether it took input (any event of the window), whether it
+    // showed a new picture (a still picture redrawn for the desktop is none) and the game time its
+    // update advanced.
     struct LoopTurn {
         bool tookInput = false;
         bool newPicture = false;
+        float gameSeconds = 0;
     };
     // Called after every turn of the loop that ran the kernel.
     void SetFrameObserver(std::function<void(const LoopTurn&)> observer) { m_frameObserver = std::move(observer); }

@@ -113,17 +113,27 @@ Clock::time_point g_lastInputSent{};
 
 PictureState LastPictureState(const std::string& out)
 {
+    // The last of the three kinds of line tells; a settled screen counts as a still picture.
     PictureState state;
-    const size_t still = out.rfind("picture still at ");
-    const size_t moving = out.rfind("picture moving at ");
-    if (still == std::string::npos && moving == std::string::npos)
+    size_t last = std::string::npos;
+    const char* lastKind = nullptr;
+    for (const char* kind : {"picture still at ", "screens settled at ", "picture moving at "}) {
+        const size_t at = out.rfind(kind);
+        if (at != std::string::npos && (last == std::string::npos || at > last)) {
+            last = at;
+            lastKind = kind;
+        }
+    }
+    if (!lastKind)
         return state;
     state.told = true;
-    if (moving != std::string::npos && (still == std::string::npos || moving > still)) {
-        state.at = std::strtod(out.c_str() + moving + std::strlen("picture moving at "), nullptr);
+    const char* line = out.c_str() + last + std::strlen(lastKind);
+    if (std::strcmp(lastKind, "picture moving at ") == 0) {
+        state.at = std::strtod(line, nullptr);
         return state;
     }
-    state.still = std::sscanf(out.c_str() + still, "picture still at %lf s, input at %lf s", &state.at, &state.inputAt) == 2;
+    state.still = std::sscanf(line, "%lf s, input at %lf s", &state.at, &state.inputAt) == 2;
+    state.settled = state.still && std::strcmp(lastKind, "screens settled at ") == 0;
     return state;
 }
 
@@ -148,7 +158,7 @@ bool HasSettled(const PictureState& state, bool inputSent, Clock::time_point sta
         return false;
     if (inputSent)
         return state.inputAt >= Seconds(LastInputSent());
-    return state.at >= Seconds(start) || now - start >= std::chrono::seconds(1);
+    return state.at >= Seconds(start) || (!state.settled && now - start >= std::chrono::seconds(1));
 }
 
 void Click(Display* display, unsigned int button)

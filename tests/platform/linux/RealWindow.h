@@ -103,14 +103,16 @@ private:
     int m_frames = 0;
 };
 
-// What the game's last "picture still" or "picture moving" line says (the game prints them when
-// the window tests ask, HEXMARCH_STILL_PICTURES=1). Times are seconds of the monotonic clock,
-// which the game and the tests share.
+// What the game's last "picture still", "screens settled" or "picture moving" line says (the game
+// prints them when the window tests ask, HEXMARCH_STILL_PICTURES=1); settled screens count as a
+// still picture. Times are seconds of the monotonic clock, which the game and the tests share.
 struct PictureState {
     bool told = false;
     bool still = false;
+    // Told by a "screens settled" line: the picture moves on.
+    bool settled = false;
     double at = 0;
-    // The last input the game had taken when its picture came to rest.
+    // The last input the game had taken when its picture came to rest (or its screens settled).
     double inputAt = 0;
 };
 PictureState LastPictureState(const std::string& out);
@@ -123,7 +125,9 @@ Clock::time_point LastInputSent();
 
 // Whether a wait that began at `start` is over: the game has taken the input sent since the
 // previous wait and its picture has come to rest after it; with no input sent, the picture has
-// come to rest after the wait began, or stayed at rest for a second since.
+// come to rest after the wait began, or stayed at rest for a second since. Settled screens count
+// only when they settled after the wait began: what the wait is for (a battle's result) may come
+// by itself later, and a moving picture does not show whether it has begun.
 bool HasSettled(const PictureState& state, bool inputSent, Clock::time_point start, Clock::time_point now);
 
 void Click(Display* display, unsigned int button);
@@ -189,9 +193,10 @@ protected:
         XFlush(m_display);
     }
     // Waits until the game has taken the input sent since the last wait and its picture has come
-    // to rest (see HasSettled), as its own lines tell; at most until the window has shown that many
-    // more frames, the wait this replaces: a still picture is redrawn only four times a second, so
-    // counting frames on a still screen waited a quarter second a frame.
+    // to rest or, on a screen that never rests, its screens have settled (see HasSettled), as its
+    // own lines tell; at most until the window has shown that many more frames, the wait this
+    // replaces: a still picture is redrawn only four times a second, so counting frames on a still
+    // screen waited a quarter second a frame.
     bool Settle(int frames, std::chrono::seconds limit)
     {
         const Clock::time_point start = Clock::now();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -20,9 +21,14 @@ struct Turn {
     bool input = false;
     bool newPicture = false;
     bool screensChanging = false;
+    bool playingOn = false;
 };
 
-// The lines the log prints for the turns, each without its times: "still: SceneX" or "moving".
+// A turn's game time is the clock's time since the turn before, capped, as the window's loop caps
+// it (at another length).
+constexpr int kLongestTurnMs = 250;
+
+// The lines the log prints for the turns, each without its times: "still", "settled" or "moving".
 struct Told {
     std::vector<std::string> lines;
     std::string text;
@@ -36,8 +42,13 @@ Told Play(const std::vector<Turn>& turns)
     EXPECT_NE(out, nullptr);
     CStillPictureLog log(out);
     const Clock::time_point start = Clock::now();
-    for (const Turn& turn : turns)
-        log.OnFrame(start + milliseconds(turn.at), {turn.input, turn.newPicture, turn.screensChanging, "SceneMain"});
+    int previous = turns.empty() ? 0 : turns.front().at;
+    for (const Turn& turn : turns) {
+        const float gameSeconds = float(std::min(turn.at - previous, kLongestTurnMs)) / 1000.0f;
+        previous = turn.at;
+        log.OnFrame(start + milliseconds(turn.at),
+                    {turn.input, turn.newPicture, turn.screensChanging, turn.playingOn, gameSeconds, "SceneMain"});
+    }
     std::fclose(out);
     Told run;
     run.text = ReadWholeFile(path);
@@ -46,6 +57,8 @@ Told Play(const std::vector<Turn>& turns)
         const std::string line = run.text.substr(at, end - at);
         if (line.starts_with("picture still at ") && line.ends_with(" s: SceneMain on top"))
             run.lines.push_back("still");
+        else if (line.starts_with("screens settled at ") && line.ends_with(" s: SceneMain on top"))
+            run.lines.push_back("settled");
         else if (line.starts_with("picture moving at "))
             run.lines.push_back("moving");
         else
@@ -61,6 +74,16 @@ std::vector<Turn> Quiet(int from, int to)
     std::vector<Turn> turns;
     for (int at = from; at <= to; at += 16)
         turns.push_back({at});
+    return turns;
+}
+
+// Turns every 16 ms from `from` to `to` that each show a new picture, as a looping animation does,
+// and that take input or have the game playing on as told.
+std::vector<Turn> Moving(int from, int to, bool playingOn = false)
+{
+    std::vector<Turn> turns;
+    for (int at = from; at <= to; at += 16)
+        turns.push_back({at, false, true, false, playingOn});
     return turns;
 }
 
@@ -100,6 +123,42 @@ TEST(StillPictureLog, TellsEachRestAfterAChangeOrAnInputOnceAndEachChangeAfterAR
     }
 }
 
+TEST(StillPictureLog, TellsAScreenThatNeverRestsSettledOnceItsGameHasBeenQuietLongEnough)
+{
+    std::vector<Turn> slowTurns{{0, true, true}};
+    for (int turn = 1; turn < CStillPictureLog::kSettledTurns; ++turn)
+        slowTurns.push_back({turn * 500, false, true});
+    const struct {
+        const char* what = nullptr;
+        std::vector<Turn> turns;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a picture that never rests settles once", Moving(0, 8000), {"settled"}},
+        {"not before three and a half seconds of game time", Moving(0, 3480), {}},
+        {"not before thirty turns, however long they take", slowTurns, {}},
+        {"thirty slow turns", slowTurns + std::vector<Turn>{{CStillPictureLog::kSettledTurns * 500, false, true}},
+         {"settled"}},
+        {"a still picture is not told settled as well", Quiet(0, 8000), {"still"}},
+        {"nothing settles while the game plays on by itself", Moving(0, 8000, true), {}},
+        {"the game playing on ends a settling, and it settles again after it",
+         Moving(0, 4000) + Moving(4016, 4100, true) + Moving(4116, 8000), {"settled", "moving", "settled"}},
+        {"screens that change end a settling",
+         Moving(0, 4000) + std::vector<Turn>{{4016, false, true, true}} + Moving(4032, 8000),
+         {"settled", "moving", "settled"}},
+        {"an input starts a new settling without moving",
+         Moving(0, 4000) + std::vector<Turn>{{4016, true, true}} + Moving(4032, 8000), {"settled", "settled"}},
+        {"an input's settling takes the whole time",
+         Moving(0, 4000) + std::vector<Turn>{{4016, true, true}} + Moving(4032, 7480), {"settled"}},
+        {"a still picture that starts moving by itself does not settle at once",
+         Quiet(0, 4000) + Moving(4016, 7480), {"still", "moving"}},
+        {"but after a whole settling", Quiet(0, 4000) + Moving(4016, 7600), {"still", "moving", "settled"}},
+    };
+    for (const auto& c : cases) {
+        const Told run = Play(c.turns);
+        EXPECT_EQ(run.lines, c.lines) << c.what << "\n" << run.text;
+    }
+}
+
 // The times are seconds of the monotonic clock that the tests' own clock shares, and the input's
 // is the last one taken before the rest.
 TEST(StillPictureLog, TheStillLineCarriesTheClocksSecondsOfTheRestAndOfTheLastInput)
@@ -110,10 +169,10 @@ TEST(StillPictureLog, TheStillLineCarriesTheClocksSecondsOfTheRestAndOfTheLastIn
     ASSERT_NE(out, nullptr);
     CStillPictureLog log(out);
     const Clock::time_point input = Clock::now();
-    log.OnFrame(input - milliseconds(500), {true, false, false, "SceneBattle"});
-    log.OnFrame(input, {true, true, false, "SceneBattle"});
+    log.OnFrame(input - milliseconds(500), {true, false, false, false, 0.5f, "SceneBattle"});
+    log.OnFrame(input, {true, true, false, false, 0.5f, "SceneBattle"});
     for (int turn = 1; turn <= 20; ++turn)
-        log.OnFrame(input + milliseconds(16 * turn), {false, false, false, "SceneBattle"});
+        log.OnFrame(input + milliseconds(16 * turn), {false, false, false, false, 0.016f, "SceneBattle"});
     std::fclose(out);
     const std::string text = ReadWholeFile(path);
     double stillAt = 0;
