@@ -102,8 +102,9 @@ TEST_F(HeadquartersResearchTest, TheResearchButtonFollowsTheGoldAndTheCampaign)
         EXPECT_EQ(Visible(upgrade), c.shown) << c.what;
         EXPECT_EQ(upgrade->IsEnabled(), c.enabled) << c.what;
         EXPECT_EQ(Visible(Detail(screen, "gb_unlock_tips")), c.hint) << c.what;
-        if (c.hint)
+        if (c.hint) {
             EXPECT_EQ(TextOf(Detail(screen, "lbl_asset_value")), "The Western Marches") << c.what;
+        }
         EXPECT_EQ(TextOf(Detail(screen, "lbl_cost")), "400") << c.what;
         EXPECT_EQ(Detail(screen, "lbl_cost")->GetColor(), c.costColour) << c.what;
         m_kernel->CloseSceneInstance(screen);
@@ -200,10 +201,12 @@ protected:
     void SetRoses(int roses)
     {
         const int held = Items().GetItemCount(CScenePrincess::ITEM_ROSE);
-        if (held > 0)
+        if (held > 0) {
             ASSERT_TRUE(Items().RemoveItem(CScenePrincess::ITEM_ROSE, held));
-        if (roses > 0)
+        }
+        if (roses > 0) {
             ASSERT_GE(Items().AddItem(CScenePrincess::ITEM_ROSE, roses), 0);
+        }
     }
     static CElement* Card(CScenePrincess* screen, int item)
     {

@@ -80,8 +80,9 @@ protected:
         while (Equipment().GetNumEquipments() > 0)
             ASSERT_TRUE(Equipment().RemoveEquipmentByIndex(0));
         for (int i = 0; i < Items().GetNumSlots(); ++i) {
-            if (Items().GetItemCountByIndex(i) > 0)
+            if (Items().GetItemCountByIndex(i) > 0) {
                 ASSERT_TRUE(Items().RemoveItemByIndex(i, Items().GetItemCountByIndex(i)));
+            }
         }
     }
 
