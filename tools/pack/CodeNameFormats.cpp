@@ -393,7 +393,7 @@ std::vector<CodeNameFormat> MakeFormats()
         Picture("area_icon_%d.png", kGui, [](S s) { return Numbers(Ids(s.settings.GetCampaignList())); },
                 "every campaign on the world map"),
         Picture("area_icon_%dw.png", kGui, [](S s) { return Numbers(Ids(s.settings.GetCampaignList())); },
-                "every campaign's badge on the load button"),
+                "every campaign's badge on the load button and its stages' rows"),
         Picture("dm_city_%d.png", kGui,
                 [](S s) {
                     return Numbers(Collect(s.settings.GetCityList(), [](const CitySetting& city, std::set<int>& out) {

@@ -15,11 +15,13 @@
 #include "gui/actions/UIActionSequence.h"
 #include "gui/actions/UIActionTween.h"
 #include "gui/controls/Animation.h"
+#include "gui/controls/Button.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
 #include "gui/controls/ScrollViewer.h"
 #include "gui/elements/Form.h"
 #include "utility/Log.h"
+#include "utility/Utility.h"
 #include "utility/Var.h"
 
 #include <string>
@@ -48,9 +50,28 @@ constexpr float kEnterAwayRows = 3;
 constexpr float kOverviewOutSeconds = 0.33f;
 constexpr float kOverviewInSeconds = 0.25f;
 
+// A row's name and stars start a little further in beside the stars than beside the lock, and the
+// name keeps clear of the lock at the row's right end.
+constexpr float kStarredLineIndent = 20;
+constexpr float kStarredNameRight = 40;
+constexpr float kLockedLineIndent = 15;
+constexpr float kLockedNameRight = 46;
+
 std::string Numbered(const char* prefix, int id)
 {
     return prefix + std::to_string(id);
+}
+
+void IndentRowLines(CElement* row, float lineIndent, float nameRight)
+{
+    for (const char* line : {"menu_line_1", "menu_line_2"}) {
+        if (CElement* element = FindIn(row, line)) {
+            element->SetMargin({lineIndent, 0, 0, 0});
+            element->SetHAlign(GUI_ALIGN_LEFT);
+        }
+    }
+    if (CElement* name = FindIn(row, "lbl_stageName"))
+        name->SetMargin({0, 0, nameRight, 0});
 }
 
 } // namespace
@@ -115,14 +136,23 @@ void CSceneScenarioArea::FillStageList()
         CRepeaterItem* row = m_rows->GetItem(int(i));
         if (auto* name = dynamic_cast<CLabel*>(row->FindChild("lbl_stageName")))
             name->SetText(Numbered("stage_name_", stage.id));
-        if (auto* number = dynamic_cast<CLabel*>(row->FindChild("lbl_stageNumber")))
-            number->SetString(std::to_string(i + 1));
-        if (CElement* select = row->FindChild("btn_selectStage"))
+        // The lock tells a closed stage; a grey row would also flash grey while the overview changes.
+        if (auto* select = dynamic_cast<CButton*>(row->FindChild("btn_selectStage"))) {
+            select->SetGrayWhenDisabled(false);
             select->SetEnabled(stage.unlocked);
-        if (CElement* lock = row->FindChild("img_lock"))
-            lock->SetVisible(!stage.unlocked);
-        if (auto* stars = dynamic_cast<CRepeater*>(row->FindChild("rpt_stars")))
-            stars->SetItemCount(stage.unlocked ? stage.stars : 0);
+        }
+        SetImageOf(row->FindChild("img_areaIcon"), FormatString("area_icon_%dw.png", stage.setting->parentId));
+        ShowElement(row->FindChild("img_lock"), !stage.unlocked);
+        auto* stars = dynamic_cast<CRepeater*>(row->FindChild("rpt_stars"));
+        const int starsWon = stage.unlocked ? stage.stars : 0;
+        if (stars) {
+            ShowElement(stars->GetParent(), starsWon > 0);
+            stars->SetItemCount(starsWon);
+        }
+        if (!stage.unlocked)
+            IndentRowLines(row, kLockedLineIndent, kLockedNameRight);
+        else if (starsWon > 0)
+            IndentRowLines(row, kStarredLineIndent, kStarredNameRight);
         if (CElement* enter = row->FindChild("btn_enterStage"))
             enter->SetVisible(false);
     }

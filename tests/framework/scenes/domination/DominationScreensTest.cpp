@@ -1,4 +1,8 @@
 #include "core/graphics/rkSprite.h"
+#include "element/rkElement.h"
+#include "element/rkElementData.h"
+#include "element/rkFrame.h"
+#include "element/rkLayer.h"
 #include "framework/battle/objects/General.h"
 #include "framework/data/DataSystem.h"
 #include "framework/game/Game.h"
@@ -19,6 +23,7 @@
 #include "framework/scenes/domination/SceneMission.h"
 #include "framework/scenes/headquarters/SceneSelectGeneral.h"
 #include "framework/scenes/strategic/MapCityFeature.h"
+#include "gui/controls/Animation.h"
 #include "gui/controls/Image.h"
 #include "gui/controls/Label.h"
 #include "gui/controls/Repeater.h"
@@ -29,7 +34,10 @@
 #include "utility/rkFileUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +235,79 @@ TEST_F(DominationScreensTest, TheChallengeShowsEachStageOfTheCityAndSelectsTheLa
     EXPECT_TRUE(ShownOn(challenge, "gbox_discount")) << "general 2 at 30 percent";
     EXPECT_EQ(ImageOf(Control(challenge, "img_generalDiscount")), "sell_discount_30.png");
     EXPECT_TRUE(ShownOn(challenge, "btn_start"));
+}
+
+// Every arrow lies on a road of its city and points along it at the next stage. Degrees from the
+// east, clockwise, as y grows downwards.
+TEST_F(DominationScreensTest, TheChallengesArrowsPointAlongTheirRoadsAtTheNextStage)
+{
+    LoadProgress({1, 2}, {});
+    Domination().RefreshState();
+    struct Road {
+        int city = 0;
+        int from = 0;
+        int to = 0;
+        double degrees = 0;
+    };
+    const Road roads[] = {
+        {kKeep, 111, 112, 24.6},   // south-east, down the hill
+        {kKeep, 112, 113, -48.6},  // north-east
+        {kMills, 114, 115, -25.3}, // north-east, gently
+        {kMills, 115, 116, 49.9},  // south-east, steeply
+    };
+    const auto place = [this](int stageId) {
+        const CDominationStage* stage = Domination().GetDominationStage(stageId);
+        return std::pair{double(stage->setting->x), double(stage->setting->y)};
+    };
+    for (const Road& road : roads) {
+        const auto [fromX, fromY] = place(road.from);
+        const auto [toX, toY] = place(road.to);
+        EXPECT_NEAR(std::atan2(toY - fromY, toX - fromX) * 180 / std::numbers::pi, road.degrees, 0.1)
+            << "the road from stage " << road.from << " runs between the nodes";
+    }
+    // The road an arrow at (x, y) lies on, in the stages' units: near its line, between its stages.
+    const auto roadAt = [&](int city, double x, double y) -> const Road* {
+        for (const Road& road : roads) {
+            const auto [fromX, fromY] = place(road.from);
+            const auto [toX, toY] = place(road.to);
+            const double dx = toX - fromX, dy = toY - fromY, length = std::hypot(dx, dy);
+            const double along = ((x - fromX) * dx + (y - fromY) * dy) / (length * length);
+            const double aside = std::abs((x - fromX) * dy - (y - fromY) * dx) / length;
+            if (road.city == city && aside < 3 && along > 0 && along < 1)
+                return &road;
+        }
+        return nullptr;
+    };
+    for (const int city : {kKeep, kMills}) {
+        SCOPED_TRACE(city);
+        CSceneChallenge* challenge = OpenChallenge(city);
+        ASSERT_NE(challenge, nullptr);
+        auto* arrows = dynamic_cast<CAnimation*>(Control(challenge, "anim_arrows"));
+        ASSERT_NE(arrows, nullptr);
+        const rkElement* timeline = arrows->GetInstance();
+        ASSERT_NE(timeline, nullptr) << "the city's roads are in the bundle";
+        std::map<const Road*, int> arrowsOnRoad;
+        for (int layer = 0; layer < timeline->GetLayerCount(); ++layer) {
+            const rkLayer& keys = timeline->GetLayer(layer);
+            for (int key = 0; key < keys.GetKeyFrameCount(); ++key) {
+                const rkFrame& frame = keys.GetKeyFrame(key);
+                for (int child = 0; child < frame.GetChildCount(); ++child) {
+                    const rkAffineTransform& m = frame.GetChild(child).GetPlacement()->matrix;
+                    const Road* road = roadAt(city, m.tx, m.ty);
+                    ASSERT_NE(road, nullptr) << "an arrow at " << m.tx << "," << m.ty << " lies on no road";
+                    EXPECT_NEAR(std::atan2(m.b, m.a) * 180 / std::numbers::pi, road->degrees, 0.5)
+                        << "an arrow at " << m.tx << "," << m.ty << " on the road from stage " << road->from;
+                    ++arrowsOnRoad[road];
+                }
+            }
+        }
+        for (const Road& road : roads) {
+            if (road.city == city)
+                EXPECT_GT(arrowsOnRoad[&road], 0) << "arrows run from stage " << road.from;
+        }
+        m_kernel->CloseSceneInstance(challenge);
+        Frame();
+    }
 }
 
 TEST_F(DominationScreensTest, ALockedStageCannotBeStartedAndAnUnknownCityShowsNothing)

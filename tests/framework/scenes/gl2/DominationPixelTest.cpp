@@ -97,6 +97,8 @@ TEST_F(DominationPixels, TheMapStandsEachCityOnItsShadow)
     auto* map = OpenSettled<CSceneDominationMap>("SceneDominationMap", {kKeep}, "domination_map", frame);
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->GetFeatureMap(), nullptr);
+    ASSERT_NE(map->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*map->GetForm()), std::vector<std::string>{});
     for (const int cityId : {kKeep, kHarth}) {
         const IMapFeature* city = map->GetFeatureMap()->FindFeature(cityId, CSceneDominationMap::kCityLayer);
         ASSERT_NE(city, nullptr) << cityId;

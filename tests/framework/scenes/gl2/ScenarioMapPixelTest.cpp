@@ -89,6 +89,20 @@ TEST_F(ScenarioMapPixels, ACampaignShowsItsStagesBesideTheChosenStagesOverview)
     EXPECT_EQ(area->GetSelectedStage()->id, 2);
     // The overview's goal ring is gold; the map under the list still shows.
     EXPECT_TRUE(IsParchment(AtWorld(frame, *area, 1150 + 300, 1000 + 300)));
+    // The won row and the locked row wear their campaign's navy badge, and the locked row's face is
+    // the won row's own colour, not greyed: its lock says it is closed.
+    EXPECT_EQ(TextFitFaults(*area->GetForm()), std::vector<std::string>{});
+    auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
+    ASSERT_NE(rows, nullptr);
+    const CElement* won = rows->GetItem(0);
+    const CElement* locked = rows->GetItem(2);
+    for (const CElement* row : {won, locked})
+        EXPECT_TRUE(IsNavy(At(frame, *row->FindChild("img_areaIcon"), 0.3f, 0.6f))) << "a badge on the row";
+    const Pixel wonFace = At(frame, *won->FindChild("btn_selectStage"), 0.9f, 0.12f);
+    const Pixel lockedFace = At(frame, *locked->FindChild("btn_selectStage"), 0.9f, 0.12f);
+    EXPECT_LT(std::abs(int(wonFace.r) - int(lockedFace.r)) + std::abs(int(wonFace.g) - int(lockedFace.g)) +
+                  std::abs(int(wonFace.b) - int(lockedFace.b)),
+              8);
 }
 
 // Six of campaign 1's nine stars: the rewards at three and six stars are reached, the last not.

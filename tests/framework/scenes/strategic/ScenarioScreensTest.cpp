@@ -206,6 +206,75 @@ TEST_F(ScenarioScreensTest, TheCampaignScreenShowsItsStagesAsTheProgressRecordHo
     EXPECT_EQ(area->GetSelectedStage()->id, 2);
 }
 
+// Each row wears its stage's campaign badge beside the name. Starred rows indent their lines by 20,
+// locked ones by 15 and keep the name 46 clear of the right end for the lock; an open row without
+// stars shows its name alone, centred down the row. Laid out, the name keeps clear of the badge, the
+// lock, and the enter button of the row that stepped aside.
+TEST_F(ScenarioScreensTest, EachStageRowWearsItsCampaignsBadgeAndLaysItsLinesOutByItsState)
+{
+    LoadProgress({1, 2}, {{1, 3}, {2, 0}, {4, 2}});
+    struct Row {
+        int campaign = 0;
+        int row = 0;
+        const char* badge = nullptr;
+        bool starLine = false;
+        float indent = 0;
+        float nameRight = 0;
+        bool locked = false;
+    };
+    const Row cases[] = {
+        {1, 0, "area_icon_1w.png", true, 20, 40, false},
+        {1, 1, "area_icon_1w.png", false, 20, 40, false},
+        {1, 2, "area_icon_1w.png", false, 15, 46, true},
+        {2, 0, "area_icon_2w.png", true, 20, 40, false},
+    };
+    const auto right = [](const GuiRect& box) { return box.x + box.w; };
+    for (const int campaign : {1, 2}) {
+        auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {campaign});
+        ASSERT_NE(area, nullptr);
+        for (int frame = 0; frame < 90; ++frame)
+            Frame();
+        auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
+        ASSERT_NE(rows, nullptr);
+        for (const Row& c : cases) {
+            if (c.campaign != campaign)
+                continue;
+            SCOPED_TRACE("campaign " + std::to_string(c.campaign) + ", row " + std::to_string(c.row));
+            CRepeaterItem* row = rows->GetItem(c.row);
+            const auto* badge = dynamic_cast<const CImage*>(row->FindChild("img_areaIcon"));
+            ASSERT_NE(badge, nullptr);
+            ASSERT_NE(badge->GetSprite(), nullptr);
+            EXPECT_EQ(badge->GetSprite()->GetName(), c.badge);
+            CElement* line = row->FindChild("menu_line_1");
+            CElement* starLine = row->FindChild("menu_line_2");
+            CElement* name = row->FindChild("lbl_stageName");
+            CElement* select = row->FindChild("btn_selectStage");
+            EXPECT_EQ(row->FindChild("img_lock")->IsVisible(), c.locked);
+            EXPECT_EQ(starLine->IsVisible(), c.starLine);
+            for (const CElement* each : {line, starLine}) {
+                EXPECT_EQ(each->GetMargin().left, c.indent);
+                EXPECT_EQ(each->GetHAlign(), GUI_ALIGN_LEFT);
+            }
+            EXPECT_EQ(name->GetMargin().right, c.nameRight);
+
+            const GuiRect nameBox = name->GetAbsoluteRect();
+            const GuiRect rowBox = select->GetAbsoluteRect();
+            EXPECT_GE(nameBox.x, right(badge->GetAbsoluteRect())) << "the name starts past the badge";
+            if (c.locked)
+                EXPECT_LE(right(nameBox), row->FindChild("img_lock")->GetAbsoluteRect().x) << "clear of the lock";
+            if (c.starLine)
+                EXPECT_GE(starLine->GetAbsoluteRect().y, nameBox.y + nameBox.h) << "the stars under the name";
+            else
+                EXPECT_NEAR(nameBox.y + nameBox.h / 2, rowBox.y + rowBox.h / 2, 1) << "the name alone, centred";
+            CElement* enter = row->FindChild("btn_enterStage");
+            if (enter->IsVisible())
+                EXPECT_LE(right(nameBox), enter->GetAbsoluteRect().x) << "clear of the enter button";
+        }
+        m_kernel->CloseSceneInstance(area);
+        Frame();
+    }
+}
+
 // A rating is requested after a won stage only from the fourth open stage of a campaign on. The
 // sample campaigns have three stages; campaign 4 of this test has four.
 TEST_F(ScenarioScreensTest, AWonStageDeepInACampaignRequestsARating)
