@@ -24,6 +24,7 @@
 #include "utility/Utility.h"
 #include "utility/Var.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -106,6 +107,7 @@ bool CSceneScenarioArea::OnEntry(const CVarSet& args)
             m_stages.push_back(stage);
     }
     m_rows = GetControl<CRepeater>("rpt_stages");
+    FitStageListToItsRows();
     FillStageList();
     ShowAchievementMark();
     int lastUnlocked = -1;
@@ -114,7 +116,7 @@ bool CSceneScenarioArea::OnEntry(const CVarSet& args)
             lastUnlocked = int(i);
     }
     if (lastUnlocked >= 0) {
-        auto* list = GetControl<CScrollViewer>("sclv_stages");
+        auto* list = GetControl<CScrollViewer>("gbox_stages");
         if (list && lastUnlocked >= kVisibleStages)
             list->ScrollBy(0, kStageRowHeight * float(lastUnlocked), true);
         SelectStage(lastUnlocked);
@@ -162,6 +164,19 @@ void CSceneScenarioArea::FillStageList()
         if (CElement* enter = m_rows->GetItem(i)->FindChild("btn_enterStage"); select && enter)
             enter->SetX(kEnterAwayRows * select->GetArrangedSize().w);
     }
+}
+
+void CSceneScenarioArea::FitStageListToItsRows()
+{
+    CElement* list = GetControl<CElement>("gbox_stages");
+    CElement* back = GetControl<CElement>("gbox_stages_bg");
+    if (!list || !back)
+        return;
+    const int rows = int(float(m_stages.size()) * kStageListRowHeight);
+    const int room = int(float(GetKernel()->GetResourceSize().height) - back->GetMargin().top);
+    const float height = float(std::min(rows, room));
+    list->SetHeight(height);
+    back->SetHeight(height + kStageListFrame);
 }
 
 void CSceneScenarioArea::SlideRows(int selectedIndex)

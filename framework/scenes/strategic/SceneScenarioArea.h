@@ -21,6 +21,9 @@ public:
     // A list of more stages than this scrolls to the last unlocked one.
     static constexpr int kVisibleStages = 6;
     static constexpr float kStageRowHeight = 110;
+    // The list's height per stage, and the frame its background adds round it.
+    static constexpr float kStageListRowHeight = 109.5f;
+    static constexpr float kStageListFrame = 4;
 
     CSceneScenarioArea() : CSceneFeatureMap("SceneScenarioArea") {}
 
@@ -48,6 +51,8 @@ private:
     // The achievements button of a campaign that has them, marked while one waits to be claimed.
     void ShowAchievementMark();
     void FillStageList();
+    // The list as tall as its rows, and no taller than the screen below its top.
+    void FitStageListToItsRows();
     // The chosen row's enter button slides in beside its stage; the row given up sends its own away.
     void SlideRows(int selectedIndex);
     // After the first choice: the overview washes out, glides to the stage's and washes in, the

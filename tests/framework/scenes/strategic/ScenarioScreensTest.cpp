@@ -275,6 +275,32 @@ TEST_F(ScenarioScreensTest, EachStageRowWearsItsCampaignsBadgeAndLaysItsLinesOut
     }
 }
 
+// The stage list is as tall as its rows (109.5 units a stage), its background 4 taller, so a short
+// campaign leaves the map open below it; each row lies whole inside the background.
+TEST_F(ScenarioScreensTest, TheStageListIsAsTallAsItsRows)
+{
+    LoadProgress({1, 2}, {{1, 3}, {2, 0}});
+    auto* area = OpenWith<CSceneScenarioArea>("SceneScenarioArea", {1});
+    ASSERT_NE(area, nullptr);
+    Frame();
+    ASSERT_EQ(area->GetStages().size(), 3u);
+    const CElement* list = area->GetForm()->FindChild("gbox_stages");
+    const CElement* back = area->GetForm()->FindChild("gbox_stages_bg");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(list->GetAbsoluteRect().h, 328.0f);
+    EXPECT_EQ(back->GetAbsoluteRect().h, 332.0f);
+    EXPECT_LT(back->GetAbsoluteRect().h, float(m_kernel->GetResourceSize().height) - back->GetMargin().top);
+    auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
+    ASSERT_NE(rows, nullptr);
+    const GuiRect box = back->GetAbsoluteRect();
+    for (int i = 0; i < rows->GetItemCount(); ++i) {
+        const GuiRect row = rows->GetItem(i)->FindChild("btn_selectStage")->GetAbsoluteRect();
+        EXPECT_GE(row.y, box.y) << "row " << i;
+        EXPECT_LE(row.y + row.h, box.y + box.h) << "row " << i;
+    }
+}
+
 // A rating is requested after a won stage only from the fourth open stage of a campaign on. The
 // sample campaigns have three stages; campaign 4 of this test has four.
 TEST_F(ScenarioScreensTest, AWonStageDeepInACampaignRequestsARating)
