@@ -153,6 +153,11 @@ constexpr const char* kPlayersTurn = "the player's turn";
 
 // How often the word occurs in the text.
 int Mentions(const std::string& text, const std::string& word);
+// What the game logs when the first strategic map a player opens pays the version reward.
+constexpr const char* kVersionRewardPaid = "version reward paid";
+// The screen on top when the picture last came to rest, as the game's still-picture lines say;
+// empty before the first.
+std::string ScreenOnTopAtRest(const std::string& out);
 
 class WindowSmoke : public testing::Test {
 protected:
@@ -276,6 +281,18 @@ protected:
         EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
         EXPECT_EQ(Err().find("[error]"), std::string::npos) << "the windowed game starts and runs on a complete bundle\n"
                                                             << Err();
+    }
+
+    // The first strategic map a player opens pays the version reward in a claim pop-up over the
+    // map: waits for it and closes it with the back key, as the player would, leaving the map on top.
+    void CloseVersionRewardClaim()
+    {
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] {
+            return OutputHas(Err(), kVersionRewardPaid) && ScreenOnTopAtRest(Out()) == "SceneClaim";
+        })) << GameReport();
+        PressEscape();
+        ASSERT_TRUE(Settle(40, std::chrono::seconds(60)));
+        ASSERT_NE(ScreenOnTopAtRest(Out()), "SceneClaim") << Out();
     }
 
     // A player past the first tutorial, so the logo leads to the main menu.
