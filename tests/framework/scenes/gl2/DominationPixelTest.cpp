@@ -126,9 +126,14 @@ protected:
 TEST_F(DominationPixels, TheMapStandsEachCityOnItsShadow)
 {
     std::vector<uint8_t> frame;
-    auto* map = OpenSettled<CSceneDominationMap>("SceneDominationMap", {kKeep}, "domination_map", frame);
+    auto* map = OpenSettled<CSceneDominationMap>("SceneDominationMap", {kKeep}, "domination_map_version_reward", frame);
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->GetFeatureMap(), nullptr);
+    ASSERT_TRUE(CloseVersionRewardClaim(*m_kernel)) << "a new player's first map pays the version reward";
+    for (int i = 0; i < 90; ++i)
+        Frame();
+    frame = Frame();
+    SaveFrame("domination_map", frame, kDominationFrameWidth, kDominationFrameHeight);
     for (const int cityId : {kKeep, kHarth}) {
         const IMapFeature* city = map->GetFeatureMap()->FindFeature(cityId, CSceneDominationMap::kCityLayer);
         ASSERT_NE(city, nullptr) << cityId;

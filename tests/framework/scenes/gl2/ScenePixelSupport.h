@@ -15,6 +15,9 @@ class CSceneManager;
 // The game's own kernel with its drawing systems over the bundle (see StartScreenTestKernel),
 // started at the frame's size, with the game's screens plus any the test adds.
 std::unique_ptr<CKernel> StartDrawingKernel(int width, int height, std::function<void(CSceneManager&)> moreScenes = {});
+// A new player's first strategic map opens the version reward's claim over it: closes it as its
+// button does. False when none was open.
+bool CloseVersionRewardClaim(CKernel& kernel);
 
 constexpr int kPixelWidth = 1024;
 constexpr int kPixelHeight = 640;
