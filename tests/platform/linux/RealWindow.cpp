@@ -111,18 +111,6 @@ namespace {
 Clock::time_point g_lastInputSent{};
 }
 
-std::string ScreenOnTopAtRest(const std::string& out)
-{
-    const size_t still = out.rfind("picture still at ");
-    if (still == std::string::npos)
-        return "";
-    const size_t end = out.find(" on top", still);
-    const size_t start = out.rfind(": ", end);
-    if (end == std::string::npos || start == std::string::npos || start < still)
-        return "";
-    return out.substr(start + 2, end - start - 2);
-}
-
 PictureState LastPictureState(const std::string& out)
 {
     PictureState state;

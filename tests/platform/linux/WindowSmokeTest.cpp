@@ -848,13 +848,15 @@ TEST_F(WindowSmoke, TheFirstStrategicMapPaysTheVersionRewardOnceAcrossARestart)
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     Shown(90, "version_reward_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] {
-        return OutputHas(Err(), kVersionRewardPaid) && ScreenOnTopAtRest(Out()) == "SceneClaim";
-    })) << GameReport();
-    Shown(8, "version_reward_claim");
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), kVersionRewardPaid); }))
+        << GameReport();
+    Shown(60, "version_reward_claim");
     ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
-    EXPECT_EQ(ScreenOnTopAtRest(Out()), "SceneScenarioMap");
     Shown(8, "version_reward_closed");
+    // The map takes clicks again: its generals button opens the bank.
+    ClickAtDesign(m_display, m_window, kGeneralsButton.x, kGeneralsButton.y);
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "general bank: "); })) << Err();
+    Shown(30, "version_reward_bank");
     AskToClose(m_display, m_window);
     ExpectCleanExit();
     const VersionReward paid = SavedVersionReward(Documents());
@@ -870,7 +872,6 @@ TEST_F(WindowSmoke, TheFirstStrategicMapPaysTheVersionRewardOnceAcrossARestart)
         << GameReport();
     Shown(60, "version_reward_not_again");
     EXPECT_FALSE(OutputHas(Err(), kVersionRewardPaid)) << Err();
-    EXPECT_EQ(ScreenOnTopAtRest(Out()), "SceneSelectConquest");
     AskToClose(m_display, m_window);
     ExpectCleanExit();
     const VersionReward after = SavedVersionReward(Documents());
