@@ -52,8 +52,9 @@ public:
     // nothing.
     void RefreshDaily(int64_t serverTime);
 
-    // No operation offers the service: the screens keep their rewarded-video buttons hidden.
-    static bool IsAdEnabled() { return false; }
+    // Whether the platform offers the service at all; no operation turns it on. Where it is off
+    // (every platform this game ships on) the screens keep their rewarded-video buttons hidden.
+    bool IsAdEnabled() const { return m_bridge->IsRewardedVideoOffered(); }
     bool IsAdReady() const { return m_bridge->IsRewardedVideoReady(); }
     // Shows a video when views are left and one is ready.
     void ShowAd(const char* placement);

@@ -13,4 +13,7 @@ public:
     virtual void LoadRewardedVideo() = 0;
     virtual void ShowRewardedVideo(const char* placement) = 0;
     virtual bool IsRewardedVideoReady() const = 0;
+    // Whether the platform offers rewarded videos at all: the ad service's enable switch, fixed
+    // for the run.
+    virtual bool IsRewardedVideoOffered() const = 0;
 };

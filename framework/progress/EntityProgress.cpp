@@ -19,6 +19,7 @@
 
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -192,6 +193,12 @@ bool CEntityProgress::CheckTutorialCondition(int taskId, bool fallback) const
     if (task->pass == "city unlocked" || task->pass == "age upgraded")
         return true;
     return fallback;
+}
+
+bool CEntityProgress::GiveVersionReward(std::vector<std::pair<int, int>>& rewards)
+{
+    CCorps* corps = m_context.GetCorps();
+    return corps && corps->GiveVersionReward(rewards);
 }
 
 bool CEntityProgress::AdvanceTutorial(int taskId)

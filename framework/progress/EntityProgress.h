@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/kernel/IEntity.h"
+#include "framework/progress/IScreenProgress.h"
 
 #include <map>
 #include <memory>
@@ -17,8 +18,9 @@ class ProgressArgs;
 // The entity "Progress": creates the progress stores and registers each with the kernel under its
 // name, keeps the tutorial index, copies a progress record into every store and fills one from
 // them, ticks the stores once a second and passes the corps level on to them. Whole records (the
-// headquarters save, cloud saves) go through Load and Save.
-class CEntityProgress : public IEntity {
+// headquarters save, cloud saves) go through Load and Save. It answers the screens' questions of
+// the progression.
+class CEntityProgress : public IEntity, public IScreenProgress {
 public:
     static constexpr const char* TASK_TIMER = "TaskTimer";
     static constexpr int TASK_INTERVAL_MS = 1000;
@@ -57,7 +59,10 @@ public:
     int GetTutorialIndex() const { return m_tutorialIndex; }
     // The tutorial the player is at: the next task's id, 0 once every one is done. A new player
     // is at the first, so the logo's route sends him to a mandatory tutorial until it is done.
-    int GetCurrentTutorialId() const { return m_tutorialIndex; }
+    int GetCurrentTutorialId() const override { return m_tutorialIndex; }
+    // The corps' reward of this version, once: the corps keeps which version it was paid for in
+    // its record. False without a corps.
+    bool GiveVersionReward(std::vector<std::pair<int, int>>& rewards) override;
 
     // The store registered under that name; null when there is none.
     IStore* GetStore(const std::string& name) const;

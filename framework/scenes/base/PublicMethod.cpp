@@ -6,11 +6,11 @@
 #include "framework/game/Game.h"
 #include "framework/kernel/Kernel.h"
 #include "framework/progress/Corps.h"
-#include "framework/progress/EntityProgress.h"
 #include "framework/progress/IScreenProgress.h"
 #include "framework/scenes/base/ControlFill.h"
 #include "framework/scenes/base/ITalkScene.h"
 #include "framework/scenes/front/SceneClaim.h"
+#include "framework/scenes/headquarters/HeadquartersCommon.h"
 #include "framework/scenes/base/SceneTip.h"
 #include "framework/scenes/base/SceneTmpForm.h"
 #include "framework/scenes/battlepopups/SceneVictory.h"
@@ -81,14 +81,10 @@ void FillRewardItem(CElement* item, int type, int count)
 constexpr const char* kBattleScene = "SceneBattle";
 constexpr int kNewBattle = 1;
 
-// The tutorial the player is at, from the game's progression or a stand-in that answers the
-// screens; empty without either.
+// The tutorial the player is at; empty while no progression answers the screens.
 std::optional<int> CurrentTutorialId(CKernel* kernel)
 {
-    const CGame game(*kernel);
-    if (const CEntityProgress* progress = game.GetProgress())
-        return progress->GetCurrentTutorialId();
-    if (const IScreenProgress* screens = game.GetScreenProgress())
+    if (const IScreenProgress* screens = CGame(*kernel).GetScreenProgress())
         return screens->GetCurrentTutorialId();
     LogInfo("the progression does not answer the screens yet");
     return std::nullopt;
@@ -120,6 +116,9 @@ void ClaimVersionReward(CKernel* kernel)
     RewardList rewards;
     if (!progress->GiveVersionReward(rewards))
         return;
+    // Written at once, so that neither a restart nor another strategic map pays it again.
+    SaveHeadquarters(kernel);
+    LogInfo("version reward paid: %zu rewards shown in the claim", rewards.size());
     auto* claim = dynamic_cast<CSceneClaim*>(kernel->OpenScene("SceneClaim", CVarSet()));
     if (!claim)
         return;

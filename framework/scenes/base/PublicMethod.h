@@ -20,7 +20,8 @@ constexpr int kRewardMedalType = 102;
 // The one way into a battle: the battle's mode, its id and whether it starts anew (2 continues
 // the save named by "LoadFileName"), then the battle screen through the loading form.
 void StartBattle(CKernel* kernel, int mode, int ident, int newGame, const std::string& targetPlayer);
-// Opens "SceneClaim" with the version reward when the progression grants one.
+// Opens "SceneClaim" with the version reward when the progression grants one, once the
+// headquarters holding it is written.
 void ClaimVersionReward(CKernel* kernel);
 // Switches to the screen of the current tutorial when that tutorial must be played; false when
 // there is none (or its row is missing or names no screen that can open, which is logged).

@@ -28,7 +28,7 @@ void RefreshAdButton(CKernel* kernel, CSceneBase* scene)
     if (!button)
         return;
     const CAdSystem* ads = FindAdSystem(kernel);
-    if (!ads || !CAdSystem::IsAdEnabled() || ads->GetViewsLeft() < 1) {
+    if (!ads || !ads->IsAdEnabled() || ads->GetViewsLeft() < 1) {
         button->Hide();
         return;
     }

@@ -13,6 +13,7 @@ public:
     // Nothing is shown: reports the video closed, unwatched.
     void ShowRewardedVideo(const char* placement) override;
     bool IsRewardedVideoReady() const override { return false; }
+    bool IsRewardedVideoOffered() const override { return false; }
 
 private:
     rkRewardedVideoDelegate* m_delegate = nullptr;

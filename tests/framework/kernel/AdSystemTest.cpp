@@ -16,6 +16,7 @@ namespace {
 struct VideoRecord {
     std::vector<std::string> calls;
     bool ready = false;
+    bool offered = false;
     rkRewardedVideoDelegate* delegate = nullptr;
 };
 
@@ -35,6 +36,7 @@ public:
     void LoadRewardedVideo() override { m_record.calls.push_back("load"); }
     void ShowRewardedVideo(const char* placement) override { m_record.calls.push_back(std::string("show:") + placement); }
     bool IsRewardedVideoReady() const override { return m_record.ready; }
+    bool IsRewardedVideoOffered() const override { return m_record.offered; }
 
 private:
     VideoRecord& m_record;

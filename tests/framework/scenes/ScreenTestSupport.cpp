@@ -107,7 +107,7 @@ ScreenTest::ScreenTest()
     GamePlatformServices platform;
     platform.drawsThroughGL = false;
     platform.deviceId = [] { return std::string("screen-test-device"); };
-    platform.newRewardedVideo = [this] { return std::make_unique<FakeVideoBridge>(m_videoReady); };
+    platform.newRewardedVideo = [this] { return std::make_unique<FakeVideoBridge>(m_videoReady, m_videosOffered); };
     platform.registerMoreScenes = [this](CSceneManager& manager) {
         for (const char* name : kPopupStandIns) {
             manager.RegisterScene(
@@ -164,6 +164,17 @@ void ScreenTest::Click(const std::string& controlId)
     CElement* control = Control(m_kernel->GetTopScene(), controlId);
     ASSERT_NE(control, nullptr) << controlId;
     control->Notify(GUI_NOTIFY_CLICK, 0);
+}
+
+bool ScreenTest::CloseVersionRewardClaim()
+{
+    CSceneBase* claim = m_kernel->FindScene("SceneClaim");
+    CElement* button = claim ? Control(claim, "btn_ok") : nullptr;
+    if (!button)
+        return false;
+    button->Notify(GUI_NOTIFY_CLICK, 0);
+    Frame();
+    return m_kernel->FindScene("SceneClaim") == nullptr;
 }
 
 std::vector<std::string> ScreenTest::OpenNames() const

@@ -45,20 +45,22 @@ private:
     ScreenLog& m_log;
 };
 
-// Rewarded videos that are ready when the test says so; showing one does nothing by itself.
+// Rewarded videos offered and ready when the test says so; showing one does nothing by itself.
 class FakeVideoBridge : public IRewardedVideoBridge {
 public:
-    explicit FakeVideoBridge(bool& ready) : m_ready(ready) {}
+    FakeVideoBridge(const bool& ready, const bool& offered) : m_ready(ready), m_offered(offered) {}
     void SetRewardedVideoDelegate(rkRewardedVideoDelegate*) override {}
     void RemoveRewardedVideoDelegate() override {}
     void LoadRewardedVideo() override {}
     void ShowRewardedVideo(const char*) override { ++shown; }
     bool IsRewardedVideoReady() const override { return m_ready; }
+    bool IsRewardedVideoOffered() const override { return m_offered; }
 
     static inline int shown = 0;
 
 private:
-    bool& m_ready;
+    const bool& m_ready;
+    const bool& m_offered;
 };
 
 // The game's own kernel (see StartScreenTestKernel) on the built bundle, with the GUI over a
@@ -84,6 +86,9 @@ protected:
     // The notification of a click raised by the top screen's control, through the GUI.
     void Click(const std::string& controlId);
     std::vector<std::string> OpenNames() const;
+    // A new player's first strategic map opens the version reward's claim over it: closed as its
+    // button closes it, so that the map takes the clicks. False when none was open.
+    bool CloseVersionRewardClaim();
     // The lines of the log that start with the prefix, without it.
     std::vector<std::string> Seen(const std::string& prefix) const;
     static CElement* Control(const CSceneBase* scene, const std::string& id);
@@ -93,5 +98,7 @@ protected:
     LogCapture m_logCapture;
     ScreenLog m_log;
     bool m_videoReady = false;
+    // Off, as on the platforms the game ships on.
+    bool m_videosOffered = false;
     std::unique_ptr<CKernel> m_kernel;
 };

@@ -157,6 +157,8 @@ constexpr const char* kPlayersTurn = "the player's turn";
 
 // How often the word occurs in the text.
 int Mentions(const std::string& text, const std::string& word);
+// What the game logs when the first strategic map a player opens pays the version reward.
+constexpr const char* kVersionRewardPaid = "version reward paid";
 
 class WindowSmoke : public testing::Test {
 protected:
@@ -281,6 +283,19 @@ protected:
         EXPECT_EQ(Err().find("Sanitizer"), std::string::npos) << Err();
         EXPECT_EQ(Err().find("[error]"), std::string::npos) << "the windowed game starts and runs on a complete bundle\n"
                                                             << Err();
+    }
+
+    // The first strategic map a player opens pays the version reward in a claim pop-up over the
+    // map: waits for it and closes it with the back key, as the player would. (A map's picture
+    // never comes to rest: its technology reminder blinks. The steps after this show the map
+    // taking clicks again.)
+    void CloseVersionRewardClaim()
+    {
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), kVersionRewardPaid); }))
+            << GameReport();
+        Settle(60, std::chrono::seconds(120));
+        PressEscape();
+        Settle(40, std::chrono::seconds(60));
     }
 
     // A player past the first tutorial, so the logo leads to the main menu.

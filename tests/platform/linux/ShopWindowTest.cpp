@@ -79,6 +79,7 @@ TEST_F(ShopWindow, AMedalPackIsBoughtThroughTheSandboxStoreAndItsMedalsStay)
     ASSERT_NO_FATAL_FAILURE(WaitForLog("sandbox store connected"));
     ASSERT_TRUE(m_counter->WaitFrames(60, std::chrono::seconds(60)));
     ClickDesign(m_display, m_window, kCampaignBanner);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     Shown(120, "shop_world_map");
     ClickDesign(m_display, m_window, kGeneralsButton);
     Shown(60, "shop_bank");

@@ -22,6 +22,7 @@
 #include "framework/progress/EntityDomination.h"
 #include "framework/progress/EntityStage.h"
 #include "framework/progress/GeneralBank.h"
+#include "framework/progress/ItemBank.h"
 #include "framework/scenes/strategic/EntityFeatureMap.h"
 #include "framework/scenes/strategic/MapFeature.h"
 #include "framework/scenes/strategic/ScenarioAreaTable.h"
@@ -479,6 +480,7 @@ TEST_F(WindowSmoke, PlaysACampaignStageFromTheMenuAndLeavesItForTheCampaign)
     // The banners slide in before they take clicks.
     Shown(90, "campaign_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     const Frame worldMap = Shown(120, "campaign_world_map");
     EXPECT_FALSE(IsPaper(worldMap, kStageListPaper)) << "the world map, not yet a campaign";
 
@@ -545,6 +547,7 @@ TEST_F(WindowSmoke, TakesADominationCitysStageFromTheMenuComesBackToTheCityAndFi
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     Shown(90, "domination_menu");
     ClickAtDesign(m_display, m_window, kDominationBanner.x, kDominationBanner.y);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "domination map: "); }))
         << GameReport();
     Shown(120, "domination_map");
@@ -616,6 +619,7 @@ TEST_F(WindowSmoke, OpensTheGeneralBankFromTheWorldMapAndItsShopFromAFreeSeat)
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     Shown(90, "generals_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     Shown(120, "generals_world_map");
     ClickAtDesign(m_display, m_window, kGeneralsButton.x, kGeneralsButton.y);
     Shown(60, "generals_bank");
@@ -650,6 +654,7 @@ TEST_F(WindowSmoke, UpgradesAGeneralsRankFromHisPageInTheBank)
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     Shown(90, "rank_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     Shown(120, "rank_world_map");
     ClickAtDesign(m_display, m_window, kGeneralsButton.x, kGeneralsButton.y);
     Shown(60, "rank_bank");
@@ -690,6 +695,7 @@ TEST_F(WindowSmoke, OpensTheTechnologiesThePrincessesAndTheStoresFromTheWorldMap
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     Shown(90, "headquarters_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     Shown(120, "headquarters_world_map");
     const struct {
         DesignPoint button;
@@ -748,6 +754,7 @@ TEST_F(WindowSmoke, ResearchesATechnologyFromTheWorldMapAndTheRestartedGameHasIt
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     Shown(90, "research_menu");
     ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     Shown(120, "research_world_map");
     ClickAtDesign(m_display, m_window, kTechnologyButton.x, kTechnologyButton.y);
     ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "technology screen: "); }))
@@ -795,6 +802,7 @@ TEST_F(WindowSmoke, TheConquestChoiceOpensTheCountryMedalsAndTheConquestsAchieve
     ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     ClickAtDesign(m_display, m_window, kConquestBanner.x, kConquestBanner.y);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "conquest choice: "); }))
         << GameReport();
     Shown(60, "conquest_choice");
@@ -811,6 +819,64 @@ TEST_F(WindowSmoke, TheConquestChoiceOpensTheCountryMedalsAndTheConquestsAchieve
     Shown(30, "conquest_achievements");
     AskToClose(m_display, m_window);
     ExpectCleanExit();
+}
+
+// The version reward as the save holds it: whether it was paid, and the items it pays.
+struct VersionReward {
+    int version = -1;
+    int firstItem = -1;
+    int secondItem = -1;
+};
+
+VersionReward SavedVersionReward(const std::string& documents)
+{
+    CHeadlessGame game(documents);
+    const CCorps* corps = CGame(game.Kernel()).GetPlayerCorps();
+    if (!corps || !corps->GetItemBank())
+        return {};
+    return {corps->GetRewardVersion(), corps->GetItemBank()->GetItemCount(601), corps->GetItemBank()->GetItemCount(602)};
+}
+
+// A player's first strategic map pays the version reward in a claim pop-up over it; once closed,
+// the map is the player's. A restart keeps it paid: another map opens without it.
+TEST_F(WindowSmoke, TheFirstStrategicMapPaysTheVersionRewardOnceAcrossARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(FinishFirstTutorial());
+    const VersionReward before = SavedVersionReward(Documents());
+    ASSERT_EQ(before.version, 1) << "not yet paid";
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    Shown(90, "version_reward_menu");
+    ClickAtDesign(m_display, m_window, kCampaignBanner.x, kCampaignBanner.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), kVersionRewardPaid); }))
+        << GameReport();
+    Shown(60, "version_reward_claim");
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
+    Shown(8, "version_reward_closed");
+    // The map takes clicks again: its generals button opens the bank.
+    ClickAtDesign(m_display, m_window, kGeneralsButton.x, kGeneralsButton.y);
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return OutputHas(Err(), "general bank: "); })) << Err();
+    Shown(30, "version_reward_bank");
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+    const VersionReward paid = SavedVersionReward(Documents());
+    EXPECT_EQ(paid.version, 2);
+    EXPECT_EQ(paid.firstItem, before.firstItem + 2);
+    EXPECT_EQ(paid.secondItem, before.secondItem + 2);
+
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+    Shown(90, "version_reward_menu_again");
+    ClickAtDesign(m_display, m_window, kConquestBanner.x, kConquestBanner.y);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), "conquest choice: "); }))
+        << GameReport();
+    Shown(60, "version_reward_not_again");
+    EXPECT_FALSE(OutputHas(Err(), kVersionRewardPaid)) << Err();
+    AskToClose(m_display, m_window);
+    ExpectCleanExit();
+    const VersionReward after = SavedVersionReward(Documents());
+    EXPECT_EQ(after.firstItem, paid.firstItem);
+    EXPECT_EQ(after.secondItem, paid.secondItem);
 }
 
 // A city of a country the first conquest lets the player lead, where the conquest's map shows it
@@ -859,6 +925,7 @@ TEST_F(WindowSmoke, PlaysAConquestChosenFromTheMainMenu)
     ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
     ASSERT_TRUE(Settle(60, std::chrono::seconds(60)));
     ClickAtDesign(m_display, m_window, kConquestBanner.x, kConquestBanner.y);
+    ASSERT_NO_FATAL_FAILURE(CloseVersionRewardClaim());
     ASSERT_TRUE(Settle(120, std::chrono::seconds(120)));
     const Frame choice = ReadWindow(m_display, m_window);
     SaveFrame("conquest_choice", choice);

@@ -114,6 +114,7 @@ protected:
     {
         m_kernel->ShowLoading("SceneSelectConquest", CVarSet(), false);
         FinishLoading();
+        CloseVersionRewardClaim();
         return dynamic_cast<CSceneSelectConquest*>(m_kernel->FindScene("SceneSelectConquest"));
     }
     CSceneConquest* OpenConquestMap(int conquestId)
@@ -673,6 +674,7 @@ protected:
     {
         m_kernel->ShowLoading("SceneSelectConquest", CVarSet(), false);
         FinishLoading();
+        CloseVersionRewardClaim();
         return dynamic_cast<CSceneSelectConquest*>(m_kernel->FindScene("SceneSelectConquest"));
     }
     static CRepeaterItem* Row(const CSceneBase* screen, const char* list, int index)
@@ -895,6 +897,7 @@ TEST_F(ConquestMedalsTest, WithoutARunningBattlesCountryAnExpeditionGoesBackToTh
     OpenWith<CSceneExpedition>("SceneExpedition", CVarSet());
     Row(m_kernel->GetTopScene(), "rpt_expeditions", 1)->FindChild("btn_ok")->Notify(GUI_NOTIFY_CLICK, 0);
     FinishLoading();
+    EXPECT_TRUE(CloseVersionRewardClaim()) << "the new player's first strategic map pays the version reward";
     EXPECT_EQ(OpenNames(), (std::vector<std::string>{"SceneSelectConquest"}));
 }
 

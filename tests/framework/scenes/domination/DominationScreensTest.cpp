@@ -77,6 +77,7 @@ protected:
             args.AddInt(value);
         auto* map = dynamic_cast<CSceneDominationMap*>(m_kernel->OpenScene("SceneDominationMap", args));
         Frame();
+        CloseVersionRewardClaim();
         return map;
     }
     CSceneChallenge* OpenChallenge(int cityId)

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -199,11 +200,21 @@ TEST_F(RewardScreensTest, EachStrategicMapShowsTheRewardOfAWatchedVideo)
 {
     auto* ads = dynamic_cast<CAdSystem*>(m_kernel->GetSystem("AdSystem"));
     ASSERT_NE(ads, nullptr);
+    bool firstMap = true;
     for (const char* map : {"SceneScenarioMap", "SceneSelectConquest", "SceneDominationMap"}) {
         SCOPED_TRACE(map);
         m_kernel->OpenScene(map, CVarSet());
         Frame();
         ASSERT_NE(m_kernel->FindScene(map), nullptr);
+        // The new player's first map first pays the version reward in its own claim.
+        if (std::exchange(firstMap, false)) {
+            CSceneBase* versionReward = m_kernel->FindScene("SceneClaim");
+            ASSERT_NE(versionReward, nullptr);
+            EXPECT_EQ(FormOf(versionReward)->FindChild("lbl_window_title")->GetText(),
+                      CGuiManager::LookupText("version_reward"));
+            m_kernel->CloseSceneInstance(versionReward);
+            Frame();
+        }
         ASSERT_EQ(m_kernel->FindScene("SceneClaim"), nullptr);
         ads->BuildRewards();
         ads->onRewardedVideoCompleted();

@@ -82,6 +82,8 @@ TEST_F(ConquestPixels, TheChoiceListsTheConquestsBesideTheWorldMap)
     SwitchTo("SceneSelectConquest", false);
     auto* selection = dynamic_cast<CSceneSelectConquest*>(m_kernel->FindScene("SceneSelectConquest"));
     ASSERT_NE(selection, nullptr);
+    Settle("conquest_select_version_reward", 120);
+    ASSERT_TRUE(CloseVersionRewardClaim(*m_kernel)) << "a new player's first map pays the version reward";
     ASSERT_TRUE(selection->SelectConquest(2));
     const std::vector<uint8_t> frame = Settle("conquest_select", 120);
     EXPECT_TRUE(IsPaper(At(frame, TopControl("group_left_move"), 0.5f, 0.9f))) << "the list's parchment panel";

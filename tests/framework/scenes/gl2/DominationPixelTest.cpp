@@ -94,9 +94,11 @@ protected:
 TEST_F(DominationPixels, TheMapStandsEachCityOnItsShadow)
 {
     std::vector<uint8_t> frame;
-    auto* map = OpenSettled<CSceneDominationMap>("SceneDominationMap", {kKeep}, "domination_map", frame);
+    auto* map = OpenSettled<CSceneDominationMap>("SceneDominationMap", {kKeep}, "domination_map_version_reward", frame);
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->GetFeatureMap(), nullptr);
+    ASSERT_TRUE(CloseVersionRewardClaim(*m_kernel)) << "a new player's first map pays the version reward";
+    frame = Settle("domination_map", 90);
     ASSERT_NE(map->GetForm(), nullptr);
     EXPECT_EQ(TextFitFaults(*map->GetForm()), std::vector<std::string>{});
     for (const int cityId : {kKeep, kHarth}) {

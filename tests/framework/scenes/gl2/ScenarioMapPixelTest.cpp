@@ -70,8 +70,10 @@ protected:
 
 TEST_F(ScenarioMapPixels, TheWorldMapShowsSeaLandAndTheCampaignAreas)
 {
-    const auto [map, frame] = OpenSettled<CSceneScenarioMap>("SceneScenarioMap", "scenario_map.png");
+    const auto [map, claimed] = OpenSettled<CSceneScenarioMap>("SceneScenarioMap", "scenario_map_version_reward.png");
     ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(CloseVersionRewardClaim(*m_kernel)) << "a new player's first map pays the version reward";
+    const std::vector<uint8_t> frame = Settle("scenario_map.png");
     // Open sea in the north-west corner, plain land west of the first area, and the first area's
     // gold wash under the selection.
     EXPECT_TRUE(IsNavy(AtWorld(frame, *map, 60, 60)));

@@ -20,6 +20,16 @@ public:
 
 } // namespace
 
+bool CloseVersionRewardClaim(CKernel& kernel)
+{
+    const auto* claim = dynamic_cast<const CSceneFormBase*>(kernel.FindScene("SceneClaim"));
+    CElement* button = claim && claim->GetForm() ? claim->GetForm()->FindChild("btn_ok") : nullptr;
+    if (!button)
+        return false;
+    button->Notify(GUI_NOTIFY_CLICK, 0);
+    return true;
+}
+
 std::unique_ptr<CKernel> StartDrawingKernel(int width, int height, std::function<void(CSceneManager&)> moreScenes)
 {
     GamePlatformServices platform;

@@ -17,6 +17,9 @@ class CSceneManager;
 // The game's own kernel with its drawing systems over the bundle (see StartScreenTestKernel),
 // started at the frame's size, with the game's screens plus any the test adds.
 std::unique_ptr<CKernel> StartDrawingKernel(int width, int height, std::function<void(CSceneManager&)> moreScenes = {});
+// A new player's first strategic map opens the version reward's claim over it: closes it as its
+// button does. False when none was open.
+bool CloseVersionRewardClaim(CKernel& kernel);
 
 // Points the game's files at the bundle and the documents folder, with the system's fonts for the
 // texts; LetGoOfBundle undoes it.

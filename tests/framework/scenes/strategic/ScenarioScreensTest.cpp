@@ -55,7 +55,7 @@ protected:
         m_progress.Load(campaigns, stages);
     }
 
-    // Opened, and the opening applied.
+    // Opened, and the opening applied; the claim a first map opens is closed.
     template <class Screen> Screen* OpenWith(const char* name, std::initializer_list<int> ints)
     {
         CVarSet args;
@@ -63,11 +63,13 @@ protected:
             args.AddInt(value);
         auto* screen = dynamic_cast<Screen*>(m_kernel->OpenScene(name, args));
         Frame();
+        CloseVersionRewardClaim();
         return screen;
     }
     template <class Screen> Screen* ShownAfterLoading(const char* name)
     {
         FinishLoading();
+        CloseVersionRewardClaim();
         return dynamic_cast<Screen*>(m_kernel->FindScene(name));
     }
 

@@ -141,7 +141,7 @@ TEST_F(GameKernelTest, TheShippedTextsStartInEnglishAndTheAdServiceStaysHidden)
     EXPECT_TRUE(kernel.IsLanguage("en"));
     auto* ads = dynamic_cast<CAdSystem*>(kernel.GetSystem("AdSystem"));
     ASSERT_NE(ads, nullptr);
-    EXPECT_FALSE(CAdSystem::IsAdEnabled());
+    EXPECT_FALSE(ads->IsAdEnabled());
     EXPECT_FALSE(ads->IsAdReady());
     ads->ShowAd("hq");
     EXPECT_EQ(ads->GetViewsLeft(), 4) << "no video is ever shown on this platform";
