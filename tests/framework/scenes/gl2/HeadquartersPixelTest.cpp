@@ -163,4 +163,18 @@ TEST_F(HeadquartersPixels, TheNewItemPopupShowsThePieceWon)
     EXPECT_EQ(TextFitFaults(*hint->GetForm()), std::vector<std::string>{});
 }
 
+TEST_F(HeadquartersPixels, TheNewGeneralsNameIsReadOnHisPlate)
+{
+    std::vector<uint8_t> frame;
+    CSceneFormBase* hint = OpenSettled("SceneHintNewHead", {0, 3}, "hq_new_general", frame);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(hint->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*hint->GetForm()), std::vector<std::string>{});
+    // The pale name needs the plate under it across the card's width, not parchment.
+    const CElement& card = *hint->GetControl<CElement>("group_bg_general");
+    const float plateMiddle = 1.0f - 24.0f / card.GetAbsoluteRect().h;
+    for (const float along : {0.1f, 0.3f, 0.7f, 0.9f})
+        EXPECT_FALSE(IsParchment(At(frame, card, along, plateMiddle))) << "at " << along << " of the card";
+}
+
 } // namespace
