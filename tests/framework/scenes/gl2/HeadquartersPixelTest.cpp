@@ -106,6 +106,33 @@ TEST_F(HeadquartersPixels, TheStoresShowTheirPiecesAndTheChosenOnesTexts)
     EXPECT_TRUE(IsParchment(At(frame, *bank->GetControl<CElement>("bg_item_desc"), 0.9f, 0.9f)));
 }
 
+TEST_F(HeadquartersPixels, EachPieceOfEquipmentIsDrawnAsItselfNotAsItsKind)
+{
+    std::vector<uint8_t> frame;
+    CSceneFormBase* bank = OpenSettled("SceneItemBank", {}, "hq_item_bank_pieces", frame);
+    ASSERT_NE(bank, nullptr);
+    auto* slots = bank->GetControl<CRepeater>("rpt_items");
+    ASSERT_NE(slots, nullptr);
+    // The stock's pieces in bank order: 1, 3, 11, 22, 31. Two blades and two tokens, each its own.
+    const struct {
+        int first = 0;
+        int second = 0;
+    } pairs[] = {{0, 1}, {3, 4}};
+    for (const auto& pair : pairs) {
+        const CElement& one = *slots->GetItem(pair.first)->FindChild("img_item");
+        const CElement& other = *slots->GetItem(pair.second)->FindChild("img_item");
+        int differing = 0;
+        for (int y = 1; y < 10; ++y) {
+            for (int x = 1; x < 10; ++x) {
+                const Pixel a = At(frame, one, float(x) / 10, float(y) / 10);
+                const Pixel b = At(frame, other, float(x) / 10, float(y) / 10);
+                differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+            }
+        }
+        EXPECT_GE(differing, 10) << "slots " << pair.first << " and " << pair.second << " show one picture";
+    }
+}
+
 TEST_F(HeadquartersPixels, TheShopShowsItsWaresClockAndPrice)
 {
     // A rotation drawn just now: the lucky coin, the sabre and a bouquet.
