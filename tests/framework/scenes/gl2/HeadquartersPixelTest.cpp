@@ -175,6 +175,23 @@ TEST_F(HeadquartersPixels, ThePrincessesShowHeldOnesLitAndOthersDimmed)
     EXPECT_GT(held.r + held.g + held.b, other.r + other.g + other.b + 60) << "a princess not held is dimmed";
 }
 
+TEST_F(HeadquartersPixels, TheHeadquartersScreensVeilTheScreenTheyCover)
+{
+    // In the game the strategic map and its buttons lie under these screens, which take all the
+    // clicks: a veil keeps the map's buttons from looking as if they answered. The test's kernel
+    // draws nothing under a screen, so the veil is what makes the frame opaque there.
+    for (const char* scene : {"ScenePrincess", "SceneItemBank", "SceneHQTechnique"}) {
+        std::vector<uint8_t> frame;
+        CSceneFormBase* screen = OpenSettled(scene, {}, scene, frame);
+        ASSERT_NE(screen, nullptr) << scene;
+        // Below the princesses' cards, and beside the stores' and the technologies' panels.
+        const Pixel under = PixelAt(frame, kHqFrameWidth, kHqFrameWidth * 9 / 10, kHqFrameHeight - 4);
+        EXPECT_GT(under.a, 60) << scene << ": nothing veils what lies beneath";
+        EXPECT_LT(under.r + under.g + under.b, 60) << scene;
+        m_kernel->CloseSceneInstance(screen);
+    }
+}
+
 TEST_F(HeadquartersPixels, TheNewItemPopupShowsThePieceWon)
 {
     std::vector<uint8_t> frame;
