@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,9 +50,9 @@ constexpr DesignSpot kMessageBoxPaper{720, 495};
 
 constexpr int kRose = 201;
 constexpr int kRosesPerGift = 5;
-// The corps' stock before the walk: the first princess held, six roses short of her next level
-// once five more come; the stores' first slot a piece that sells for gold; the shop's first ware a
-// piece sold for medals.
+// The corps' stock before the walk: the first princess held with the experience of six roses, so
+// that five more raise her a level; roses; the stores' first slot a piece that sells for gold; the
+// shop's first ware a piece sold for medals.
 constexpr int kRosesAdded = 11;
 constexpr int kRosesGivenBefore = 6;
 constexpr int kPieceSold = 1;
@@ -61,11 +62,8 @@ constexpr int kOtherWare = 601;
 // What the walk reads back from the headquarters' save while the game runs.
 struct SavedCorps {
     bool read = false;
-    int gold = 0;
-    int medals = 0;
     int roses = 0;
     std::vector<int> equipment;
-    std::vector<std::pair<int, int>> princesses; // id, experience
 };
 
 SavedCorps ReadSavedCorps(const std::string& documents)
@@ -76,13 +74,9 @@ SavedCorps ReadSavedCorps(const std::string& documents)
         return saved;
     const Game::ProtoBuf::CorpsArgs& corps = record.corps();
     saved.read = true;
-    saved.gold = corps.money();
-    saved.medals = corps.medal();
     for (const Game::ProtoBuf::ItemArgs& item : corps.items())
         saved.roses += item.id() == kRose ? item.count() : 0;
     saved.equipment.assign(corps.equipments().begin(), corps.equipments().end());
-    for (const Game::ProtoBuf::PrincessArgs& princess : corps.princesses())
-        saved.princesses.emplace_back(princess.id(), princess.exp());
     return saved;
 }
 
