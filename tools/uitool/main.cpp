@@ -143,6 +143,12 @@ bool AddAliases(const fs::path& aliasFile, const fs::path& atlasFile)
         std::string picture;
         if (!(words >> alias >> picture) || alias[0] == '#')
             continue;
+        // The atlas reader keeps the last entry of a name, so an alias would hide a drawing.
+        if (xml->find("<Image name=\"" + alias + ".png\"") != std::string::npos) {
+            std::fprintf(stderr, "%s: \"%s\" is the name of a picture of the folder\n", aliasFile.string().c_str(),
+                         alias.c_str());
+            return false;
+        }
         const std::string::size_type at = xml->find("<Image name=\"" + picture + ".png\"");
         if (at == std::string::npos) {
             std::fprintf(stderr, "%s: \"%s\" names no picture\n", aliasFile.string().c_str(), picture.c_str());

@@ -285,6 +285,7 @@ bool CSceneBattle::StartOrResume()
         ShowForm(false);
     } else {
         SetPanelForLoadedTurn();
+        LogInfo("the saved battle %d resumes in round %d", m_ident, kernel->QueryInt("GameRound"));
     }
     m_panel->HideFuncButtons();
     return true;

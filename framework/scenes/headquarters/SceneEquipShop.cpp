@@ -52,6 +52,7 @@ bool CSceneEquipShop::OnEntry(const CVarSet&)
         return true;
     }
     RefreshShop();
+    LogInfo("equipment shop: %d wares", int(m_wares.size()));
     return true;
 }
 

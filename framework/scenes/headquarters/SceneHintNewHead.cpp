@@ -68,6 +68,7 @@ bool CSceneHintNewHead::OnEntry(const CVarSet& args)
         ShowEquipment(id);
         break;
     }
+    LogInfo("new-item pop-up: kind %d, id %d", kind, id);
     GetKernel()->PlaySound("sfx_lvup2.wav");
     return true;
 }

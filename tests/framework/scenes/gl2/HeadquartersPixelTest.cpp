@@ -74,6 +74,33 @@ TEST_F(HeadquartersPixels, TheStoresShowTheirPiecesAndTheChosenOnesTexts)
     EXPECT_TRUE(IsParchment(At(frame, *bank->GetControl<CElement>("bg_item_desc"), 0.9f, 0.9f)));
 }
 
+TEST_F(HeadquartersPixels, EachPieceOfEquipmentIsDrawnAsItselfNotAsItsKind)
+{
+    std::vector<uint8_t> frame;
+    CSceneFormBase* bank = OpenSettled("SceneItemBank", {}, "hq_item_bank_pieces", frame);
+    ASSERT_NE(bank, nullptr);
+    auto* slots = bank->GetControl<CRepeater>("rpt_items");
+    ASSERT_NE(slots, nullptr);
+    // The stock's pieces in bank order: 1, 3, 11, 22, 31. Two blades and two tokens, each its own.
+    const struct {
+        int first = 0;
+        int second = 0;
+    } pairs[] = {{0, 1}, {3, 4}};
+    for (const auto& pair : pairs) {
+        const CElement& one = *slots->GetItem(pair.first)->FindChild("img_item");
+        const CElement& other = *slots->GetItem(pair.second)->FindChild("img_item");
+        int differing = 0;
+        for (int y = 1; y < 10; ++y) {
+            for (int x = 1; x < 10; ++x) {
+                const Pixel a = At(frame, one, float(x) / 10, float(y) / 10);
+                const Pixel b = At(frame, other, float(x) / 10, float(y) / 10);
+                differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+            }
+        }
+        EXPECT_GE(differing, 10) << "slots " << pair.first << " and " << pair.second << " show one picture";
+    }
+}
+
 TEST_F(HeadquartersPixels, TheShopShowsItsWaresClockAndPrice)
 {
     // A rotation drawn just now: the lucky coin, the sabre and a bouquet.
@@ -116,6 +143,23 @@ TEST_F(HeadquartersPixels, ThePrincessesShowHeldOnesLitAndOthersDimmed)
     EXPECT_GT(held.r + held.g + held.b, other.r + other.g + other.b + 60) << "a princess not held is dimmed";
 }
 
+TEST_F(HeadquartersPixels, TheHeadquartersScreensVeilTheScreenTheyCover)
+{
+    // In the game the strategic map and its buttons lie under these screens, which take all the
+    // clicks: a veil keeps the map's buttons from looking as if they answered. The test's kernel
+    // draws nothing under a screen, so the veil is what makes the frame opaque there.
+    for (const char* scene : {"ScenePrincess", "SceneItemBank", "SceneHQTechnique"}) {
+        std::vector<uint8_t> frame;
+        CSceneFormBase* screen = OpenSettled(scene, {}, scene, frame);
+        ASSERT_NE(screen, nullptr) << scene;
+        // Below the princesses' cards, and beside the stores' and the technologies' panels.
+        const Pixel under = PixelAt(frame, kHqFrameWidth, kHqFrameWidth * 9 / 10, kHqFrameHeight - 4);
+        EXPECT_GT(under.a, 60) << scene << ": nothing veils what lies beneath";
+        EXPECT_LT(under.r + under.g + under.b, 60) << scene;
+        m_kernel->CloseSceneInstance(screen);
+    }
+}
+
 TEST_F(HeadquartersPixels, TheNewItemPopupShowsThePieceWon)
 {
     std::vector<uint8_t> frame;
@@ -129,6 +173,20 @@ TEST_F(HeadquartersPixels, TheNewItemPopupShowsThePieceWon)
     hint = OpenSettled("SceneHintNewHead", {1, 1}, "hq_new_princess", frame);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(TextFitFaults(*hint->GetForm()), std::vector<std::string>{});
+}
+
+TEST_F(HeadquartersPixels, TheNewGeneralsNameIsReadOnHisPlate)
+{
+    std::vector<uint8_t> frame;
+    CSceneFormBase* hint = OpenSettled("SceneHintNewHead", {0, 3}, "hq_new_general", frame);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(hint->GetForm(), nullptr);
+    EXPECT_EQ(TextFitFaults(*hint->GetForm()), std::vector<std::string>{});
+    // The pale name needs the plate under it across the card's width, not parchment.
+    const CElement& card = *hint->GetControl<CElement>("group_bg_general");
+    const float plateMiddle = 1.0f - 24.0f / card.GetAbsoluteRect().h;
+    for (const float along : {0.1f, 0.3f, 0.7f, 0.9f})
+        EXPECT_FALSE(IsParchment(At(frame, card, along, plateMiddle))) << "at " << along << " of the card";
 }
 
 } // namespace
