@@ -69,8 +69,8 @@ constexpr float kBarButtonPitch = 94;
 constexpr float kBarMiddleFromBottom = 56;
 // The end-turn button's middle from the bottom right corner.
 constexpr Offset kEndTurnFromCorner{-67.5f, -65};
-// A point of the campaign screen's stage list, parchment there and open map elsewhere.
-constexpr Offset kStageListPaper{30, 600};
+// A point of the campaign screen's stage list right of its rows, parchment there and open map elsewhere.
+constexpr Offset kStageListPaper{414, 100};
 
 constexpr int kFieldDressing = 601;
 

@@ -449,8 +449,8 @@ constexpr DesignPoint kCampaignBanner{1150, 352};
 constexpr DesignPoint kThirdStageEnter{345, 139 + 2 * 110};
 constexpr DesignPoint kPauseButton{1387, 45};
 constexpr DesignPoint kPauseLeave{960, 318};
-// A point of the campaign screen's stage list, parchment there and open map elsewhere.
-constexpr DesignPoint kStageListPaper{30, 600};
+// A point of the campaign screen's stage list right of its rows, parchment there and open map elsewhere.
+constexpr DesignPoint kStageListPaper{414, 100};
 
 bool IsPaper(const Frame& frame, DesignPoint at)
 {
