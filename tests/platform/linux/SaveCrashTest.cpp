@@ -4,16 +4,14 @@
 #include "framework/kernel/Kernel.h"
 #include "platform/linux/game/GameKernel.h"
 #include "platform/linux/files/rkFileUtilsLinux.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <random>
-#include <thread>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -88,24 +86,8 @@ private:
 // A save process killed after the delay, at whatever point of saving it has reached.
 void KillWhileSaving(const std::string& documents, std::chrono::microseconds delay)
 {
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        ::close(pipe[0]);
-        SaveUntilKilled(documents, pipe[1]);
-    }
-    ::close(pipe[1]);
-    char started = 0;
-    const bool ready = ::read(pipe[0], &started, 1) == 1;
-    ::close(pipe[0]);
-    std::this_thread::sleep_for(delay);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(ready) << "the save process did not start";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save process stopped by itself";
+    ASSERT_EQ(KillChildAfterItStarts([&](int started) { SaveUntilKilled(documents, started); }, delay), "")
+        << "the save process";
 }
 
 TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewFileOfEverySavePath)

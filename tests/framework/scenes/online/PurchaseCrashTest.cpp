@@ -19,20 +19,18 @@
 #include "tests/server/process/ServerProcess.h"
 #include "tests/server/process/StoreKeys.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <random>
 #include <regex>
 #include <sstream>
-#include <thread>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -84,25 +82,8 @@ CElement* BuyButton(CScenePurchase& shop)
 // One run of the game, killed the delay after it started.
 void RunKilledAfter(const std::string& documents, const COnlineMachine::Setup& setup, std::chrono::milliseconds delay)
 {
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        ::close(pipe[0]);
-        BuyUntilKilled(documents, setup, pipe[1]);
-    }
-    ::close(pipe[1]);
-    char started = 0;
-    const bool ready = ::read(pipe[0], &started, 1) == 1;
-    ::close(pipe[0]);
-    std::this_thread::sleep_for(delay);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(ready) << "the game did not start";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the game stopped by itself with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    ASSERT_EQ(KillChildAfterItStarts([&](int started) { BuyUntilKilled(documents, setup, started); }, delay), "")
+        << "the game";
 }
 
 // Every file the purchase touches reads whole, or is not there yet.
