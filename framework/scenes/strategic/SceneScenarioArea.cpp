@@ -25,6 +25,7 @@
 #include "utility/Var.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -107,6 +108,8 @@ bool CSceneScenarioArea::OnEntry(const CVarSet& args)
             m_stages.push_back(stage);
     }
     m_rows = GetControl<CRepeater>("rpt_stages");
+    if (const CElement* info = GetControl<CElement>("gbox_stageInfo"))
+        m_stageInfoHeight = info->GetHeight();
     FitStageListToItsRows();
     FillStageList();
     ShowAchievementMark();
@@ -179,6 +182,18 @@ void CSceneScenarioArea::FitStageListToItsRows()
     back->SetHeight(height + kStageListFrame);
 }
 
+void CSceneScenarioArea::FitStageInfoToItsBriefing(const CLabel& intro)
+{
+    CElement* info = GetControl<CElement>("gbox_stageInfo");
+    if (!info)
+        return;
+    // The briefing wraps at the width the box is laid out to.
+    CForm::UpdateLayout(GetForm());
+    const GuiThickness& margin = intro.GetMargin();
+    info->SetHeight(std::max(m_stageInfoHeight, std::ceil(intro.GetTextHeight() + margin.top + margin.bottom)));
+    CForm::UpdateLayout(GetForm());
+}
+
 void CSceneScenarioArea::SlideRows(int selectedIndex)
 {
     CGUIActionManager* actions = GetKernel()->GetActionManager();
@@ -239,8 +254,10 @@ bool CSceneScenarioArea::SelectStage(int index)
         m_tactical = ShowTacticalOverview(nullptr, stage->id, false);
     if (auto* name = GetControl<CLabel>("lbl_name"))
         name->SetText(Numbered("stage_name_", stage->id));
-    if (auto* intro = GetControl<CLabel>("lbl_desc"))
+    if (auto* intro = GetControl<CLabel>("lbl_desc")) {
         intro->SetText(Numbered("stage_intro_", stage->id));
+        FitStageInfoToItsBriefing(*intro);
+    }
     GetKernel()->PlaySound("sfx_flip.wav");
     return true;
 }

@@ -6,6 +6,7 @@
 
 class CEntityDomination;
 class CMapTacticalFeature;
+class CLabel;
 class CRepeater;
 struct CDominationCampaign;
 struct CDominationStage;
@@ -53,6 +54,9 @@ private:
     void FillStageList();
     // The list as tall as its rows, and no taller than the screen below its top.
     void FitStageListToItsRows();
+    // The briefing's box grows over the map when the briefing wraps onto more lines than the box
+    // holds, as a long one does in a narrow window; it never shrinks below its laid-out height.
+    void FitStageInfoToItsBriefing(const CLabel& intro);
     // The chosen row's enter button slides in beside its stage; the row given up sends its own away.
     void SlideRows(int selectedIndex);
     // After the first choice: the overview washes out, glides to the stage's and washes in, the
@@ -67,6 +71,7 @@ private:
     const CDominationStage* m_selected = nullptr;
     CMapTacticalFeature* m_tactical = nullptr;
     CRepeater* m_rows = nullptr;
+    float m_stageInfoHeight = 0;
 };
 
 // The screen a finished stage battle goes back to: the area of the stage's campaign, told whether

@@ -27,24 +27,22 @@
 
 namespace {
 
-constexpr int kMapFrameWidth = 1280;
-constexpr int kMapFrameHeight = 800;
-
-class ScenarioMapPixels : public DrawingSuite<kMapFrameWidth, kMapFrameHeight> {
+// The campaign screens over a progress record, drawn into a frame of the size given.
+template <int Width, int Height> class CampaignScreensAt : public DrawingSuite<Width, Height> {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        m_progress = std::make_unique<CScenarioProgress>(*m_kernel);
+        ASSERT_NO_FATAL_FAILURE(this->StartDrawing());
+        m_progress = std::make_unique<CScenarioProgress>(*this->m_kernel);
         // Campaign 1 with its first stage won, the second stage open; campaign 2 open.
         m_progress->Load({1, 2}, {{1, 3}, {2, 0}});
     }
 
     void TearDown() override
     {
-        m_kernel->ReleaseAllEntities();
+        this->m_kernel->ReleaseAllEntities();
         m_progress.reset();
-        StopDrawing();
+        this->StopDrawing();
     }
 
     // The screen opened for campaign 1 and settled, its frame kept under the name.
@@ -52,15 +50,15 @@ protected:
     {
         CVarSet args;
         args.AddInt(1);
-        auto* screen = dynamic_cast<Screen*>(m_kernel->OpenScene(scene, args));
+        auto* screen = dynamic_cast<Screen*>(this->m_kernel->OpenScene(scene, args));
         return {screen, Settle(name)};
     }
-    std::vector<uint8_t> Settle(const char* name) { return DrawingSuite::Settle(name, 90); }
+    std::vector<uint8_t> Settle(const char* name) { return DrawingSuite<Width, Height>::Settle(name, 90); }
     // The frame's pixel over a world point of the map's camera (map units on a tablet).
     Pixel AtWorld(const std::vector<uint8_t>& frame, const CSceneFeatureMap& screen, float x, float y) const
     {
         screen.GetFeatureMap()->GetCamera()->ProjectToScreen(x, y);
-        return PixelAt(frame, kMapFrameWidth, int(x * Scale()), int(y * Scale()));
+        return PixelAt(frame, Width, int(x * this->Scale()), int(y * this->Scale()));
     }
     static bool IsNavy(Pixel p) { return p.b > p.r + 20 && p.r < 80; }
     static bool IsParchment(Pixel p) { return p.r > 200 && p.g > 180 && p.r > p.b + 20; }
@@ -68,12 +66,18 @@ protected:
     std::unique_ptr<CScenarioProgress> m_progress;
 };
 
+// A tablet's window.
+constexpr int kTabletWidth = 1280;
+using ScenarioMapPixels = CampaignScreensAt<kTabletWidth, 800>;
+// A narrower window, where long texts wrap onto more lines.
+using NarrowCampaignPixels = CampaignScreensAt<1000, 760>;
+
 TEST_F(ScenarioMapPixels, TheWorldMapShowsSeaLandAndTheCampaignAreas)
 {
-    const auto [map, claimed] = OpenSettled<CSceneScenarioMap>("SceneScenarioMap", "scenario_map_version_reward.png");
+    const auto [map, claimed] = OpenSettled<CSceneScenarioMap>("SceneScenarioMap", "scenario_map_version_reward");
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(CloseVersionRewardClaim(*m_kernel)) << "a new player's first map pays the version reward";
-    const std::vector<uint8_t> frame = Settle("scenario_map.png");
+    const std::vector<uint8_t> frame = Settle("scenario_map");
     // Open sea in the north-west corner, plain land west of the first area, and the first area's
     // gold wash under the selection.
     EXPECT_TRUE(IsNavy(AtWorld(frame, *map, 60, 60)));
@@ -85,15 +89,15 @@ TEST_F(ScenarioMapPixels, TheWorldMapShowsSeaLandAndTheCampaignAreas)
 
 TEST_F(ScenarioMapPixels, ACampaignShowsItsStagesBesideTheChosenStagesOverview)
 {
-    const auto [area, frame] = OpenSettled<CSceneScenarioArea>("SceneScenarioArea", "scenario_area.png");
+    const auto [area, frame] = OpenSettled<CSceneScenarioArea>("SceneScenarioArea", "scenario_area");
     ASSERT_NE(area, nullptr);
     ASSERT_NE(area->GetSelectedStage(), nullptr);
     EXPECT_EQ(area->GetSelectedStage()->id, 2);
     // The overview's goal ring is gold; the map under the list still shows.
     EXPECT_TRUE(IsParchment(AtWorld(frame, *area, 1150 + 300, 1000 + 300)));
+    EXPECT_EQ(TextFitFaults(*area->GetForm()), std::vector<std::string>{});
     // The won row and the locked row wear their campaign's navy badge, and the locked row's face is
     // the won row's own colour, not greyed: its lock says it is closed.
-    EXPECT_EQ(TextFitFaults(*area->GetForm()), std::vector<std::string>{});
     auto* rows = dynamic_cast<CRepeater*>(area->GetForm()->FindChild("rpt_stages"));
     ASSERT_NE(rows, nullptr);
     const CElement* won = rows->GetItem(0);
@@ -107,19 +111,39 @@ TEST_F(ScenarioMapPixels, ACampaignShowsItsStagesBesideTheChosenStagesOverview)
               8);
 }
 
+// In a narrow window briefings wrap onto more lines than the box's own height holds: the box grows
+// over the map to hold each, and shrinks again for a shorter one, never below its own height.
+TEST_F(NarrowCampaignPixels, TheBriefingsBoxHoldsEachOpenStagesBriefing)
+{
+    const auto [area, opened] = OpenSettled<CSceneScenarioArea>("SceneScenarioArea", "scenario_area_narrow");
+    ASSERT_NE(area, nullptr);
+    const CElement* info = area->GetForm()->FindChild("gbox_stageInfo");
+    ASSERT_NE(info, nullptr);
+    float heights[2] = {};
+    for (const int index : {0, 1}) {
+        ASSERT_TRUE(area->SelectStage(index));
+        Settle(index == 0 ? "scenario_area_narrow_long_briefing" : "scenario_area_narrow_short_briefing");
+        EXPECT_EQ(TextFitFaults(*area->GetForm()), std::vector<std::string>{}) << "stage " << index + 1;
+        const GuiRect box = info->GetAbsoluteRect();
+        EXPECT_LE(box.y + box.h, float(m_kernel->GetDesignSize().height)) << "stage " << index + 1;
+        heights[index] = box.h;
+    }
+    EXPECT_GT(heights[0], heights[1]) << "the box shrinks again for the shorter briefing";
+    EXPECT_GE(heights[1], 170.0f) << "and never below its own height";
+}
+
 // Six of campaign 1's nine stars: the rewards at three and six stars are reached, the last not.
 TEST_F(ScenarioMapPixels, TheStarTrackFillsToTheStarsWonUnderItsRewards)
 {
     m_progress->Load({1, 2}, {{1, 3}, {2, 3}, {3, 0}});
     dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"))->HandleAchievementType(1, 6, 0);
-    const auto [track, frame] = OpenSettled<CSceneScenarioReward>("SceneScenarioReward", "scenario_reward.png");
+    const auto [track, frame] = OpenSettled<CSceneScenarioReward>("SceneScenarioReward", "scenario_reward");
     ASSERT_NE(track, nullptr);
     ASSERT_EQ(track->GetNodes().size(), 3u);
     const GuiRect bar = track->GetForm()->FindChild("pgb_achi")->GetAbsoluteRect();
-    const float scale = float(kMapFrameWidth) / float(m_kernel->GetDesignSize().width);
-    const int y = int((bar.y + bar.h / 2) * scale);
-    const Pixel filled = PixelAt(frame, kMapFrameWidth, int((bar.x + bar.w / 3) * scale), y);
-    const Pixel empty = PixelAt(frame, kMapFrameWidth, int((bar.x + bar.w * 8 / 9) * scale), y);
+    const int y = int((bar.y + bar.h / 2) * Scale());
+    const Pixel filled = PixelAt(frame, kTabletWidth, int((bar.x + bar.w / 3) * Scale()), y);
+    const Pixel empty = PixelAt(frame, kTabletWidth, int((bar.x + bar.w * 8 / 9) * Scale()), y);
     EXPECT_GT(filled.g, filled.r + 20) << "the bar is green up to the stars won";
     EXPECT_LT(empty.g, 60) << "and dark beyond them";
 
@@ -127,9 +151,9 @@ TEST_F(ScenarioMapPixels, TheStarTrackFillsToTheStarsWonUnderItsRewards)
     ASSERT_TRUE(track->ClaimSelected());
     ASSERT_TRUE(track->ClaimSelected());
     track->SelectNode(0);
-    Settle("scenario_reward_taken.png");
+    Settle("scenario_reward_taken");
     track->SelectNode(2);
-    Settle("scenario_reward_equipment.png");
+    Settle("scenario_reward_equipment");
 }
 
 // How far apart two colours' luminances are, as the ratio the eye reads text by (1 to 21; 4.5 is
@@ -156,7 +180,7 @@ TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLock
     auto* achievements = dynamic_cast<CEntityAchievement*>(m_kernel->GetEntity("Achievement"));
     ASSERT_NE(achievements, nullptr);
     achievements->HandleAchievementType(1, 2, 0);
-    const auto [locked, lockedFrame] = OpenSettled<CSceneFormBase>("SceneScenarioAchievement", "scenario_achievements_locked.png");
+    const auto [locked, lockedFrame] = OpenSettled<CSceneFormBase>("SceneScenarioAchievement", "scenario_achievements_locked");
     ASSERT_NE(locked, nullptr);
     ASSERT_NE(locked->GetForm(), nullptr);
     EXPECT_EQ(TextFitFaults(*locked->GetForm()), std::vector<std::string>{});
@@ -174,10 +198,10 @@ TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLock
     }
     const Pixel dimmed = At(lockedFrame, *row->FindChild("btn_get"), 0.5f, 0.2f);
     m_kernel->CloseSceneInstance(locked);
-    Settle("scenario_achievements_closing.png");
+    Settle("scenario_achievements_closing");
 
     achievements->HandleAchievementType(1, 6, 0);
-    const auto [reached, reachedFrame] = OpenSettled<CSceneFormBase>("SceneScenarioAchievement", "scenario_achievements.png");
+    const auto [reached, reachedFrame] = OpenSettled<CSceneFormBase>("SceneScenarioAchievement", "scenario_achievements");
     ASSERT_NE(reached, nullptr);
     const Pixel gold = At(reachedFrame, *reached->GetControl<CRepeater>("rpt_rewards")->GetItem(0)->FindChild("btn_get"),
                           0.5f, 0.2f);
@@ -189,7 +213,7 @@ TEST_F(ScenarioMapPixels, TheAchievementsReadOnTheirRowsAndALockedClaimLooksLock
     auto* list = dynamic_cast<CSceneScenarioAchievement*>(reached);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->Claim(0));
-    const std::vector<uint8_t> claimedFrame = Settle("scenario_achievements_claimed.png");
+    const std::vector<uint8_t> claimedFrame = Settle("scenario_achievements_claimed");
     const Pixel plate = At(claimedFrame, *list->GetControl<CRepeater>("rpt_rewards")->GetItem(0)->FindChild("btn_get"),
                            0.1f, 0.5f);
     EXPECT_LT(plate.r + plate.g + plate.b, (gold.r + gold.g + gold.b) / 2) << "the claimed plate, not the gold claim";
