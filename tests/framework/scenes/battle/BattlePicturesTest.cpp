@@ -116,10 +116,11 @@ TEST_F(BattlePicturesTest, TheBattleAtlasHoldsThePortraitsOnTheirPointAndTheUnit
     }
     EXPECT_GT(portraits, 0);
     for (const auto& [id, army] : Settings().GetArmySettings()) {
-        if (army->type >= 1 && army->type <= 3)
+        if (army->type >= 1 && army->type <= 3) {
             EXPECT_EQ(points.count("unit_icon_" + std::to_string(army->type) + std::to_string(army->quality) + ".png"),
                       1u)
                 << "army " << id;
+        }
     }
 }
 

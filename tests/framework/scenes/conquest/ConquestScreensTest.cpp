@@ -662,8 +662,9 @@ protected:
     CEquipmentShop& Shop() { return *m_hq.Corps().GetEquipmentShop(); }
     void Hold(int itemId, int count)
     {
-        if (Items().GetItemCount(itemId) > 0)
+        if (Items().GetItemCount(itemId) > 0) {
             ASSERT_TRUE(Items().RemoveItem(itemId, Items().GetItemCount(itemId)));
+        }
         if (count > 0)
             Items().AddItem(itemId, count);
         ASSERT_EQ(Items().GetItemCount(itemId), count);

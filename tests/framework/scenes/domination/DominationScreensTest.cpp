@@ -303,8 +303,9 @@ TEST_F(DominationScreensTest, TheChallengesArrowsPointAlongTheirRoadsAtTheNextSt
             }
         }
         for (const Road& road : roads) {
-            if (road.city == city)
+            if (road.city == city) {
                 EXPECT_GT(arrowsOnRoad[&road], 0) << "arrows run from stage " << road.from;
+            }
         }
         m_kernel->CloseSceneInstance(challenge);
         Frame();

@@ -46,8 +46,9 @@ protected:
         CGeneralBank& bank = *m_corps.GetGeneralBank();
         bank.Load(record);
         for (const GeneralSetting* setting : Settings().GetGeneralList()) {
-            if (!bank.IsSeatFull() && setting->id != kShopGeneral && !setting->noSeat)
+            if (!bank.IsSeatFull() && setting->id != kShopGeneral && !setting->noSeat) {
                 ASSERT_NE(bank.UnlockGeneral(setting->id), nullptr);
+            }
         }
         ASSERT_TRUE(bank.IsSeatFull());
     }

@@ -223,8 +223,9 @@ TEST_F(HeadquartersScreensTest, AchievementRowsShowTheirPrizesAndTheirClaimAsRun
         EXPECT_FLOAT_EQ(claim->GetBrightness(), c.brightness) << c.state;
         EXPECT_EQ(Visible(c.row->FindChild("img_lock")), c.lock) << c.state;
         EXPECT_EQ(Visible(c.row->FindChild("img_ok")), c.mark) << c.state;
-        if (c.mark)
+        if (c.mark) {
             EXPECT_FLOAT_EQ(c.row->FindChild("img_ok")->GetBrightness(), c.markBrightness) << c.state;
+        }
         EXPECT_EQ(ButtonImage(claim) == CSceneScenarioAchievement::CLAIMED_IMAGE, c.cup) << c.state;
     };
     for (const auto& c : before)

@@ -326,8 +326,9 @@ TEST_F(ShopScreen, TheOrderReplyStartsThePurchaseOrDeliversAnAccomplishedPackOnc
         reply.set_orderno("order-7");
         Reply(*shop, Protocol::BeginRecharge, Bytes(reply));
         EXPECT_EQ(m_store.purchases.size(), test.storePurchases);
-        if (test.storePurchases == 1)
+        if (test.storePurchases == 1) {
             EXPECT_EQ(m_store.purchases[0], (std::pair<int, std::string>{test.item, "order-7"}));
+        }
         EXPECT_EQ(PurchaseStore().GetProductCount(15), test.packCount);
         Restart();
     }

@@ -262,15 +262,17 @@ TEST_F(ScenarioScreensTest, EachStageRowWearsItsCampaignsBadgeAndLaysItsLinesOut
             const GuiRect nameBox = name->GetAbsoluteRect();
             const GuiRect rowBox = select->GetAbsoluteRect();
             EXPECT_GE(nameBox.x, right(badge->GetAbsoluteRect())) << "the name starts past the badge";
-            if (c.locked)
+            if (c.locked) {
                 EXPECT_LE(right(nameBox), row->FindChild("img_lock")->GetAbsoluteRect().x) << "clear of the lock";
+            }
             if (c.starLine)
                 EXPECT_GE(starLine->GetAbsoluteRect().y, nameBox.y + nameBox.h) << "the stars under the name";
             else
                 EXPECT_NEAR(nameBox.y + nameBox.h / 2, rowBox.y + rowBox.h / 2, 1) << "the name alone, centred";
             CElement* enter = row->FindChild("btn_enterStage");
-            if (enter->IsVisible())
+            if (enter->IsVisible()) {
                 EXPECT_LE(right(nameBox), enter->GetAbsoluteRect().x) << "clear of the enter button";
+            }
         }
         m_kernel->CloseSceneInstance(area);
         Frame();
@@ -812,8 +814,9 @@ TEST_F(ScenarioRewardTest, TheWorldMapOpensTheChosenCampaignsTrackAndGreysOutHea
         CElement* control = map->GetForm()->FindChild(button.control);
         ASSERT_NE(control, nullptr) << button.control;
         EXPECT_EQ(control->IsEnabled(), IsSceneBuilt(button.scene)) << button.control;
-        if (!IsSceneBuilt(button.scene))
+        if (!IsSceneBuilt(button.scene)) {
             EXPECT_TRUE(m_logCapture.Noted(button.scene)) << button.control;
+        }
         control->Notify(GUI_NOTIFY_CLICK, 0);
         Frame();
         if (IsSceneBuilt(button.scene)) {
