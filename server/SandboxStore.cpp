@@ -5,7 +5,6 @@
 #include "utility/Log.h"
 
 #include <openssl/rand.h>
-#include <sqlite3.h>
 
 #include <optional>
 
@@ -91,6 +90,11 @@ std::string CSandboxStore::Pay(const std::string& account, const std::string& pr
     return receipt;
 }
 
+std::string CSandboxStore::ReceiptOf(const CSqliteStatement& row) const
+{
+    return m_key.Sign({row.Text(0), row.Text(1), row.Integer(2), row.Integer(3)});
+}
+
 bool CSandboxStore::Restore(const std::string& account, Restored& receipts)
 {
     std::lock_guard lock(m_mutex);
@@ -102,7 +106,7 @@ bool CSandboxStore::Restore(const std::string& account, Restored& receipts)
         const std::optional<StoreProduct> product = m_catalogue.FindProduct(select.Text(1));
         if (!product || product->Consumable())
             continue;
-        const std::string receipt = m_key.Sign({select.Text(0), select.Text(1), select.Integer(2), select.Integer(3)});
+        const std::string receipt = ReceiptOf(select);
         if (receipt.empty())
             return false;
         receipts.emplace_back(select.Text(1), receipt);
@@ -118,7 +122,7 @@ bool CSandboxStore::ListUnfinished(const std::string& account, std::vector<Unfin
     select.Bind(1, account);
     transactions.clear();
     while (select.Step()) {
-        const std::string receipt = m_key.Sign({select.Text(0), select.Text(1), select.Integer(2), select.Integer(3)});
+        const std::string receipt = ReceiptOf(select);
         if (receipt.empty())
             return false;
         transactions.push_back({select.Text(1), select.Text(4), receipt});
@@ -137,7 +141,7 @@ CSandboxStore::FinishResult CSandboxStore::Finish(const std::string& account, co
     update.Bind(1, read->transactionId).Bind(2, account);
     if (!update.Run())
         return FinishResult::Failed;
-    if (sqlite3_changes(m_database.Handle()) > 0)
+    if (m_database.ChangedRows() > 0)
         return FinishResult::Finished;
     return FinishResult::Unknown;
 }

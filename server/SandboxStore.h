@@ -47,6 +47,9 @@ public:
 
 private:
     CSandboxStore(const CStoreCatalogue& catalogue, const CStoreKey& key) : m_catalogue(catalogue), m_key(key) {}
+    // The signed receipt of a transaction row whose first columns are its id, product, price and
+    // time of purchase.
+    std::string ReceiptOf(const CSqliteStatement& row) const;
 
     const CStoreCatalogue& m_catalogue;
     const CStoreKey& m_key;

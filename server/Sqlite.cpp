@@ -31,6 +31,11 @@ bool CSqliteDatabase::Execute(const char* sql)
     return true;
 }
 
+int CSqliteDatabase::ChangedRows() const
+{
+    return m_handle ? sqlite3_changes(m_handle) : 0;
+}
+
 const char* CSqliteDatabase::LastError() const
 {
     return m_handle ? sqlite3_errmsg(m_handle) : "no connection";

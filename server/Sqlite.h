@@ -22,6 +22,8 @@ public:
     [[nodiscard]] bool Execute(const char* sql);
     sqlite3* Handle() const { return m_handle; }
     const char* LastError() const;
+    // The rows the last statement run changed (or matched, for an update to the same value).
+    int ChangedRows() const;
 
 private:
     sqlite3* m_handle = nullptr;
