@@ -12,10 +12,10 @@ struct CDominationCampaign;
 struct CDominationStage;
 
 // One campaign on the full-scale world map: its stages in a list on the left, each under its
-// campaign's badge (locked ones with a lock, won ones with their stars), the selected stage's tactical overview on the map and its briefing.
-// "btn_enterStage" starts the selected stage's battle; "btn_reward" opens the campaign's
-// achievements. Arguments: the campaign id, and optionally
-// true when the player comes back from a won stage battle. Back returns to the scenario map with
+// campaign's badge (locked ones with a lock, won ones with their stars), the selected stage's
+// tactical overview on the map and its briefing. "btn_enterStage" starts the selected stage's
+// battle; "btn_reward" opens the campaign's achievements. Arguments: the campaign id, and
+// optionally true when the player comes back from a won stage battle. Back returns to the scenario map with
 // this campaign selected.
 class CSceneScenarioArea : public CSceneFeatureMap {
 public:
