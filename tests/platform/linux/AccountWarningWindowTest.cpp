@@ -71,11 +71,6 @@ protected:
         ASSERT_EQ(saveReply.code(), Protocol::OK);
     }
 
-    void WaitForLog(const char* line)
-    {
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), line); })) << GameReport();
-    }
-
     Game::ProtoBuf::HeadquarterArgs SavedHeadquarters() const
     {
         Game::ProtoBuf::HeadquarterArgs save;

@@ -45,11 +45,6 @@ protected:
         ASSERT_TRUE(RecordFile::Write(documents + "/headquarter.bak", record));
     }
 
-    void WaitForLog(const char* line)
-    {
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), line); })) << GameReport();
-    }
-
     // The cloud screen from the menu, once it has the server's answer.
     void OpenCloudSave(const char* answer)
     {

@@ -114,7 +114,8 @@ void StockTheHeadquarters(const std::string& documents, Stock& stock)
     ASSERT_TRUE(corps->GetPrincessBank()->AddPrincess(stock.princess.id));
     const int held = corps->GetPrincessBank()->GetPrincessIndexByGroup(stock.princess.type);
     ASSERT_GE(held, 0);
-    (void)corps->GetPrincessBank()->GiveRoseToPrincess(held, kRosesGivenBefore);
+    ASSERT_FALSE(corps->GetPrincessBank()->GiveRoseToPrincess(held, kRosesGivenBefore))
+        << "the roses given before keep her at her first level";
     ASSERT_GE(corps->GetItemBank()->AddItem(kRose, kRosesAdded), 0);
     stock.roses = corps->GetItemBank()->GetItemCount(kRose);
 
@@ -175,11 +176,6 @@ void PrepareAStageAboutToBeWon(const std::string& documents)
 class HeadquartersWindow : public WindowSmoke {
 protected:
     void Press(DesignSpot spot) { ClickDesign(m_display, m_window, spot); }
-    void WaitForLog(const char* line)
-    {
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), line); }))
-            << line << "\n" << GameReport();
-    }
     // Waits until the headquarters' save the game wrote says the step was taken.
     void WaitForSave(const char* step, const std::function<bool(const SavedCorps&)>& taken)
     {

@@ -285,14 +285,20 @@ protected:
                                                             << Err();
     }
 
+    // Waits for a line of the game's log; the test fails naming it when it does not come.
+    void WaitForLog(const char* line)
+    {
+        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), line); }))
+            << line << "\n" << GameReport();
+    }
+
     // The first strategic map a player opens pays the version reward in a claim pop-up over the
     // map: waits for it and closes it with the back key, as the player would. (A map's picture
     // never comes to rest: its technology reminder blinks. The steps after this show the map
     // taking clicks again.)
     void CloseVersionRewardClaim()
     {
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), kVersionRewardPaid); }))
-            << GameReport();
+        ASSERT_NO_FATAL_FAILURE(WaitForLog(kVersionRewardPaid));
         Settle(60, std::chrono::seconds(120));
         PressEscape();
         Settle(40, std::chrono::seconds(60));

@@ -44,11 +44,6 @@ void ClickDesign(Display* display, Window window, DesignSpot spot)
 
 class ShopWindow : public WindowSmoke {
 protected:
-    void WaitForLog(const char* line)
-    {
-        ASSERT_TRUE(WaitFor(std::chrono::seconds(120), [&] { return OutputHas(Err(), line); })) << GameReport();
-    }
-
     int MedalsInSave() const
     {
         Game::ProtoBuf::HeadquarterArgs record;
