@@ -115,40 +115,40 @@ class PurchaseCrash : public testing::Test {
 protected:
     PurchaseCrash()
     {
-        keys = MakeStoreKeys(folder, "store");
+        m_keys = MakeStoreKeys(m_folder, "store");
         const std::string products = std::string(HEXMARCH_DATA_DIR) + "/json/PaySettings.json";
-        started = server.Start({"--store-products", products, "--store-public-key", keys.publicKey, "--store-key",
-                                keys.privateKey});
+        m_started = m_server.Start(
+            {"--store-products", products, "--store-public-key", m_keys.publicKey, "--store-key", m_keys.privateKey});
     }
 
     // The store's transactions of the player that the game has not finished, a line each.
     std::string Unfinished()
     {
-        httplib::SSLClient store("127.0.0.1", server.Port());
-        store.set_ca_cert_path(server.CertificateFile().c_str());
+        httplib::SSLClient store("127.0.0.1", m_server.Port());
+        store.set_ca_cert_path(m_server.CertificateFile().c_str());
         store.enable_server_certificate_verification(true);
         const httplib::Result answer = store.Post("/sandbox-store/unfinished", kDevice, "text/plain");
         return answer && answer->status == 200 ? answer->body : std::string("(no answer)");
     }
 
-    HangGuard guard{600};
-    TempDirectory folder;
-    TempDirectory documents;
-    StoreKeyFiles keys;
-    CServerProcess server;
-    bool started = false;
+    HangGuard m_guard{600};
+    TempDirectory m_folder;
+    TempDirectory m_documents;
+    StoreKeyFiles m_keys;
+    CServerProcess m_server;
+    bool m_started = false;
 };
 
 TEST_F(PurchaseCrash, AGameKilledAtAnyPointOfAPurchaseDeliversEachPaidOrderOnce)
 {
-    ASSERT_TRUE(started) << server.Log();
+    ASSERT_TRUE(m_started) << m_server.Log();
     const char* seedText = std::getenv("HEXMARCH_CRASH_SEED");
     const unsigned seed = seedText ? unsigned(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
     std::cout << "purchase crash seed " << seed << " (HEXMARCH_CRASH_SEED replays it)" << std::endl;
     RecordProperty("seed", int(seed));
     SCOPED_TRACE(testing::Message() << "HEXMARCH_CRASH_SEED=" << seed);
 
-    const COnlineMachine::Setup setup = COnlineMachine::For(server, kDevice);
+    const COnlineMachine::Setup setup = COnlineMachine::For(m_server, kDevice);
     int startMedals = 0;
     {
         TempDirectory fresh;
@@ -162,12 +162,12 @@ TEST_F(PurchaseCrash, AGameKilledAtAnyPointOfAPurchaseDeliversEachPaidOrderOnce)
         const std::chrono::milliseconds killedAfter(delay(random));
         SCOPED_TRACE(testing::Message() << "round " << round << ", killed " << killedAfter.count()
                                         << " ms after its start");
-        ASSERT_NO_FATAL_FAILURE(RunKilledAfter(documents.Path(), setup, killedAfter));
-        ExpectNoFileDamaged(documents);
+        ASSERT_NO_FATAL_FAILURE(RunKilledAfter(m_documents.Path(), setup, killedAfter));
+        ExpectNoFileDamaged(m_documents);
     }
 
     // The last start: the game settles what the crashes left, with nobody buying.
-    COnlineMachine machine(documents.Path(), setup);
+    COnlineMachine machine(m_documents.Path(), setup);
     machine.Open("SceneMain");
     CIAPSystem* purchases = CIAPSystem::FromKernel(machine.Kernel());
     ASSERT_NE(purchases, nullptr);
@@ -183,15 +183,15 @@ TEST_F(PurchaseCrash, AGameKilledAtAnyPointOfAPurchaseDeliversEachPaidOrderOnce)
     EXPECT_FALSE(machine.log.Reported("is damaged"));
 
     // What the store was paid, what the server accomplished and what the game delivered agree.
-    server.Kill();
+    m_server.Kill();
     CSqliteDatabase store;
-    ASSERT_TRUE(store.Open(server.DataFolder() + "/sandbox-store.db"));
+    ASSERT_TRUE(store.Open(m_server.DataFolder() + "/sandbox-store.db"));
     CSqliteStatement paid(store, "SELECT COUNT(*) FROM transactions WHERE account = ?");
     paid.Bind(1, kDevice);
     ASSERT_TRUE(paid.Step());
     const int64_t paidOrders = paid.Integer(0);
     CSqliteDatabase orders;
-    ASSERT_TRUE(orders.Open(server.DataFolder() + "/hexmarch-server.db"));
+    ASSERT_TRUE(orders.Open(m_server.DataFolder() + "/hexmarch-server.db"));
     CSqliteStatement accomplished(orders, "SELECT COUNT(*) FROM orders WHERE uuid = ? AND transaction_id IS NOT NULL");
     accomplished.Bind(1, kDevice);
     ASSERT_TRUE(accomplished.Step());
@@ -203,9 +203,9 @@ TEST_F(PurchaseCrash, AGameKilledAtAnyPointOfAPurchaseDeliversEachPaidOrderOnce)
     EXPECT_EQ(log->GetRechargeMedals(true), kMedalsOfProduct * paidOrders) << "the medal log";
     EXPECT_EQ(machine.Corps().GetMedal(), startMedals + kMedalsOfProduct * paidOrders) << "the corps";
     Game::ProtoBuf::HeadquarterArgs saved;
-    ASSERT_EQ(RecordFile::Read(documents.File(CEntityHeadquarters::SAVE_FILE), saved), RecordFile::ReadResult::Ok);
+    ASSERT_EQ(RecordFile::Read(m_documents.File(CEntityHeadquarters::SAVE_FILE), saved), RecordFile::ReadResult::Ok);
     EXPECT_EQ(saved.corps().medal(), startMedals + kMedalsOfProduct * paidOrders) << "the saved corps";
-    ExpectNoFileDamaged(documents);
+    ExpectNoFileDamaged(m_documents);
 }
 
 } // namespace
