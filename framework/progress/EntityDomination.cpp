@@ -29,31 +29,45 @@ int RangeDraw(const std::vector<int>& range)
     return range.size() >= 2 ? RandRange(range[0], range[1]) : (range.empty() ? 0 : range[0]);
 }
 
+// Moves the fresh records over the held ones id by id. Screens keep references to records (a city's
+// mark on the map), so a reload or a reset must change records where they are, not free them.
+template <typename Record> void ReplaceInPlace(std::map<int, Record>& held, std::map<int, Record>&& fresh)
+{
+    std::erase_if(held, [&fresh](const auto& entry) { return !fresh.contains(entry.first); });
+    for (auto& [id, record] : fresh)
+        held[id] = std::move(record);
+}
+
 } // namespace
 
 bool CEntityDomination::Init(CKernel*)
 {
     const CSettingsTables& settings = m_context.GetSettings();
     m_isInited = false;
-    m_cities.clear();
-    m_campaigns.clear();
-    m_stages.clear();
-    m_generals.clear();
+    std::map<int, CDominationCity> cities;
     for (const CitySetting* city : settings.GetCityList()) {
-        CDominationCity& record = m_cities[city->id];
+        CDominationCity& record = cities[city->id];
         record.id = city->id;
         record.setting = city;
         record.visible = city->visible != 0;
     }
-    const std::vector<const CampaignSetting*>& campaigns = settings.GetCampaignList();
-    for (size_t index = 0; index < campaigns.size(); ++index)
-        m_campaigns[campaigns[index]->id] = {campaigns[index]->id, int(index), 0, false, campaigns[index]};
+    std::map<int, CDominationCampaign> campaigns;
+    const std::vector<const CampaignSetting*>& campaignSettings = settings.GetCampaignList();
+    for (size_t index = 0; index < campaignSettings.size(); ++index)
+        campaigns[campaignSettings[index]->id] = {campaignSettings[index]->id, int(index), 0, false,
+                                                  campaignSettings[index]};
+    std::map<int, CDominationStage> stages;
+    std::map<int, CDominationGeneral> generals;
     for (const auto& [id, stage] : settings.GetStageSettings()) {
-        m_stages[id] = {id, 0, false, stage};
-        if (stage->unlockedGeneralId > 0 && !m_generals.count(stage->unlockedGeneralId))
-            m_generals[stage->unlockedGeneralId] = {stage->unlockedGeneralId, stage->sellOff, 0, stage->parentId,
-                                                    settings.GetGeneralSetting(stage->unlockedGeneralId)};
+        stages[id] = {id, 0, false, stage};
+        if (stage->unlockedGeneralId > 0 && !generals.contains(stage->unlockedGeneralId))
+            generals[stage->unlockedGeneralId] = {stage->unlockedGeneralId, stage->sellOff, 0, stage->parentId,
+                                                  settings.GetGeneralSetting(stage->unlockedGeneralId)};
     }
+    ReplaceInPlace(m_cities, std::move(cities));
+    ReplaceInPlace(m_campaigns, std::move(campaigns));
+    ReplaceInPlace(m_stages, std::move(stages));
+    ReplaceInPlace(m_generals, std::move(generals));
     return true;
 }
 
@@ -148,7 +162,6 @@ void CEntityDomination::InitIfNeeded()
 
 void CEntityDomination::Restart()
 {
-    Exit(GetKernel());
     Init(GetKernel());
     InitIfNeeded();
 }

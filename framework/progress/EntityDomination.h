@@ -85,7 +85,8 @@ public:
 
     explicit CEntityDomination(IProgressContext& context) : m_context(context) {}
 
-    // A fresh state from the settings.
+    // A fresh state from the settings. Records stay where they are (only their values change), so a
+    // screen's reference to one survives Init, Load and Restart.
     bool Init(CKernel* kernel) override;
     bool Exit(CKernel* kernel) override;
 

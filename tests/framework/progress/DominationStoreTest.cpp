@@ -8,11 +8,13 @@
 #include "framework/kernel/TimerSystem.h"
 #include "framework/progress/Corps.h"
 #include "framework/progress/GeneralBank.h"
+#include "protobuf/Game.pb.h"
 #include "tests/framework/fixture/TestGameContext.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -259,6 +261,46 @@ TEST_F(DominationStoreTest, AMissionPaysByTheTargetsReachedOnceItsTimeIsUp)
         EXPECT_EQ(corps.GetGold(), gold + c.gold);
         std::vector<int> onMission;
         EXPECT_EQ(domination().GetGeneralsOnMission(onMission), 0) << "the generals are back";
+    }
+}
+
+TEST_F(DominationStoreTest, ARecordHeldAcrossAReloadOrAResetIsTheSameRecordWithTheNewState)
+{
+    // The domination map's marks hold their cities; neither a loaded save nor a reset may free them.
+    Game::ProtoBuf::ProgressArgs saved;
+    Game::ProtoBuf::DominationCityArgs* row = saved.mutable_domination()->add_cities();
+    row->set_id(14);
+    row->set_visible(true);
+    row->set_lastrefreshedtime(777);
+    struct {
+        const char* what = nullptr;
+        std::function<void(CEntityDomination&)> change;
+        int64_t refreshed = 0;
+    } const cases[] = {
+        {"a saved record loaded", [&saved](CEntityDomination& store) { store.Load(saved); }, 777},
+        {"a reset", [](CEntityDomination& store) { store.Restart(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win(1, 1);
+        Win(40, 2);
+        CDominationCity* city = domination().GetCity(14);
+        const CDominationCampaign* campaign = domination().GetCampaign(1);
+        const CDominationStage* stage = domination().GetDominationStage(40);
+        const CDominationGeneral* general = domination().GetDominationGeneral(2);
+        ASSERT_TRUE(city && campaign && stage && general);
+        ASSERT_EQ(general->status, 1) << "its city's stage won";
+        ASSERT_EQ(stage->stars, 2);
+        city->lastRefreshedTime = 555;
+
+        c.change(domination());
+        EXPECT_EQ(domination().GetCity(14), city);
+        EXPECT_EQ(city->lastRefreshedTime, c.refreshed);
+        EXPECT_EQ(domination().GetCampaign(1), campaign);
+        EXPECT_EQ(domination().GetDominationStage(40), stage);
+        EXPECT_EQ(stage->stars, 0);
+        EXPECT_EQ(domination().FindDominationGeneral(2), general);
+        EXPECT_EQ(general->status, 0) << "until the stores are asked again";
     }
 }
 

@@ -156,6 +156,24 @@ TEST_F(DominationScreensTest, TheMapShowsTheVisibleCitiesAndDrawsMissionsOnTheCl
     EXPECT_EQ(challenge->GetCity()->id, kKeep);
 }
 
+TEST_F(DominationScreensTest, AHeadquartersRecordLoadedUnderTheOpenMapLeavesEachMarkOnItsCity)
+{
+    LoadProgress({1, 2}, {});
+    CSceneDominationMap* map = OpenMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(Domination().GetCity(14)->missionLevelId, 0);
+
+    // As a cloud download would: every store reloaded while the marks hold their cities.
+    LoadProgress({1}, {});
+    Frame();
+    const auto* mark =
+        dynamic_cast<const CMapCityFeature*>(map->GetFeatureMap()->FindFeature(14, CSceneDominationMap::kCityLayer));
+    ASSERT_NE(mark, nullptr);
+    const CCityState expected = CityStateOf(*Domination().GetCity(14), mark->GetSecondsLeft());
+    EXPECT_STREQ(mark->GetState().textKey, expected.textKey);
+    EXPECT_EQ(mark->GetState().colour, expected.colour);
+}
+
 TEST_F(DominationScreensTest, ATappedMissionCityPaysOnceWhenItsTimeIsUpAndOtherwiseOpensTheMission)
 {
     LoadProgress({1, 2}, {});
