@@ -182,6 +182,13 @@ void CSceneScenarioArea::FitStageListToItsRows()
     back->SetHeight(height + kStageListFrame);
 }
 
+void CSceneScenarioArea::OnScreenResized(CKernel*)
+{
+    FitStageListToItsRows();
+    if (const auto* intro = m_selected ? GetControl<CLabel>("lbl_desc") : nullptr)
+        FitStageInfoToItsBriefing(*intro);
+}
+
 void CSceneScenarioArea::FitStageInfoToItsBriefing(const CLabel& intro)
 {
     CElement* info = GetControl<CElement>("gbox_stageInfo");

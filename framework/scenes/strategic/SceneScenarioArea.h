@@ -30,6 +30,8 @@ public:
 
     bool OnEntry(const CVarSet& args) override;
     bool OnBack(CKernel* kernel) override;
+    // The list's room and the briefing's wrapping follow the window's new shape.
+    void OnScreenResized(CKernel* kernel) override;
 
     const CDominationCampaign* GetCampaign() const { return m_campaign; }
     const std::vector<const CDominationStage*>& GetStages() const { return m_stages; }

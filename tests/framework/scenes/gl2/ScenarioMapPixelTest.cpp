@@ -132,6 +132,20 @@ TEST_F(NarrowCampaignPixels, TheBriefingsBoxHoldsEachOpenStagesBriefing)
     EXPECT_GE(heights[1], 170.0f) << "and never below its own height";
 }
 
+// The window narrowed under a chosen stage: its briefing wraps further and the box grows to hold it.
+TEST_F(ScenarioMapPixels, ANarrowedWindowRefitsTheChosenStagesBriefing)
+{
+    const auto [area, opened] = OpenSettled<CSceneScenarioArea>("SceneScenarioArea", "scenario_area_before_narrowing");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->SelectStage(0));
+    Settle("scenario_area_before_narrowing_long_briefing");
+    m_kernel->Resize(1000, 760);
+    m_kernel->Update(0);
+    EXPECT_EQ(TextFitFaults(*area->GetForm()), std::vector<std::string>{});
+    const GuiRect box = area->GetForm()->FindChild("gbox_stageInfo")->GetAbsoluteRect();
+    EXPECT_LE(box.y + box.h, float(m_kernel->GetDesignSize().height));
+}
+
 // Six of campaign 1's nine stars: the rewards at three and six stars are reached, the last not.
 TEST_F(ScenarioMapPixels, TheStarTrackFillsToTheStarsWonUnderItsRewards)
 {
