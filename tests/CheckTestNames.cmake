@@ -1,15 +1,16 @@
-# Fails when a registered test's name would change from build to build: GoogleTest puts a
-# parameter without a printer into the name as its raw bytes, pointers among them. Long names are
-# refused too, since a case printer that dumps whole inputs is no name.
-execute_process(COMMAND ${CTEST} -N --test-dir ${BUILD_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "cannot list the tests of ${BUILD_DIR}")
+# Fails when a test's name would change from build to build: GoogleTest puts a parameter without a
+# printer into the name as its raw bytes, pointers among them. Long names are refused too, since a
+# case printer that dumps whole inputs is no name. The names are those each test program listed
+# when it was built (see cmake/TestSuites.cmake).
+file(GLOB_RECURSE listings ${BUILD_DIR}/*.gtest-list)
+if(NOT listings)
+    message(FATAL_ERROR "no test program of ${BUILD_DIR} has listed its tests")
 endif()
-# Brackets and semicolons in names would bend the list apart: they are neutralised first.
-string(REPLACE "[" "(" listing "${listing}")
-string(REPLACE "]" ")" listing "${listing}")
-string(REPLACE ";" "," listing "${listing}")
-string(REPLACE "\n" ";" lines "${listing}")
+set(lines "")
+foreach(listing IN LISTS listings)
+    file(STRINGS ${listing} names)
+    list(APPEND lines ${names})
+endforeach()
 set(faults 0)
 foreach(line IN LISTS lines)
     if(line MATCHES "byte object <")
