@@ -55,13 +55,11 @@ function(hexmarch_test name)
         "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
         "  return()\n"
         "endif()\n"
-        "foreach(source IN ITEMS \"\${program}\" \"\${settings}\" \"\${script}\")\n"
-        "  if(NOT EXISTS \"\${registered}\" OR \"\${source}\" IS_NEWER_THAN \"\${registered}\")\n"
-        "    execute_process(COMMAND [==[${CMAKE_COMMAND}]==] \"-DPROGRAM=\${program}\" \"-DSETTINGS=\${settings}\"\n"
-        "      \"-DOUTPUT=\${registered}\" \"-DLISTING=\${listing}\" -P \"\${script}\")\n"
-        "    break()\n"
-        "  endif()\n"
-        "endforeach()\n"
+        "if(NOT EXISTS \"\${registered}\" OR \"\${program}\" IS_NEWER_THAN \"\${registered}\"\n"
+        "   OR \"\${settings}\" IS_NEWER_THAN \"\${registered}\" OR \"\${script}\" IS_NEWER_THAN \"\${registered}\")\n"
+        "  execute_process(COMMAND [==[${CMAKE_COMMAND}]==] \"-DPROGRAM=\${program}\" \"-DSETTINGS=\${settings}\"\n"
+        "    \"-DOUTPUT=\${registered}\" \"-DLISTING=\${listing}\" -P \"\${script}\")\n"
+        "endif()\n"
         "include(\"\${registered}\")\n")
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake CONTENT "${include_text}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
